@@ -256,7 +256,7 @@ void AddFronts(DisplayObject& display, const CrackGrowth& history)
     }
 }
 
-std::unique_ptr<DisplayObject> BuildModel(GeomRecon& recon, const CrackGrowth* history, bool colorByRegion,
+std::unique_ptr<DisplayObject> BuildModel(const GeomRecon& recon, const CrackGrowth* history, bool colorByRegion,
                                           PickTrees& trees, const CrackFaceCorners* crack = nullptr)
 {
     if (crack != nullptr && crack->Empty()) crack = nullptr;
@@ -315,7 +315,7 @@ std::unique_ptr<DisplayObject> BuildModel(GeomRecon& recon, const CrackGrowth* h
 
 // The outer faces of the outermost ring of one template, as outlines and filled faces.
 void AddTemplateFront(DisplayObject& display, const TemplateParams& coreParams, const TemplateNodes::FrontData& front,
-                      KTools::FemModel& model, int flags)
+                      KCore::KELCore& core, int flags)
 {
     TemplateParams params = coreParams;
     if (params.temp_type == TemplateParams::CRACK) {
@@ -324,7 +324,7 @@ void AddTemplateFront(DisplayObject& display, const TemplateParams& coreParams, 
     }
     const int rings = params.temp_type == TemplateParams::NOTCH ? params.notch_num_rings : params.num_rings;
     std::unique_ptr<FractureParams::FrontLayerIterator> layers =
-        FractureParams::MakeTemplateGeometryIterator(params, front, model, flags);
+        core.MakeTemplateLayerWalk(params, front, flags);
     if (!layers) return;  // a template kind without a walk of its layers
     for (layers->First(); layers->More(); layers->Next()) {
         // The rings the layer holds: the outermost wanted is never beyond the last of them.
@@ -453,14 +453,14 @@ void ShowMeshOrSolid(DisplayObject& display, bool meshOn)
     display.SetPickMode(meshOn ? 1 : 2);
 }
 
-std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
+std::unique_ptr<DisplayObject> BuildModelDisplay(const GeomRecon& recon, const CrackGrowth* history,
                                                  std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
                                                  std::unique_ptr<KTools::SearchTreePoly>& facetTree)
 {
     return BuildModelDisplay(recon, history, surfaceTree, facetTree, false);
 }
 
-std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
+std::unique_ptr<DisplayObject> BuildModelDisplay(const GeomRecon& recon, const CrackGrowth* history,
                                                  std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
                                                  std::unique_ptr<KTools::SearchTreePoly>& facetTree,
                                                  bool colorByRegion)
@@ -482,7 +482,7 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
     std::unique_ptr<CrackFaceCorners> crack;
     if (core.CurrentModel()) crack = std::make_unique<CrackFaceCorners>(*core.CurrentModel());
     std::unique_ptr<DisplayObject> display =
-        BuildModel(*core.ModelRecon(), core.CrackHistory().get(), false, trees, crack.get());
+        BuildModel(*core.ModelRecon(), core.CrackHistory(), false, trees, crack.get());
 
     // Made with their defaults when the core has none.
     if (!core.StoredTemplates()) core.GetTemplateParams();
@@ -495,7 +495,7 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
         core.GetTemplateFrontData(*core.CurrentModel(), fronts);
         display->BeginGroup(kTemplateGroup);
         for (const TemplateNodes::FrontData& front : fronts)
-            AddTemplateFront(*display, params, front, *core.CurrentModel(), flags);
+            AddTemplateFront(*display, params, front, core, flags);
         display->EndGroup();
     }
     trees.Commit(surfaceTree, facetTree);

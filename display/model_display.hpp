@@ -72,13 +72,13 @@ private:
 /// facet table is built on first use. `history` may be null (no "fronts" group then). The trees
 /// in the two slots are replaced when the whole build succeeds; on an exception the display is
 /// destroyed and both slots keep the trees they held.
-std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
+std::unique_ptr<DisplayObject> BuildModelDisplay(const GeomRecon& recon, const CrackGrowth* history,
                                                  std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
                                                  std::unique_ptr<KTools::SearchTreePoly>& facetTree);
 /// The same with colour by region as given: each face group is drawn in its region's colour
 /// when the face groups carry more than one distinct region number. A face group without a
 /// region number takes the display's current polygon colour.
-std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
+std::unique_ptr<DisplayObject> BuildModelDisplay(const GeomRecon& recon, const CrackGrowth* history,
                                                  std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
                                                  std::unique_ptr<KTools::SearchTreePoly>& facetTree,
                                                  bool colorByRegion);

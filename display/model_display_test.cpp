@@ -507,7 +507,7 @@ public:
         KelTest::ModelsOf(*this).model = std::make_unique<FemModel>(tpl.model);
         KelTest::ModelsOf(*this).geomRecon = PlainBlock(1, 1, 1);
         KelTest::FlawsOf(*this).flawGeometry = std::make_unique<FlawGeometry>();
-        CurrentFlaw()->symmetric = symmetric;
+        KelTest::FlawsOf(*this).flawGeometry->symmetric = symmetric;
     }
     void GetTemplateFrontData(const FemModel&, List<TemplateNodes::FrontData>& fronts) override
     {

@@ -282,7 +282,7 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
 
     EXPECT_EQ(open.model, nullptr) << "the core takes the model";
     ASSERT_TRUE(core.CurrentModel());
-    EXPECT_EQ(core.CurrentModel().get(), given) << "taken over, not copied";
+    EXPECT_EQ(core.CurrentModel(), given) << "taken over, not copied";
     EXPECT_EQ(core.CurrentModel()->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
     EXPECT_EQ(core.CurrentModel()->elems.Count(), 4 * 2 * 2);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block");
@@ -290,7 +290,7 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     EXPECT_EQ(core.ModelType(), 2);
     EXPECT_EQ(core.OrigModelType(), 2);
     ASSERT_TRUE(core.OrigModel());
-    EXPECT_NE(core.OrigModel().get(), core.CurrentModel().get());
+    EXPECT_NE(core.OrigModel(), core.CurrentModel());
     EXPECT_EQ(core.OrigModel()->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
     EXPECT_TRUE(core.OrigModelQueries());
     ASSERT_TRUE(core.ModelRecon());
@@ -387,7 +387,7 @@ TEST(ReadMemResponse, AnEmptyHolderLeavesTheCoreWithoutResults)
     response.results = std::move(results);
     response.Execute();
     EXPECT_EQ(response.results, nullptr);
-    EXPECT_EQ(core.CurrentResults().get(), given);
+    EXPECT_EQ(core.CurrentResults(), given);
     EXPECT_NE(core.ModelState() & KELCore::kStateDisplacements, 0);
     ASSERT_TRUE(core.StaticMeta());
     EXPECT_EQ(core.StaticMeta()->analType, 4);

@@ -274,7 +274,7 @@ void CodeWrapper::AbandonRun() { lastGoodRun_.reset(); }
 AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* model, int code, const String& fdbFile,
                                       const String& meshFile, const String& resultsFile)
 {
-    if (model) RefuseFoldedElements(*model, core && core->CurrentFlaw() && core->CurrentModel().get() == model);
+    if (model) RefuseFoldedElements(*model, core && core->CurrentFlaw() && core->CurrentModel() == model);
     // A job named as the uncracked model, in its folder, would write the cracked deck over it.
     if (core != nullptr)
         for (const String* file : {&fdbFile, &meshFile, &resultsFile})

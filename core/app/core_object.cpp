@@ -53,9 +53,9 @@ void StoreCopy(std::unique_ptr<T>& member, const T& value)
 }
 
 template <class T>
-std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& member)
+std::unique_ptr<T> CopyOf(const T* member)
 {
-    return member ? std::make_unique<T>(*member) : nullptr;
+    return member != nullptr ? std::make_unique<T>(*member) : nullptr;
 }
 
 }  // namespace
@@ -368,6 +368,16 @@ void KELCore::OpenInputFile(std::ifstream& in, const KTools::String& fileName)
     if (!KTools::FileExists(fileName.CStr())) throw BadFilename(fileName);
     in.open(fileName.CStr(), std::ios::in | std::ios::binary);
     if (!in.is_open()) throw BadFilename(fileName);
+}
+
+// ----- Named changes of the held state -----
+
+void KELCore::ClearLastStepFrontResults()
+{
+    if (!crackGrowth || crackGrowth->steps.Count() == 0) return;
+    CrackStep& last = crackGrowth->steps[-1];
+    for (int f = 0; f < last.fronts.Count(); ++f)
+        for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
 }
 
 }  // namespace KCore

@@ -52,7 +52,7 @@ TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
     EXPECT_EQ(core.LastIntegration().totalCycles, 0);
     EXPECT_EQ(core.ConfigVariableTable().Count(), 30);
     ASSERT_NE(core.StaticMeta(), nullptr);
-    EXPECT_NE(dynamic_cast<KCore::BaseViewMngrWrapper*>(core.SavedViews().get()), nullptr);
+    EXPECT_NE(dynamic_cast<const KCore::BaseViewMngrWrapper*>(core.SavedViews()), nullptr);
     EXPECT_EQ(core.DatabaseVersion(), "9.0");
     EXPECT_TRUE(core.BuildNumber().IsEmpty());
     EXPECT_TRUE(core.BuildDate().IsEmpty());
@@ -73,10 +73,10 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
     KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
     KelTest::AnalysisOf(core).sierraOptions = std::make_unique<SierraOutOptions>();
-    const void* results = core.CurrentResults().get();
-    const void* variables = core.StoredGrowthVariables().get();
-    const void* templates = core.StoredTemplates().get();
-    const void* sierra = core.SierraOptions().get();
+    const void* results = core.CurrentResults();
+    const void* variables = core.StoredGrowthVariables();
+    const void* templates = core.StoredTemplates();
+    const void* sierra = core.SierraOptions();
     core.SetBuildInfo("1234", "");
     KelTest::StringAttributesOf(core).Insert("input_model_type", "inp");
     KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthCritical;
@@ -95,19 +95,19 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     core.NameModel("block");
     KelTest::FlawsOf(core).noCrackRegions.Append(2);
     KelTest::ModelsOf(core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
-    core.SubmodelNodeMap()->Insert(1, 101);
-    core.CrackTractions()->next_id = 4;
+    KelTest::ModelsOf(core).nodeMap->Insert(1, 101);
+    KelTest::AnalysisOf(core).crackTractions->next_id = 4;
     KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.0;
     KelTest::ModelsOf(core).edgeExtractParams.planar_angle = 170.0;
     KelTest::ModelsOf(core).edgeExtractParams.do_planar_seed = true;
-    core.StaticMeta()->rsltFile = "old.rst";
+    KelTest::AnalysisOf(core).analysisMeta->rsltFile = "old.rst";
 
     core.ResetState();
 
-    EXPECT_EQ(core.CurrentResults().get(), results);
-    EXPECT_EQ(core.StoredGrowthVariables().get(), variables);
-    EXPECT_EQ(core.StoredTemplates().get(), templates);
-    EXPECT_EQ(core.SierraOptions().get(), sierra);
+    EXPECT_EQ(core.CurrentResults(), results);
+    EXPECT_EQ(core.StoredGrowthVariables(), variables);
+    EXPECT_EQ(core.StoredTemplates(), templates);
+    EXPECT_EQ(core.SierraOptions(), sierra);
     EXPECT_EQ(core.BuildNumber(), "1234");
     EXPECT_NE(core.StringAttributes().Lookup("input_model_type"), nullptr);
     EXPECT_EQ(core.GrowthStatus(), KELCore::kGrowthCritical);
@@ -172,8 +172,8 @@ TEST(CoreObject, AGetMakesTheDefaultObjectOnceAndKeepsIt)
     EXPECT_EQ(core.StepMap()->NumLoadSteps(), 0);  // no model to build it from
 
     // The replacements give new default objects.
-    core.StoredGrowthPlan()->numSteps = 9;
-    core.StoredFitData()->Append(FitFrontParams::FitData());
+    KelTest::GrowthOf(core).growthPlan->numSteps = 9;
+    KelTest::GrowthOf(core).frontFitData->Append(FitFrontParams::FitData());
     core.ResetGrowthPlan();
     core.ResetFitDataList();
     EXPECT_EQ(core.GetGrowthPlan().numSteps, plan.numSteps);
@@ -191,7 +191,7 @@ TEST(CoreObject, TheLoadStepMapIsBuiltFromTheModelAndRebuiltOnRequest)
     EXPECT_EQ(first.NumLoadSteps(), 3);
     EXPECT_EQ(&core.GetLoadStepMap(), &first);
 
-    core.CurrentModel()->AddLoadStep();
+    KelTest::ModelsOf(core).model->AddLoadStep();
     EXPECT_EQ(core.GetLoadStepMap().NumLoadSteps(), 3);  // kept until rebuilt
     EXPECT_EQ(core.RebuildLoadStepMap().NumLoadSteps(), 4);
 
@@ -231,7 +231,7 @@ TEST(CoreObject, TheSifParametersFollowTheQuarterPointMarkAndTheInitialStrainFil
     for (const Case& c : cases) {
         KELCore core;
         if (!c.meta) KelTest::AnalysisOf(core).analysisMeta.reset();
-        else core.StaticMeta()->notQuarterPoint = c.notQuarterPoint;
+        else KelTest::AnalysisOf(core).analysisMeta->notQuarterPoint = c.notQuarterPoint;
         if (c.coordFile) {
             AnsysInitialStrainFiles strain;
             strain.coordFile = c.coordFile;
@@ -239,9 +239,9 @@ TEST(CoreObject, TheSifParametersFollowTheQuarterPointMarkAndTheInitialStrainFil
             core.SetAnsysInitialStrain(strain);
         }
         KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-        core.StoredSifParams()->do_midside_dc = c.storedMidside;
-        core.StoredSifParams()->do_press_terms = c.pressure;
-        core.StoredSifParams()->do_crack_face_contact = c.contact;
+        KelTest::AnalysisOf(core).sifCompParams->do_midside_dc = c.storedMidside;
+        KelTest::AnalysisOf(core).sifCompParams->do_press_terms = c.pressure;
+        KelTest::AnalysisOf(core).sifCompParams->do_crack_face_contact = c.contact;
         const SifCompParams& params = core.GetSifCompParams();
         EXPECT_EQ(params.do_midside_dc, c.wantMidside) << c.meta << c.notQuarterPoint;
         EXPECT_EQ(params.do_initial_strain, c.wantInitialStrain) << (c.coordFile ? c.coordFile : "-");
@@ -260,7 +260,7 @@ TEST(CoreObject, ASetKeepsACopyAndDiscardingTheResultsClearsTheirBits)
 
     core.SetFemResults(KTools::FemResults());
     ASSERT_NE(core.CurrentResults(), nullptr);
-    core.StaticMeta()->rsltFile = "job.rst";
+    KelTest::AnalysisOf(core).analysisMeta->rsltFile = "job.rst";
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches |
                                      KELCore::kStateDisplacements | KELCore::kStateTemperatures |
                                      KELCore::kStateCrackFacePressures | KELCore::kStateVoltages |
@@ -281,7 +281,7 @@ TEST(CoreObject, ACommandKeepPutsBackWhatTheCommandChanged)
     KTools::FemResults results;
     results.AddVector(7, 0, KTools::FemResults::kDisplacement, KTools::Vec3D(0.25, 0, 0), {1, -1});
     core.SetFemResults(results);
-    core.StaticMeta()->rsltFile = "first.dtp";
+    KelTest::AnalysisOf(core).analysisMeta->rsltFile = "first.dtp";
     core.NameModel("first");
     core.SetCurrentStepNumber(3);
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
@@ -296,7 +296,7 @@ TEST(CoreObject, ACommandKeepPutsBackWhatTheCommandChanged)
     abaqus.executable = "second";
     core.SetAbaqusOptions(abaqus);
     core.SetNastranOptions(NastranOutOptions());
-    core.StaticMeta()->rsltFile = "second.dtp";
+    KelTest::AnalysisOf(core).analysisMeta->rsltFile = "second.dtp";
     keep.PutBack(core);
 
     ASSERT_NE(core.CurrentResults(), nullptr);
@@ -570,7 +570,7 @@ TEST(CoreObject, TheCoreOwnsTheViewStoreThatReplacesItsOwn)
         EXPECT_EQ(secondGone, 0);
         core.SetViewMngrWrapper(nullptr);  // refused: the database writer needs a store
         std::ostringstream out;
-        core.SavedViews()->WriteViews(out);
+        KelTest::SettingsOf(core).viewManager->WriteViews(out);
         EXPECT_EQ(out.str(), "views\n");
     }
     EXPECT_EQ(secondGone, 1);
@@ -636,8 +636,8 @@ TEST(CoreObject, ClearingTheLastStepResultsLeavesEarlierStepsAndGeometry)
     core.GetCrackGrowth().steps.Append(CrackStep());
     core.ClearLastStepResults();  // a step without fronts
     for (int s = 0; s < 2; ++s) {
-        if (s == 1) core.CrackHistory()->steps.Append(CrackStep());
-        CrackStep& step = core.CrackHistory()->steps[s];
+        if (s == 1) KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        CrackStep& step = KelTest::GrowthOf(core).crackGrowth->steps[s];
         step.fronts.Clear();
         for (int f = 0; f < 2; ++f) {
             CrackFront front;

@@ -108,7 +108,7 @@ void GiveModelAndOptions(KELCore& core)
 {
     KelTest::ModelsOf(core).model = BlockModel();
     KelTest::AnalysisOf(core).ansysOptions = std::make_unique<AnsysOutOptions>();
-    core.AnsysOptions()->initial_strain = true;
+    KelTest::AnalysisOf(core).ansysOptions->initial_strain = true;
 }
 
 // A core holding every section and header key the writer knows, for analysis code `code`.
@@ -125,24 +125,24 @@ void Fill(KELCore& core, int code)
         KelTest::FlawsOf(core).flawGeometry.reset(FlawGeometry::ReadFlawSurf(in));
     }
     KelTest::FlawsOf(core).crackFrontIds = std::make_unique<CrackFrontIds>();
-    ReadWithIterator(*core.StoredFrontIds(), "records/crack_front_ids.txt");
+    ReadWithIterator(*KelTest::FlawsOf(core).crackFrontIds, "records/crack_front_ids.txt");
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    ReadWithIterator(*core.StoredSifParams(), "records/sif_comp_params.txt");
+    ReadWithIterator(*KelTest::AnalysisOf(core).sifCompParams, "records/sif_comp_params.txt");
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    ReadWithIterator(*core.StoredGrowthParams(), "records/growth_params_quasi_static.txt");
+    ReadWithIterator(*KelTest::GrowthOf(core).growthParams, "records/growth_params_quasi_static.txt");
     KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
-    ReadWithIterator(*core.StoredGrowthVariables(), "records/growth_variables.txt");
+    ReadWithIterator(*KelTest::GrowthOf(core).growthVariables, "records/growth_variables.txt");
     {
         std::ifstream in = Fixture("records/crack_tract_list_v4.txt");
-        core.CrackTractions()->Read(in);
+        KelTest::AnalysisOf(core).crackTractions->Read(in);
     }
     KelTest::AnalysisOf(core).ansysCfcParams = std::make_unique<AnsysContactOpts>();
     KelTest::AnalysisOf(core).abaqusCfcParams = std::make_unique<AbaqusContactOpts>();
-    core.AbaqusContactParams()->surf_interact = "crack_contact";
+    KelTest::AnalysisOf(core).abaqusCfcParams->surf_interact = "crack_contact";
     KelTest::AnalysisOf(core).nastranCfcParams = std::make_unique<NastranContactOpts>();
     KelTest::AnalysisOf(core).ansysInitialStrain = std::make_unique<AnsysInitialStrainFiles>();
-    core.AnsysInitialStrain()->coordFile = "coords.txt";
-    core.AnsysInitialStrain()->strainFile = "strains.txt";
+    KelTest::AnalysisOf(core).ansysInitialStrain->coordFile = "coords.txt";
+    KelTest::AnalysisOf(core).ansysInitialStrain->strainFile = "strains.txt";
     KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 143.25;
     KelTest::MeshingParametersOf(core).surf_curvature_factor = 0.3141592653589793;
     KelTest::FlawsOf(core).noCrackRegions = List<int>{4, 9, 2};
@@ -150,12 +150,12 @@ void Fill(KELCore& core, int code)
     KelTest::AnalysisOf(core).sifHistParams = std::make_unique<SifHistParams>();
     {
         std::ifstream in = Fixture("records/sif_hist_params_old_layout.txt");
-        core.StoredSifHistParams()->Read(in);
+        KelTest::AnalysisOf(core).sifHistParams->Read(in);
     }
     KelTest::AnalysisOf(core).sifPathData = std::make_unique<SifPath>();
     {
         std::ifstream in = Fixture("records/sif_path_data_v2.txt");
-        core.StoredSifPath()->Read(in);
+        KelTest::AnalysisOf(core).sifPathData->Read(in);
     }
     KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     KelTest::SetDisplayUnits(core, Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F,
@@ -163,8 +163,8 @@ void Fill(KELCore& core, int code)
     KelTest::ModelsOf(core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
     KelTest::ModelsOf(core).elementMap = std::make_unique<KTools::Dict<int, int>>();
     for (int i = 1; i <= 7; ++i) {
-        core.SubmodelNodeMap()->Insert(i * 11, 1000 + i);
-        core.SubmodelElementMap()->Insert(i * 13, 2000 + i);
+        KelTest::ModelsOf(core).nodeMap->Insert(i * 11, 1000 + i);
+        KelTest::ModelsOf(core).elementMap->Insert(i * 13, 2000 + i);
     }
     KelTest::ModelsOf(core).retainedNodes = List<int>{7, 3, 5};
     GiveModelAndOptions(core);
@@ -173,7 +173,7 @@ void Fill(KELCore& core, int code)
 // Saved views besides the reset view: one with blanks in its name, the default, and one without a name.
 void GiveViews(KELCore& core)
 {
-    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.SavedViews()).views;
+    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*KelTest::SettingsOf(core).viewManager).views;
     views.names = List<String>{String("(reset)"), String("Top view (d)"), String("")};
     for (int i = 0; i < 3; ++i) {
         KELView::Camera camera;
@@ -315,7 +315,7 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
         EXPECT_EQ(reread.NoCrackRegions().Count(), 3);
         EXPECT_EQ(reread.SubmodelNodeMap()->Count(), 7);
         EXPECT_EQ(*reread.SubmodelElementMap()->Lookup(91), 2007);
-        const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*reread.SavedViews()).views;
+        const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*KelTest::SettingsOf(reread).viewManager).views;
         EXPECT_EQ(views.names.Count(), 3);
         EXPECT_EQ(views.defaultIndex, 1);
         EXPECT_EQ(views.cameras[2].eye.x, 3.0);
@@ -331,7 +331,7 @@ TEST_F(FdbFileTest, ACoreWithoutAFlawWritesOnlyTheSectionsThatNeedNone)
 {
     KELCore core;
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    KelTest::BuildCrackedBlock(*core.CurrentModel());
+    KelTest::BuildCrackedBlock(*KelTest::ModelsOf(core).model);
     KelTest::FlawsOf(core).crackFrontIds = std::make_unique<CrackFrontIds>();
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
@@ -482,7 +482,7 @@ TEST_F(FdbFileTest, AnOpenTheUserStopsRaisesTheCancelAndRestoresTheViewsWhatever
     // read, must not be stopped by the same word.
     KELCore core;
     GiveViews(core);
-    const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.SavedViews()).views;
+    const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*KelTest::SettingsOf(core).viewManager).views;
     const List<String> names = views.names;
     const int defaultIndex = views.defaultIndex;
     const fs::path file = folder_ / "stopped.fdb";
@@ -492,7 +492,7 @@ TEST_F(FdbFileTest, AnOpenTheUserStopsRaisesTheCancelAndRestoresTheViewsWhatever
         EXPECT_THROW(core.OpenFdbModel(file.string().c_str(), "a.inp", {}, "a.inp", "", ""), KELCore::CancelException);
     }
     EXPECT_EQ(core.ModelState(), 0);
-    const KELView::ViewList& after = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.SavedViews()).views;
+    const KELView::ViewList& after = dynamic_cast<KCore::BaseViewMngrWrapper&>(*KelTest::SettingsOf(core).viewManager).views;
     ASSERT_EQ(after.names.Count(), names.Count());
     for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(std::string(after.names[i].CStr()), names[i].CStr()) << i;
     EXPECT_EQ(after.cameras.Count(), names.Count());
@@ -650,7 +650,7 @@ TEST_F(FdbFileTest, ReadingAReceivedFileStartsNoProgramAndNoPython)
         KelTest::MeshingParametersOf(core).volume_meshing = Msh3D::MeshParams::ANSYS;
         KelTest::MeshingParametersOf(core).ansys_executable = program.string().c_str();
         KelTest::MeshingParametersOf(core).abaqus_executable = program.string().c_str();
-        core.StoredGrowthParams()->user_py_file = script.string().c_str();
+        KelTest::GrowthOf(core).growthParams->user_py_file = script.string().c_str();
         core.WriteFdbFile(file.string().c_str(), MetaOf(2));
     }
     const std::string text = ReadWhole(file);

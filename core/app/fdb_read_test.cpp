@@ -304,16 +304,16 @@ TEST(OpenFdbModel, TemplateParametersAfterTheFlawAreReadAndDropped)
 void GiveSession(KELCore& core)
 {
     KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-    ReadAbaqusModel(*core.CurrentModel(), Fixture::File("old.inp", kBrick), 0, 0, false);
+    ReadAbaqusModel(*KelTest::ModelsOf(core).model, Fixture::File("old.inp", kBrick), 0, 0, false);
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
     KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-    core.StoredTemplates()->num_circ = 10;
+    KelTest::FlawsOf(core).templateParams->num_circ = 10;
     KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     KelTest::GrowthOf(core).historySummary.AddStep(3, "old.fdb", HistoryItem::No_Extension, 0.0);
     KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
     KelTest::FlawsOf(core).noCrackRegions = List<int>{5};
-    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.SavedViews()).views;
+    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*KelTest::SettingsOf(core).viewManager).views;
     views.names = List<String>{String("(reset)"), String("old view")};
     views.cameras.Append(KELView::Camera());
     views.cameras.Append(KELView::Camera());
@@ -360,7 +360,7 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         KELCore core, reference;
         GiveSession(core);
         GiveSession(reference);
-        KTools::FemResults* heldResults = core.CurrentResults().get();
+        KTools::FemResults* heldResults = KelTest::ModelsOf(core).results.get();
         reference.ResetState();
         EXPECT_NE(CodeOf([&] { core.OpenFdbModel(fdb, c.origMesh, {}, mesh, "r.frd", c.global); }), 0);
         EXPECT_FALSE(core.CurrentModel());
@@ -368,7 +368,7 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         EXPECT_FALSE(core.GlobalFeModel());
         EXPECT_FALSE(core.CurrentFlaw());
         EXPECT_EQ(core.ModelState(), 0);
-        EXPECT_EQ(core.CurrentResults().get(), heldResults);
+        EXPECT_EQ(core.CurrentResults(), heldResults);
         EXPECT_EQ(core.StoredTemplates()->num_circ, 10);
         EXPECT_EQ(Saved(core), Saved(reference));
 
@@ -418,10 +418,10 @@ TEST(OpenFdbModel, ASubmodelWithItsIdMapsIsAFixedPoint)
     core.OpenFdbModel(fdb, "", {}, mesh, "", global);
     KelTest::ModelsOf(core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
     KelTest::ModelsOf(core).elementMap = std::make_unique<KTools::Dict<int, int>>();
-    for (int i = 1; i <= 8; ++i) core.SubmodelNodeMap()->Insert(i, 100 + i);
-    core.SubmodelElementMap()->Insert(1, 501);
+    for (int i = 1; i <= 8; ++i) KelTest::ModelsOf(core).nodeMap->Insert(i, 100 + i);
+    KelTest::ModelsOf(core).elementMap->Insert(1, 501);
     KelTest::ModelsOf(core).retainedNodes = List<int>{2, 5};
-    core.StaticMeta()->globalFile = global;
+    KelTest::AnalysisOf(core).analysisMeta->globalFile = global;
     ExpectFixedPoint(core, mesh, global);
     const std::string text = ReadWhole(fs::current_path() / "fixed.fdb");
     EXPECT_NE(text.find("SUBMODEL_NODE_MAP\n(\n 1 101 2 102 3 103 4 104 5 105 6 106\n 7 107 8 108\n)\n"),

@@ -73,6 +73,10 @@ namespace KParams {
 struct TrimRegionsArgs;
 }
 
+namespace FractureParams {
+class FrontLayerIterator;
+}
+
 namespace KTools {
 class FemModel;
 class FemResults;
@@ -1782,6 +1786,19 @@ public:
     void SetUpOpenedModel(int modelType, const KTools::String& name, const KTools::String& origName,
                           const KTools::String& globalName, bool retainAutoCutSurf, bool buildGeometry);
 
+    // ----- Named changes of the held state (core_object.cpp) -----
+    // What the wrappers, the GUI, the command language and the scripting module change in the
+    // held state outside the commands, each change named for what it does.
+    /// Clears the fracture results of every front point of the last crack step (a response read
+    /// anew makes them stale); nothing without a history or a step.
+    void ClearLastStepFrontResults();
+    /// The walk over every template ring of `front` in the current model, geometry only (the
+    /// template display's); the walk fills the model's node-to-element map. Null for a template
+    /// kind without a layer walk; the current model must exist.
+    std::unique_ptr<FractureParams::FrontLayerIterator> MakeTemplateLayerWalk(const TemplateParams& params,
+                                                                               const TemplateNodes::FrontData& front,
+                                                                               int options);
+
     // ----- The state the database file carries -----
     // The holders of the families keep it, each member with what the model reset (ResetState)
     // does to it; here are their const accessors, named for what they give. The core's own
@@ -1800,7 +1817,8 @@ public:
         FlawInsertState::NoCrackRegions, FlawInsertState::OutsideMesher;
     /// The analysis (analysis_state.hpp).
     using AnalysisState::StaticMeta, AnalysisState::StepMap, AnalysisState::CrackTractions,
-        AnalysisState::ExternalMeshes, AnalysisState::ExternalResults, AnalysisState::AbaqusOptions,
+        AnalysisState::ExternalMesh, AnalysisState::ExternalResult, AnalysisState::ExternalMeshCount,
+        AnalysisState::ExternalResultCount, AnalysisState::AbaqusOptions,
         AnalysisState::AbaqusContactParams, AnalysisState::AnsysOptions, AnalysisState::AnsysContactParams,
         AnalysisState::AnsysInitialStrain, AnalysisState::NastranOptions, AnalysisState::NastranContactParams,
         AnalysisState::OxboltOptions, AnalysisState::SierraOptions, AnalysisState::StoredSifParams,

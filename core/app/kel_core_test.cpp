@@ -56,7 +56,7 @@ TEST(KelCoreLoadSchedule, BadFilesRaiseTheCoreErrorsAndKeepThePreviousSchedule)
     KCore::KELCore core;
     core.SetLoadSchedule(WriteFile("good.txt", kMission).c_str());
     ASSERT_NE(core.StoredLoadSchedule(), nullptr);
-    const LoadSchedule* before = core.StoredLoadSchedule().get();
+    const LoadSchedule* before = core.StoredLoadSchedule();
 
     const std::string missing = KelTest::TempDir("kel_core_schedule") + "/no such mission.txt";
     try {
@@ -65,7 +65,7 @@ TEST(KelCoreLoadSchedule, BadFilesRaiseTheCoreErrorsAndKeepThePreviousSchedule)
     } catch (const KCore::BadFilename& e) {
         EXPECT_EQ(e.Code(), KCore::BadFilename::kCode);
     }
-    EXPECT_EQ(core.StoredLoadSchedule().get(), before);
+    EXPECT_EQ(core.StoredLoadSchedule(), before);
 
     const char* bad[] = {
         "*MISSION\n*LOADSTEPS\na 1 1 1\n",                     // ends inside a section
@@ -74,7 +74,7 @@ TEST(KelCoreLoadSchedule, BadFilesRaiseTheCoreErrorsAndKeepThePreviousSchedule)
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         EXPECT_THROW(core.SetLoadSchedule(WriteFile("bad.txt", text).c_str()), KCore::FileReadError);
-        EXPECT_EQ(core.StoredLoadSchedule().get(), before);
+        EXPECT_EQ(core.StoredLoadSchedule(), before);
     }
 }
 
@@ -87,7 +87,7 @@ TEST(KelCoreLoadSchedule, BatteryEndsInTheScheduleOrTheCoreErrors)
     KCore::KELCore core;
     core.SetLoadSchedule(KelTest::TestData("fatigue/mission.txt").c_str());
     ASSERT_NE(core.StoredLoadSchedule(), nullptr);
-    const LoadSchedule* before = core.StoredLoadSchedule().get();
+    const LoadSchedule* before = core.StoredLoadSchedule();
     for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("kel_core_battery"), "m.txt", text)) {
         SCOPED_TRACE(input.what);
         const KelTest::ReadCost cost = KelTest::Measure([&] {
@@ -99,7 +99,7 @@ TEST(KelCoreLoadSchedule, BatteryEndsInTheScheduleOrTheCoreErrors)
             } catch (const KCore::FileReadError&) {
             }
         });
-        EXPECT_EQ(core.StoredLoadSchedule().get(), before);
+        EXPECT_EQ(core.StoredLoadSchedule(), before);
         EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
         EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
     }

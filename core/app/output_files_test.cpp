@@ -113,21 +113,21 @@ std::unique_ptr<KELCore> BrickCore(double z8)
     auto core = std::make_unique<KELCore>();
     Write("brick.in", Brick(z8));
     KelTest::ModelsOf(*core).model = std::make_unique<FemModel>();
-    EXPECT_TRUE(ReadAbaqusModel(*core->CurrentModel(), "brick.in", 0, 0, false));
+    EXPECT_TRUE(ReadAbaqusModel(*KelTest::ModelsOf(*core).model, "brick.in", 0, 0, false));
     fs::remove("brick.in");
     KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
-    core->CrackHistory()->EnsureFront(0, 0);
+    KelTest::GrowthOf(*core).crackGrowth->EnsureFront(0, 0);
     for (int i = 0; i < 3; ++i) {
         FrontPoint p;
         p.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kJs | FrontPoint::kCoord;
         p.NPos = i / 2.0;
         p.Ks.Append(KTools::Vec3D(100.0 + i, 0.0, 0.0));
         p.Js.Append(0.05);
-        core->CrackHistory()->steps[0].fronts[0].points.Append(p);
+        KelTest::GrowthOf(*core).crackGrowth->steps[0].fronts[0].points.Append(p);
     }
     LoadStepMap map;
     map.AddSubStep(1, 1);
-    core->CrackHistory()->SetLoadStepMap(0, map);
+    KelTest::GrowthOf(*core).crackGrowth->SetLoadStepMap(0, map);
     KelTest::GrowthOf(*core).growthParams = std::make_unique<GrowthParams>();
     return core;
 }

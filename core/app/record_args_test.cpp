@@ -149,8 +149,8 @@ TEST(RecordArgs, ResultFileOptions)
 {
     KELCore core;
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-    core.CrackHistory()->steps.AppendDefault();
-    core.CrackHistory()->steps.AppendDefault();
+    KelTest::GrowthOf(core).crackGrowth->steps.AppendDefault();
+    KelTest::GrowthOf(core).crackGrowth->steps.AppendDefault();
     ResultFileOptions o;
     o.load_substep = -2;
     EXPECT_EQ(Recorded(core, String("k.sif"), o, List<String>{}), (Args{"file_name='k.sif'", "flags=[FINAL_SUB]"}));

@@ -1,15 +1,29 @@
 // The core object keeps its state in the holders of its families: the header of KCore::KELCore
-// declares no public data member, and only the core's own files reach the holders for writing
-// (state_access.hpp). Both read from the source tree, so that a member made public again or a
-// write from above the core fails here with its name and file.
+// declares no public data member, only the core's own files reach the holders for writing
+// (state_access.hpp), and no accessor of a holder hands out a way to change what it holds (a
+// non-const pointer, reference or owning pointer, at any depth of its type). The first two read
+// from the source tree, so that a member made public again or a write from above the core fails
+// here with its name and file; the third reads the accessors' return types.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
 
 namespace {
 
@@ -222,6 +236,165 @@ TEST(CoreStateScan, OnlyTheCoresOwnFilesReachTheHoldersForWriting)
     // The tree's sources were found at all: a wrong root must not pass as a clean tree.
     EXPECT_GT(scanned, 100u);
     for (const std::string& file : outside) ADD_FAILURE() << file << " includes core/app/state_access.hpp";
+}
+
+// Whether a value of type T lets its holder change what it points to or refers to: a pointer or
+// reference to non-const, an owning pointer to non-const, or a type made of such (a list of
+// owning pointers, a dictionary of them).
+template <class T>
+struct HandsOutWrite : std::false_type {};
+template <class T>
+constexpr bool kHandsOutWrite = HandsOutWrite<std::remove_cv_t<T>>::value;
+template <class T>
+struct HandsOutWrite<T*> : std::bool_constant<!std::is_const_v<T> || kHandsOutWrite<T>> {};
+template <class T>
+struct HandsOutWrite<T&> : std::bool_constant<!std::is_const_v<T> || kHandsOutWrite<T>> {};
+template <class T, class D>
+struct HandsOutWrite<std::unique_ptr<T, D>> : std::bool_constant<!std::is_const_v<T> || kHandsOutWrite<T>> {};
+template <class T>
+struct HandsOutWrite<std::shared_ptr<T>> : std::bool_constant<!std::is_const_v<T> || kHandsOutWrite<T>> {};
+template <template <class...> class C, class... A>
+struct HandsOutWrite<C<A...>> : std::disjunction<HandsOutWrite<std::remove_cv_t<A>>...> {};
+
+struct Probe {};
+struct Owner {
+    int count = 0;
+};
+
+TEST(StateAccess, TheWriteTraitTellsReadOnlyTypesFromWritableOnes)
+{
+    struct Case {
+        const char* type;
+        bool writes;
+        bool found;
+    };
+    const Case cases[] = {
+        {"int", false, kHandsOutWrite<int>},
+        {"const Probe&", false, kHandsOutWrite<const Probe&>},
+        {"Probe&", true, kHandsOutWrite<Probe&>},
+        {"const Probe*", false, kHandsOutWrite<const Probe*>},
+        {"Probe*", true, kHandsOutWrite<Probe*>},
+        {"Probe* const", true, kHandsOutWrite<Probe* const>},
+        {"const std::unique_ptr<Probe>&", true, kHandsOutWrite<const std::unique_ptr<Probe>&>},
+        {"const std::unique_ptr<const Probe>&", false, kHandsOutWrite<const std::unique_ptr<const Probe>&>},
+        {"const std::shared_ptr<Probe>&", true, kHandsOutWrite<const std::shared_ptr<Probe>&>},
+        {"std::shared_ptr<const Probe>", false, kHandsOutWrite<std::shared_ptr<const Probe>>},
+        {"const Dict<String, unique_ptr<Probe>>&", true,
+         kHandsOutWrite<const KTools::Dict<KTools::String, std::unique_ptr<Probe>>&>},
+        {"const List<String>&", false, kHandsOutWrite<const KTools::List<KTools::String>&>},
+        {"const List<Probe*>*", true, kHandsOutWrite<const KTools::List<Probe*>*>},
+        {"const std::optional<double>&", false, kHandsOutWrite<const std::optional<double>&>},
+        {"const std::function<bool(int)>&", false, kHandsOutWrite<const std::function<bool(int)>&>},
+        {"const Owner* const&", false, kHandsOutWrite<const Owner* const&>},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.found, c.writes) << c.type;
+}
+
+// Every accessor the core offers on its holders, with whether its return type hands out a write.
+#define KEL_HOLDER_ACCESSOR(name, ...)                                                               \
+    {                                                                                                  \
+        #name, kHandsOutWrite<decltype(std::declval<const KCore::KELCore&>().name(__VA_ARGS__))>       \
+    }
+const std::pair<const char*, bool> kHolderAccessors[] = {
+    KEL_HOLDER_ACCESSOR(CurrentModel),
+    KEL_HOLDER_ACCESSOR(GlobalFeModel),
+    KEL_HOLDER_ACCESSOR(OrigModel),
+    KEL_HOLDER_ACCESSOR(CurrentResults),
+    KEL_HOLDER_ACCESSOR(ModelRecon),
+    KEL_HOLDER_ACCESSOR(OrigGeomRecon),
+    KEL_HOLDER_ACCESSOR(OrigModelQueries),
+    KEL_HOLDER_ACCESSOR(TransferModelQueries),
+    KEL_HOLDER_ACCESSOR(OrigModelType),
+    KEL_HOLDER_ACCESSOR(RetainedNodeList),
+    KEL_HOLDER_ACCESSOR(SubmodelElementMap),
+    KEL_HOLDER_ACCESSOR(SubmodelNodeMap),
+    KEL_HOLDER_ACCESSOR(ExtraModelFiles),
+    KEL_HOLDER_ACCESSOR(EdgeParams),
+    KEL_HOLDER_ACCESSOR(CurrentFlaw),
+    KEL_HOLDER_ACCESSOR(StoredTemplates),
+    KEL_HOLDER_ACCESSOR(StoredFrontIds),
+    KEL_HOLDER_ACCESSOR(NoCrackRegions),
+    KEL_HOLDER_ACCESSOR(OutsideMesher),
+    KEL_HOLDER_ACCESSOR(StaticMeta),
+    KEL_HOLDER_ACCESSOR(StepMap),
+    KEL_HOLDER_ACCESSOR(CrackTractions),
+    KEL_HOLDER_ACCESSOR(ExternalMesh, KTools::String()),
+    KEL_HOLDER_ACCESSOR(ExternalResult, KTools::String()),
+    KEL_HOLDER_ACCESSOR(ExternalMeshCount),
+    KEL_HOLDER_ACCESSOR(ExternalResultCount),
+    KEL_HOLDER_ACCESSOR(AbaqusOptions),
+    KEL_HOLDER_ACCESSOR(AbaqusContactParams),
+    KEL_HOLDER_ACCESSOR(AnsysOptions),
+    KEL_HOLDER_ACCESSOR(AnsysContactParams),
+    KEL_HOLDER_ACCESSOR(AnsysInitialStrain),
+    KEL_HOLDER_ACCESSOR(NastranOptions),
+    KEL_HOLDER_ACCESSOR(NastranContactParams),
+    KEL_HOLDER_ACCESSOR(OxboltOptions),
+    KEL_HOLDER_ACCESSOR(SierraOptions),
+    KEL_HOLDER_ACCESSOR(StoredSifParams),
+    KEL_HOLDER_ACCESSOR(StoredSifHistParams),
+    KEL_HOLDER_ACCESSOR(StoredSifPath),
+    KEL_HOLDER_ACCESSOR(FailedComputations),
+    KEL_HOLDER_ACCESSOR(FrettingState),
+    KEL_HOLDER_ACCESSOR(CrackHistory),
+    KEL_HOLDER_ACCESSOR(StoredGrowthParams),
+    KEL_HOLDER_ACCESSOR(StoredGrowthVariables),
+    KEL_HOLDER_ACCESSOR(FrontFitParams),
+    KEL_HOLDER_ACCESSOR(StoredFitData),
+    KEL_HOLDER_ACCESSOR(CurrentCrackStep),
+    KEL_HOLDER_ACCESSOR(LastIntegration),
+    KEL_HOLDER_ACCESSOR(StoredGrowthPlan),
+    KEL_HOLDER_ACCESSOR(GrowthStopReasons),
+    KEL_HOLDER_ACCESSOR(GrowthStatus),
+    KEL_HOLDER_ACCESSOR(DefaultStepSize),
+    KEL_HOLDER_ACCESSOR(StoredLoadSchedule),
+    KEL_HOLDER_ACCESSOR(StoredHistorySummary),
+    KEL_HOLDER_ACCESSOR(CommandRecorder),
+    KEL_HOLDER_ACCESSOR(ConfigVariableTable),
+    KEL_HOLDER_ACCESSOR(StatusFileName),
+    KEL_HOLDER_ACCESSOR(DatabaseVersion),
+    KEL_HOLDER_ACCESSOR(SavedViews),
+    KEL_HOLDER_ACCESSOR(LegacyRetainFlags),
+};
+#undef KEL_HOLDER_ACCESSOR
+
+// The accessors still handing out their object for change, each with why; the table above must
+// find exactly these writable, so that one made read-only is struck from here too.
+const std::set<std::string> kStillWritable = {
+    // The GUI's wizards and dialogs take the current model non-const.
+    "CurrentModel",
+};
+
+TEST(StateAccess, NoHolderAccessorHandsOutAWayToChangeTheState)
+{
+    for (const auto& [name, writes] : kHolderAccessors) {
+        if (kStillWritable.count(name))
+            EXPECT_TRUE(writes) << name << " is read-only now: strike it from kStillWritable";
+        else
+            EXPECT_FALSE(writes) << name << " hands out a non-const pointer or reference to the core's state";
+    }
+}
+
+TEST(StateAccess, EveryAccessorOfTheHoldersIsChecked)
+{
+    // The const member functions the holder headers declare: a new accessor must join the table
+    // above, so that it is held to read-only too.
+    std::set<std::string> checked;
+    for (const auto& entry : kHolderAccessors) checked.insert(entry.first);
+    const std::regex accessor(R"(^\s+[^/(]*[\w>*&]\s+([A-Z]\w*)\([^)]*\)\s*const\b)");
+    std::size_t declared = 0;
+    for (const char* header : {"model_state.hpp", "flaw_state.hpp", "analysis_state.hpp", "growth_state.hpp",
+                               "settings_state.hpp"}) {
+        std::istringstream text(WithoutComments(ReadText(fs::path(KEL_SOURCE_DIR) / "core/app/state" / header)));
+        std::string line;
+        std::smatch m;
+        while (std::getline(text, line)) {
+            if (!std::regex_search(line, m, accessor)) continue;
+            ++declared;
+            EXPECT_TRUE(checked.count(m[1].str())) << header << ": " << m[1].str() << " is not in the table";
+        }
+    }
+    EXPECT_EQ(declared, checked.size()) << "the holder headers do not read as expected";
 }
 
 }  // namespace

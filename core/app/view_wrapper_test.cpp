@@ -36,7 +36,7 @@ using KTools::String;
 
 std::string ReadWhole(const fs::path& path) { return KelTest::ReadFile(path.string()); }
 
-KELView::ViewList& ViewsOf(KELCore& core) { return dynamic_cast<BaseViewMngrWrapper&>(*core.SavedViews()).views; }
+KELView::ViewList& ViewsOf(KELCore& core) { return dynamic_cast<BaseViewMngrWrapper&>(*KelTest::SettingsOf(core).viewManager).views; }
 
 std::vector<std::string> Names(const KELView::ViewList& views)
 {

@@ -837,11 +837,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::ReadResponse(const String& results_fil
         AverageCrackPairContactPressure(model, results.get());
     if (results->HasResultType(FemResults::kElasticEnergyDensity, FemResults::kElemGroup))
         ReorderElementLists(*results);
-    if (hadSifs) {
-        CrackStep& last = core->CrackHistory()->steps[-1];
-        for (int f = 0; f < last.fronts.Count(); ++f)
-            for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
-    }
+    if (hadSifs) core->ClearLastStepFrontResults();
     return results;
 }
 
@@ -981,7 +977,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
                              model->HasNodeSet("all_void_faces") || model->surfSetNames.Contains("all_void_faces") ||
                                  model->HasElemSet("all_void_faces"));
 
-        const CrackGrowth* growth = core ? core->CrackHistory().get() : nullptr;
+        const CrackGrowth* growth = core ? core->CrackHistory() : nullptr;
         DeckWrites writes;
         writes.writeLocalAlone = [&](std::ostream& out) { WriteAbaqusModel(out, *model, *options, 0); };
         writes.readGlobal = [&] {

@@ -445,11 +445,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::ReadResponse(const String& results_file
     SetStatusBits(model, results.get(), core_flags);
     if (map_to_submodel) MapResultsToSubmodel(results, core);
     if (results->HasResultType(kContactPressureType, 0)) AverageCrackPairContactPressure(model, results.get());
-    if (hadSifs) {
-        CrackStep& last = core->CrackHistory()->steps[-1];
-        for (int f = 0; f < last.fronts.Count(); ++f)
-            for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
-    }
+    if (hadSifs) core->ClearLastStepFrontResults();
     return results;
 }
 

@@ -372,8 +372,8 @@ TEST_F(AnsysWrapperRun, CrackTipAxesFromTheFirstPointWithAxesOfEachFront)
     KelTest::GrowthOf(core_).crackGrowth = std::make_unique<CrackGrowth>();
     KelTest::FlawsOf(core_).flawGeometry = std::make_unique<FlawGeometry>();  // an inserted flaw with its template
     KelTest::FlawsOf(core_).templateParams = std::make_unique<TemplateParams>();
-    core_.CrackHistory()->steps.AppendDefault();
-    CrackStep& last = core_.CrackHistory()->steps[-1];
+    KelTest::GrowthOf(core_).crackGrowth->steps.AppendDefault();
+    CrackStep& last = KelTest::GrowthOf(core_).crackGrowth->steps[-1];
     const auto point = [](bool axes, double tag) {
         FrontPoint p;
         if (axes) {
@@ -555,11 +555,11 @@ TEST_F(AnsysWrapperRun, ModalSetsGoIntoNewLoadStepsAndListingCompanion)
     // a DTP results file with its listing beside it reads; the fracture values of the last crack
     // step go with the results they came from; a DSP listing takes the listing path
     KelTest::GrowthOf(core_).crackGrowth = std::make_unique<CrackGrowth>();
-    core_.CrackHistory()->steps.AppendDefault();
-    core_.CrackHistory()->steps[-1].fronts.AppendDefault();
+    KelTest::GrowthOf(core_).crackGrowth->steps.AppendDefault();
+    KelTest::GrowthOf(core_).crackGrowth->steps[-1].fronts.AppendDefault();
     FrontPoint point;
     point.mask = FrontPoint::kKs | FrontPoint::kCoord;
-    core_.CrackHistory()->steps[-1].fronts[-1].points.Append(point);
+    KelTest::GrowthOf(core_).crackGrowth->steps[-1].fronts[-1].points.Append(point);
     Touch(dir_ / "steady.out", " NUMBER OF ERROR MESSAGES ENCOUNTERED= 0\n");
     results = wrapper_.ReadResponse(Job("steady.dtp"), &model_, &flags, &core_, false);
     EXPECT_EQ(x(1), 1.0);

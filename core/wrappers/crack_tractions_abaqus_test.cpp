@@ -68,8 +68,8 @@ TEST(CrackTractionsThroughTheWrappers, AUniformDtpStressGivesMinusSigmaNOnBothCr
     KCore::KELCore core;
     KelTest::SetWorkingDirectoryName(core, files.dir.string().c_str());
     KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-    const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*core.CurrentModel());
-    core.CurrentModel()->BuildCrackFaceTable();
+    const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*KelTest::ModelsOf(core).model);
+    KelTest::ModelsOf(core).model->BuildCrackFaceTable();
     KelTest::AnalysisOf(core).crackTractions = std::make_unique<CrackTractionList>();
     for (int loadCase : {1, 2}) {
         auto t = std::make_unique<ExternalCrackTraction>();
@@ -79,13 +79,13 @@ TEST(CrackTractionsThroughTheWrappers, AUniformDtpStressGivesMinusSigmaNOnBothCr
         t->stress_file = "uncracked.dtp";
         t->external_step = 1;
         t->stress_scale = loadCase == 1 ? 1.0 : -1.0;
-        core.CrackTractions()->tractions.Append(std::move(t));
+        KelTest::AnalysisOf(core).crackTractions->tractions.Append(std::move(t));
     }
     KelTest::LogCapture log;
     core.ApplyCrackTractions(false);
     EXPECT_EQ(log.WarningCount(), 0) << log.Text();
-    ASSERT_EQ(core.ExternalMeshes().Count(), 1);
-    ASSERT_EQ(core.ExternalResults().Count(), 1);
+    ASSERT_EQ(core.ExternalMeshCount(), 1);
+    ASSERT_EQ(core.ExternalResultCount(), 1);
     for (int step = 1; step <= 2; ++step) {
         const double sign = step == 1 ? 1.0 : -1.0;
         const FemModel::LoadStep* s = core.CurrentModel()->GetLoadStep(step);

@@ -466,11 +466,7 @@ CodeWrapper::FemResultsPtr NastranWrapper::ReadResponse(const String& results_fi
         if (core_flags) *core_flags |= kContactPressures;
         AverageCrackPairContactPressure(model, results.get());
     }
-    if (hadSifs) {
-        CrackStep& last = core->CrackHistory()->steps[-1];
-        for (int f = 0; f < last.fronts.Count(); ++f)
-            for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
-    }
+    if (hadSifs) core->ClearLastStepFrontResults();
     return results;
 }
 

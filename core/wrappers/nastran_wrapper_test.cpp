@@ -207,7 +207,7 @@ TEST_F(NastranWrapperRun, KeptPathsAndStaleJoinMaps)
 {
     // The id maps of an earlier join stay in the core: a local run's results keep the local ids.
     KelTest::ModelsOf(core_).nodeMap = std::make_unique<KTools::Dict<int, int>>();
-    for (auto it = model_.nodes.Begin(); it.Valid(); it.Next()) core_.SubmodelNodeMap()->Insert(it.Key(), it.Key() + 1000);
+    for (auto it = model_.nodes.Begin(); it.Valid(); it.Next()) KelTest::ModelsOf(core_).nodeMap->Insert(it.Key(), it.Key() + 1000);
     // With the path kept, the deck is named whole: the program starts in the deck's folder.
     options_.include_path = true;
     auto results = Run("n b/run.bdf");

@@ -56,7 +56,7 @@ TEST(WriteCODCcx, ThePennysOpeningsInTheFileAreTheEllipsoidsOfTheHandbook)
     penny->template_params.num_circ = 6;
     ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
     if (!KelTest::AnalysisOf(*core).analysisMeta) KelTest::AnalysisOf(*core).analysisMeta = std::make_unique<AnalysisMeta>();
-    core->StaticMeta()->analType = KCore::kModelAbaqus;
+    KelTest::AnalysisOf(*core).analysisMeta->analType = KCore::kModelAbaqus;
 
     ResultFileOptions o;
     o.crack_step = -1;

@@ -157,10 +157,10 @@ TEST(ResultsHelpers, JoinedIdsComeBackToTheLocalModel)
     EXPECT_EQ(ids[0], 101);
 
     KelTest::ModelsOf(core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
-    core.SubmodelNodeMap()->Insert(1, 101);
-    core.SubmodelNodeMap()->Insert(3, 103);
+    KelTest::ModelsOf(core).nodeMap->Insert(1, 101);
+    KelTest::ModelsOf(core).nodeMap->Insert(3, 103);
     KelTest::ModelsOf(core).elementMap = std::make_unique<KTools::Dict<int, int>>();
-    core.SubmodelElementMap()->Insert(7, 207);
+    KelTest::ModelsOf(core).elementMap->Insert(7, 207);
     CodeWrapper::MapNodeIdsToSubmodel(ids, &core);
     EXPECT_EQ(ids[0], 1);
     EXPECT_EQ(ids[1], 3);

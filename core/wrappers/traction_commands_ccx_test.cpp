@@ -55,7 +55,7 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
     penny->template_params.num_circ = 6;
     ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
     if (!KelTest::AnalysisOf(*core).analysisMeta) KelTest::AnalysisOf(*core).analysisMeta = std::make_unique<AnalysisMeta>();
-    core->StaticMeta()->analType = KCore::kModelAbaqus;
+    KelTest::AnalysisOf(*core).analysisMeta->analType = KCore::kModelAbaqus;
     const int remoteStep = core->CurrentModel()->loadSteps.Count() - 1;
     ASSERT_EQ(remoteStep, 1);
 
@@ -68,7 +68,7 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
         // face load needs no term of its own.
         SifCompParams& sif = core->GetSifCompParams();
         sif.sif_method = SifCompParams::DISP_CORR;
-        core->RunSifComputation(*core->CurrentModel(), *core->CurrentResults(), sif, false);
+        core->RunSifComputation(*KelTest::ModelsOf(*core).model, *KelTest::ModelsOf(*core).results, sif, false);
         ASSERT_TRUE(core->CrackHistory());
         ASSERT_GT(core->CrackHistory()->steps.Count(), 0);
         dispCorr = core->CrackHistory()->steps[-1];
@@ -76,11 +76,11 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
         // auxiliary opening of the faces inside the domain.
         sif.do_press_terms = true;
         sif.sif_method = SifCompParams::M_INTEGRAL;
-        core->RunSifComputation(*core->CurrentModel(), *core->CurrentResults(), sif, false);
+        core->RunSifComputation(*KelTest::ModelsOf(*core).model, *KelTest::ModelsOf(*core).results, sif, false);
         mInt = core->CrackHistory()->steps[-1];
         // The crack closure takes the face load as work over the opening behind the front.
         sif.sif_method = SifCompParams::VCCT;
-        core->RunSifComputation(*core->CurrentModel(), *core->CurrentResults(), sif, false);
+        core->RunSifComputation(*KelTest::ModelsOf(*core).model, *KelTest::ModelsOf(*core).results, sif, false);
     } catch (const KTools::ExceptBase& e) {
         FAIL() << "error " << e.code << ": " << e.message.CStr();
     }

@@ -285,12 +285,12 @@ public:
 
     /// The exterior faces as the mesh gave them: face number -> corner node ids (built on first
     /// use: the boundary's exterior faces for a solid mesh, the facets for a surface mesh).
-    const KTools::Dict<int, KTools::List<int>>& GetOriginalFaces();
+    const KTools::Dict<int, KTools::List<int>>& GetOriginalFaces() const;
     /// The side numbers met on the exterior faces (-1 for an empty side).
     KTools::Set<int> GetRegionIds() const;
     /// The node's position and its area-weighted face normal (not rescaled). False when no face
     /// has the node at a corner; a surface node at no corner logs a warning.
-    bool GetSurfaceNodeNormal(int node, KTools::Vec3D& position, KTools::Vec3D& normal);
+    bool GetSurfaceNodeNormal(int node, KTools::Vec3D& position, KTools::Vec3D& normal) const;
     /// Copies of the patches of the facets with `side` on one side, reversed where `side` is the
     /// facet's first side; side -1 gives the patches of facets with an empty side.
     RegionPatches GetRegionPatches(int side) const;
@@ -336,7 +336,8 @@ public:
     KTools::Dict<int, int> seg_edges;                                  ///< mesh-edge id -> model edge id
     KTools::Dict<int, EdgeData> edges;                                 ///< model edges, ids 1, 2, ...
     KTools::Dict<int, std::unique_ptr<KTools::CubicBezSurf>> patches;  ///< facet id -> its patch
-    std::unique_ptr<KTools::Dict<int, KTools::List<int>>> orig_faces;   ///< built by GetOriginalFaces
+    /// Built by the first GetOriginalFaces, a cache of what the mesh gives.
+    mutable std::unique_ptr<KTools::Dict<int, KTools::List<int>>> orig_faces;
 
 private:
     void PointTablesAtOwnNodes();

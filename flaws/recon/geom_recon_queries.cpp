@@ -51,7 +51,7 @@ RefinedInfo SubTriangle(const KTools::CubicBezSurf& patch, const Uv& a, const Uv
 
 }  // namespace
 
-const KTools::Dict<int, List<int>>& GeomRecon::GetOriginalFaces()
+const KTools::Dict<int, List<int>>& GeomRecon::GetOriginalFaces() const
 {
     if (!orig_faces) {
         orig_faces = std::make_unique<KTools::Dict<int, List<int>>>();
@@ -86,7 +86,7 @@ KTools::Set<int> GeomRecon::GetRegionIds() const
     return ids;
 }
 
-bool GeomRecon::GetSurfaceNodeNormal(int node, Vec3D& position, Vec3D& normal)
+bool GeomRecon::GetSurfaceNodeNormal(int node, Vec3D& position, Vec3D& normal) const
 {
     double weights = 0.0;
     Vec3D sum;

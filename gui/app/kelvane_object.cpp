@@ -219,7 +219,7 @@ bool KelvaneObject::HasSurface() const
 
 KTools::FemModel* KelvaneObject::GetModel()
 {
-    return core == nullptr ? nullptr : core->CurrentModel().get();
+    return core == nullptr ? nullptr : core->CurrentModel();
 }
 
 // ---- Messages and the window title ----

@@ -112,7 +112,7 @@ bool KelvaneObject::ComputeSifs()
     }
     if (c.CurrentFlaw() && c.CurrentFlaw()->kind == FlawGeometry::kVoid) options.flaw_mark = true;
 
-    if (!RunComputeSifsDialog(mainWindow, options, c.StoredTemplates().get())) return false;
+    if (!RunComputeSifsDialog(mainWindow, options, c.StoredTemplates())) return false;
 
     if (notch && (options.sif_method == SifCompParams::DISP_CORR || options.sif_method == SifCompParams::VCCT)) {
         InformationBox(mainWindow, "SIFs cannot be computed", "Not available for notches.");
@@ -156,7 +156,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
     if (!growth->LastStepHasSifs()) {
         SifCompParams options = KelLogic::StartingSifOptions(c);
         if ((c.ModelState() & KCore::KELCore::kStateSifParams) == 0 &&
-            !RunComputeSifsDialog(mainWindow, options, c.StoredTemplates().get()))
+            !RunComputeSifsDialog(mainWindow, options, c.StoredTemplates()))
             return false;
         options.do_epj = false;
         try {

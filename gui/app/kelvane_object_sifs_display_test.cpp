@@ -164,7 +164,7 @@ TEST_F(SifComputationDisplayTest, CancelDuringTheComputationLeavesTheSifsAsBefor
     ASSERT_NE(historyBefore.find("step"), std::string::npos);
     const SifCompParams paramsBefore = *core.StoredSifParams();
     const std::int32_t stateBefore = core.ModelState();
-    const CrackGrowth* historyAt = core.CrackHistory().get();
+    const CrackGrowth* historyAt = core.CrackHistory();
 
     // The M-integral asked for; Cancel pressed from the computation's first events, once the
     // pop-up is seen and captured over the main window.
@@ -198,7 +198,7 @@ TEST_F(SifComputationDisplayTest, CancelDuringTheComputationLeavesTheSifsAsBefor
     // The pop-up is gone and the core holds what it held.
     PumpFor(100);
     EXPECT_EQ(ShownStatusWindow(app, kStatusTitle), nullptr);
-    EXPECT_EQ(core.CrackHistory().get(), historyAt);
+    EXPECT_EQ(core.CrackHistory(), historyAt);
     EXPECT_EQ(HistoryText(core), historyBefore);
     ASSERT_TRUE(core.StoredSifParams());
     EXPECT_FALSE(*core.StoredSifParams() != paramsBefore);

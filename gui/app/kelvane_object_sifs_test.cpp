@@ -48,7 +48,7 @@ public:
         if (!cancelAfter) return;
         // As the fracture methods end at the user's Cancel: part of the front written.
         if (CrackHistory() && CrackHistory()->steps.Count() > 0 && CrackHistory()->steps[-1].fronts.Count() > 0)
-            CrackHistory()->steps[-1].fronts[0].points.AppendDefault();
+            KelTest::GrowthOf(*this).crackGrowth->steps[-1].fronts[0].points.AppendDefault();
         KelTest::AnalysisOf(*this).sifCompParams = std::make_unique<SifCompParams>(params);
         throw CancelException();
     }
@@ -107,12 +107,12 @@ protected:
     void GiveSifs(int points)
     {
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(CrackStep());
-        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts.Append(CrackFront());
         for (int i = 0; i < points; ++i) {
             FrontPoint p;
             p.mask = FrontPoint::kKs;
-            core.CrackHistory()->steps[0].fronts[0].points.Append(p);
+            KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points.Append(p);
         }
     }
     int PointCount() const { return core.CrackHistory()->steps[0].fronts[0].points.Count(); }
@@ -130,7 +130,7 @@ TEST_F(ComputeSifsTest, ThermalTermsWithoutTemperaturesAreTurnedOffBeforeTheDial
 {
     core.SetState(KCore::KELCore::kStateSifParams);
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->do_therm_terms = true;
+    KelTest::AnalysisOf(core).sifCompParams->do_therm_terms = true;
     KelTest::LogCapture log;
     PagePrompter prompter;
     prompter.Answer(kAccept);
@@ -167,9 +167,9 @@ TEST_F(ComputeSifsTest, BluntBrickCrackTemplatesAreRefusedBeforeTheDialog)
     };
     for (const Case& c : cases) {
         KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-        core.StoredTemplates()->temp_type = c.type;
-        core.StoredTemplates()->front_elem_type = c.elems;
-        core.StoredTemplates()->constrained_front = c.constrained;
+        KelTest::FlawsOf(core).templateParams->temp_type = c.type;
+        KelTest::FlawsOf(core).templateParams->front_elem_type = c.elems;
+        KelTest::FlawsOf(core).templateParams->constrained_front = c.constrained;
         core.computed.clear();
         PagePrompter prompter;
         prompter.Answer(c.refused ? FX::FXuint(FX::MBOX_CLICKED_OK) : kCancel);
@@ -250,7 +250,7 @@ TEST_F(ComputeSifsTest, UnchangedOptionsKeepTheStoredSifs)
     GiveSifs(2);
     core.SetState(KCore::KELCore::kStateSifParams);
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->do_midside_dc = true;
+    KelTest::AnalysisOf(core).sifCompParams->do_midside_dc = true;
     KelTest::AnalysisOf(core).analysisMeta.reset();
     PagePrompter prompter;
     prompter.Answer(kAccept);
@@ -320,7 +320,7 @@ TEST_F(ComputeSifsTest, OtherCoreErrorsAreThrownOn)
 TEST_F(ComputeSifsTest, NotchesRefuseDisplacementCorrelationAndVcct)
 {
     KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-    core.StoredTemplates()->temp_type = TemplateParams::NOTCH;
+    KelTest::FlawsOf(core).templateParams->temp_type = TemplateParams::NOTCH;
     for (int method : {SifCompParams::DISP_CORR, SifCompParams::VCCT, SifCompParams::M_INTEGRAL}) {
         core.computed.clear();
         PagePrompter prompter;
@@ -344,9 +344,9 @@ TEST_F(ComputeSifsTest, ModelFactsAndTemplatesShapeTheOptions)
 {
     core.SetState(KCore::KELCore::kStateContactPressures);
     KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
-    core.CurrentFlaw()->kind = FlawGeometry::kVoid;
+    KelTest::FlawsOf(core).flawGeometry->kind = FlawGeometry::kVoid;
     KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-    core.StoredTemplates()->use_templates = false;
+    KelTest::FlawsOf(core).templateParams->use_templates = false;
     PagePrompter prompter;
     prompter.Answer(kAccept);
     EXPECT_TRUE(appObject->ComputeSifs());
@@ -366,9 +366,9 @@ TEST_F(ComputeSifsTest, ContactPassesThroughAndInitialStressesAreKept)
 {
     core.SetState(KCore::KELCore::kStateContactPressures | KCore::KELCore::kStateCrackFacePressures);
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->init_stress = true;
-    core.StoredSifParams()->initial_stress_file = "pre.rst";
-    core.StoredSifParams()->initial_stress_step = 2;
+    KelTest::AnalysisOf(core).sifCompParams->init_stress = true;
+    KelTest::AnalysisOf(core).sifCompParams->initial_stress_file = "pre.rst";
+    KelTest::AnalysisOf(core).sifCompParams->initial_stress_step = 2;
     KelTest::LogCapture log;
     PagePrompter prompter;
     prompter.change = [](SifsPanel& page) { page.method.Set(SifCompParams::VCCT); };
@@ -400,10 +400,10 @@ TEST_F(ComputeSifsTest, ThePageOffersTheMethodsTheFrontElementsAllow)
     for (const Case& c : cases) {
         core.SetState(KCore::KELCore::kStateSifParams);
         KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-        core.StoredSifParams()->sif_method = SifCompParams::VCCT;
+        KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::VCCT;
         KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-        core.StoredTemplates()->front_elem_type = c.elems;
-        core.StoredTemplates()->constrained_front = true;
+        KelTest::FlawsOf(core).templateParams->front_elem_type = c.elems;
+        KelTest::FlawsOf(core).templateParams->constrained_front = true;
         PagePrompter prompter;
         prompter.Answer(kCancel);
         EXPECT_FALSE(appObject->ComputeSifs());
@@ -477,17 +477,17 @@ TEST_F(GrowthDisplayTest, AHistoryWithSifsIsReadyWithItsEventsAndMaterials)
 {
     GiveSifs(1);
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<SimpleCyclic>());
     core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<HoldEvent>());
     PagePrompter prompter;
     materials = new KTools::MaterialTable(*core.CurrentModel());  // a table held before is replaced
     EXPECT_TRUE(Prepare());
-    EXPECT_EQ(growth, core.CrackHistory().get());
+    EXPECT_EQ(growth, core.CrackHistory());
     ASSERT_EQ(growth->loadStepMaps.Count(), 1);
     EXPECT_EQ(growth->loadStepMaps[0].first, 0);
     EXPECT_EQ(growth->loadStepMaps[0].second.NumLoadSteps(), 2);  // the model's steps after the base
-    EXPECT_EQ(params, core.StoredGrowthParams().get());
+    EXPECT_EQ(params, core.StoredGrowthParams());
     ASSERT_EQ(events.Count(), 2);
     EXPECT_EQ(events[0].second->typeBit, LoadEvent::kSimpleCyclic);
     EXPECT_EQ(events[1].second->typeBit, LoadEvent::kHold);
@@ -501,7 +501,7 @@ TEST_F(GrowthDisplayTest, ASpectrumEventStopsTheDisplay)
 {
     GiveSifs(1);
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<SimpleCyclic>());
     core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<SpectrumEvent>());
     core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<DynamicPairEvent>());
@@ -518,7 +518,7 @@ TEST_F(GrowthDisplayTest, ADynamicPairingEventStopsTheDisplay)
 {
     GiveSifs(1);
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<DynamicPairEvent>());
     PagePrompter prompter;
     prompter.Answer(FX::MBOX_CLICKED_OK);

@@ -198,7 +198,7 @@ TEST_F(KelvaneObjectTest, TitleNamesTheModelAndItsResultsFile)
     };
     for (const Case& c : cases) {
         core.NameModel(c.model);
-        core.StaticMeta()->rsltFile = c.results;
+        KelTest::AnalysisOf(core).analysisMeta->rsltFile = c.results;
         EXPECT_STREQ(appObject->WindowTitle().CStr(), c.title) << c.model;
     }
     core.NameModel("m.fdb");
@@ -387,7 +387,7 @@ TEST_F(KelvaneObjectTest, TheAdapterLooksNodesUpInTheCoresModel)
 
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     core.CurrentModel()->AddNode(7, KTools::Vec3D(1.5, -2, 3), 0);
-    EXPECT_EQ(nodes.GetModel(), core.CurrentModel().get());
+    EXPECT_EQ(nodes.GetModel(), core.CurrentModel());
     ASSERT_TRUE(nodes.GetNodeCoord(7, point));
     EXPECT_EQ(point.x, 1.5);
     EXPECT_EQ(point.y, -2.0);

@@ -132,9 +132,9 @@ TEST(ViewMngrWrapper, TheApplicationObjectInstallsTheProgramsViewManager)
     KTools::Settings settings;
     auto* app = new FX::FXApp("kelvane", "test");
     auto* object = new KelvaneObject(&core, app, settings);
-    EXPECT_NE(dynamic_cast<ViewMngrWrapper*>(core.SavedViews().get()), nullptr);
+    EXPECT_NE(dynamic_cast<ViewMngrWrapper*>(KelTest::SettingsOf(core).viewManager.get()), nullptr);
     std::ostringstream out;
-    core.SavedViews()->WriteViews(out);
+    KelTest::SettingsOf(core).viewManager->WriteViews(out);
     std::ostringstream program;
     ViewMngrBase::Instance().WriteViews(program);
     EXPECT_EQ(out.str(), program.str());

@@ -188,7 +188,7 @@ TEST(AnalysisFiles, GuardedFilesAreRefusedAndKept)
         KelTest::SetWorkingDirectoryName(core, temp.dir.string().c_str());
         core.NameModel("job.inp");         // the open model: job.fdb in the working directory
         KelTest::SetOrigModelName(core, "plate.cdb");   // relative, in the working directory
-        core.StaticMeta()->globalFile = InDir(temp, "meta_global.i").c_str();
+        KelTest::AnalysisOf(core).analysisMeta->globalFile = InDir(temp, "meta_global.i").c_str();
         NastranOutOptions nastran;
         AnsysOutOptions ansys;
         AbaqusOutOptions abaqus;
@@ -351,9 +351,9 @@ TEST(AnalysisFiles, MissingTractionFilesWarnOnly)
     WriteFile(temp.dir / "ext.cdb", "m");
     WriteFile(temp.dir / "ext.rst", "r");
     KELCore core;
-    core.CrackTractions()->tractions.Append(External("ext.cdb", "ext.rst"));
-    core.CrackTractions()->tractions.Append(External("ext.cdb", "gone.rst"));
-    core.CrackTractions()->tractions.Append(External("other.cdb", "ext.rst"));
+    KelTest::AnalysisOf(core).crackTractions->tractions.Append(External("ext.cdb", "ext.rst"));
+    KelTest::AnalysisOf(core).crackTractions->tractions.Append(External("ext.cdb", "gone.rst"));
+    KelTest::AnalysisOf(core).crackTractions->tractions.Append(External("other.cdb", "ext.rst"));
     AbaqusOutOptions options;
     options.has_global_model = false;
     for (bool tractions : {true, false}) {

@@ -107,16 +107,16 @@ void SetUpEverything(KelTest::FakeCore& core)
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
                   KELCore::kStateVoltages);
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    core.CurrentModel()->AddNodeSet(3, "front_nodes_1");
+    KelTest::ModelsOf(core).model->AddNodeSet(3, "front_nodes_1");
     KelTest::ModelsOf(core).origModel = std::make_unique<KTools::FemModel>();
     KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
-    core.CurrentFlaw()->kind = FlawGeometry::kCrack;
+    KelTest::FlawsOf(core).flawGeometry->kind = FlawGeometry::kCrack;
     core.GetTemplateParams().front_elem_type = TemplateParams::WEDGE;
     KelTest::GrowthOf(core).crackGrowth = Growth(2, 3);
     core.GetGrowthParams().growth_type = GrowthParams::GrowthType::SUBCRITICAL;
     core.GetGrowthParams().load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     KelTest::AnalysisOf(core).frettingState = std::make_shared<Fretting::FretModelData>();
-    core.FrettingState()->model_file = "contact.cdb";
+    KelTest::AnalysisOf(core).frettingState->model_file = "contact.cdb";
 }
 
 TEST(CommandAvailability, WithoutAModelOnlyTheAlwaysAndNoModelRulesHold)
@@ -157,7 +157,7 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
         {"a failed growth run",
          [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() | KELCore::kStateGrowthAnalysis); },
          {"model-not-growth-run", "loaded-not-growth-run", "loaded-cracked-not-growth-run"}},
-        {"a void flaw", [](KelTest::FakeCore& c) { c.CurrentFlaw()->kind = FlawGeometry::kVoid; },
+        {"a void flaw", [](KelTest::FakeCore& c) { KelTest::FlawsOf(c).flawGeometry->kind = FlawGeometry::kVoid; },
          {"grow-crack", "read-crack-growth", "merge-crack", "cod-data"}},
         {"collapsed bricks without the constrained front",
          [](KelTest::FakeCore& c) {
@@ -184,10 +184,10 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
         {"front node set in capitals",
          [](KelTest::FakeCore& c) {
              KelTest::ModelsOf(c).model = std::make_unique<KTools::FemModel>();
-             c.CurrentModel()->AddNodeSet(3, "FRONT_NODES_1");
+             KelTest::ModelsOf(c).model->AddNodeSet(3, "FRONT_NODES_1");
          },
          {"merge-crack"}},
-        {"fretting record without a model file", [](KelTest::FakeCore& c) { c.FrettingState()->model_file = ""; },
+        {"fretting record without a model file", [](KelTest::FakeCore& c) { KelTest::AnalysisOf(c).frettingState->model_file = ""; },
          {"fretting-results", "fretting-loaded"}},
         {"quasi-static growth",
          [](KelTest::FakeCore& c) { c.GetGrowthParams().growth_type = GrowthParams::GrowthType::QUASI_STATIC; },
@@ -307,10 +307,10 @@ TEST(CommandAvailability, FrontNodeSetNamesNeedTheExactTwelveCharacterPrefix)
     KelTest::FakeCore core;
     SetUpEverything(core);
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    core.CurrentModel()->AddNodeSet(1, "front_node_1");
-    core.CurrentModel()->AddNodeSet(2, "crack_front");
+    KelTest::ModelsOf(core).model->AddNodeSet(1, "front_node_1");
+    KelTest::ModelsOf(core).model->AddNodeSet(2, "crack_front");
     EXPECT_FALSE(IsAvailable(Rule::kMergeCrack, core));
-    core.CurrentModel()->AddNodeSet(3, "front_nodes_2");
+    KelTest::ModelsOf(core).model->AddNodeSet(3, "front_nodes_2");
     EXPECT_TRUE(IsAvailable(Rule::kMergeCrack, core));
 }
 

@@ -42,9 +42,9 @@ void ApplyTemplates(const TemplateParams& templates, bool notchRings, AnalysisOp
 
 /// A copy of the core's stored record of the code, or a new one filled by `fill`.
 template <class Options, class Fill>
-std::unique_ptr<Options> StoredOrNew(const std::unique_ptr<Options>& stored, Fill fill)
+std::unique_ptr<Options> StoredOrNew(const Options* stored, Fill fill)
 {
-    if (stored) return std::make_unique<Options>(*stored);
+    if (stored != nullptr) return std::make_unique<Options>(*stored);
     auto fresh = std::make_unique<Options>();
     fill(*fresh);
     return fresh;

@@ -31,7 +31,7 @@ struct RunOptionsFixture {
         KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         core.GetTemplateParams().use_templates = false;
     }
-    void Feature(const char* name) { KTools::FemModel::SetStringValue(core.CurrentModel()->modelValues, name, "yes"); }
+    void Feature(const char* name) { KTools::FemModel::SetStringValue(KelTest::ModelsOf(core).model->modelValues, name, "yes"); }
     void Load() { KelLogic::LoadRunOptions(ansys, abaqus, nastran, sierra, oxbolt, core, settings, *core.CurrentModel()); }
     std::vector<const AnalysisOptions*> All() const
     {
@@ -131,11 +131,11 @@ TEST(RunOptions, StoredRecordIsCopiedAndStillFollowsTheModel)
 {
     RunOptionsFixture f;
     KelTest::AnalysisOf(f.core).abaqusOptions = std::make_unique<AbaqusOutOptions>();
-    f.core.AbaqusOptions()->executable = "stored_abq";
-    f.core.AbaqusOptions()->num_procs = 5;
-    f.core.AbaqusOptions()->has_global_model = true;
-    f.core.AbaqusOptions()->global_model = "stored_global.inp";
-    f.core.AbaqusOptions()->output_frequency = 0;
+    KelTest::AnalysisOf(f.core).abaqusOptions->executable = "stored_abq";
+    KelTest::AnalysisOf(f.core).abaqusOptions->num_procs = 5;
+    KelTest::AnalysisOf(f.core).abaqusOptions->has_global_model = true;
+    KelTest::AnalysisOf(f.core).abaqusOptions->global_model = "stored_global.inp";
+    KelTest::AnalysisOf(f.core).abaqusOptions->output_frequency = 0;
     f.settings.WriteString("kel_abaqus", "executable", "from_settings");
     f.settings.WriteString("kel_abaqus", "num_procs", "12");
     f.settings.WriteString("kel_ansys", "executable", "ansys_from_settings");
@@ -146,7 +146,7 @@ TEST(RunOptions, StoredRecordIsCopiedAndStillFollowsTheModel)
     EXPECT_TRUE(f.abaqus->has_global_model);
     EXPECT_STREQ(f.abaqus->global_model.CStr(), "stored_global.inp");
     EXPECT_EQ(f.abaqus->output_frequency, 1);
-    EXPECT_NE(f.abaqus.get(), f.core.AbaqusOptions().get());                 // a copy
+    EXPECT_NE(f.abaqus.get(), f.core.AbaqusOptions());                 // a copy
     EXPECT_STREQ(f.core.AbaqusOptions()->executable.CStr(), "stored_abq");  // the core's unchanged
     EXPECT_EQ(f.core.AbaqusOptions()->output_frequency, 0);
     EXPECT_STREQ(f.ansys->executable.CStr(), "ansys_from_settings");  // the others still read theirs
@@ -168,7 +168,7 @@ TEST(RunOptions, GlobalModelInTheWorkingDirectoryIsItsBareName)
         SCOPED_TRACE(c.global);
         RunOptionsFixture f;
         KelTest::SetWorkingDirectoryName(f.core, "/w/run");
-        f.core.StaticMeta()->globalFile = c.global;
+        KelTest::AnalysisOf(f.core).analysisMeta->globalFile = c.global;
         f.Load();
         for (const AnalysisOptions* options : f.All()) {
             EXPECT_EQ(options->has_global_model, c.expected != nullptr);
@@ -239,8 +239,8 @@ TEST(RunOptions, CrackFaceLoadsReachTheirRecords)
         SCOPED_TRACE("a traction load step");
         RunOptionsFixture f;
         KelTest::AnalysisOf(f.core).loadStepMap = std::make_unique<LoadStepMap>();
-        f.core.StepMap()->EnsureLoadSteps(2);
-        f.core.StepMap()->MarkTraction(2);
+        KelTest::AnalysisOf(f.core).loadStepMap->EnsureLoadSteps(2);
+        KelTest::AnalysisOf(f.core).loadStepMap->MarkTraction(2);
         f.Load();
         for (const AnalysisOptions* options : f.All()) EXPECT_TRUE(options->crack_face_tractions);
     }
@@ -248,7 +248,7 @@ TEST(RunOptions, CrackFaceLoadsReachTheirRecords)
         SCOPED_TRACE("load steps without tractions");
         RunOptionsFixture f;
         KelTest::AnalysisOf(f.core).loadStepMap = std::make_unique<LoadStepMap>();
-        f.core.StepMap()->EnsureLoadSteps(2);
+        KelTest::AnalysisOf(f.core).loadStepMap->EnsureLoadSteps(2);
         f.Load();
         for (const AnalysisOptions* options : f.All()) EXPECT_FALSE(options->crack_face_tractions);
     }
@@ -264,10 +264,10 @@ TEST(RunOptions, CrackFaceLoadsReachTheirRecords)
         RunOptionsFixture f;
         f.Feature("crack_face_contact");
         KelTest::AnalysisOf(f.core).ansysCfcParams = std::make_unique<AnsysContactOpts>();
-        f.core.AnsysContactParams()->MatId = 999;
-        f.core.AnsysContactParams()->Mu = 0.3;
+        KelTest::AnalysisOf(f.core).ansysCfcParams->MatId = 999;
+        KelTest::AnalysisOf(f.core).ansysCfcParams->Mu = 0.3;
         KelTest::AnalysisOf(f.core).nastranCfcParams = std::make_unique<NastranContactOpts>();
-        f.core.NastranContactParams()->friction = 0.2;
+        KelTest::AnalysisOf(f.core).nastranCfcParams->friction = 0.2;
         f.Load();
         EXPECT_TRUE(f.ansys->crack_face_contact);
         EXPECT_TRUE(f.abaqus->crack_face_contact);
@@ -286,9 +286,9 @@ TEST(RunOptions, InitialStrainAndContourIntegralFeatures)
 {
     RunOptionsFixture f;
     KelTest::AnalysisOf(f.core).ansysInitialStrain = std::make_unique<AnsysInitialStrainFiles>();
-    f.core.AnsysInitialStrain()->coordFile = "xyz.dat";
-    f.core.AnsysInitialStrain()->strainFile = "eps.dat";
-    f.core.AnsysInitialStrain()->coordFormat = "3E20.12";
+    KelTest::AnalysisOf(f.core).ansysInitialStrain->coordFile = "xyz.dat";
+    KelTest::AnalysisOf(f.core).ansysInitialStrain->strainFile = "eps.dat";
+    KelTest::AnalysisOf(f.core).ansysInitialStrain->coordFormat = "3E20.12";
     f.Feature("contour_integral");
     f.Feature("contour_integral_J");
     f.Feature("contour_integral_K");

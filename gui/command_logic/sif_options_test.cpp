@@ -60,7 +60,7 @@ TEST(SifOptions, StartingOptionsKeepTheStoredInitialStressesOnly)
     KELCore core;
     KelTest::SetModelState(core, KELCore::kStateCrackFacePressures);
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    SifCompParams& stored = *core.StoredSifParams();
+    SifCompParams& stored = *KelTest::AnalysisOf(core).sifCompParams;
     stored.sif_method = SifCompParams::VCCT;
     stored.large_rotations = true;
     stored.init_stress = true;
@@ -97,8 +97,8 @@ TEST(SifOptions, StartingOptionsAreTheCoresOnceSet)
     KELCore core;
     KelTest::SetModelState(core, KELCore::kStateSifParams | KELCore::kStateTemperatures);
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->sif_method = SifCompParams::DISP_CORR;
-    core.StoredSifParams()->do_crack_face_contact = true;
+    KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::DISP_CORR;
+    KelTest::AnalysisOf(core).sifCompParams->do_crack_face_contact = true;
     KelTest::AnalysisOf(core).analysisMeta.reset();
     const SifCompParams start = KelLogic::StartingSifOptions(core);
     EXPECT_EQ(start.sif_method, SifCompParams::DISP_CORR);

@@ -82,7 +82,7 @@ const CrackTractionList* Guarded(KCore::KELCore& core, KelvaneObject& app, Call 
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
-    return core.CrackTractions().get();
+    return core.CrackTractions();
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ const CrackTractionList* CmdCrackTractionCallback::Poly1D(
     });
 }
 
-const CrackTractionList* CmdCrackTractionCallback::GetTractions() { return core->CrackTractions().get(); }
+const CrackTractionList* CmdCrackTractionCallback::GetTractions() { return core->CrackTractions(); }
 
 // ---- The commands ----
 
@@ -195,7 +195,7 @@ Kui::KuiStateToken* CmdEditCrackGeomDialog::Execute()
         return nullptr;
     }
     EditGeomDialog dialog(app.mainWindow, FXString(Translate("Edit crack geometry")),
-                          KelCmd::CurrentViewRecord(app.mainWindow), core.OrigModel().get(), flaw.get(), tree.get());
+                          KelCmd::CurrentViewRecord(app.mainWindow), core.OrigModel(), flaw.get(), tree.get());
     dialog.acceptButton->setText(Translate("Replace crack with edited version..."));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
 
@@ -222,7 +222,7 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
     // The panel owns the callback from here on; it goes with the dialog.
     std::unique_ptr<CrackTractionCallback> callback = std::make_unique<CmdCrackTractionCallback>(&core, &app);
     auto* panel = new CrackTractionPanel(dialog.container, &dialog, app.availableCodes, analysisCode, loadSteps,
-                                         core.OrigModel().get(), core.CurrentModel().get(),
+                                         core.OrigModel(), core.CurrentModel(),
                                          KelCmd::CurrentViewRecord(app.mainWindow), callback);
     // The prompter runs it centred on the main window.
     if (UiPrompter::Current().RunModal(dialog) != 0) return nullptr;
@@ -240,7 +240,7 @@ Kui::KuiStateToken* CmdEditRetained::Execute()
     if (!core.CurrentModel()) return nullptr;  // the rule needs a model; nothing to edit without one
     const KTools::List<int> retained = core.GetRetainedNodeIds();
     auto wizard = std::make_unique<EditRetainedWizard>(app.mainWindow, KTools::String(Translate("Edit retained nodes")),
-                                                       KelCmd::CurrentViewRecord(app.mainWindow), core.CurrentModel().get(),
+                                                       KelCmd::CurrentViewRecord(app.mainWindow), core.CurrentModel(),
                                                        retained);
     // Its only step is its last: Next reads Finish and ends the modal run with result 1. The
     // step runs through the prompter, as every dialog of the commands does.

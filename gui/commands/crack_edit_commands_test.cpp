@@ -185,7 +185,7 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
         KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>(FlawOfPatches(1));
         const int stateBefore = State::kStateMeshLoaded | State::kStateFlawPatches;
         core.SetState(stateBefore);
-        const FlawGeometry* before = core.CurrentFlaw().get();
+        const FlawGeometry* before = core.CurrentFlaw();
 
         KelTest::ScriptedPrompter prompter;
         bool seen = false;
@@ -194,7 +194,7 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
             ASSERT_NE(dialog, nullptr);
             seen = true;
             EXPECT_EQ(std::string(dialog->acceptButton->getText().text()), "Replace crack with edited version...");
-            EXPECT_EQ(dialog->uncracked, core.OrigModel().get());
+            EXPECT_EQ(dialog->uncracked, core.OrigModel());
             EXPECT_NE(dialog->tree, nullptr);
             ASSERT_NE(dialog->GetFlaw(), nullptr);
             EXPECT_NE(dialog->GetFlaw(), before);  // a copy
@@ -240,7 +240,7 @@ TEST_F(TractionTest, EveryOperationReachesTheCoreAtOnce)
 {
     KelTest::InTempDir here("kel_crack_edit_tract");
     core.NameModel("part.cdb");
-    const CrackTractionList* list = core.CrackTractions().get();
+    const CrackTractionList* list = core.CrackTractions();
     ASSERT_NE(list, nullptr);
     CrackTractionCallback& cb = Callback();
     CftTemperature temperature;
@@ -312,8 +312,8 @@ TEST_F(TractionTest, FailuresAreShownAndTheCallerGetsTheListAsItIs)
     const CrackTractionList* fromConst = Callback().Const(0, 1.0, 1, CftTemperature(), "");
     const CrackTractionList* fromSurface =
         Callback().Surface(1, KTools::InterpFunc(), 1, KTools::List<int>{5}, CftTemperature(), "");
-    EXPECT_EQ(fromConst, core.CrackTractions().get());
-    EXPECT_EQ(fromSurface, core.CrackTractions().get());
+    EXPECT_EQ(fromConst, core.CrackTractions());
+    EXPECT_EQ(fromSurface, core.CrackTractions());
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
     EXPECT_EQ(prompter.asked[0].text, ErrorText("Bad crack face traction item index"));
@@ -355,7 +355,7 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
             ASSERT_NE(wizard, nullptr);
             seen = true;
             SelectSurface* widget = wizard->panel->widget;
-            EXPECT_EQ(widget->Model(), core.CurrentModel().get());
+            EXPECT_EQ(widget->Model(), core.CurrentModel());
             EXPECT_EQ(Sorted(Ints(wizard->SelectedNodes())), (std::vector<int>{2, 4}));
             // The user's edit: everything dropped, then the edited nodes marked.
             widget->faces.ClearSelection();
@@ -410,7 +410,7 @@ TEST_F(EdgeTest, WizardShowsWholeDegreesAndAnUnchangedAcceptStoresThemBack)
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(&box);
         ASSERT_NE(wizard, nullptr);
         seen = true;
-        EXPECT_EQ(wizard->source, core.OrigGeomRecon().get());
+        EXPECT_EQ(wizard->source, core.OrigGeomRecon());
         EXPECT_EQ(wizard->panel->kinkAngle.value, 29);
         EXPECT_EQ(wizard->panel->planarAngle.value, 178);
         EXPECT_EQ(wizard->panel->planarFacets.value, 7);

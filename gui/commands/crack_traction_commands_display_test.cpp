@@ -108,7 +108,7 @@ protected:
         KelTest::ModelsOf(core).model = ModelOfSteps(3);
         KelTest::ModelsOf(core).origModel = ModelOfSteps(3);
         if (!KelTest::AnalysisOf(core).analysisMeta) KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-        core.StaticMeta()->analType = KCore::kModelAbaqus;
+        KelTest::AnalysisOf(core).analysisMeta->analType = KCore::kModelAbaqus;
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
         stepsBefore = Strings(core.GetLoadStepMap().ToStrings());
     }
@@ -173,9 +173,9 @@ TEST_F(CrackTractionWindowsTest, AnAddReachesTheCoreAndOnlyCancelTakesItBack)
                 ASSERT_NE(panel, nullptr);
                 EXPECT_EQ(panel->code_mask, 2 | 4);
                 EXPECT_EQ(panel->model_code, KCore::kModelAbaqus);
-                EXPECT_EQ(panel->uncracked_model, core.OrigModel().get());
-                EXPECT_EQ(panel->current_model, core.CurrentModel().get());
-                EXPECT_EQ(panel->book->tractions, core.CrackTractions().get());
+                EXPECT_EQ(panel->uncracked_model, core.OrigModel());
+                EXPECT_EQ(panel->current_model, core.CurrentModel());
+                EXPECT_EQ(panel->book->tractions, core.CrackTractions());
                 EXPECT_EQ(Strings(panel->book->step_map.ToStrings()), stepsBefore);
                 EXPECT_FALSE(panel->editButton->isEnabled()) << "nothing selected";
 
@@ -221,7 +221,7 @@ TEST_F(CrackTractionWindowsTest, AnAddReachesTheCoreAndOnlyCancelTakesItBack)
 // the amplitude and load step cannot be edited, and the new pressure keeps both.
 TEST_F(CrackTractionWindowsTest, AnAmplitudeFromTheModelIsPassedAndItsEditWarns)
 {
-    KTools::FemModel::Amplitude* amp = core.OrigModel()->AddAmplitude(1, "AMP1");
+    KTools::FemModel::Amplitude* amp = KelTest::ModelsOf(core).origModel->AddAmplitude(1, "AMP1");
     amp->points.Append({0.0, 0.0});
     amp->points.Append({1.0, 1.0});
 

@@ -88,7 +88,7 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     SifCompParams& options = core.GetSifCompParams();
     OpenResultWindow(app, KelCmd::ResolvedSifTitle(base, options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
         auto* dialog = new Dialog(frame, window, camera, &growth, &options, &core.FemUnits(), &core.DisplayUnits(),
-                                  app.UpdateCrackFrames(), app.modelDisplay.get(), core.CurrentModel().get(), &core);
+                                  app.UpdateCrackFrames(), app.modelDisplay.get(), core.CurrentModel(), &core);
         // "View Orientations": the crystal at a point of the chosen front, in material 1's
         // orientation (a material without one gives a zero matrix).
         KCore::KELCore* owner = &core;
@@ -115,7 +115,7 @@ void ResolvedOnPath(KelvaneObject& app, KelCmd::SifStart start)
                      [&](FXComposite* frame, FXTopWindow* window) {
                          new Dialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(),
                                     &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
-                                    core.CurrentModel().get(), &core);
+                                    core.CurrentModel(), &core);
                      });
 }
 

@@ -56,28 +56,28 @@ protected:
         core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches |
                       KCore::KELCore::kStateDisplacements | KCore::KELCore::kStateVoltages);
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(CrackStep());
-        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts.Append(CrackFront());
         FrontPoint point;
         if (withSifs) point.mask = FrontPoint::kKs;
-        core.CrackHistory()->steps[0].fronts[0].points.Append(point);
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points.Append(point);
     }
     void StoreSifMethod(int method)
     {
         core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
         KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-        core.StoredSifParams()->sif_method = method;
+        KelTest::AnalysisOf(core).sifCompParams->sif_method = method;
     }
     // What every resolved-SIF dialog must be handed.
     void ExpectResolvedInputs(const ResolvedDialogInputs& inputs)
     {
-        EXPECT_EQ(inputs.growth, core.CrackHistory().get());
-        EXPECT_EQ(inputs.sifOptions, core.StoredSifParams().get());
+        EXPECT_EQ(inputs.growth, core.CrackHistory());
+        EXPECT_EQ(inputs.sifOptions, core.StoredSifParams());
         EXPECT_EQ(inputs.femUnits, &core.FemUnits());
         EXPECT_EQ(inputs.displayUnits, &core.DisplayUnits());
         EXPECT_EQ(inputs.display, appObject->modelDisplay.get());
         EXPECT_EQ(inputs.frontFrames, nullptr);  // no flaw
-        EXPECT_EQ(inputs.model, core.CurrentModel().get());
+        EXPECT_EQ(inputs.model, core.CurrentModel());
         EXPECT_EQ(inputs.core, &core);
         EXPECT_NE(inputs.window, nullptr);
     }
@@ -100,7 +100,7 @@ TEST_F(CrystalWindowsTest, FrontVariantsOpenTheirWindowsAfterComputingSifs)
     EXPECT_EQ(prompter.asked[0].title, "Compute SIFs");
     EXPECT_EQ(core.sifs.size(), 1u);
 
-    core.StoredSifParams()->sif_method = SifCompParams::M_INTEGRAL;
+    KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::M_INTEGRAL;
     prompter.Answer(kAccept);
     CmdResolvedMaxDirKs maxDir(appObject);
     auto* maxDialog = RunAndFind<KsResolvedMaxDirDialog>(
@@ -109,7 +109,7 @@ TEST_F(CrystalWindowsTest, FrontVariantsOpenTheirWindowsAfterComputingSifs)
     ExpectResolvedInputs(maxDialog->inputs);
     EXPECT_EQ(core.sifs.size(), 2u);
 
-    core.StoredSifParams()->sif_method = SifCompParams::VCE;
+    KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::VCE;
     prompter.Answer(kAccept);
     ASSERT_NE(RunAndFind<KsResolvedMaxDirDialog>(maxDir, "Resolved Max shear direction stress intensity factors"),
               nullptr);
@@ -183,7 +183,7 @@ TEST_F(CrystalWindowsTest, PathVariantsOpenAtOnceOverSifsAndBuildTheLoadStepMap)
     auto* bare = RunAndFind<KsResolvedPathMaxDirDialog>(maxDir, " Resolved stress intensity factors");
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->inputs.model, nullptr);
-    EXPECT_EQ(bare->inputs.growth, core.CrackHistory().get());
+    EXPECT_EQ(bare->inputs.growth, core.CrackHistory());
     EXPECT_EQ(core.CrackHistory()->loadStepMaps.Count(), 0);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(core.sifs.empty());
@@ -204,7 +204,7 @@ TEST_F(CrystalWindowsTest, ElectrostaticRatesOpenTheirWindowOrTheErrorBox)
     auto* dialog = RunAndFind<ESERRDialog>(command, "Electrostatic energy release rate");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(core.CountOf("ComputeElectrostaticERR"), 1);
-    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory().get());
+    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory());
     EXPECT_EQ(dialog->inputs.sifOptions, nullptr);
     EXPECT_EQ(dialog->inputs.femUnits, &core.FemUnits());
     EXPECT_EQ(dialog->inputs.core, &core);

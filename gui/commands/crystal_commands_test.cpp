@@ -240,11 +240,11 @@ protected:
         core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches |
                       KCore::KELCore::kStateDisplacements);
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(CrackStep());
-        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts.Append(CrackFront());
         FrontPoint point;
         if (withSifs) point.mask = FrontPoint::kKs;
-        core.CrackHistory()->steps[0].fronts[0].points.Append(point);
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points.Append(point);
         KelTest::GrowthOf(core).growthParams.reset();
         core.sifs.clear();
         core.calls.clear();
@@ -343,8 +343,8 @@ TEST_F(CrystalCommandsTest, PathVariantsComputeMissingSifsWithTheirStartingOptio
         if (c.stored) {
             core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
             KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-            core.StoredSifParams()->sif_method = SifCompParams::VCCT;
-            core.StoredSifParams()->do_epj = true;
+            KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::VCCT;
+            KelTest::AnalysisOf(core).sifCompParams->do_epj = true;
         }
         core.ThrowOn("ComputeSif", KelTest::FakeCore::kSifError);
         KelTest::ScriptedPrompter prompter;

@@ -518,7 +518,7 @@ TEST_F(FlawInsertDisplayTest, ASymmetryCrackIsMergedOnTheRecordsSurface)
         core->mergeOptions.clear();
         core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
         KelTest::FlawsOf(*core).flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
-        core->CurrentFlaw()->symmetric = true;
+        KelTest::FlawsOf(*core).flawGeometry->symmetric = true;
         KelTest::ScriptedPrompter prompter;
         prompter.fill = WizardWith(
             [&c](FlawWizardData& d) {

@@ -320,10 +320,10 @@ TEST_F(DemoBlockFlawTest, TheSymmetryPlaneSearchRefusesWithTheTextOfItsReason)
     const std::unique_ptr<FlawGeometry> onFace = PennyAt(Vec3D(0, 0, -10), nullptr, true);
     const Case cases[] = {
         {"a model without held planes", onFace.get(), &unheld, "No Symmetry Surface Found", kNoCandidateText},
-        {"patch normals not consistent", &twoNormals, core.CurrentModel().get(), "Symmetry Surface Normals",
+        {"patch normals not consistent", &twoNormals, core.CurrentModel(), "Symmetry Surface Normals",
          "Symmetry crack surface normals are not consistent."},
-        {"parallel but 1 mm off the face", far.get(), core.CurrentModel().get(), "No Symmetry Surface Found", kTooFarText},
-        {"upright on the face: no parallel plane", upright.get(), core.CurrentModel().get(), "No Symmetry Surface Found",
+        {"parallel but 1 mm off the face", far.get(), core.CurrentModel(), "No Symmetry Surface Found", kTooFarText},
+        {"upright on the face: no parallel plane", upright.get(), core.CurrentModel(), "No Symmetry Surface Found",
          kTooFarText},
     };
     for (const Case& c : cases) {

@@ -49,7 +49,7 @@ public:
         maxCase = maxLoadStep;
         minCase = minLoadStep;
         this->parameters = parameters;
-        stateAtCall = FrettingState().get();
+        stateAtCall = FrettingState();
         FakeCore::FretNucleationCycles(modelType, parameters, averaging, saveFile, addResidual, residual,
                                        residualFile, maxLoadStep, minLoadStep);
     }
@@ -98,7 +98,7 @@ protected:
     Fretting::FretModelData& Imported(int count)
     {
         KelTest::AnalysisOf(core).frettingState = std::make_shared<Fretting::FretModelData>();
-        Fretting::FretModelData& state = *core.FrettingState();
+        Fretting::FretModelData& state = *KelTest::AnalysisOf(core).frettingState;
         state.model_file = "contact.cdb";
         for (int i = 0; i < count; ++i) state.load_cases.Append(ResultsId{i + 1, 2 * i});
         state.load_case_count = count;
@@ -135,7 +135,7 @@ TEST_F(FrettingCommandsTest, ThreeCasesWithNoneCheckedFindThePairOnTheFirstAndTh
     EXPECT_EQ(core.minCase, (ResultsId{3, 4}));
     // The chosen pair persists, with "Find pair", in the record stored before the run.
     ASSERT_TRUE(core.FrettingState());
-    EXPECT_EQ(core.stateAtCall, core.FrettingState().get());
+    EXPECT_EQ(core.stateAtCall, core.FrettingState());
     EXPECT_EQ(core.FrettingState()->first_load_case, (ResultsId{1, 0}));
     EXPECT_EQ(core.FrettingState()->last_load_case, (ResultsId{3, 4}));
     EXPECT_TRUE(core.FrettingState()->multi_step);
@@ -195,14 +195,14 @@ TEST_F(FrettingCommandsTest, TwoCasesSkipThePairPageAndNoCaseDoesNothing)
     }
     Imported(0);
     core.calls.clear();
-    const Fretting::FretModelData* before = core.FrettingState().get();
+    const Fretting::FretModelData* before = core.FrettingState();
     {
         KelTest::ScriptedPrompter prompter;
         Run("CmdFrettingNucleation");
         EXPECT_TRUE(prompter.asked.empty());
     }
     EXPECT_TRUE(core.calls.empty());
-    EXPECT_EQ(core.FrettingState().get(), before);
+    EXPECT_EQ(core.FrettingState(), before);
 }
 
 TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
@@ -223,7 +223,7 @@ TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
         SCOPED_TRACE(std::string(c.command) + " after " + std::to_string(c.answers.size()) + " answers");
         Imported(c.cases);
         core.calls.clear();
-        const Fretting::FretModelData* before = core.FrettingState().get();
+        const Fretting::FretModelData* before = core.FrettingState();
         KelTest::ScriptedPrompter prompter;
         prompter.fill = [](FX::FXDialogBox& box) {
             // Whatever the window did to its copy stays there.
@@ -239,7 +239,7 @@ TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
         for (FX::FXuint a : c.answers) prompter.Answer(a);
         Run(c.command);
         EXPECT_TRUE(core.calls.empty());
-        ASSERT_EQ(core.FrettingState().get(), before);
+        ASSERT_EQ(core.FrettingState(), before);
         EXPECT_EQ(before->first_load_case, (ResultsId{1, 0}));
         EXPECT_EQ(before->raw_data.file_name, String("old_data.txt"));
         EXPECT_FALSE(before->color_regions);
@@ -464,7 +464,7 @@ TEST_F(FrettingCommandsTest, ACopiedRecordSharesNothingWithItsSource)
 TEST_F(FrettingCommandsTest, RegionColourStoresOnlyAChangedSetting)
 {
     Imported(2);
-    const Fretting::FretModelData* before = core.FrettingState().get();
+    const Fretting::FretModelData* before = core.FrettingState();
     {
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kAccept);  // the setting as it was (off)
@@ -473,7 +473,7 @@ TEST_F(FrettingCommandsTest, RegionColourStoresOnlyAChangedSetting)
         };
         Run("CmdFrettingRegionColor");
     }
-    EXPECT_EQ(core.FrettingState().get(), before);
+    EXPECT_EQ(core.FrettingState(), before);
     {
         KelTest::ScriptedPrompter prompter;
         prompter.fill = [](FX::FXDialogBox& box) { static_cast<ColorRegionDialog&>(box).SetBool("do_color_region", true); };
@@ -481,7 +481,7 @@ TEST_F(FrettingCommandsTest, RegionColourStoresOnlyAChangedSetting)
         Run("CmdFrettingRegionColor");
     }
     ASSERT_TRUE(core.FrettingState());
-    EXPECT_NE(core.FrettingState().get(), before);
+    EXPECT_NE(core.FrettingState(), before);
     EXPECT_TRUE(core.FrettingState()->color_regions);
     EXPECT_EQ(core.FrettingState()->model_file, String("contact.cdb"));
     // No model: no display was built.
@@ -673,7 +673,7 @@ TEST_F(FrettingRecordTest, TheImportedDataAreRecordedWithTheWizardsAnswers)
 TEST_F(FrettingRecordTest, ARunTheCoreRefusesIsRecordedAndShownAndTheRecordKept)
 {
     KelTest::AnalysisOf(core).frettingState = std::make_shared<Fretting::FretModelData>();
-    Fretting::FretModelData& state = *core.FrettingState();
+    Fretting::FretModelData& state = *KelTest::AnalysisOf(core).frettingState;
     state.model_file = "contact.inp";
     state.load_cases = KTools::List<ResultsId>{{1, 0}, {2, 0}, {3, 4}};
     state.load_case_count = 3;

@@ -77,7 +77,7 @@ Kui::KuiStateToken* CmdViewResponse::Execute()
     auto* window = new KELTopLevel(app.mainWindow->getApp(), FXString(KTools::Translate("Response")), DECOR_ALL, 0, 0,
                                    0, 0, 4, 4, 4, 4);
     app.mainWindow->SetStatusText(KTools::Translate("Finding model surface information ..."));
-    new RespViewDialog(window->frame, SidePanelRecord(app), core.CurrentModel().get(), core.CurrentResults().get());
+    new RespViewDialog(window->frame, SidePanelRecord(app), core.CurrentModel(), core.CurrentResults());
     window->create();
     app.mainWindow->ClearStatusText();
     window->show(PLACEMENT_SCREEN);

@@ -56,8 +56,8 @@ TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
     EXPECT_EQ(window->frame->getPadBottom(), 4);
     auto* view = dynamic_cast<RespViewDialog*>(window->frame->getFirst());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Model(), core.CurrentModel().get());
-    EXPECT_EQ(view->Results(), core.CurrentResults().get());
+    EXPECT_EQ(view->Model(), core.CurrentModel());
+    EXPECT_EQ(view->Results(), core.CurrentResults());
     EXPECT_EQ(view->InitialView().current, camera);
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), depth) << "the status text is removed again";
     EXPECT_TRUE(prompter.asked.empty());

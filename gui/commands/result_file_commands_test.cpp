@@ -78,7 +78,7 @@ protected:
     void History(bool withSifs)
     {
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->EnsureFront(0, 0);
+        KelTest::GrowthOf(core).crackGrowth->EnsureFront(0, 0);
         FrontPoint p;
         p.mask = FrontPoint::kNPos | FrontPoint::kCoord;
         p.Coord = KTools::Vec3D(1.0, 0.0, 0.0);
@@ -86,12 +86,12 @@ protected:
             p.mask |= FrontPoint::kKs;
             p.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
         }
-        core.CrackHistory()->steps[0].fronts[0].points.Append(p);
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points.Append(p);
     }
     void AnalysisCode(int code)
     {
         KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-        core.StaticMeta()->analType = code;
+        KelTest::AnalysisOf(core).analysisMeta->analType = code;
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 };
@@ -207,7 +207,7 @@ TEST_F(ResultFileCommandsTest, ExportCrackDataComputesSifsOnlyWhenTheNewestStepL
         if (c.sifParams) state |= KELCore::kStateSifParams;
         core.SetState(state);
         KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-        core.StoredSifParams()->do_epj = true;
+        KelTest::AnalysisOf(core).sifCompParams->do_epj = true;
         KelTest::ScriptedPrompter prompter;
         for (FX::FXuint answer : c.dialogAnswers) prompter.Answer(answer);
         if (c.written) prompter.AnswerFile(Path("history.fcg").c_str());

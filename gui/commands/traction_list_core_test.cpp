@@ -42,7 +42,7 @@ void GiveModel(KCore::KELCore& core, int entries)
     core.CurrentModel()->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
     while (core.CurrentModel()->loadSteps.Count() < entries) core.CurrentModel()->AddLoadStep();
     KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-    core.StaticMeta()->analType = KCore::kModelAbaqus;
+    KelTest::AnalysisOf(core).analysisMeta->analType = KCore::kModelAbaqus;
 }
 
 std::vector<std::string> Strings(const KTools::List<KTools::String>& list)

@@ -233,7 +233,7 @@ FXIMPLEMENT(FatigueLifing, FXHorizontalFrame, FatigueLifingMap, ARRAYNUMBER(Fati
 
 FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, const GrowthParams* givenParams,
                              const ViewCameraSet& viewRecord, const Units* feUnits, const Units* dispUnits,
-                             DisplayObject* givenDisplay, FlawGeometry* flawGeometry, KCore::KELCore* kelCore,
+                             DisplayObject* givenDisplay, const FlawGeometry* flawGeometry, KCore::KELCore* kelCore,
                              bool flagValue, int codeMask, FXuint opts)
     : FXHorizontalFrame(parent, opts),
       view(viewRecord),

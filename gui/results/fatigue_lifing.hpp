@@ -122,7 +122,7 @@ public:
     using Integration = std::function<int(KTools::List<IntegrationData>& records, IntegrationStatus* status)>;
 
     FatigueLifing(FX::FXComposite* parent, CrackGrowth* history, const GrowthParams* params, const ViewCameraSet& view,
-                  const Units* femUnits, const Units* displayUnits, DisplayObject* display, FlawGeometry* flaw,
+                  const Units* femUnits, const Units* displayUnits, DisplayObject* display, const FlawGeometry* flaw,
                   KCore::KELCore* core, bool flag, int codes, FX::FXuint opts = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
     ~FatigueLifing() override;
 
@@ -166,7 +166,7 @@ public:
     DisplayObject* display = nullptr;  ///< the main window's display, not owned; null without one
     bool hasMainDisplay = false;
     std::unique_ptr<DisplayObject> viewDisplay;  ///< what the dialog's canvas shows: its own copy
-    FlawGeometry* flaw = nullptr;      ///< not owned
+    const FlawGeometry* flaw = nullptr;  ///< not owned
     KCore::KELCore* core = nullptr;    ///< not owned; may be null
     std::unique_ptr<KTools::MaterialTable> materials;
     int femUnits = 0;

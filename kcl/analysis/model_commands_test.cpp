@@ -521,7 +521,7 @@ TEST(ModelCommands, DumpFlagsAndTheDump)
         EXPECT_EQ(e.Code(), 144);
     }
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    for (int id = 1; id <= 3; ++id) core.CurrentModel()->AddNode(id, KTools::Vec3D(id, 0.5 * id, 0.0), 0);
+    for (int id = 1; id <= 3; ++id) KelTest::ModelsOf(core).model->AddNode(id, KTools::Vec3D(id, 0.5 * id, 0.0), 0);
     RunCall(Command(table, "TestDumpFemModel"), "TestDumpFemModel(flags=[NODES])");
     std::ifstream dump(KTools::FemModel::kTestDumpFileName);
     std::string line;
@@ -545,7 +545,7 @@ TEST(ModelCommands, TheReconstructionGroupsOfABox)
     }
     EXPECT_FALSE(std::filesystem::exists("test_grp.grp"));
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    KelTest::BlockMesher(*core.CurrentModel()).AddBlock(KTools::Vec3D(0.0, 0.0, 0.0), KTools::Vec3D(2.0, 1.0, 1.0), 2, 1, 1,
+    KelTest::BlockMesher(*KelTest::ModelsOf(core).model).AddBlock(KTools::Vec3D(0.0, 0.0, 0.0), KTools::Vec3D(2.0, 1.0, 1.0), 2, 1, 1,
                                                KTools::FemModel::kBrick8);
     RunCall(Command(table, "TestDumpReconGroups"), "TestDumpReconGroups()");
     std::ifstream dump("test_grp.grp");

@@ -414,17 +414,17 @@ TEST(WriteCommands, ARecordedWriteSERRPlaysBackToTheSameRecord)
     KelTest::InTempDir here("kel_write_commands");
     auto history = [](KELCore& core) {
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->EnsureFront(0, 0);
+        KelTest::GrowthOf(core).crackGrowth->EnsureFront(0, 0);
         for (int i = 0; i < 3; ++i) {
             FrontPoint p;
             p.mask = FrontPoint::kNPos | FrontPoint::kJs;
             p.NPos = 0.5 * i;
             p.Js.Append(0.25 * (i + 1));
-            core.CrackHistory()->steps[0].fronts[0].points.Append(p);
+            KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points.Append(p);
         }
         LoadStepMap map;
         map.AddSubStep(1, 1);
-        core.CrackHistory()->SetLoadStepMap(0, map);
+        KelTest::GrowthOf(core).crackGrowth->SetLoadStepMap(0, map);
     };
     KELCore first;
     history(first);

@@ -193,9 +193,9 @@ TEST(FractureCommands, ComputeGrowthParamsStartsFromTheDefaultStepVariables)
     KelTest::InTempDir here("kel_fracture_variables");
     LoggingCore core;
     KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
-    core.StoredGrowthVariables()->dist_step = 9.0;
-    core.StoredGrowthVariables()->scale_node = 0.25;
-    core.StoredGrowthVariables()->front_mult = {2.0, 3.0};
+    KelTest::GrowthOf(core).growthVariables->dist_step = 9.0;
+    KelTest::GrowthOf(core).growthVariables->scale_node = 0.25;
+    KelTest::GrowthOf(core).growthVariables->front_mult = {2.0, 3.0};
     ASSERT_EQ(Play(core, "ComputeGrowthParams()\n"), 0);
     ASSERT_EQ(core.calls.size(), 1u);
     // The defaults of a step variables record: no step, the median scale node 0.5, no

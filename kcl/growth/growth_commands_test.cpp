@@ -113,7 +113,7 @@ public:
             c.growthType = StoredGrowthParams()->growth_type;
             c.quasiStaticN = StoredGrowthParams()->quasi_static_n;
         }
-        c.rateAt10 = RateAt(StoredGrowthParams().get(), 10.0);
+        c.rateAt10 = RateAt(StoredGrowthParams(), 10.0);
     }
     void AutoGrowth(int modelType, int currentStep, const String& fileName, const SifCompParams& sif,
                     const GrowthPlan&, const TemplateParams& templates, const List<FitFrontParams::FitData>& fits,
@@ -571,7 +571,7 @@ TEST(DebugDumpGrowthData, OnlyAFileNameDumpsTheFirstPointOfTheFirstFrontOfTheLas
     KelTest::InTempDir here("kel_kcl_growth_dump");
     KCore::KELCore core;
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& cg = *core.CrackHistory();
+    CrackGrowth& cg = *KelTest::GrowthOf(core).crackGrowth;
     // Both steps hold the fronts the points go into.
     cg.EnsureFront(0, 0);
     cg.EnsureFront(1, 1);
@@ -626,8 +626,8 @@ TEST(GrowthCommands, AStatementsGrowthModelReachesTheCore)
         SCOPED_TRACE(statement);
         SpyCore core;
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        core.StoredGrowthParams()->growth_type = GP::GrowthType::QUASI_STATIC;
-        core.StoredGrowthParams()->quasi_static_n = 3.5;
+        KelTest::GrowthOf(core).growthParams->growth_type = GP::GrowthType::QUASI_STATIC;
+        KelTest::GrowthOf(core).growthParams->quasi_static_n = 3.5;
         KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
         RunStatement(table, statement);
         EXPECT_TRUE(core.last.heldGrowth);
@@ -655,8 +655,8 @@ TEST(GrowthCommands, AStatementsGrowthModelReachesTheCore)
         SCOPED_TRACE(c.statement);
         SpyCore core;
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        core.StoredGrowthParams()->growth_type = GP::GrowthType::QUASI_STATIC;
-        core.StoredGrowthParams()->quasi_static_n = 3.5;
+        KelTest::GrowthOf(core).growthParams->growth_type = GP::GrowthType::QUASI_STATIC;
+        KelTest::GrowthOf(core).growthParams->quasi_static_n = 3.5;
         KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
         RunStatement(table, c.statement);
         EXPECT_EQ(core.last.growthType, c.type);
@@ -666,7 +666,7 @@ TEST(GrowthCommands, AStatementsGrowthModelReachesTheCore)
     SpyCore core;
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
     RunStatement(table, std::string("GrowCrack(") + paris + ")");
-    core.StoredGrowthParams()->quasi_static_n = 4.5;  // changed after the statement, as another command would
+    KelTest::GrowthOf(core).growthParams->quasi_static_n = 4.5;  // changed after the statement, as another command would
     RunStatement(table, "GrowCrack()");
     EXPECT_EQ(core.last.quasiStaticN, 4.5);
     EXPECT_NEAR(core.last.rateAt10, 1e-7, 1e-12 * 1e-7);

@@ -69,9 +69,9 @@ Placed PlaceStatement(KCore::KELCore& core, const std::string& statement,
 void GiveModel(KCore::KELCore& core)
 {
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    core.CurrentModel()->AddNode(12, Vec3D(1.5, -2.25, 4.0), 0);
-    core.CurrentModel()->AddNode(0, Vec3D(-7.0, 0.5, 0.125), 0);
-    core.CurrentModel()->AddNode(5, Vec3D(3.0, 3.0, -1.0), 0);
+    KelTest::ModelsOf(core).model->AddNode(12, Vec3D(1.5, -2.25, 4.0), 0);
+    KelTest::ModelsOf(core).model->AddNode(0, Vec3D(-7.0, 0.5, 0.125), 0);
+    KelTest::ModelsOf(core).model->AddNode(5, Vec3D(3.0, 3.0, -1.0), 0);
 }
 
 void ExpectNear(const Vec3D& got, const Vec3D& want, double tolerance, const std::string& where)
@@ -462,7 +462,7 @@ int TopFaceNode(KCore::KELCore& core, Vec3D& position)
     for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
         Vec3D at, normal;
-        if (p.z != top || !core.ModelRecon()->GetSurfaceNodeNormal(it.Key(), at, normal)) continue;
+        if (p.z != top || !KelTest::ModelsOf(core).geomRecon->GetSurfaceNodeNormal(it.Key(), at, normal)) continue;
         const double distance = (p - middle).Length();
         if (distance < bestDistance) {
             best = it.Key();

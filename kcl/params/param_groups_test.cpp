@@ -481,7 +481,7 @@ TEST(ParamGroupsRoundTrip, ResultFileOptions)
     // A history of three steps, so that the crack step is recorded.
     KCore::KELCore core;
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-    for (int i = 0; i < 3; ++i) core.CrackHistory()->steps.Append(CrackStep());
+    for (int i = 0; i < 3; ++i) KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
     ResultFileOptions original;
     original.crack_step = 2;
     original.front_id = 4;

@@ -56,10 +56,10 @@ struct Wrappers {
 void GiveCrackedBlock(KCore::KELCore& core)
 {
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    KelTest::BuildCrackedBlock(*core.CurrentModel());
-    while (core.CurrentModel()->loadSteps.Count() < 2) core.CurrentModel()->AddLoadStep();
+    KelTest::BuildCrackedBlock(*KelTest::ModelsOf(core).model);
+    while (KelTest::ModelsOf(core).model->loadSteps.Count() < 2) KelTest::ModelsOf(core).model->AddLoadStep();
     KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-    core.StaticMeta()->analType = KCore::kModelAbaqus;
+    KelTest::AnalysisOf(core).analysisMeta->analType = KCore::kModelAbaqus;
 }
 
 KTools::InterpFunc Table(std::initializer_list<KTools::UPair<double>> points, int logX, int logY)

@@ -26,8 +26,8 @@ inline void SetParisSchedule(KCore::KELCore& core, CrackGrowthRate& rates, doubl
 {
     rates.cycleModel = std::make_unique<fatigue_test::PowerLaw>(C, m);
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    core.StoredGrowthParams()->current_growth_model = &rates;
-    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    KelTest::GrowthOf(core).growthParams->current_growth_model = &rates;
+    KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     core.StoredGrowthParams()->load_schedule_data->AddEvent(fatigue_test::Cyclic(1, 1));
     core.StoredGrowthParams()->load_schedule_data->SetRepeatCount(-1);
 }
@@ -38,13 +38,13 @@ inline void SetParisSchedule(KCore::KELCore& core, CrackGrowthRate& rates, doubl
 inline void SetParisGrowth(KCore::KELCore& core, CrackGrowthRate& rates, double C, double dN, int steps)
 {
     SetParisSchedule(core, rates, C, 2.0);
-    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-    core.StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::CYCLES;
+    KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    KelTest::GrowthOf(core).growthParams->extension_type = GrowthParams::ExtensionType::CYCLES;
     KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
-    core.StoredGrowthVariables()->cycles_step = dN;
+    KelTest::GrowthOf(core).growthVariables->cycles_step = dN;
     KelTest::GrowthOf(core).growthPlan = std::make_unique<GrowthPlan>();
-    core.StoredGrowthPlan()->numSteps = steps;
-    core.StoredGrowthPlan()->checkFlags |= GrowthPlan::kMaxSteps;
+    KelTest::GrowthOf(core).growthPlan->numSteps = steps;
+    KelTest::GrowthOf(core).growthPlan->checkFlags |= GrowthPlan::kMaxSteps;
 }
 
 /// The same with the law held by the growth parameters' own model table, so that a copy of the
@@ -53,7 +53,7 @@ inline void SetParisGrowth(KCore::KELCore& core, double C, double dN, int steps)
 {
     auto rates = std::make_unique<CrackGrowthRate>();
     SetParisGrowth(core, *rates, C, dN, steps);
-    core.StoredGrowthParams()->growth_models.Insert(GrowthModelKey(), std::move(rates));
+    KelTest::GrowthOf(core).growthParams->growth_models.Insert(GrowthModelKey(), std::move(rates));
 }
 
 /// The same with the system's own Paris model (da/dN = C dK^2, no threshold, Kc 1e6), which a
@@ -65,8 +65,8 @@ inline void SetSavedParisGrowth(KCore::KELCore& core, double C, double dN, int s
     std::unique_ptr<GrowthModelData> paris = MakeGrowthModel(0, 0, 0, 0, false, false);
     paris->SetParams(0, 0, KTools::List<double>{C, 2.0, 0.0, 1.0e6});
     rates->cycleModel = std::move(paris);
-    core.StoredGrowthParams()->current_growth_model = rates.get();
-    core.StoredGrowthParams()->growth_models.Insert(GrowthModelKey(), std::move(rates));
+    KelTest::GrowthOf(core).growthParams->current_growth_model = rates.get();
+    KelTest::GrowthOf(core).growthParams->growth_models.Insert(GrowthModelKey(), std::move(rates));
 }
 
 /// A growth history of one straight front along z at x = a[i] in each step i, `points` points

@@ -85,17 +85,17 @@ inline void ArrangeGrowthCore(FakeCore& core, int fronts)
     KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();
     KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(fronts));
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-    core.CrackHistory()->steps.Append(SifStep(fronts, 1));
+    KelTest::GrowthOf(core).crackGrowth->steps.Append(SifStep(fronts, 1));
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-    core.StoredGrowthParams()->quasi_static_n = 1.0;
-    core.StoredGrowthParams()->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+    KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    KelTest::GrowthOf(core).growthParams->quasi_static_n = 1.0;
+    KelTest::GrowthOf(core).growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
     KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
-    core.StoredGrowthVariables()->dist_step = 0.05;
+    KelTest::GrowthOf(core).growthVariables->dist_step = 0.05;
     KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-    core.StoredTemplates()->use_templates = true;
-    core.StoredTemplates()->radius_type = TemplateParams::ABSOLUTE;
-    core.StoredTemplates()->radii = {0.1};
+    KelTest::FlawsOf(core).templateParams->use_templates = true;
+    KelTest::FlawsOf(core).templateParams->radius_type = TemplateParams::ABSOLUTE;
+    KelTest::FlawsOf(core).templateParams->radii = {0.1};
 }
 
 /// The main window of the application object over a recording `Core` on a display (run under
@@ -172,37 +172,37 @@ inline std::vector<StepRefusal> SifAndParameterRefusals(int fronts)
     return {
         {"no SIFs, options set, the computation fails",
          [](FakeCore& k) {
-             k.CrackHistory()->steps[0] = CrackStep();
+             KelTest::GrowthOf(k).crackGrowth->steps[0] = CrackStep();
              k.ThrowOn("ComputeSif", FakeCore::kSifError);
          },
          {{"No SIFs", kOk}},
          "SIFs could not be computed."},
         {"no SIFs, options not set, the dialog cancelled",
          [](FakeCore& k) {
-             k.CrackHistory()->steps[0].fronts[0].points[0].mask = 0;
+             KelTest::GrowthOf(k).crackGrowth->steps[0].fronts[0].points[0].mask = 0;
              KelTest::SetModelState(k, k.ModelState() & ~KELCore::kStateSifParams);
          },
          {{"Compute SIFs", kCancelDialog}},
          ""},
         {"no SIFs with blunt bricks",
          [](FakeCore& k) {
-             k.CrackHistory()->steps[0].fronts[0].points[0].mask = 0;
-             k.StoredTemplates()->front_elem_type = TemplateParams::COLLAPSED_BRICK;
-             k.StoredTemplates()->constrained_front = false;
+             KelTest::GrowthOf(k).crackGrowth->steps[0].fronts[0].points[0].mask = 0;
+             KelTest::FlawsOf(k).templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK;
+             KelTest::FlawsOf(k).templateParams->constrained_front = false;
          },
          {{"SIFs cannot be computed", kOk}},
          "SIFs cannot be computed \nwith 'blunt' brick elements."},
         {"SIFs computed but none stored",
-         [](FakeCore& k) { k.CrackHistory()->steps[0].fronts[0].points[0].mask = 0; },
+         [](FakeCore& k) { KelTest::GrowthOf(k).crackGrowth->steps[0].fronts[0].points[0].mask = 0; },
          {{"No SIFs", kOk}},
          "Growth cannot be computed."},
         {"inconsistent load steps declined",
-         [fronts](FakeCore& k) { k.CrackHistory()->steps.Append(SifStep(fronts, 2)); },
+         [fronts](FakeCore& k) { KelTest::GrowthOf(k).crackGrowth->steps.Append(SifStep(fronts, 2)); },
          {{"Inconsistent loads", kNo}},
          "Inconsistent number of load steps/substeps amoung crack steps.\nComputed crack growth will probably be "
          "invalid. \nContinue ?"},
         {"incomplete parameters, their wizard cancelled",
-         [](FakeCore& k) { k.StoredGrowthParams()->kink_angle_strategy = 0; },
+         [](FakeCore& k) { KelTest::GrowthOf(k).growthParams->kink_angle_strategy = 0; },
          {{"Growth Type", kCancelDialog}},
          ""},
     };

@@ -33,6 +33,7 @@
 #include "testsupport/fem/tension_box_deck.hpp"
 #include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -89,7 +90,7 @@ protected:
     // K_I of every front point of the last crack step in load step `loadStep` (its last substep).
     static std::vector<double> KIOfStep(int loadStep)
     {
-        CrackGrowth& growth = *run->core->CrackHistory();
+        CrackGrowth& growth = *KelTest::GrowthOf(*run->core).crackGrowth;
         const KTools::List<KTools::UPair<int>> steps = growth.GetLoadStepMap(-1).GetStepList();
         int index = -1;
         for (int i = 0; i < steps.Count(); ++i)

@@ -180,7 +180,7 @@ std::optional<Row> RunJob(ProgramRun& run, const std::string& analysisCode, cons
     const KTools::FemModel& cracked = *run.core->CurrentModel();
     info.nodes = cracked.nodes.Count();
     info.elements = cracked.elems.Count();
-    if (const KTools::FemModel* rest = run.core->GlobalFeModel().get()) {
+    if (const KTools::FemModel* rest = run.core->GlobalFeModel()) {
         const KTools::FemModel::IdSet* cut = rest->FindNodeSet("GLOBAL_CONNECT_SURF");
         info.nodes += rest->nodes.Count() - (cut != nullptr ? cut->Count() : 0);
         info.elements += rest->elems.Count();

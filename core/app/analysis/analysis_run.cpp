@@ -133,8 +133,8 @@ bool CrackFaceContactPressure(const FemModel& model, const FemResults& results)
 SifCompParams DefaultSifCompParams(const KELCore& core)
 {
     SifCompParams params;
-    const FemModel* model = core.CurrentModel().get();
-    const FemResults* results = core.CurrentResults().get();
+    const FemModel* model = core.CurrentModel();
+    const FemResults* results = core.CurrentResults();
     double refTemp = 0.0;
     const bool hasRefTemp = model != nullptr && model->GetRefTemp(refTemp);
     if (results != nullptr && results->HasResultType(FemResults::kTemperature, FemResults::kNodalGroup))

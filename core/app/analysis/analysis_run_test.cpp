@@ -118,7 +118,7 @@ public:
         auto merged = std::make_unique<FemModel>(*global);
         for (auto it = local->nodes.Begin(); it.Valid(); it.Next()) merged->AddNode(it.Key(), it.Value().position, 0);
         KelTest::ModelsOf(*core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
-        core->SubmodelNodeMap()->Insert(1, 1001);
+        KelTest::ModelsOf(*core).nodeMap->Insert(1, 1001);
         return merged;
     }
     static int g_readMode;
@@ -151,7 +151,7 @@ struct Fixture {
         KCore::CodeWrapper::SetFactory(&MakeRunWrapper);
         g_run = RunSeen();
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-        core.CurrentModel()->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
+        KelTest::ModelsOf(core).model->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
     }
     ~Fixture()
     {
@@ -219,7 +219,7 @@ TEST(RunAnalysis, HandsTheWrapperACopyOfTheOptionsAndTakesItsResults)
     EXPECT_EQ(g_run.step, -1);
     EXPECT_EQ(g_run.tag, "");
     EXPECT_EQ(g_run.previousTag, "");
-    EXPECT_EQ(g_run.model, f.core.CurrentModel().get());
+    EXPECT_EQ(g_run.model, f.core.CurrentModel());
     EXPECT_EQ(g_run.flagsIn, KELCore::kStateChanged | KELCore::kStateFlawPatches);
     EXPECT_EQ(g_run.core, &f.core);
     EXPECT_EQ(g_run.kind, 1);
@@ -307,8 +307,8 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
 {
     Fixture f;
     KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
-    f.core.StaticMeta()->meshFile = "old.inp";
-    f.core.StaticMeta()->globalFile = "glob.inp";
+    KelTest::AnalysisOf(f.core).analysisMeta->meshFile = "old.inp";
+    KelTest::AnalysisOf(f.core).analysisMeta->globalFile = "glob.inp";
     KelTest::SetModelState(f.core, KELCore::kStateChanged | KELCore::kStateMeshLoaded);
     for (int save = 1; save <= 2; ++save) {
         SCOPED_TRACE(save);
@@ -362,7 +362,7 @@ TEST(SaveFdbModel, TheResultsFileTheDatabaseNamesIsThere)
         Fixture f;
         KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
         if (c.readFrom != nullptr) {
-            f.core.StaticMeta()->rsltFile = f.Path(c.readFrom);
+            KelTest::AnalysisOf(f.core).analysisMeta->rsltFile = f.Path(c.readFrom);
             if (c.present) KelTest::WriteFile(f.dir + "/" + c.readFrom, results);
         }
         const String asked = c.asked[0] == '\0' ? String() : f.Path(c.asked);
@@ -440,11 +440,11 @@ TEST(SaveFdbModel, DerivesSifParametersFromTheModelUnlessTheyWereReadOrSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        if (c.modelValue != nullptr) FemModel::SetStringValue(f.core.CurrentModel()->modelValues, c.modelValue, "yes");
+        if (c.modelValue != nullptr) FemModel::SetStringValue(KelTest::ModelsOf(f.core).model->modelValues, c.modelValue, "yes");
         if (c.temperatureResults) {
             KelTest::ModelsOf(f.core).results = std::make_unique<KTools::FemResults>();
-            f.core.CurrentResults()->AddResultType(KTools::FemResults::kTemperature, 0);
-            f.core.CurrentResults()->AddScalar(1, 0, KTools::FemResults::kTemperature, 20.0, {1, -1});
+            KelTest::ModelsOf(f.core).results->AddResultType(KTools::FemResults::kTemperature, 0);
+            KelTest::ModelsOf(f.core).results->AddScalar(1, 0, KTools::FemResults::kTemperature, 20.0, {1, -1});
         }
         if (c.stateBit) {
             KelTest::AnalysisOf(f.core).sifCompParams = std::make_unique<SifCompParams>();
@@ -492,7 +492,7 @@ TEST(SaveMeshModel, WritesTheCrackedModelAloneOrMergedIntoItsGlobalModel)
         KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
         if (c.submodel) {
             KelTest::WriteFile(f.dir + "/glob.inp", "global\n");
-            f.core.StaticMeta()->globalFile = f.Path("glob.inp");
+            KelTest::AnalysisOf(f.core).analysisMeta->globalFile = f.Path("glob.inp");
         }
         f.core.SaveMeshModel(f.Path("out.inp"), KCore::kModelAbaqus, c.flags);
         EXPECT_EQ(f.Text("out.inp"), c.text);
@@ -528,7 +528,7 @@ TEST(SaveMeshModel, RefusesWhatItCannotWriteAndKeepsTheOldFile)
         KelTest::WriteFile(f.dir + "/glob.inp", "global\n");
         KelTest::WriteFile(f.dir + "/out.inp", "old mesh\n");
         KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
-        if (c.global[0] != '\0') f.core.StaticMeta()->globalFile = f.Path(c.global);
+        if (c.global[0] != '\0') KelTest::AnalysisOf(f.core).analysisMeta->globalFile = f.Path(c.global);
         String detail;
         EXPECT_EQ(CodeOf([&] { f.core.SaveMeshModel(f.Path(c.file), c.type, {}); }, &detail), c.code);
         EXPECT_EQ(std::string(detail.CStr()), f.dir + "/" + c.detail);
@@ -560,8 +560,8 @@ TEST(SaveGrowthParams, WritesParametersThatReadBackAndRefusesWithoutAny)
         EXPECT_FALSE(fs::exists(f.dir + "/gp.txt"));
     }
     KelTest::GrowthOf(f.core).growthParams = std::make_unique<GrowthParams>();
-    f.core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-    f.core.StoredGrowthParams()->gamma_II = 0.75;
+    KelTest::GrowthOf(f.core).growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    KelTest::GrowthOf(f.core).growthParams->gamma_II = 0.75;
     f.core.SaveGrowthParams(f.Path("gp.txt"));
     EXPECT_EQ(out->str(), "\nSaveGrowthParams(\n    file_name='gp.txt')\n\nSaveGrowthParams(\n    file_name='gp.txt')\n");
 
@@ -595,14 +595,14 @@ TEST(RunAnalysis, CrackFaceTractionsGoOntoTheLoadStepsWhenTheOptionsAskAndAlways
         SCOPED_TRACE(c.name);
         Fixture f;
         KelTest::ModelsOf(f.core).model = std::make_unique<FemModel>();
-        KelTest::BuildCrackedBlock(*f.core.CurrentModel());
-        f.core.CurrentModel()->BuildCrackFaceTable();
-        f.core.CurrentModel()->AddLoadStep();
+        KelTest::BuildCrackedBlock(*KelTest::ModelsOf(f.core).model);
+        KelTest::ModelsOf(f.core).model->BuildCrackFaceTable();
+        KelTest::ModelsOf(f.core).model->AddLoadStep();
         KelTest::AnalysisOf(f.core).crackTractions = std::make_unique<CrackTractionList>();
         auto pressure = std::make_unique<ConstantCrackTraction>();
         pressure->load_case = 1;
         pressure->pressure = 5.0;
-        f.core.CrackTractions()->tractions.Append(std::move(pressure));
+        KelTest::AnalysisOf(f.core).crackTractions->tractions.Append(std::move(pressure));
         if (c.run) {
             AnalysisOptions options;
             options.crack_face_tractions = c.tractions;

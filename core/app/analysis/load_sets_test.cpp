@@ -39,8 +39,8 @@ std::unique_ptr<KCore::KELCore> CoreWithSteps(const StepSets& step0, const std::
         for (const auto& [id, scale] : sets.dload) step.AddDloadCombination({id, scale});
         step.initTempSetId = sets.tempSet;
     };
-    fill(*core->CurrentModel()->GetLoadStep(0), step0);
-    for (const StepSets& sets : steps) fill(*core->CurrentModel()->AddLoadStep(), sets);
+    fill(*KelTest::ModelsOf(*core).model->GetLoadStep(0), step0);
+    for (const StepSets& sets : steps) fill(*KelTest::ModelsOf(*core).model->AddLoadStep(), sets);
     return core;
 }
 
@@ -208,7 +208,7 @@ TEST(CftLoadSteps, RemovingDeletesOnlyTractionConditionsAndResetsScales)
 {
     KCore::KELCore core;
     KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-    FemModel& model = *core.CurrentModel();
+    FemModel& model = *KelTest::ModelsOf(core).model;
     model.GetOrAddNodeSet("all_nodes");
     const int target = model.GetOrAddNodeSet("CFT_nodes")->id;
     auto add = [&](const char* prefix, bool traction) {
@@ -223,18 +223,18 @@ TEST(CftLoadSteps, RemovingDeletesOnlyTractionConditionsAndResetsScales)
     const auto elsewhere = add("t3_", true);  // a traction of another step stays
     const auto last = add("keep2_", false);
 
-    FemModel::LoadStep* step = core.CurrentModel()->AddLoadStep();
+    FemModel::LoadStep* step = KelTest::ModelsOf(core).model->AddLoadStep();
     const int ids[] = {first.first, other.first, second.first, last.first};
     const double scales[] = {1.0, 0.5, 1.0, 2.0};
     for (int k = 0; k < 4; ++k) {
         step->conditionIds.Append(ids[k]);
         step->conditionScales.Append(scales[k]);
     }
-    core.CurrentModel()->AddLoadStep()->conditionIds.Append(elsewhere.first);
-    core.CurrentModel()->GetLoadStep(2)->conditionScales.Append(1.0);
+    KelTest::ModelsOf(core).model->AddLoadStep()->conditionIds.Append(elsewhere.first);
+    KelTest::ModelsOf(core).model->GetLoadStep(2)->conditionScales.Append(1.0);
 
     core.RemoveCftBoundConds(-2);
-    step = core.CurrentModel()->GetLoadStep(1);
+    step = KelTest::ModelsOf(core).model->GetLoadStep(1);
     ASSERT_EQ(step->conditionIds.Count(), 2);
     EXPECT_EQ(step->conditionIds[0], other.first);
     EXPECT_EQ(step->conditionIds[1], last.first);

@@ -132,7 +132,7 @@ TEST(LoadStepMaps, TheListIsAppendedToTheMetadataTheCoreHolds)
 {
     KELCore core;
     KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-    core.StaticMeta()->loadSteps.Append({KTools::String("earlier"), AnalysisMeta::kSourceKel});
+    KelTest::AnalysisOf(core).analysisMeta->loadSteps.Append({KTools::String("earlier"), AnalysisMeta::kSourceKel});
     const auto current = ModelWithSteps({"x"});
     core.BuildLoadStepList(*current, nullptr);
     ASSERT_EQ(core.StaticMeta()->loadSteps.Count(), 2);

@@ -152,7 +152,7 @@ TEST(OpenMeshModel, ReadsTheMeshAsCurrentAndOriginalModelWithMeshBitOnly)
     EXPECT_EQ(f.core.CurrentModel()->nodes.Count(), 20);
     EXPECT_EQ(f.core.CurrentModel()->elems.Count(), 1);
     EXPECT_EQ(f.core.OrigModel()->nodes.Count(), 20);
-    EXPECT_NE(f.core.CurrentModel().get(), f.core.OrigModel().get());
+    EXPECT_NE(f.core.CurrentModel(), f.core.OrigModel());
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(f.core.OrigModelType(), KCore::kModelAbaqus);
@@ -503,7 +503,7 @@ TEST(ReadModalResponse, AFailedOrCancelledReadLeavesNoResultsAndPassesItsErrorOn
 TEST(ReadResponse, WithoutWrapperGivesEmptyResultsAndKeepsTheFileName)
 {
     Fixture f;
-    f.core.StaticMeta()->rsltFile = "before.dat";
+    KelTest::AnalysisOf(f.core).analysisMeta->rsltFile = "before.dat";
     f.core.ReadResponse(f.File("r.dat", "results"), true);
     ASSERT_TRUE(f.core.CurrentResults());
     EXPECT_EQ(std::string(f.core.StaticMeta()->rsltFile.CStr()), "before.dat");
@@ -610,19 +610,19 @@ TEST(ReadMemResponse, TakesTheResultsOrLeavesNoneAndKeepsNoResultBitsWithoutThem
     Fixture f;
     std::unique_ptr<FemModel> model = MemBlock(1, 1, 1);
     f.core.OpenMeshMemModel(model, "cube", KCore::kModelAnsys, {});
-    f.core.StaticMeta()->analType = 0;
+    KelTest::AnalysisOf(f.core).analysisMeta->analType = 0;
     auto holder = std::make_unique<KTools::FemResults>();
     const KTools::FemResults* given = holder.get();
     EXPECT_TRUE(f.core.ReadMemResponse(holder));
     EXPECT_EQ(holder, nullptr);
-    EXPECT_EQ(f.core.CurrentResults().get(), given);
+    EXPECT_EQ(f.core.CurrentResults(), given);
     EXPECT_EQ(f.core.StaticMeta()->analType, KCore::kModelAnsys) << "an untyped record takes the model type";
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     ASSERT_TRUE(f.core.OrigModelQueries());
     EXPECT_EQ(f.core.OrigModelQueries()->results, given);
 
     // A typed record keeps its type; an empty holder drops the results and their bits.
-    f.core.StaticMeta()->analType = KCore::kModelAbaqus;
+    KelTest::AnalysisOf(f.core).analysisMeta->analType = KCore::kModelAbaqus;
     KelTest::SetModelState(f.core, f.core.ModelState() | KELCore::kStateTemperatures);
     std::unique_ptr<KTools::FemResults> empty;
     EXPECT_TRUE(f.core.ReadMemResponse(empty));
@@ -693,13 +693,13 @@ TEST(ReadFullGrowthHist, ReplacesTheHistoryOrKeepsItOnAMalformedFile)
                                                               .fronts[written->steps[written->steps.Count() - 1].fronts.Count() - 1]
                                                               .points.Count());
 
-    const CrackGrowth* before = f.core.CrackHistory().get();
+    const CrackGrowth* before = f.core.CrackHistory();
     // A history cut off inside a table of its only point.
     const std::string cut = "CRACK_GROWTH_DATA\n(\nStepData: 1\nFrtData: 1\nFrtPts: 1\nEPJs: 2\n 1 2\n";
     String detail;
     EXPECT_EQ(CodeOf([&] { f.core.ReadFullGrowthHist(f.File("cut.txt", cut)); }, &detail), 101);
     EXPECT_EQ(std::string(detail.CStr()), f.dir + "/cut.txt");
-    EXPECT_EQ(f.core.CrackHistory().get(), before);
+    EXPECT_EQ(f.core.CrackHistory(), before);
 }
 
 TEST(ReadGrowthParams, ReplacesTheParametersOrKeepsThemOnAHigherVersion)
@@ -712,7 +712,7 @@ TEST(ReadGrowthParams, ReplacesTheParametersOrKeepsThemOnAHigherVersion)
     ASSERT_TRUE(f.core.StoredGrowthParams());
     EXPECT_NE(f.core.ModelState() & KELCore::kStateGrowthParams, 0);
 
-    const GrowthParams* before = f.core.StoredGrowthParams().get();
+    const GrowthParams* before = f.core.StoredGrowthParams();
     std::string newer = text.str();
     const auto at = newer.find("VERSION: 4");
     ASSERT_NE(at, std::string::npos);
@@ -722,7 +722,7 @@ TEST(ReadGrowthParams, ReplacesTheParametersOrKeepsThemOnAHigherVersion)
     EXPECT_EQ(CodeOf([&] { f.core.ReadGrowthParams(f.File("newer.txt", newer)); }, &detail), 140);
     EXPECT_EQ(std::string(detail.CStr()), f.dir + "/newer.txt");
     EXPECT_EQ(log.Count("Cannot read growth parameters file"), 1) << log.Text();
-    EXPECT_EQ(f.core.StoredGrowthParams().get(), before);
+    EXPECT_EQ(f.core.StoredGrowthParams(), before);
 }
 
 TEST(LoadMissionFile, AFileCutInItsMiddleKeepsThePreviousSchedule)
@@ -734,17 +734,17 @@ TEST(LoadMissionFile, AFileCutInItsMiddleKeepsThePreviousSchedule)
     f.core.LoadMissionFile(whole);
     ASSERT_TRUE(f.core.StoredLoadSchedule());
     ASSERT_EQ(f.core.StoredLoadSchedule()->pairs.Count(), 1);
-    const LoadSchedule* before = f.core.StoredLoadSchedule().get();
+    const LoadSchedule* before = f.core.StoredLoadSchedule();
     std::istringstream cut(mission.substr(0, mission.find("p1 0.5")));
     EXPECT_ANY_THROW(f.core.LoadMissionFile(cut));
-    EXPECT_EQ(f.core.StoredLoadSchedule().get(), before);
+    EXPECT_EQ(f.core.StoredLoadSchedule(), before);
 }
 
 TEST(RestoreOriginalModel, CopiesTheUncrackedModelAndDropsTheFlawMarks)
 {
     Fixture f;
     f.Open(f.File("brick.inp", BrickDeck(kSteel)));
-    f.core.CurrentModel()->nodes.Clear();
+    KelTest::ModelsOf(f.core).model->nodes.Clear();
     KelTest::SetModelState(f.core, f.core.ModelState() | KELCore::kStateFlawPatches);
     f.core.RestoreOriginalModel();
     EXPECT_EQ(f.core.CurrentModel()->nodes.Count(), 20);

@@ -106,9 +106,9 @@ TEST(SifHistory, TheStartComesFromTheHistoryWhateverTheParametersSay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HistoryFixture f;
-        f.core.CrackHistory()->mask = c.historyMask;
-        f.core.CrackHistory()->StartLen = 1.25;
-        f.core.CrackHistory()->StartPoint = KTools::Vec3D(0, 0, 0);
+        KelTest::GrowthOf(f.core).crackGrowth->mask = c.historyMask;
+        KelTest::GrowthOf(f.core).crackGrowth->StartLen = 1.25;
+        KelTest::GrowthOf(f.core).crackGrowth->StartPoint = KTools::Vec3D(0, 0, 0);
         SifHistParams params;
         params.start_type = SifHistParams::POINT;
         params.start_point = KTools::Vec3D(9, 9, 9);
@@ -132,7 +132,7 @@ TEST(SifHistory, AHistoryOfOneStepLeavesNoPath)
     HistoryFixture f;
     f.core.SifHistory({}, SifHistParams(), "", {}, nullptr);
     ASSERT_TRUE(f.core.StoredSifPath());
-    while (f.core.CrackHistory()->steps.Count() > 1) f.core.CrackHistory()->steps.Remove(f.core.CrackHistory()->steps.Count() - 1);
+    while (KelTest::GrowthOf(f.core).crackGrowth->steps.Count() > 1) KelTest::GrowthOf(f.core).crackGrowth->steps.Remove(KelTest::GrowthOf(f.core).crackGrowth->steps.Count() - 1);
     f.core.SifHistory({}, SifHistParams(), "", {}, nullptr);
     EXPECT_FALSE(f.core.StoredSifPath());
     EXPECT_TRUE(f.core.StoredSifHistParams());
@@ -146,7 +146,7 @@ TEST(SifHistory, AGrowthDataFileReplacesTheHistoryOnlyWhenItReadsWhole)
         std::ofstream out(f.Path("growth.txt").CStr(), std::ios::binary);
         f.core.CrackHistory()->WriteBody(out);
     }
-    while (f.core.CrackHistory()->steps.Count() > 1) f.core.CrackHistory()->steps.Remove(f.core.CrackHistory()->steps.Count() - 1);
+    while (KelTest::GrowthOf(f.core).crackGrowth->steps.Count() > 1) KelTest::GrowthOf(f.core).crackGrowth->steps.Remove(KelTest::GrowthOf(f.core).crackGrowth->steps.Count() - 1);
     f.core.SifHistory({}, SifHistParams(), f.Path("growth.txt"), {}, nullptr);
     ASSERT_EQ(f.core.CrackHistory()->steps.Count(), f.q.steps);
     ASSERT_TRUE(f.core.StoredSifPath());
@@ -154,12 +154,12 @@ TEST(SifHistory, AGrowthDataFileReplacesTheHistoryOnlyWhenItReadsWhole)
 
     // Cut off inside a point's table.
     KelTest::WriteFile(f.dir + "/bad.txt", "StepData: 1\nFrtData: 1\nFrtPts: 1\nEPJs: 2\n 1 2\n");
-    const CrackGrowth* before = f.core.CrackHistory().get();
+    const CrackGrowth* before = f.core.CrackHistory();
     String detail;
     EXPECT_EQ(CodeOf([&] { f.core.SifHistory({}, SifHistParams(), f.Path("bad.txt"), {}, nullptr); }, &detail),
               KCore::FileReadError::kCode);
     EXPECT_EQ(std::string(detail.CStr()), f.dir + "/bad.txt");
-    EXPECT_EQ(f.core.CrackHistory().get(), before);
+    EXPECT_EQ(f.core.CrackHistory(), before);
     EXPECT_EQ(f.core.CrackHistory()->steps.Count(), f.q.steps);
     EXPECT_EQ(CodeOf([&] { f.core.SifHistory({}, SifHistParams(), f.Path("absent.txt"), {}, nullptr); }, &detail),
               KCore::BadFilename::kCode);
@@ -169,7 +169,7 @@ TEST(SifHistory, AGrowthDataFileReplacesTheHistoryOnlyWhenItReadsWhole)
 TEST(SifHistory, SifFilesAreAppendedAsStepsAndTheParametersUsedAsGiven)
 {
     HistoryFixture f;
-    while (f.core.CrackHistory()->steps.Count() > 1) f.core.CrackHistory()->steps.Remove(f.core.CrackHistory()->steps.Count() - 1);
+    while (KelTest::GrowthOf(f.core).crackGrowth->steps.Count() > 1) KelTest::GrowthOf(f.core).crackGrowth->steps.Remove(KelTest::GrowthOf(f.core).crackGrowth->steps.Count() - 1);
     // Two further fronts on the 45-degree ray's circles a = 3 and 4, three points each.
     for (const int a : {3, 4}) {
         std::ostringstream text;
@@ -411,7 +411,7 @@ struct FirstElemSource : KCore::SubmodelCropSource {
     }
     std::unique_ptr<CropModel> TakeCropModel() override
     {
-        auto crop = std::make_unique<CropModel>(core->CurrentModel().get());
+        auto crop = std::make_unique<CropModel>(core->CurrentModel());
         crop->SelectByElemGroups({"LEFT"});
         return crop;
     }

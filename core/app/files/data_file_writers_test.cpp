@@ -74,7 +74,7 @@ std::unique_ptr<KELCore> CoreWithFront()
 {
     auto core = std::make_unique<KELCore>();
     KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& h = *core->CrackHistory();
+    CrackGrowth& h = *KelTest::GrowthOf(*core).crackGrowth;
     h.EnsureFront(0, 0);
     const double positions[] = {0.0, 0.25, 1.0};
     for (int i = 0; i < 3; ++i) {
@@ -244,7 +244,7 @@ TEST(DataFileWriters, InternalWritesTheMaterialMatricesAtTheTemperature)
     KELCore core;
     EXPECT_EQ(CodeOf([&] { core.WriteInternal("material matrices", "m.txt"); }), 144);
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    auto* mat = core.CurrentModel()->AddMatProps(4, "steel");
+    auto* mat = KelTest::ModelsOf(core).model->AddMatProps(4, "steel");
     const double e20 = 200e3, e300 = 100e3, nu = 0.25;
     mat->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, e20, 20.0);
     mat->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, e300, 300.0);

@@ -82,7 +82,7 @@ std::unique_ptr<KELCore> CoreWith(const LoadStepMap& map, int points = 5, int ma
 {
     auto core = std::make_unique<KELCore>();
     KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& history = *core->CrackHistory();
+    CrackGrowth& history = *KelTest::GrowthOf(*core).crackGrowth;
     history.EnsureFront(0, 0);
     for (int i = 0; i < points; ++i)
         history.steps[0].fronts[0].points.Append(MakePoint(i, points, map.NumSteps(), mask));
@@ -220,7 +220,7 @@ TEST(FrontResultTables, ColumnsNeedTheirFlagAndTheFirstPointsResults)
     // The first point holds no J, the others do: the SIF table has no J column, the ERR table
     // (which tests nothing) shows 0 for the first point.
     auto core = CoreWith(TwoLoadSteps());
-    FrontPoint& first = core->CrackHistory()->steps[0].fronts[0].points[0];
+    FrontPoint& first = KelTest::GrowthOf(*core).crackGrowth->steps[0].fronts[0].points[0];
     first.mask &= ~FrontPoint::kJs;
     Table sif = core->GetSifTable(0, 0, 1, 1, KELCore::kSifKI | KELCore::kSifJ, Units(), Units());
     EXPECT_EQ(Names(*sif), (std::vector<std::string>{"NCoord", "KI"}));
@@ -242,11 +242,11 @@ TEST(FrontResultTables, AbsentResultsAreZero)
 {
     // Point 2 keeps its bits but lost its lists, point 3 holds the "no value" marker.
     auto core = CoreWith(TwoLoadSteps());
-    FrontPoint& cut = core->CrackHistory()->steps[0].fronts[0].points[2];
+    FrontPoint& cut = KelTest::GrowthOf(*core).crackGrowth->steps[0].fronts[0].points[2];
     cut.Ks.Clear();
     cut.Js.Clear();
     cut.CODs.Clear();
-    FrontPoint& marked = core->CrackHistory()->steps[0].fronts[0].points[3];
+    FrontPoint& marked = KelTest::GrowthOf(*core).crackGrowth->steps[0].fronts[0].points[3];
     marked.Ks[0] = Vec3D(kNoValue, kNoValue, 7.0);
     marked.Js[0] = kNoValue;
     Table sif = core->GetSifTable(0, 0, 1, 1, KELCore::kSifKI | KELCore::kSifKIII | KELCore::kSifJ, Units(), Units());
@@ -263,7 +263,7 @@ TEST(FrontResultTables, AbsentResultsAreZero)
 TEST(FrontResultTables, CodTableTakesItsComponentsByFlag)
 {
     auto core = CoreWith(TwoLoadSteps(), 5, kAllResults & ~FrontPoint::kCODs);
-    core->CrackHistory()->steps[0].fronts[0].points[1].mask |= FrontPoint::kCODs;
+    KelTest::GrowthOf(*core).crackGrowth->steps[0].fronts[0].points[1].mask |= FrontPoint::kCODs;
     Table table = core->GetCODTable(0, 0, 2, -2, KELCore::kSifCod | KELCore::kSifCtd | KELCore::kSifUnits, Units(),
                                     Units());
     EXPECT_EQ(Names(*table), (std::vector<std::string>{"NCoord", "COD", "CTD"}));

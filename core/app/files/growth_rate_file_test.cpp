@@ -52,15 +52,15 @@ struct RateCore {
     explicit RateCore(bool withSchedule = true)
     {
         KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-        MatProps* mat = core.CurrentModel()->AddMatProps(1);
-        KTools::FemModel::Section* section = core.CurrentModel()->AddSection(1);
+        MatProps* mat = KelTest::ModelsOf(core).model->AddMatProps(1);
+        KTools::FemModel::Section* section = KelTest::ModelsOf(core).model->AddSection(1);
         section->material = 1;
         section->coordSys = -1;
         mat->Set(MatProps::kYoungsModulus, 0, 200e3, 20.0);
         mat->Set(MatProps::kMajorPoisson, 0, 0.3, 20.0);
 
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        CrackGrowth& history = *core.CrackHistory();
+        CrackGrowth& history = *KelTest::GrowthOf(core).crackGrowth;
         history.EnsureFront(0, 0);
         for (int i = 0; i < 2; ++i) {
             FrontPoint p;
@@ -79,9 +79,9 @@ struct RateCore {
         paris->SetParams(0, 0, {kC, kM, 1.0, 100.0});
         rate.cycleModel = std::move(paris);
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-        core.StoredGrowthParams()->current_growth_model = &rate;
-        core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+        KelTest::GrowthOf(core).growthParams->current_growth_model = &rate;
+        KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
         if (!withSchedule) return;
         // root: group A (holding A1, cycles at scale 1) and B (cycles at scale 2).
@@ -181,8 +181,8 @@ TEST_F(GrowthRateFileTest, MissingSifsOrModelAreRaisedBeforeTheFileIsTouched)
         int step = 0;
         const std::string what = c.what;
         if (what == "step outside") step = 1;
-        if (what == "no factors") rc.core.CrackHistory()->steps[0].fronts[0].points[1].mask &= ~FrontPoint::kKs;
-        if (what == "no front point") rc.core.CrackHistory()->steps[0].fronts[0].points.Clear();
+        if (what == "no factors") KelTest::GrowthOf(rc.core).crackGrowth->steps[0].fronts[0].points[1].mask &= ~FrontPoint::kKs;
+        if (what == "no front point") KelTest::GrowthOf(rc.core).crackGrowth->steps[0].fronts[0].points.Clear();
         if (what == "no model") KelTest::ModelsOf(rc.core).model.reset();
         try {
             rc.core.WriteGrowthRateTable(target.string().c_str(), step);

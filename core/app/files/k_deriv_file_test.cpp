@@ -36,7 +36,7 @@ struct KDerivFixture {
     {
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
         KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
-        FemModel& m = *core.CurrentModel();
+        FemModel& m = *KelTest::ModelsOf(core).model;
         KTools::List<int> brick;
         for (int i = 1; i <= 20; ++i) {
             m.AddNode(i, Vec3D(i * 0.1, i / 3.0, -i), 0);
@@ -48,10 +48,10 @@ struct KDerivFixture {
         mat->Set(FemModel::MatProps::kMajorPoisson, 0, 0.3, 0.0);
         m.AddSection(5)->material = 3;
         m.AddElem(7, 5, FemModel::kBrick20, brick);
-        core.CurrentResults()->AddResultType(KTools::FemResults::kDisplacement, 0);
+        KelTest::ModelsOf(core).results->AddResultType(KTools::FemResults::kDisplacement, 0);
         for (auto it = m.nodes.Begin(); it.Valid(); it.Next()) {
             const int id = it.Key();
-            core.CurrentResults()->AddVector(id, 0, KTools::FemResults::kDisplacement, Vec3D(1.0 / (id + 2), -id / 7.0, 1e-9 * id),
+            KelTest::ModelsOf(core).results->AddVector(id, 0, KTools::FemResults::kDisplacement, Vec3D(1.0 / (id + 2), -id / 7.0, 1e-9 * id),
                                     KTools::ResultsId{1, 0});
         }
     }
@@ -60,7 +60,7 @@ struct KDerivFixture {
     // and, when `partner`, its "front_nodes_<id>".
     void AddTemplate(int setId, int frontId, int count, bool partner)
     {
-        FemModel& m = *core.CurrentModel();
+        FemModel& m = *KelTest::ModelsOf(core).model;
         FemModel::IdSet* set = m.AddNodeSet(setId, KTools::String::Format("front_temp_nodes_%d", frontId));
         KTools::List<int> ids;
         for (int i = 0; i < count; ++i) ids.Append(101 + i);
@@ -142,7 +142,7 @@ TEST(KDerivFile, ReadBackByATokenizerHoldsTheModelAndItsDisplacementsExactly)
 TEST(KDerivFile, PrescribedDisplacementsTakeTheLaterMaskAndSkipOtherConditions)
 {
     KDerivFixture f;
-    FemModel& m = *f.core.CurrentModel();
+    FemModel& m = *KelTest::ModelsOf(f.core).model;
     FemModel::IdSet* a = m.AddNodeSet(11, "a");
     a->AddId(1);
     a->AddId(2);
@@ -206,15 +206,15 @@ TEST(KDerivFile, InputTheFormatCannotCarryIsRefusedBeforeAnythingIsWritten)
         const char* named;
     };
     const Case cases[] = {
-        {"linear element", [](KDerivFixture& f) { f.core.CurrentModel()->AddElem(8, 5, FemModel::kTet4, {1, 2, 3, 4}); },
+        {"linear element", [](KDerivFixture& f) { KelTest::ModelsOf(f.core).model->AddElem(8, 5, FemModel::kTet4, {1, 2, 3, 4}); },
          "element 8"},
-        {"no displacement", [](KDerivFixture& f) { f.core.CurrentModel()->AddNode(999, Vec3D(), 0); }, "node 999"},
+        {"no displacement", [](KDerivFixture& f) { KelTest::ModelsOf(f.core).model->AddNode(999, Vec3D(), 0); }, "node 999"},
         {"no results", [](KDerivFixture& f) { KelTest::ModelsOf(f.core).results.reset(); }, "displacement"},
-        {"no material", [](KDerivFixture& f) { f.core.CurrentModel()->sections.Find(5)->material = 4; }, "property 5"},
+        {"no material", [](KDerivFixture& f) { KelTest::ModelsOf(f.core).model->sections.Find(5)->material = 4; }, "property 5"},
         {"rotation mask",
          [](KDerivFixture& f) {
-             f.core.CurrentModel()->AddNodeSet(11, "r")->AddId(1);
-             f.core.CurrentModel()->AddBoundCond(FemModel::BoundCond::kDisp, FemModel::BoundCond::kTargetNodeSet, 11, 16);
+             KelTest::ModelsOf(f.core).model->AddNodeSet(11, "r")->AddId(1);
+             KelTest::ModelsOf(f.core).model->AddBoundCond(FemModel::BoundCond::kDisp, FemModel::BoundCond::kTargetNodeSet, 11, 16);
          },
          "mask 16"},
         {"layout value missing",
@@ -272,22 +272,22 @@ TEST(KDerivFile, ASubmodelIsWrittenJoinedToItsGlobalModel)
     KDerivFixture f;
     KelTest::SetModelType(f.core, 4);
     KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
-    f.core.StaticMeta()->globalFile = global.string().c_str();
+    KelTest::AnalysisOf(f.core).analysisMeta->globalFile = global.string().c_str();
 
     std::ostringstream missing;
     EXPECT_THROW(f.core.WriteKDerivFile(missing), KCore::BadFilename);
     EXPECT_TRUE(missing.str().empty());
     EXPECT_EQ(g_joins, 0);
     // A folder by that name is no model file either.
-    f.core.StaticMeta()->globalFile = fs::temp_directory_path().string().c_str();
+    KelTest::AnalysisOf(f.core).analysisMeta->globalFile = fs::temp_directory_path().string().c_str();
     std::ostringstream folder;
     EXPECT_THROW(f.core.WriteKDerivFile(folder), KCore::BadFilename);
     EXPECT_TRUE(folder.str().empty());
     EXPECT_EQ(g_joins, 0);
-    f.core.StaticMeta()->globalFile = global.string().c_str();
+    KelTest::AnalysisOf(f.core).analysisMeta->globalFile = global.string().c_str();
 
     std::ofstream(global) << "*NODE\n";
-    f.core.CurrentResults()->AddVector(5000, 0, KTools::FemResults::kDisplacement, Vec3D(1, 2, 3), KTools::ResultsId{1, 0});
+    KelTest::ModelsOf(f.core).results->AddVector(5000, 0, KTools::FemResults::kDisplacement, Vec3D(1, 2, 3), KTools::ResultsId{1, 0});
     std::ostringstream out;
     f.core.WriteKDerivFile(out);
     EXPECT_EQ(g_joins, 1);

@@ -64,8 +64,8 @@ TEST(LifeCodeFiles, KFileScalesPsiAndWritesRunningSumsAndNullForUnintegratedStep
 {
     KELCore core;
     KelTest::GrowthOf(core).crackGrowth = History(3, 1);
-    MarkIntegrated(core.CrackHistory()->steps[0], 0);
-    MarkIntegrated(core.CrackHistory()->steps[1], 1000);
+    MarkIntegrated(KelTest::GrowthOf(core).crackGrowth->steps[0], 0);
+    MarkIntegrated(KelTest::GrowthOf(core).crackGrowth->steps[1], 1000);
     KelTest::SetFemUnits(core, Units(Units::Length::INCH, Units::Stress::PSI, Units::Temperature::F, Units::Time::SEC));
     EXPECT_EQ(KFileText(core),
               "1 0 2 1\nLOADSTEPS\n1\n0 0 0 0.01 0.002 0.001 70\n0 1 0 0.02 0.002 0.001 NULL\n"
@@ -86,14 +86,14 @@ TEST(LifeCodeFiles, MissionStepsGoToTheirBlocksWithTheirOwnKValues)
     for (int n : {1, 2}) {
         LoadSchedule::StepData d;
         d.number = n;
-        core.StoredLoadSchedule()->loadSteps.Append(d);
+        KelTest::GrowthOf(core).loadSchedule->loadSteps.Append(d);
     }
     LoadSchedule::StepData residual;
     residual.number = 2;
-    core.StoredLoadSchedule()->residualSteps.Append(residual);
+    KelTest::GrowthOf(core).loadSchedule->residualSteps.Append(residual);
     LoadSchedule::StepData hcf;
     hcf.number = 3;
-    core.StoredLoadSchedule()->hcfSteps.Append(hcf);
+    KelTest::GrowthOf(core).loadSchedule->hcfSteps.Append(hcf);
     EXPECT_EQ(KFileText(core),
               "1 NULL 2 2\n"
               "LOADSTEPS\n1\n0 0 0 10 2 1 70\n0 1 0 20 2 1 NULL\n2\n0 0 0 11 2 1 71\n0 1 0 21 2 1 NULL\n"
@@ -110,14 +110,14 @@ TEST(LifeCodeFiles, UnintegratedStepsAreIntegratedOnceUnderParis)
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
     const double a[3] = {1.0, 1.5, 2.25};
     for (int s = 0; s < 3; ++s) {
-        core.CrackHistory()->EnsureFront(s, 0);
+        KelTest::GrowthOf(core).crackGrowth->EnsureFront(s, 0);
         for (int p = 0; p < 3; ++p) {
             FrontPoint fp;
             fp.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kCoord | FrontPoint::kAxes;
             fp.NPos = p / 2.0;
             fp.Coord = Vec3D(a[s], 0.0, p);
             fp.Ks.Append(Vec3D(K, 0.0, 0.0));
-            core.CrackHistory()->steps[s].fronts[0].points.Append(fp);
+            KelTest::GrowthOf(core).crackGrowth->steps[s].fronts[0].points.Append(fp);
         }
     }
     CrackGrowthRate rates;
@@ -125,8 +125,8 @@ TEST(LifeCodeFiles, UnintegratedStepsAreIntegratedOnceUnderParis)
     paris->SetParams(0, 0, {C, m, 0.0, 1e9});
     rates.cycleModel = std::move(paris);
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    core.StoredGrowthParams()->current_growth_model = &rates;
-    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    KelTest::GrowthOf(core).growthParams->current_growth_model = &rates;
+    KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     auto cycle = std::make_unique<SimpleCyclic>();
     cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, 1, 1.0, 1.0, 0.0));
     cycle->r = 0.0;
@@ -142,7 +142,7 @@ TEST(LifeCodeFiles, UnintegratedStepsAreIntegratedOnceUnderParis)
         ASSERT_NE(steps[s].mask & CrackStep::kCycles, 0) << s;
         EXPECT_NEAR(double(steps[s].Cycles), (a[s] - a[s - 1]) / (C * std::pow(K, m)), 1.0) << s;
     }
-    core.StoredGrowthParams()->current_growth_model = nullptr;
+    KelTest::GrowthOf(core).growthParams->current_growth_model = nullptr;
 }
 
 class LifeCodeFileTest : public ::testing::Test {

@@ -96,15 +96,15 @@ LoadStepMap TwoLoadSteps()
 void AddIsotropicModel(KELCore& core)
 {
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-    MatProps* mat = core.CurrentModel()->AddMatProps(1);
-    KTools::FemModel::Section* section = core.CurrentModel()->AddSection(1);
+    MatProps* mat = KelTest::ModelsOf(core).model->AddMatProps(1);
+    KTools::FemModel::Section* section = KelTest::ModelsOf(core).model->AddSection(1);
     section->material = 1;
     section->coordSys = -1;
     mat->Set(MatProps::kYoungsModulus, 0, 200e3, 20.0);
     mat->Set(MatProps::kMajorPoisson, 0, kNu, 20.0);
     // A second section of another Poisson ratio, for a material id that is passed on.
-    MatProps* other = core.CurrentModel()->AddMatProps(2);
-    KTools::FemModel::Section* second = core.CurrentModel()->AddSection(2);
+    MatProps* other = KelTest::ModelsOf(core).model->AddMatProps(2);
+    KTools::FemModel::Section* second = KelTest::ModelsOf(core).model->AddSection(2);
     second->material = 2;
     second->coordSys = -1;
     other->Set(MatProps::kYoungsModulus, 0, 100e3, 20.0);
@@ -119,7 +119,7 @@ std::unique_ptr<KELCore> FrontCore(int points = kPoints, int mask = FrontPoint::
     auto core = std::make_unique<KELCore>();
     AddIsotropicModel(*core);
     KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& history = *core->CrackHistory();
+    CrackGrowth& history = *KelTest::GrowthOf(*core).crackGrowth;
     history.EnsureFront(0, 0);
     for (int i = 0; i < points; ++i) {
         FrontPoint p;
@@ -585,7 +585,7 @@ TEST(ResolvedTables, FrontTablesWithoutLoadStepsOrOutsideTheHistoryAreEmpty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::string(c.what) == "no factors") c.core->CrackHistory()->SetLoadStepMap(0, LoadStepMap());
+        if (std::string(c.what) == "no factors") KelTest::GrowthOf(*c.core).crackGrowth->SetLoadStepMap(0, LoadStepMap());
         EXPECT_EQ(c.core->GetResolvedSifTable(c.step, c.front, 1, -1, flags, Units(), Units())->LastColumn(), -1);
         EXPECT_EQ(c.core->GetResolvedMaxDirTable(c.step, c.front, 1, -1, flags, Units(), Units())->LastColumn(), -1);
     }
@@ -614,7 +614,7 @@ std::unique_ptr<KELCore> PathCore(int steps = 3)
     auto core = std::make_unique<KELCore>();
     AddIsotropicModel(*core);
     KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& history = *core->CrackHistory();
+    CrackGrowth& history = *KelTest::GrowthOf(*core).crackGrowth;
     const double xs[] = {1.0, 2.0, 4.0};
     for (int s = 0; s < steps; ++s) {
         history.EnsureFront(s, 0);
@@ -789,7 +789,7 @@ TEST(ResolvedTables, PathTablesOfShortOrMissingHistories)
     const unsigned flags = KELCore::kResSppp | KELCore::kResKrss | KELCore::kResCrd;
     // No front with factors gives no path entry: headers, no rows.
     auto one = PathCore();
-    for (CrackStep& step : one->CrackHistory()->steps)
+    for (CrackStep& step : KelTest::GrowthOf(*one).crackGrowth->steps)
         for (FrontPoint& p : step.fronts[0].points) p.mask &= ~FrontPoint::kKs;
     Table sif = one->GetResolvedSifPathTable(1, 0, flags, params, Units(), Units());
     Table dir = one->GetResolvedMaxDirPathTable(1, 1, 0, flags, params, Units(), Units());
@@ -805,12 +805,12 @@ TEST(ResolvedTables, PathTablesOfShortOrMissingHistories)
     EXPECT_EQ(single->GetResolvedMaxDirPathTable(1, 1, 0, flags, params, Units(), Units())->LastRow(), 0);
     // No load steps: empty.
     auto none = PathCore();
-    none->CrackHistory()->SetLoadStepMap(0, LoadStepMap());
+    KelTest::GrowthOf(*none).crackGrowth->SetLoadStepMap(0, LoadStepMap());
     EXPECT_EQ(none->GetResolvedSifPathTable(1, 0, flags, params, Units(), Units())->LastColumn(), -1);
     EXPECT_EQ(none->GetResolvedMaxDirPathTable(1, 1, 0, flags, params, Units(), Units())->LastColumn(), -1);
     // No history, or a first front without points: no SIF data.
     auto empty = PathCore();
-    empty->CrackHistory()->steps[0].fronts[0].points.Clear();
+    KelTest::GrowthOf(*empty).crackGrowth->steps[0].fronts[0].points.Clear();
     KELCore bare;
     for (KELCore* core : {&bare, empty.get()}) {
         for (int which = 0; which < 2; ++which) {

@@ -80,7 +80,7 @@ std::unique_ptr<KELCore> CoreWithHistory(int steps = kSteps, const LoadStepMap& 
     auto core = std::make_unique<KELCore>();
     KelTest::SetFemUnits(*core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& history = *core->CrackHistory();
+    CrackGrowth& history = *KelTest::GrowthOf(*core).crackGrowth;
     for (int s = 0; s < steps; ++s) {
         history.EnsureFront(s, 0);
         for (int i = 0; i < kPoints; ++i) {
@@ -507,7 +507,7 @@ TEST(ResultWriters, MethodRecomputationRestoresHistoryParametersAndState)
     KelTest::InTempDir here("kel_result_writers");
     auto core = CoreWithHistory();
     KelTest::AnalysisOf(*core).sifCompParams = std::make_unique<SifCompParams>();
-    core->StoredSifParams()->sif_method = SifCompParams::M_INTEGRAL;
+    KelTest::AnalysisOf(*core).sifCompParams->sif_method = SifCompParams::M_INTEGRAL;
     const CrackGrowth before = *core->CrackHistory();
     SifCompParams other;
     other.sif_method = SifCompParams::DISP_CORR;

@@ -19,6 +19,7 @@
 #include "fracture/growth/step_predictor.hpp"
 #include "fracture/params/fracture_driver.hpp"
 #include "fracture/params/iterators/fracture_params.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "fracture/rates/growth_base_model.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -624,6 +625,13 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
                 [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeSif", e.code, e.message, e.reason); });
         });
     });
+}
+
+std::unique_ptr<FractureParams::FrontLayerIterator> KELCore::MakeTemplateLayerWalk(const TemplateParams& params,
+                                                                                    const TemplateNodes::FrontData& front,
+                                                                                    int options)
+{
+    return FractureParams::MakeTemplateGeometryIterator(params, front, *model, options);
 }
 
 }  // namespace KCore

@@ -118,10 +118,10 @@ SifCompParams Method(int method)
 TEST(FractureCommands, EachRefusalRaisesItsCodeBeforeAnythingIsStored)
 {
     using Setup = std::function<void(KELCore&)>;
-    const auto tet = [](KELCore& c) { c.StoredTemplates()->front_elem_type = TemplateParams::TET; };
-    const auto brick = [](KELCore& c) { c.StoredTemplates()->front_elem_type = TemplateParams::COLLAPSED_BRICK; };
+    const auto tet = [](KELCore& c) { KelTest::FlawsOf(c).templateParams->front_elem_type = TemplateParams::TET; };
+    const auto brick = [](KELCore& c) { KelTest::FlawsOf(c).templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK; };
     const auto noStep = [](KELCore& c) {
-        while (c.CurrentModel()->loadSteps.Count() > 1) c.CurrentModel()->loadSteps.Remove(c.CurrentModel()->loadSteps.Count() - 1);
+        while (KelTest::ModelsOf(c).model->loadSteps.Count() > 1) KelTest::ModelsOf(c).model->loadSteps.Remove(KelTest::ModelsOf(c).model->loadSteps.Count() - 1);
     };
     const auto noState = [](KELCore& c) { KelTest::SetModelState(c, 0); };
     const auto meshOnly = [](KELCore& c) { KelTest::SetModelState(c, KELCore::kStateMeshLoaded); };
@@ -201,7 +201,7 @@ TEST(FractureCommands, ATetFrontWithDisplacementCorrelationIsComputed)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
-    core->StoredTemplates()->front_elem_type = TemplateParams::TET;
+    KelTest::FlawsOf(*core).templateParams->front_elem_type = TemplateParams::TET;
     // The check passes; the front's quarter-point wedges are then read as they are.
     EXPECT_EQ(CodeOf([&] { core->ComputeSif(Method(SifCompParams::DISP_CORR), true); }), 0);
     EXPECT_FALSE(FrontKI(*core).empty());
@@ -239,7 +239,7 @@ TEST(FractureCommands, ComputeSifStoresItsResultsByEachMethod)
         EXPECT_EQ(core->StoredSifParams()->sif_method, c.method);
         ASSERT_TRUE(core->StepMap());
         EXPECT_EQ(core->StepMap()->NumLoadSteps(), 1);
-        EXPECT_EQ(core->CrackHistory()->GetLoadStepMap(-1).NumLoadSteps(), 1);
+        EXPECT_EQ(KelTest::GrowthOf(*core).crackGrowth->GetLoadStepMap(-1).NumLoadSteps(), 1);
     }
 }
 
@@ -289,7 +289,7 @@ TEST(FractureCommands, WithoutTemplateFrontsOnlyAWarning)
     ASSERT_TRUE(core->CrackHistory());
     ASSERT_EQ(core->CrackHistory()->steps.Count(), 1);
     EXPECT_EQ(core->CrackHistory()->steps[-1].fronts.Count(), 0);
-    EXPECT_EQ(core->CrackHistory()->GetLoadStepMap(-1).NumLoadSteps(), 1);
+    EXPECT_EQ(KelTest::GrowthOf(*core).crackGrowth->GetLoadStepMap(-1).NumLoadSteps(), 1);
     EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
     // The energy release rate needs a template.
     KelTest::SetModelState(*core, core->ModelState() | KELCore::kStateVoltages);
@@ -315,7 +315,7 @@ TEST(FractureCommands, TheMIntegralRefusesAFrontOfTheWrongParity)
         List<TemplateNodes::FrontData> fronts;
         core->GetTemplateFrontData(*core->CurrentModel(), fronts);
         ASSERT_EQ(fronts.Count(), 1);
-        KTools::FemModel::IdSet* set = core->CurrentModel()->FindNodeSet(
+        KTools::FemModel::IdSet* set = KelTest::ModelsOf(*core).model->FindNodeSet(
             String::Format("%s%d", KTools::FemModel::kFrontTempNodesPrefix, fronts[0].frontId));
         ASSERT_NE(set, nullptr);
         KTools::FemModel::SetIntValue(set->values.Ensure(), "num_circ", c.circ);
@@ -346,8 +346,8 @@ TEST(FractureCommands, ComputeGrowthParamsGrowsEveryPointByTheLaw)
     // The law in the parameters' own model table, which a copy of them carries.
     auto law = std::make_unique<CrackGrowthRate>();
     law->cycleModel = std::make_unique<fatigue_test::PowerLaw>(kC, 2.0);
-    setup.StoredGrowthParams()->current_growth_model = law.get();
-    setup.StoredGrowthParams()->growth_models.Insert(GrowthModelKey{0, 0, 0}, std::move(law));
+    KelTest::GrowthOf(setup).growthParams->current_growth_model = law.get();
+    KelTest::GrowthOf(setup).growthParams->growth_models.Insert(GrowthModelKey{0, 0, 0}, std::move(law));
     auto core = PennyCore();
     core->ComputeGrowthParams(Method(SifCompParams::DISP_CORR), *setup.StoredGrowthParams(), *setup.StoredGrowthVariables(), true);
     ASSERT_TRUE(core->StoredGrowthParams());
@@ -378,7 +378,7 @@ TEST(FractureCommands, GrowthWithoutARateIsACoreErrorOrAFailedScriptRun)
         CrackGrowthRate rates;
         KELCore setup;
         KelTest::SetParisGrowth(setup, rates, 1e-9, 1000.0, 1);
-        setup.StoredGrowthParams()->current_growth_model = nullptr;
+        KelTest::GrowthOf(setup).growthParams->current_growth_model = nullptr;
         auto core = PennyCore();
         KelTest::SettingsOf(*core).statusFileName = "run.status";
         const int code = CodeOf([&] {
@@ -415,8 +415,8 @@ TEST(FractureCommands, AFailedComputationRaisesForTheGuiAndFailsTheScriptRunAtEx
             // Results marked present that hold no displacement at the template nodes.
             auto core = PennyCore(false);
             KelTest::ModelsOf(*core).results = std::make_unique<KTools::FemResults>();
-            core->CurrentResults()->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
-            core->CurrentResults()->RegisterStep(KTools::ResultsId{1, 1});
+            KelTest::ModelsOf(*core).results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+            KelTest::ModelsOf(*core).results->RegisterStep(KTools::ResultsId{1, 1});
             KelTest::SettingsOf(*core).statusFileName = "run.status";
             KelTest::LogCapture log;
             const int code = CodeOf([&] { c.command(*core, raise); });
@@ -447,8 +447,8 @@ TEST(FractureCommands, AFailedScriptComputationKeepsTheEarlierState)
     core->ComputeSif(SifCompParams(), true);
     ASSERT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
     KelTest::ModelsOf(*core).results = std::make_unique<KTools::FemResults>();
-    core->CurrentResults()->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
-    core->CurrentResults()->RegisterStep(KTools::ResultsId{1, 1});
+    KelTest::ModelsOf(*core).results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+    KelTest::ModelsOf(*core).results->RegisterStep(KTools::ResultsId{1, 1});
     EXPECT_EQ(CodeOf([&] { core->ComputeSif(Method(SifCompParams::DISP_CORR), false); }), 0);
     EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
     ASSERT_TRUE(core->StoredSifParams());
@@ -546,15 +546,15 @@ TEST(FractureCommands, InitialConditionsOfTheBaseStepSwitchInitialStrainOn)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
-    KTools::FemModel::SetIntValue(core->CurrentModel()->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
+    KTools::FemModel::SetIntValue(KelTest::ModelsOf(*core).model->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
     KTools::ColTensor strain;
     strain[0] = 1e-4;
-    core->CurrentResults()->AddResultType(KTools::FemResults::kTotalStrain, KTools::FemResults::kNodalGroup);
-    core->CurrentResults()->AddResultType(KTools::FemResults::kElasticStrain, KTools::FemResults::kNodalGroup);
+    KelTest::ModelsOf(*core).results->AddResultType(KTools::FemResults::kTotalStrain, KTools::FemResults::kNodalGroup);
+    KelTest::ModelsOf(*core).results->AddResultType(KTools::FemResults::kElasticStrain, KTools::FemResults::kNodalGroup);
     for (auto it = core->CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
-        core->CurrentResults()->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kTotalStrain, strain,
+        KelTest::ModelsOf(*core).results->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kTotalStrain, strain,
                                  KTools::ResultsId{1, 1});
-        core->CurrentResults()->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kElasticStrain,
+        KelTest::ModelsOf(*core).results->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kElasticStrain,
                                  strain, KTools::ResultsId{1, 1});
     }
     core->ComputeSif(SifCompParams(), true);
@@ -689,13 +689,13 @@ TEST_F(InitialStressTest, AnIncompleteOrDoubledInitialStressIsRefused)
     }
     {
         auto core = PennyCore();
-        KTools::FemModel::SetIntValue(core->CurrentModel()->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
+        KTools::FemModel::SetIntValue(KelTest::ModelsOf(*core).model->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
         EXPECT_EQ(ReasonOf([&] { core->ComputeSif(SifCompParams(), true); }),
                   "The model is analysed from initial stresses, but its results hold no elastic or initial strains "
                   "to take them from and no initial stress files are named");
         // Named, the initial stresses are taken from the files.
         EXPECT_EQ(ReasonOf([&] { core->ComputeSif(WithInitialStress(), true); }), "");
-        core->CurrentResults()->AddResultType(KTools::FemResults::kInitialStrain, KTools::FemResults::kNodalGroup);
+        KelTest::ModelsOf(*core).results->AddResultType(KTools::FemResults::kInitialStrain, KTools::FemResults::kNodalGroup);
         EXPECT_EQ(ReasonOf([&] { core->ComputeSif(WithInitialStress(), true); }),
                   "The model is analysed from initial stresses that its results give as initial strains: the named "
                   "initial stress files would count them twice");
@@ -710,7 +710,7 @@ TEST(FractureCommands, ComputeCODStoresTheOpeningOfTheFieldWithDefaultParameters
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
     KelTest::AnalysisOf(*core).analysisMeta = std::make_unique<AnalysisMeta>();
-    core->StaticMeta()->notQuarterPoint = true;
+    KelTest::AnalysisOf(*core).analysisMeta->notQuarterPoint = true;
     core->ComputeCOD(0.1, true);
     ASSERT_TRUE(core->StoredSifParams());
     EXPECT_TRUE(core->StoredSifParams()->do_midside_dc);
@@ -738,9 +738,9 @@ TEST(FractureCommands, ComputeElectrostaticERRGivesNothingForAUniformPotential)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
-    core->CurrentResults()->AddResultType(KTools::FemResults::kVoltage, KTools::FemResults::kNodalGroup);
+    KelTest::ModelsOf(*core).results->AddResultType(KTools::FemResults::kVoltage, KTools::FemResults::kNodalGroup);
     for (auto it = core->CurrentModel()->nodes.Begin(); it.Valid(); it.Next())
-        core->CurrentResults()->AddScalar(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, 5.0,
+        KelTest::ModelsOf(*core).results->AddScalar(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, 5.0,
                                  KTools::ResultsId{1, 1});
     KelTest::SetModelState(*core, core->ModelState() | KELCore::kStateVoltages);
     core->ComputeElectrostaticERR();
@@ -910,7 +910,7 @@ Before CopyOf(const KELCore& core)
     if (core.StoredSifParams()) out.params = std::make_unique<SifCompParams>(*core.StoredSifParams());
     out.state = core.ModelState();
     out.failures = core.FailedComputations().Count();
-    out.historyAt = core.CrackHistory().get();
+    out.historyAt = core.CrackHistory();
     return out;
 }
 
@@ -918,7 +918,7 @@ void ExpectAsBefore(const Before& before, const KELCore& core)
 {
     ASSERT_EQ(before.history != nullptr, core.CrackHistory() != nullptr);
     if (before.history) {
-        EXPECT_EQ(core.CrackHistory().get(), before.historyAt) << "the history was replaced, not put back";
+        EXPECT_EQ(core.CrackHistory(), before.historyAt) << "the history was replaced, not put back";
         ExpectSameHistory(*before.history, *core.CrackHistory());
     }
     ASSERT_EQ(before.map != nullptr, core.StepMap() != nullptr);
@@ -954,8 +954,8 @@ std::unique_ptr<KELCore> CoreWithEarlierSifs()
     auto core = PennyCore();
     core->ComputeSif(Method(SifCompParams::DISP_CORR), true);
     const CrackStep first = core->CrackHistory()->steps[-1];
-    core->CrackHistory()->steps.Append(first);
-    core->CrackHistory()->steps[0].fronts[0].points[0].Ext = 0.25;  // the two steps differ
+    KelTest::GrowthOf(*core).crackGrowth->steps.Append(first);
+    KelTest::GrowthOf(*core).crackGrowth->steps[0].fronts[0].points[0].Ext = 0.25;  // the two steps differ
     core->ComputeSif(Method(SifCompParams::DISP_CORR), true);
     EXPECT_EQ(core->CrackHistory()->steps.Count(), 2);
     return core;

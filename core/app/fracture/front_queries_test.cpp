@@ -81,7 +81,7 @@ TEST(GetFrontNodeLists, TemplateFrontsElseFrontNodeSets)
         TemplateFrontsCore core;
         core.templateClosed = c.templates;
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-        for (const CaseSet& set : c.sets) core.CurrentModel()->GetOrAddNodeSet(set.name)->AddIds(set.ids, true);
+        for (const CaseSet& set : c.sets) KelTest::ModelsOf(core).model->GetOrAddNodeSet(set.name)->AddIds(set.ids, true);
         // Template fronts give their flags; else the front sets give theirs in the order the
         // model keeps its sets.
         std::vector<bool> expected = c.templates;
@@ -219,19 +219,19 @@ TEST(MakeFlawFront, EveryFrontInOrderOverTheCoresHistory)
     fronts.Append(CircleFront(3.0, 2));
     KelTest::FlawsOf(core).flawGeometry = FlawOf(fronts);
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-    core.CrackHistory()->steps.Append(CrackStep());
+    KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
     for (int f = 0; f < 2; ++f) {
-        core.CrackHistory()->steps[-1].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth->steps[-1].fronts.Append(CrackFront());
         for (int p = 0; p < 3; ++p) {
             FrontPoint point;
             point.Coord = Vec3D(f + 1.0, p, 0);
             point.mask |= FrontPoint::kCoord;
-            core.CrackHistory()->steps[-1].fronts[-1].points.Append(point);
+            KelTest::GrowthOf(core).crackGrowth->steps[-1].fronts[-1].points.Append(point);
         }
     }
-    const CrackGrowth* history = core.CrackHistory().get();
+    const CrackGrowth* history = core.CrackHistory();
     const std::unique_ptr<FlawFront> fitter = core.MakeFlawFront();
-    EXPECT_EQ(core.CrackHistory().get(), history);  // the core's own history, not a new one
+    EXPECT_EQ(core.CrackHistory(), history);  // the core's own history, not a new one
     ASSERT_EQ(fitter->geomFrontPoints.Count(), 2);
     EXPECT_EQ(fitter->geomFrontPoints[0].Count(), 5);
     EXPECT_EQ(fitter->geomFrontPoints[1].Count(), 3);
@@ -260,10 +260,10 @@ TEST(GetGeomRecon, TheUncrackedModelsSurfaceMadeOnce)
 {
     KELCore core;
     KelTest::ModelsOf(core).origModel = std::make_unique<FemModel>();
-    KelTest::BlockMesher(*core.OrigModel()).AddBlock({0, 0, 0}, {2, 1, 1}, 4, 2, 2, FemModel::kBrick8);
-    core.OrigModel()->AddSection(1)->material = 1;
+    KelTest::BlockMesher(*KelTest::ModelsOf(core).origModel).AddBlock({0, 0, 0}, {2, 1, 1}, 4, 2, 2, FemModel::kBrick8);
+    KelTest::ModelsOf(core).origModel->AddSection(1)->material = 1;
     KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-    KelTest::BlockMesher(*core.CurrentModel()).AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kBrick8);
+    KelTest::BlockMesher(*KelTest::ModelsOf(core).model).AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kBrick8);
     KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.0;
     KelTest::ModelsOf(core).edgeExtractParams.do_planar_seed = true;
     KelTest::ModelsOf(core).edgeExtractParams.planar_angle = 170.0;
@@ -288,7 +288,7 @@ TEST(GetGeomRecon, WithoutAnUncrackedModelRaises144)
 {
     KELCore core;
     KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-    KelTest::BlockMesher(*core.CurrentModel()).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
+    KelTest::BlockMesher(*KelTest::ModelsOf(core).model).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
     try {
         core.GetGeomRecon();
         ADD_FAILURE() << "made a reconstruction";
@@ -305,10 +305,10 @@ TEST(GetOriginalNodeCoords, NodeOfTheUncrackedModelOnly)
     EXPECT_FALSE(core.GetOriginalNodeCoords(1, xyz));  // no uncracked model
     ExpectNear(xyz, {7, 8, 9}, 0.0);
     KelTest::ModelsOf(core).origModel = std::make_unique<FemModel>();
-    KelTest::BlockMesher mesher(*core.OrigModel());
+    KelTest::BlockMesher mesher(*KelTest::ModelsOf(core).origModel);
     mesher.AddBlock({1, 2, 3}, {2, 2, 2}, 1, 1, 1, FemModel::kBrick8);
     KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-    KelTest::BlockMesher(*core.CurrentModel()).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
+    KelTest::BlockMesher(*KelTest::ModelsOf(core).model).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
     const int far = mesher.NodeAt({3, 4, 5});
     ASSERT_GT(far, 0);
     EXPECT_TRUE(core.GetOriginalNodeCoords(far, xyz));

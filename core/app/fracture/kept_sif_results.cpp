@@ -41,7 +41,7 @@ void KeptSifResults::Restore(KELCore& core) const
     if (!hadHistory_) {
         GrowthOf(core).crackGrowth.reset();
     } else if (core.CrackHistory()) {
-        CrackGrowth& history = *core.CrackHistory();
+        CrackGrowth& history = *GrowthOf(core).crackGrowth;
         const int count = history.steps.Count();
         // The computation writes into the last crack step only, making a first one in an empty
         // history; any other change would need more than the last step to undo.

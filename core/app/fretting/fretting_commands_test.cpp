@@ -171,9 +171,9 @@ TEST(FretModelImport, OneFileOfAllCasesTakesItsStepsInOrder)
     EXPECT_TRUE(fret.contact_data.valid);
 
     // The same state is reused: the import overwrites its cases and keeps its test data.
-    Fretting::FretModelData* before = f.core.FrettingState().get();
+    Fretting::FretModelData* before = KelTest::AnalysisOf(f.core).frettingState.get();
     f.Import({}, {}, 1);
-    EXPECT_EQ(f.core.FrettingState().get(), before);
+    EXPECT_EQ(f.core.FrettingState(), before);
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_FALSE(f.core.CurrentResults()->HasResultType(FemResults::kContactStatus, FemResults::kNodalGroup));
 
@@ -295,9 +295,9 @@ TEST(FretNucleationCycles, TheModelGetsTheImportAndTheArguments)
         EXPECT_EQ(life.num_load_cases, c.count);
         EXPECT_EQ(life.max_load_case, c.max);
         EXPECT_EQ(life.min_load_case, c.min);
-        EXPECT_EQ(life.fem_model, f.core.CurrentModel().get());
-        EXPECT_EQ(life.fem_results, f.core.CurrentResults().get());
-        EXPECT_EQ(life.mesh_tools, f.core.OrigModelQueries().get());
+        EXPECT_EQ(life.fem_model, f.core.CurrentModel());
+        EXPECT_EQ(life.fem_results, f.core.CurrentResults());
+        EXPECT_EQ(life.mesh_tools, f.core.OrigModelQueries());
         EXPECT_EQ(life.contact_nodes.Count(), top.Count());
     }
 

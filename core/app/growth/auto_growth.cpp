@@ -95,20 +95,20 @@ bool AddExternalDistTractions(KELCore& core, AnalysisOptions& options)
         traction->stress_scale = 1.0;
         traction->second_substep = info.secondSubStep;
         traction->second_load_step = info.loadStep + 1;
-        traction->id = core.CrackTractions()->next_id++;
-        core.CrackTractions()->tractions.Append(std::move(traction));
+        traction->id = AnalysisOf(core).crackTractions->next_id++;
+        AnalysisOf(core).crackTractions->tractions.Append(std::move(traction));
         AnalysisMeta::LoadStepInfo entry;
         entry.name = "External Dist CFT";
         entry.source = AnalysisMeta::kSourceKel;
-        core.StaticMeta()->loadSteps.Append(entry);
+        AnalysisOf(core).analysisMeta->loadSteps.Append(entry);
     }
     return true;
 }
 
 template <class T>
-std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& p)
+std::unique_ptr<T> CopyOf(const T* p)
 {
-    return p ? std::make_unique<T>(*p) : nullptr;
+    return p != nullptr ? std::make_unique<T>(*p) : nullptr;
 }
 
 bool Readable(const String& name)

@@ -68,13 +68,13 @@ std::unique_ptr<KELCore> TwoStepCore(int passes)
     KelTest::GrowthOf(*core).crackGrowth = KelTest::StraightFrontHistory({0.0, kStep}, 3, kDK);
     static CrackGrowthRate rates;
     KelTest::SetParisSchedule(*core, rates, kC, kM);
-    core->StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-    core->StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::CYCLES;
+    KelTest::GrowthOf(*core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    KelTest::GrowthOf(*core).growthParams->extension_type = GrowthParams::ExtensionType::CYCLES;
     core->StoredGrowthParams()->load_schedule_data->SetRepeatCount(passes);
     KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
-    core->StoredGrowthVariables()->dist_step = kDist;
+    KelTest::GrowthOf(*core).growthVariables->dist_step = kDist;
     KelTest::GrowthOf(*core).growthPlan = std::make_unique<GrowthPlan>();
-    core->StoredGrowthPlan()->checkFlags &= ~(GrowthPlan::kMaxCycles | GrowthPlan::kMaxTime);
+    KelTest::GrowthOf(*core).growthPlan->checkFlags &= ~(GrowthPlan::kMaxCycles | GrowthPlan::kMaxTime);
     return core;
 }
 
@@ -121,11 +121,11 @@ TEST(IntegrateAndCheckStop, TheIntegrationCodeAndThePlansLimitsDecide)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto core = TwoStepCore(c.passes);
-        core->StoredGrowthParams()->growth_type = c.growthType;
-        core->StoredGrowthParams()->extension_type = c.extensionType;
-        core->StoredGrowthPlan()->checkFlags |= c.planBits;
-        core->StoredGrowthPlan()->maximumCycles = c.maxCycles;
-        core->StoredGrowthPlan()->maximumTime = c.maxTime;
+        KelTest::GrowthOf(*core).growthParams->growth_type = c.growthType;
+        KelTest::GrowthOf(*core).growthParams->extension_type = c.extensionType;
+        KelTest::GrowthOf(*core).growthPlan->checkFlags |= c.planBits;
+        KelTest::GrowthOf(*core).growthPlan->maximumCycles = c.maxCycles;
+        KelTest::GrowthOf(*core).growthPlan->maximumTime = c.maxTime;
         int mask = 77;
         EXPECT_EQ(core->IntegrateAndCheckStop(mask), c.stop);
         EXPECT_EQ(mask, c.mask);
@@ -173,8 +173,8 @@ TEST(UpdateStepRecord, CutsMultipliersAndRadiiToTheFrontsLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto core = TwoStepCore(-1);
-        core->StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::DIST;
-        CrackStep& last = core->CrackHistory()->steps[-1];
+        KelTest::GrowthOf(*core).growthParams->extension_type = GrowthParams::ExtensionType::DIST;
+        CrackStep& last = KelTest::GrowthOf(*core).crackGrowth->steps[-1];
         last.fronts.Clear();
         for (int f = 0; f < c.fronts; ++f) {
             CrackFront front;
@@ -182,11 +182,11 @@ TEST(UpdateStepRecord, CutsMultipliersAndRadiiToTheFrontsLeft)
             front.mask |= CrackFront::kExtMult;
             last.fronts.Append(front);
         }
-        core->StoredGrowthVariables()->front_mult.Clear();
-        for (double v : c.mult) core->StoredGrowthVariables()->front_mult.Append(v);
+        KelTest::GrowthOf(*core).growthVariables->front_mult.Clear();
+        for (double v : c.mult) KelTest::GrowthOf(*core).growthVariables->front_mult.Append(v);
         KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>();
-        core->StoredTemplates()->radii.Clear();
-        for (double v : c.radii) core->StoredTemplates()->radii.Append(v);
+        KelTest::FlawsOf(*core).templateParams->radii.Clear();
+        for (double v : c.radii) KelTest::FlawsOf(*core).templateParams->radii.Append(v);
         core->UpdateStepRecord();
         const CrackStep& after = core->CrackHistory()->steps[-1];
         EXPECT_EQ(after.ExtType, CrackStep::kExtDist);
@@ -312,9 +312,9 @@ std::unique_ptr<KELCore> PennyGrowthCore()
     auto core = KelTest::DemoBlockCore();
     EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
     KelTest::GrowthOf(*core).growthParams = std::make_unique<GrowthParams>();
-    KelTest::SetQuasiStaticMtsGrowth(*core->StoredGrowthParams());
+    KelTest::SetQuasiStaticMtsGrowth(*KelTest::GrowthOf(*core).growthParams);
     KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
-    core->StoredGrowthVariables()->dist_step = kGrowth;
+    KelTest::GrowthOf(*core).growthVariables->dist_step = kGrowth;
     KelTest::GrowthOf(*core).growthPlan = std::make_unique<GrowthPlan>();
     return core;
 }
@@ -491,7 +491,7 @@ struct ParisPennyRun {
             core->WriteSif(String((folder + "/sif_" + std::to_string(s) + ".csv").c_str()), sifs, SifCompParams());
         }
         core->WriteFatigueData(String((folder + "/cycles.csv").c_str()), KELCore::kFatComma | KELCore::kFatCycles, -1, 0, 0,
-                               core->StoredGrowthParams().get(), nullptr, nullptr, nullptr, nullptr, String());
+                               core->StoredGrowthParams(), nullptr, nullptr, nullptr, nullptr, String());
     }
 };
 
@@ -566,7 +566,7 @@ TEST(AutoGrowthLoop, AStepDatabaseReadBackGivesTheRunsHistoryAndCycles)
     const CrackGrowth& saved = *two.core->CrackHistory();
     EXPECT_EQ(reopened.CrackHistory()->steps.Count(), 3);
     reopened.WriteFatigueData("reopened_cycles.csv", KELCore::kFatComma | KELCore::kFatCycles, -1, 0, 0,
-                              reopened.StoredGrowthParams().get(), nullptr, nullptr, nullptr, nullptr, String());
+                              reopened.StoredGrowthParams(), nullptr, nullptr, nullptr, nullptr, String());
     EXPECT_EQ(Slurp("reopened_cycles.csv"), Slurp("two/cycles.csv"));
     for (int s = 0; s < 3; ++s) {
         SCOPED_TRACE(s);
@@ -585,18 +585,18 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
 {
     KelTest::InTempDir here("kel_growth");
     auto core = PennyGrowthCore();
-    core->StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    KelTest::GrowthOf(*core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
     KelTest::AnalysisOf(*core).loadStepMap = std::make_unique<LoadStepMap>();
-    core->StepMap()->EnsureLoadSteps(1);
-    EXPECT_EQ(core->StepMap()->AddExtraStep(4, "outer.inp", "outer.dat", 1, 1, false, -1), 2);
-    EXPECT_EQ(core->StepMap()->AddExtraStep(4, "outer.inp", "outer.dat", 2, 1, false, -1), 3);
-    for (int n = 1; n <= 3; ++n) core->StepMap()->AddSubStep(n, 1);
+    KelTest::AnalysisOf(*core).loadStepMap->EnsureLoadSteps(1);
+    EXPECT_EQ(KelTest::AnalysisOf(*core).loadStepMap->AddExtraStep(4, "outer.inp", "outer.dat", 1, 1, false, -1), 2);
+    EXPECT_EQ(KelTest::AnalysisOf(*core).loadStepMap->AddExtraStep(4, "outer.inp", "outer.dat", 2, 1, false, -1), 3);
+    for (int n = 1; n <= 3; ++n) KelTest::AnalysisOf(*core).loadStepMap->AddSubStep(n, 1);
     KelTest::ModelsOf(*core).results = FieldWrapper::NearTipField(*KelTest::ModelsOf(*core).model, 3);
     KelTest::SetModelState(*core, core->ModelState() | 0x10);
-    core->CrackHistory()->steps[0].Cycles = 100;
-    core->CrackHistory()->steps[0].mask |= CrackStep::kCycles;
-    core->StoredGrowthPlan()->checkFlags |= GrowthPlan::kMaxCycles;
-    core->StoredGrowthPlan()->maximumCycles = 50.0;
+    KelTest::GrowthOf(*core).crackGrowth->steps[0].Cycles = 100;
+    KelTest::GrowthOf(*core).crackGrowth->steps[0].mask |= CrackStep::kCycles;
+    KelTest::GrowthOf(*core).growthPlan->checkFlags |= GrowthPlan::kMaxCycles;
+    KelTest::GrowthOf(*core).growthPlan->maximumCycles = 50.0;
     FieldWrapper wrapper;
     wrapper.loadSteps = 3;
     AnalysisOptions options;

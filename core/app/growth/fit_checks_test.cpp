@@ -150,12 +150,12 @@ TEST(ClassifyFits, EndsOfAnOpenFrontInsideTheModel)
         SCOPED_TRACE(c.name);
         KELCore core;
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-        core.CurrentModel()->GetOrAddNodeSet("front_nodes_0")
+        KelTest::ModelsOf(core).model->GetOrAddNodeSet("front_nodes_0")
             ->AddIds(c.closedFront ? List<int>{1, 2, 3, 1} : List<int>{1, 2, 3}, true);
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(CrackStep());
-        core.CrackHistory()->steps[-1].fronts.Append(CrackFront());
-        core.CrackHistory()->steps[-1].fronts[0].ExtMult = c.extMult;
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        KelTest::GrowthOf(core).crackGrowth->steps[-1].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth->steps[-1].fronts[0].ExtMult = c.extMult;
         FlawGeometry flaw;
         flaw.template_params.radii = List<double>{0.1};
         flaw.template_params.simp_int = c.simpleIntersections;
@@ -196,8 +196,8 @@ TEST(ClassifyFits, KinkOfTheFittedPointsBeyondTheLimit)
         SCOPED_TRACE(c.name);
         KELCore core;
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        core.StoredGrowthParams()->max_kink_angle_set = c.maxKink >= 0.0;
-        core.StoredGrowthParams()->max_kink_angle = c.maxKink;
+        KelTest::GrowthOf(core).growthParams->max_kink_angle_set = c.maxKink >= 0.0;
+        KelTest::GrowthOf(core).growthParams->max_kink_angle = c.maxKink;
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
         FlawGeometry flaw;
         flaw.template_params.radii = List<double>{0.1};
@@ -216,8 +216,8 @@ TEST(ClassifyFits, ComputedKinkAnglesBeyondTheLimitAreReported)
     BoxSurface box;
     KELCore core;
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    core.StoredGrowthParams()->max_kink_angle_set = true;
-    core.StoredGrowthParams()->max_kink_angle = 0.5;  // limit 0.525 rad
+    KelTest::GrowthOf(core).growthParams->max_kink_angle_set = true;
+    KelTest::GrowthOf(core).growthParams->max_kink_angle = 0.5;  // limit 0.525 rad
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
     FlawGeometry flaw;
     flaw.template_params.simp_int = true;
@@ -260,7 +260,7 @@ TEST(ClassifyFits, FrontAgainstTheModelSurface)
         SCOPED_TRACE(c.name);
         KELCore core;
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-        core.CurrentModel()->GetOrAddNodeSet("front_nodes_0")->AddIds(List<int>{1, 2, 3, 1}, true);  // no end test
+        KelTest::ModelsOf(core).model->GetOrAddNodeSet("front_nodes_0")->AddIds(List<int>{1, 2, 3, 1}, true);  // no end test
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
         FlawGeometry flaw;
         flaw.template_params.radii = List<double>{0.1};
@@ -289,7 +289,7 @@ struct PennyStep {
         ok = core->InsertAndMeshFlaw(*penny, nullptr) && core->CrackHistory() &&
              core->CrackHistory()->steps[-1].fronts.Count() == 1;
         if (!ok) return;
-        for (FrontPoint& p : core->CrackHistory()->steps[-1].fronts[0].points) {
+        for (FrontPoint& p : KelTest::GrowthOf(*core).crackGrowth->steps[-1].fronts[0].points) {
             p.Ks.Clear();
             p.Ks.Append(Vec3D(100.0, 0.0, 0.0));
             p.mask |= FrontPoint::kKs;
@@ -302,7 +302,7 @@ struct PennyStep {
     }
     bool Check(bool checkFit)
     {
-        return core->CheckFit(*core->CurrentModel(), results, sif, params, variables, fits, 0, checkFit);
+        return core->CheckFit(*KelTest::ModelsOf(*core).model, results, sif, params, variables, fits, 0, checkFit);
     }
 
     KelTest::InTempDir here;
@@ -400,7 +400,7 @@ TEST(CheckFit, NullGrowthStopsTheFrontOnce)
         PennyStep step;
         ASSERT_TRUE(step.ok);
         // Every point already extended by nothing: the fit is made on the front as it is.
-        for (FrontPoint& p : step.core->CrackHistory()->steps[-1].fronts[0].points) {
+        for (FrontPoint& p : KelTest::GrowthOf(*step.core).crackGrowth->steps[-1].fronts[0].points) {
             p.Ext = 0.0;
             p.KAng = 0.0;
             p.mask |= FrontPoint::kExt | FrontPoint::kKAng;
@@ -431,14 +431,14 @@ TEST(CheckFit, CriticalKRaises183AsUnstableGrowth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         law.critical = c.critical;
-        for (FrontPoint& p : step.core->CrackHistory()->steps[-1].fronts[0].points)
+        for (FrontPoint& p : KelTest::GrowthOf(*step.core).crackGrowth->steps[-1].fronts[0].points)
             p.mask &= ~(FrontPoint::kExt | FrontPoint::kKAng);
         KelTest::LogCapture log;
         int code = 0;
         bool unstable = false;
         try {
-            step.core->CheckFit(*step.core->CurrentModel(), step.results, step.sif, *step.core->StoredGrowthParams(),
-                                *step.core->StoredGrowthVariables(), step.fits, 0, true);
+            step.core->CheckFit(*KelTest::ModelsOf(*step.core).model, step.results, step.sif, *KelTest::GrowthOf(*step.core).growthParams,
+                                *KelTest::GrowthOf(*step.core).growthVariables, step.fits, 0, true);
         } catch (const KCore::ExceptionBase& e) {
             code = e.code;
             // The automatic growth driver records the same throw as unstable growth.
@@ -456,7 +456,7 @@ TEST(CheckFit, AfterASplitTheFirstFitIsRepeatedAndWhatAFailedFitChangedStays)
     // The last step holds two fronts where the flaw has one: the front has just split. Both
     // grow by kDa straight ahead; the copy has no closed flag of the model, so it is fitted as an
     // open front whose ends cross its old ends, and the fit fails.
-    CrackStep& last = step.core->CrackHistory()->steps[-1];
+    CrackStep& last = KelTest::GrowthOf(*step.core).crackGrowth->steps[-1];
     for (FrontPoint& p : last.fronts[0].points) {
         p.Ext = kDa;
         p.KAng = 0.0;
@@ -520,7 +520,7 @@ TEST(ComputeStepExtensions, AStepNeverGivenIsFiveTemplateRadiiAsADistance)
         step.variables.cycles_step = c.cyclesStep;
         ASSERT_FALSE(step.core->DefaultStepSize().has_value());
         KelTest::LogCapture log;
-        EXPECT_EQ(step.core->ComputeStepExtensions(*step.core->CurrentModel(), step.results, step.sif, step.params,
+        EXPECT_EQ(step.core->ComputeStepExtensions(*KelTest::ModelsOf(*step.core).model, step.results, step.sif, step.params,
                                                    step.variables, 0),
                   0)
             << log.Text();
@@ -564,11 +564,11 @@ TEST(ComputeStepExtensions, AHugeDistanceExtensionIsComputedAgainNearTheLargestK
         ASSERT_TRUE(step.ok);
         // K = 100 at two of every five points, 1 at the others: quasi-static growth with exponent
         // 2 from a reference point of K = 1 moves the others 10^4 times as far.
-        List<FrontPoint>& points = step.core->CrackHistory()->steps[-1].fronts[0].points;
+        List<FrontPoint>& points = KelTest::GrowthOf(*step.core).crackGrowth->steps[-1].fronts[0].points;
         for (int k = 0; k < points.Count(); ++k) points[k].Ks[0] = Vec3D(k % 5 < 2 ? 100.0 : 1.0, 0.0, 0.0);
         step.variables.scale_node = c.scaleNode;
         KelTest::LogCapture log;
-        EXPECT_EQ(step.core->ComputeStepExtensions(*step.core->CurrentModel(), step.results, step.sif, step.params,
+        EXPECT_EQ(step.core->ComputeStepExtensions(*KelTest::ModelsOf(*step.core).model, step.results, step.sif, step.params,
                                                    step.variables, 0),
                   0)
             << log.Text();

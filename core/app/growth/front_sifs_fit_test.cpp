@@ -36,7 +36,7 @@ TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
     auto core = KelTest::DemoBlockCore();
     ASSERT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
     ASSERT_TRUE(core->CrackHistory());
-    CrackStep& last = core->CrackHistory()->steps[-1];
+    CrackStep& last = KelTest::GrowthOf(*core).crackGrowth->steps[-1];
     ASSERT_EQ(last.fronts.Count(), 1);
     for (FrontPoint& p : last.fronts[0].points) {
         p.Ks.Clear();
@@ -51,7 +51,7 @@ TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
     SifCompParams sif;
     KelTest::LogCapture log;
     KTools::List<FitFrontParams::FitData> fits;
-    ASSERT_TRUE(core->CheckFit(*core->CurrentModel(), results, sif, params, variables, fits, 1, true)) << log.Text();
+    ASSERT_TRUE(core->CheckFit(*KelTest::ModelsOf(*core).model, results, sif, params, variables, fits, 1, true)) << log.Text();
     const CrackFront& front = core->CrackHistory()->steps[-1].fronts[0];
     ASSERT_NE(front.mask & CrackFront::kFitFrt, 0);
     ASSERT_NE(front.mask & CrackFront::kFitExt, 0);
@@ -120,7 +120,7 @@ TEST(RunSifComputation, MissingDataRaisesItsCode)
             stripped = *cracked->CurrentModel();
             stripped.materials.Clear();
         }
-        KTools::FemModel& model = !c.crackedModel ? plain : c.materials ? *cracked->CurrentModel() : stripped;
+        KTools::FemModel& model = !c.crackedModel ? plain : c.materials ? *KelTest::ModelsOf(*cracked).model : stripped;
         std::unique_ptr<TemplateParams> kept;
         if (!c.templates) kept = std::move(KelTest::FlawsOf(*cracked).templateParams);
         KTools::FemResults results;

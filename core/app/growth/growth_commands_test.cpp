@@ -275,7 +275,7 @@ TEST(CheckGrowthStatus, QuasiStaticGrowthIsNormalAndTheWordIsPrinted)
         SCOPED_TRACE(print);
         KELCore core;
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+        KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
         KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthCritical;
         KelTest::LogCapture log;
         testing::internal::CaptureStdout();
@@ -290,7 +290,7 @@ TEST(CheckGrowthStatus, ATransitionCheckWithoutAnAlternateModelOnlyWarns)
 {
     KELCore core;
     KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
     KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthThreshold;
     KelTest::LogCapture log;
     core.CheckGrowthStatus("", -1, false, true, 1.0, false);
@@ -401,11 +401,11 @@ std::unique_ptr<KELCore> AnalysedPenny(double a)
     KelTest::ModelsOf(*core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(*core).model, 100.0, 1);
     KelTest::SetModelState(*core, core->ModelState() | (KELCore::kStateMeshLoaded | KELCore::kStateDisplacements));
     KelTest::GrowthOf(*core).growthParams = std::make_unique<GrowthParams>();
-    core->StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-    core->StoredGrowthParams()->quasi_static_n = 2.0;
-    core->StoredGrowthParams()->quasi_static_loads.items.Append(
+    KelTest::GrowthOf(*core).growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    KelTest::GrowthOf(*core).growthParams->quasi_static_n = 2.0;
+    KelTest::GrowthOf(*core).growthParams->quasi_static_loads.items.Append(
         LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
-    core->StoredGrowthParams()->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+    KelTest::GrowthOf(*core).growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
     return core;
 }
 
@@ -426,12 +426,12 @@ TEST(GrowCrack, ThePlansStepFollowsTheExtensionTypeAndZeroStepsKeepTheEarlierOne
                           {GrowthParams::ExtensionType::USER, 0.1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
-        core->StoredGrowthParams()->extension_type = c.extension;
+        KelTest::GrowthOf(*core).growthParams->extension_type = c.extension;
         KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
-        core->StoredGrowthVariables()->dist_step = 0.1;
-        core->StoredGrowthVariables()->cycles_step = 1000.0;
-        core->StoredGrowthVariables()->time_step = 7.0;
-        core->StoredGrowthVariables()->passes_step = 3.0;
+        KelTest::GrowthOf(*core).growthVariables->dist_step = 0.1;
+        KelTest::GrowthOf(*core).growthVariables->cycles_step = 1000.0;
+        KelTest::GrowthOf(*core).growthVariables->time_step = 7.0;
+        KelTest::GrowthOf(*core).growthVariables->passes_step = 3.0;
         GrowthVariables fresh;  // every step 0: each keeps the earlier one
         fresh.time_step = c.extension == GrowthParams::ExtensionType::TIME ? 0.0 : 2.0;
         const int code = CodeOf([&] { core->GrowCrack(SifCompParams(), fresh, templates, {}, "", nullptr, true); });
@@ -453,7 +453,7 @@ TEST(GrowCrack, OneStepGrowsThePennyByTheDistanceStepAndWritesTheFrontFile)
     constexpr double kA = 2.0, kDa = 0.2;
     auto core = AnalysedPenny(kA);
     KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
-    core->StoredGrowthVariables()->dist_step = kDa;
+    KelTest::GrowthOf(*core).growthVariables->dist_step = kDa;
     const TemplateParams templates = *core->StoredTemplates();
     std::ostringstream* record = Record(*core);
     KelTest::InsertionWindow insertion;
@@ -671,14 +671,14 @@ TEST(GrowMergeCrack, ThePlansStepFollowsTheExtensionTypeAndTheFlawFileIsMadeFirs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
         KelTest::GrowthOf(*core).growthPlan.reset();
-        core->StoredGrowthParams()->extension_type = c.extension;
+        KelTest::GrowthOf(*core).growthParams->extension_type = c.extension;
         CodeOf([&] { core->GrowMergeCrack(SifCompParams(), variables, templates, {}, "", nullptr); });
         ASSERT_TRUE(core->StoredGrowthPlan());
         EXPECT_EQ(core->StoredGrowthPlan()->stepType, c.type);
         EXPECT_EQ(core->StoredGrowthPlan()->constStepSize, c.expected);
     }
 
-    core->StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::DIST;
+    KelTest::GrowthOf(*core).growthParams->extension_type = GrowthParams::ExtensionType::DIST;
     CodeOf([&] { core->GrowMergeCrack(SifCompParams(), variables, templates, {}, "merged.inp", nullptr); });
     EXPECT_TRUE(std::filesystem::exists("merged.crk"));
     try {
@@ -695,7 +695,7 @@ TEST(DebugDumpGrowthData, NegativeIndicesDumpTheLastPointOfTheLastFrontOfTheLast
     KelTest::InTempDir here("kel_growth_dump");
     KELCore core;
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& cg = *core.CrackHistory();
+    CrackGrowth& cg = *KelTest::GrowthOf(core).crackGrowth;
     cg.EnsureFront(1, 1);
     FrontPoint other;
     other.Ks.Append(KTools::Vec3D(9.0, 9.0, 9.0));
@@ -741,7 +741,7 @@ TEST(ClearStepFrontPoints, EmptiesEveryFrontOfTheStepOnly)
     core.ClearStepFrontPoints(-1);  // no history: nothing
     EXPECT_FALSE(core.CrackHistory());
     KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& cg = *core.CrackHistory();
+    CrackGrowth& cg = *KelTest::GrowthOf(core).crackGrowth;
     cg.EnsureFront(0, 0);
     cg.EnsureFront(1, 1);
     for (int s = 0; s < 2; ++s)
@@ -791,10 +791,10 @@ TEST(StateQueries, AnswerFromTheMarksResultsConditionsAndParameters)
     // A front template set of node 5 with a contact result at node 5 in load step 1.
     const auto frontContact = [&](KELCore& core, const char* setName) {
         withResults(core);
-        core.CurrentModel()->loadSteps.Append(FemModel::LoadStep());
-        core.CurrentModel()->GetOrAddNodeSet(setName)->AddId(5);
-        core.CurrentResults()->AddScalar(5, 0, FemResults::kContactPressure, -1.0, KTools::ResultsId{1, -1});
-        core.CurrentResults()->AddResultType(FemResults::kContactPressure, 0);
+        KelTest::ModelsOf(core).model->loadSteps.Append(FemModel::LoadStep());
+        KelTest::ModelsOf(core).model->GetOrAddNodeSet(setName)->AddId(5);
+        KelTest::ModelsOf(core).results->AddScalar(5, 0, FemResults::kContactPressure, -1.0, KTools::ResultsId{1, -1});
+        KelTest::ModelsOf(core).results->AddResultType(FemResults::kContactPressure, 0);
     };
     const auto contactOn = [](KELCore& core) {
         SifCompParams sif;
@@ -804,7 +804,7 @@ TEST(StateQueries, AnswerFromTheMarksResultsConditionsAndParameters)
     const Case cases[] = {
         {"no model", [](KELCore&) {}, {false, false, false, false}},
         {"a bare model", withModel, {false, false, false, false}},
-        {"the contact mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(c.CurrentModel()->modelValues, "crack_face_contact", "contact"); },
+        {"the contact mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(KelTest::ModelsOf(c).model->modelValues, "crack_face_contact", "contact"); },
          {true, false, false, false}},
         {"a contact result at a front template node, contact on",
          [&](KELCore& c) { frontContact(c, "front_temp_nodes_1"); contactOn(c); }, {true, false, false, false}},
@@ -812,32 +812,32 @@ TEST(StateQueries, AnswerFromTheMarksResultsConditionsAndParameters)
          {false, false, false, false}},
         {"a contact result only at the crack node pairs",
          [&](KELCore& c) { frontContact(c, "all_crack_node_pairs"); contactOn(c); }, {false, false, false, false}},
-        {"the traction mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(c.CurrentModel()->modelValues, "crack_face_traction", "constant"); },
+        {"the traction mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(KelTest::ModelsOf(c).model->modelValues, "crack_face_traction", "constant"); },
          {false, true, false, false}},
         {"a traction in the core",
          [&](KELCore& c) {
              withModel(c);
              KelTest::AnalysisOf(c).crackTractions = std::make_unique<CrackTractionList>();
-             c.CrackTractions()->tractions.Append(std::make_unique<ConstantCrackTraction>());
+             KelTest::AnalysisOf(c).crackTractions->tractions.Append(std::make_unique<ConstantCrackTraction>());
          },
          {false, true, false, false}},
         {"elastic-plastic J data",
-         [&](KELCore& c) { withResults(c); c.CurrentResults()->AddResultType(FemResults::kPointStress, FemResults::kElemGroup); },
+         [&](KELCore& c) { withResults(c); KelTest::ModelsOf(c).results->AddResultType(FemResults::kPointStress, FemResults::kElemGroup); },
          {false, false, true, false}},
         {"the same type in the nodal group",
-         [&](KELCore& c) { withResults(c); c.CurrentResults()->AddResultType(FemResults::kPointStress, FemResults::kNodalGroup); },
+         [&](KELCore& c) { withResults(c); KelTest::ModelsOf(c).results->AddResultType(FemResults::kPointStress, FemResults::kNodalGroup); },
          {false, false, false, false}},
         {"nodal temperatures",
-         [&](KELCore& c) { withResults(c); c.CurrentResults()->AddResultType(FemResults::kTemperature, FemResults::kNodalGroup); },
+         [&](KELCore& c) { withResults(c); KelTest::ModelsOf(c).results->AddResultType(FemResults::kTemperature, FemResults::kNodalGroup); },
          {false, false, false, true}},
         {"a step marked with nonzero temperatures",
-         [&](KELCore& c) { withModel(c); FemModel::SetIntValue(c.CurrentModel()->loadSteps[0].values.Ensure(), "has_nonzero_temp", 1); },
+         [&](KELCore& c) { withModel(c); FemModel::SetIntValue(KelTest::ModelsOf(c).model->loadSteps[0].values.Ensure(), "has_nonzero_temp", 1); },
          {false, false, false, true}},
         {"a reference temperature of 20",
-         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(c.CurrentModel()->loadSteps[0].values.Ensure(), "ref_temp", 20.0); },
+         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(KelTest::ModelsOf(c).model->loadSteps[0].values.Ensure(), "ref_temp", 20.0); },
          {false, false, false, true}},
         {"a reference temperature of 0",
-         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(c.CurrentModel()->loadSteps[0].values.Ensure(), "ref_temp", 0.0); },
+         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(KelTest::ModelsOf(c).model->loadSteps[0].values.Ensure(), "ref_temp", 0.0); },
          {false, false, false, false}},
     };
     for (const Case& c : cases) {

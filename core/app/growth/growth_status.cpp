@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "core/app/kel_core.hpp"
+#include "core/app/state_access.hpp"
 #include "fracture/growth/step_predictor.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/material_table.hpp"
@@ -57,9 +58,10 @@ int EvaluateFatigueStep(KELCore& core, int step, int debugPlotPairs, KTools::Lis
     KTools::MaterialTable materials(core.CurrentModel() != nullptr ? *core.CurrentModel() : empty);
     GrowthParams defaults;
     GrowthVariables noVariables;
-    GrowthParams& gp = core.StoredGrowthParams() != nullptr ? *core.StoredGrowthParams() : defaults;
-    GrowthVariables& variables = core.StoredGrowthVariables() != nullptr ? *core.StoredGrowthVariables() : noVariables;
-    StepPredictor predictor(*core.CrackHistory(), gp, variables, materials);
+    GrowthParams& gp = GrowthOf(core).growthParams != nullptr ? *GrowthOf(core).growthParams : defaults;
+    GrowthVariables& variables =
+        GrowthOf(core).growthVariables != nullptr ? *GrowthOf(core).growthVariables : noVariables;
+    StepPredictor predictor(*GrowthOf(core).crackGrowth, gp, variables, materials);
     int flags = 0;
     predictor.ComputeFatigueData(flags, points, step, debugPlotPairs);
     return StepPredictor::StatusOfFlags(flags);

@@ -94,7 +94,7 @@ struct Rig {
         f.k = [](int, int, int) { return Vec3D(kDK, 0.0, 0.0); };
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>(CoreTableTesting::StraightFrontHistory(f));
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        GrowthParams& gp = *core.StoredGrowthParams();
+        GrowthParams& gp = *KelTest::GrowthOf(core).growthParams;
         gp.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
         gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         gp.load_schedule_data->AddEvent(fatigue_test::Cyclic(1, 1));
@@ -165,7 +165,7 @@ TEST(FatigueStatusTable, AStepWithoutSifsIsNotEvaluatedWhenTheirComputationFails
     // A step beyond the history and a step whose points carry no SIFs: the SIFs are computed
     // first, and a core without a model refuses that with its code; no status from no data.
     Rig rig;
-    rig.core.CrackHistory()->steps[1].fronts[0].points[2].mask &= ~FrontPoint::kKs;
+    KelTest::GrowthOf(rig.core).crackGrowth->steps[1].fronts[0].points[2].mask &= ~FrontPoint::kKs;
     for (int step : {1, 2, -3}) {
         SCOPED_TRACE(step);
         KelTest::GrowthOf(rig.core).growthStatus = KELCore::kGrowthCritical;

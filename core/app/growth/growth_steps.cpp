@@ -97,7 +97,7 @@ bool RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, 
     }
     kept.done = true;
     if (undoScaling && core.StoredTemplates() && core.StoredTemplates()->RadiiScaled())
-        core.StoredTemplates()->ResetRadii();
+        FlawsOf(core).templateParams->ResetRadii();
     return true;
 }
 

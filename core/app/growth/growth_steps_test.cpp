@@ -64,7 +64,7 @@ std::unique_ptr<KELCore> CrackedCore()
     EXPECT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
     KelTest::ModelsOf(*core).results = std::make_unique<KTools::FemResults>();
     KelTest::SetModelState(*core, core->ModelState() | 0x10);
-    if (core->CrackHistory()) KelTest::FitOnCircle(*core->CrackHistory(), kA + kDa);
+    if (KelTest::GrowthOf(*core).crackGrowth.get()) KelTest::FitOnCircle(*KelTest::GrowthOf(*core).crackGrowth, kA + kDa);
     return core;
 }
 
@@ -74,12 +74,12 @@ protected:
     {
         here_ = new KelTest::InTempDir("kel_growth");
         core_ = CrackedCore().release();
-        oldModel_ = core_->CurrentModel().get();
-        oldIds_ = core_->StoredFrontIds().get();
+        oldModel_ = core_->CurrentModel();
+        oldIds_ = core_->StoredFrontIds();
         stepsBefore_ = core_->CrackHistory() ? core_->CrackHistory()->steps.Count() : 0;
         // A radius scaling pending from the fitting: the step inserts with half the radius and
         // comes back to the remembered one.
-        core_->StoredTemplates()->ScaleRadii(0.5);
+        KelTest::FlawsOf(*core_).templateParams->ScaleRadii(0.5);
         KelTest::LogCapture log;
         try {
             core_->GrowAndRemesh(false, nullptr, "job_STEP_001.frt");
@@ -132,7 +132,7 @@ TEST_F(GrownPenny, TheNewModelsFrontLiesOnTheGrownCircle)
     EXPECT_EQ(warnings_, resetWarnings_ + smootherTies_) << failure_;
     EXPECT_NE(core_->ModelState() & KELCore::kGrowthStepMeshed, 0);
     ASSERT_TRUE(core_->CurrentModel());
-    EXPECT_NE(core_->CurrentModel().get(), oldModel_);
+    EXPECT_NE(core_->CurrentModel(), oldModel_);
     const auto [lo, hi] = KelTest::FrontRadiusRange(*core_->CurrentModel());
     // The flaw's front vertices on the circle a + da; the mesh's front nodes on the curves
     // between them, the mid-side ones on their elements' chords, within 1 % inside the circle.
@@ -198,11 +198,11 @@ TEST(GrowAndRemesh, AFailedInsertionKeepsTheLastCompletedStep)
         SCOPED_TRACE(c.fileName);
         std::filesystem::remove_all("out");
         std::filesystem::create_directories("out/a.b");
-        const KTools::FemModel* model = core->CurrentModel().get();
+        const KTools::FemModel* model = core->CurrentModel();
         const int nodes = model->nodes.Count();
-        const CrackFrontIds* ids = core->StoredFrontIds().get();
-        const FlawGeometry* flaw = core->CurrentFlaw().get();
-        const KTools::FemResults* results = core->CurrentResults().get();
+        const CrackFrontIds* ids = core->StoredFrontIds();
+        const FlawGeometry* flaw = core->CurrentFlaw();
+        const KTools::FemResults* results = core->CurrentResults();
         const int steps = core->CrackHistory()->steps.Count();
         KelTest::SetModelState(*core, core->ModelState() | KELCore::kGrowthStepMeshed);
         Canceller cancel;
@@ -212,11 +212,11 @@ TEST(GrowAndRemesh, AFailedInsertionKeepsTheLastCompletedStep)
         EXPECT_EQ(log.Warnings("Error inserting and meshing; maybe reduce template radius"), 1);
         EXPECT_EQ(log.WarningsContaining("flaw file"), c.fileWarnings);
         EXPECT_EQ(core->ModelState() & KELCore::kGrowthStepMeshed, 0);
-        EXPECT_EQ(core->CurrentModel().get(), model);
+        EXPECT_EQ(core->CurrentModel(), model);
         EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
-        EXPECT_EQ(core->StoredFrontIds().get(), ids);
-        EXPECT_EQ(core->CurrentFlaw().get(), flaw);
-        EXPECT_EQ(core->CurrentResults().get(), results);
+        EXPECT_EQ(core->StoredFrontIds(), ids);
+        EXPECT_EQ(core->CurrentFlaw(), flaw);
+        EXPECT_EQ(core->CurrentResults(), results);
         EXPECT_EQ(core->CrackHistory()->steps.Count(), steps);
         const auto [lo, hi] = KelTest::FrontRadiusRange(*core->CurrentModel());
         EXPECT_NEAR(hi, kA, 1e-6 * kA);
@@ -257,11 +257,11 @@ TEST(GrowAndRemesh, AFailedPropagationRaisesItsCodeAndKeepsTheStep)
         KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>(KelTest::FlawsOf(*core).flawGeometry->template_params);
         KelTest::FlawsOf(*core).crackFrontIds = std::make_unique<CrackFrontIds>();
         KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
-        core->CrackHistory()->steps.Append(CrackStep());
+        KelTest::GrowthOf(*core).crackGrowth->steps.Append(CrackStep());
         KelTest::SetModelState(*core, core->ModelState() | KELCore::kGrowthStepMeshed);
-        const KTools::FemModel* model = core->CurrentModel().get();
-        const CrackFrontIds* ids = core->StoredFrontIds().get();
-        const FlawGeometry* flaw = core->CurrentFlaw().get();
+        const KTools::FemModel* model = core->CurrentModel();
+        const CrackFrontIds* ids = core->StoredFrontIds();
+        const FlawGeometry* flaw = core->CurrentFlaw();
         try {
             core->GrowAndRemesh(c.fromFile, nullptr, "job.frt");
             ADD_FAILURE() << "no error";
@@ -270,9 +270,9 @@ TEST(GrowAndRemesh, AFailedPropagationRaisesItsCodeAndKeepsTheStep)
             EXPECT_TRUE(e.message.IsEmpty());
         }
         EXPECT_EQ(core->ModelState() & KELCore::kGrowthStepMeshed, 0);
-        EXPECT_EQ(core->CurrentModel().get(), model);
-        EXPECT_EQ(core->StoredFrontIds().get(), ids);
-        EXPECT_EQ(core->CurrentFlaw().get(), flaw);
+        EXPECT_EQ(core->CurrentModel(), model);
+        EXPECT_EQ(core->StoredFrontIds(), ids);
+        EXPECT_EQ(core->CurrentFlaw(), flaw);
         EXPECT_FALSE(std::filesystem::exists("job.crk"));
     }
 }

@@ -117,10 +117,10 @@ std::unique_ptr<KELCore> CoreWithStep(const List<CrackFront>& fronts, const List
 {
     auto core = std::make_unique<KELCore>();
     KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
-    core->CrackHistory()->steps.Append(CrackStep());
-    core->CrackHistory()->steps[-1].fronts = fronts;
+    KelTest::GrowthOf(*core).crackGrowth->steps.Append(CrackStep());
+    KelTest::GrowthOf(*core).crackGrowth->steps[-1].fronts = fronts;
     KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>();
-    core->StoredTemplates()->radii = radii;
+    KelTest::FlawsOf(*core).templateParams->radii = radii;
     return core;
 }
 
@@ -189,7 +189,7 @@ TEST(PropagateFronts, RelativeRadiusIsAShareOfTheMeanAdvance)
     auto alternating = [&](double) { return (index++ % 2 == 0) ? 0.2 : 0.4; };
     CrackFront front = GrowthFront(*old, 0, alternating);
     auto core = CoreWithStep(List<CrackFront>{front}, List<double>{50.0});
-    core->StoredTemplates()->radius_type = TemplateParams::RELATIVE;
+    KelTest::FlawsOf(*core).templateParams->radius_type = TemplateParams::RELATIVE;
     const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
     ASSERT_TRUE(result.success);
     double sum = 0.0;
@@ -241,13 +241,13 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
     const Case cases[] = {
         {"no growth history", [](KELCore& c, FlawGeometry&) { KelTest::GrowthOf(c).crackGrowth.reset(); }, "No crack fronts to propagate",
          Outcome::kFailure},
-        {"a step without fronts", [](KELCore& c, FlawGeometry&) { c.CrackHistory()->steps[-1].fronts.Clear(); },
+        {"a step without fronts", [](KELCore& c, FlawGeometry&) { KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts.Clear(); },
          "No crack fronts to propagate", Outcome::kFailure},
-        {"an empty radius list", [](KELCore& c, FlawGeometry&) { c.StoredTemplates()->radii.Clear(); },
+        {"an empty radius list", [](KELCore& c, FlawGeometry&) { KelTest::FlawsOf(c).templateParams->radii.Clear(); },
          "Cannot propagate without a template radius", Outcome::kFailure},
         {"no template parameters", [](KELCore& c, FlawGeometry&) { KelTest::FlawsOf(c).templateParams.reset(); },
          "Cannot propagate without a template radius", Outcome::kFailure},
-        {"no extensions", [](KELCore& c, FlawGeometry&) { c.CrackHistory()->steps[-1].fronts[0].FitExt.Clear(); },
+        {"no extensions", [](KELCore& c, FlawGeometry&) { KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0].FitExt.Clear(); },
          "No extensions for crack front 1", Outcome::kThrows},
         {"no old front to match",
          [](KELCore&, FlawGeometry& old) {
@@ -257,38 +257,38 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
          "No old crack front matches crack front 1", Outcome::kThrows},
         {"no growth, multiplier positive",
          [&](KELCore& c, FlawGeometry& old) {
-             c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
+             KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
              KelTest::GrowthOf(c).growthVariables = std::make_unique<GrowthVariables>();
-             c.StoredGrowthVariables()->front_mult = List<double>{1.0};
+             KelTest::GrowthOf(c).growthVariables->front_mult = List<double>{1.0};
          },
          "No crack growth for front 1", Outcome::kThrows},
         {"no growth, multiplier zero",
          [&](KELCore& c, FlawGeometry& old) {
-             c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
+             KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
              KelTest::GrowthOf(c).growthVariables = std::make_unique<GrowthVariables>();
-             c.StoredGrowthVariables()->front_mult = List<double>{0.0};
+             KelTest::GrowthOf(c).growthVariables->front_mult = List<double>{0.0};
          },
          "No crack growth for front 1", Outcome::kSuccess, true},
         {"no growth, no multipliers",
-         [&](KELCore& c, FlawGeometry& old) { c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
+         [&](KELCore& c, FlawGeometry& old) { KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
          "No crack growth for front 1", Outcome::kSuccess, true},
         {"a variable radius",
-         [](KELCore& c, FlawGeometry&) { c.StoredTemplates()->radius_type = TemplateParams::VARIABLE; },
+         [](KELCore& c, FlawGeometry&) { KelTest::FlawsOf(c).templateParams->radius_type = TemplateParams::VARIABLE; },
          "Variable template radius not supported yet", Outcome::kSuccess},
         {"a fitted front of one point",
          [](KELCore& c, FlawGeometry&) {
-             CrackFront& front = c.CrackHistory()->steps[-1].fronts[0];
+             CrackFront& front = KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0];
              front.FitFrt = List<Vec3D>{front.FitFrt[0]};
          },
          "Failed to propagate crack front 1", Outcome::kThrows},
         {"a new front outside the model",
          [](KELCore& c, FlawGeometry& old) {
-             c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, [](double) { return 10.0 * kA; });
+             KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, [](double) { return 10.0 * kA; });
          },
          "Crack front 1 falls outside model", Outcome::kSuccess},
         {"partial advance of a twisted front",
          [](KELCore& c, FlawGeometry&) {
-             CrackFront& front = c.CrackHistory()->steps[-1].fronts[0];
+             CrackFront& front = KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0];
              front.mask |= CrackFront::kFitParams;
              front.FitParams.fitType = FitFrontParams::MOVING_POLY;
              front.FitParams.isPartialFit = true;
@@ -353,10 +353,10 @@ TEST(PropagateFronts, OneFailedFrontAndTheGrowthFailureCheck)
             List<CrackFront>{GrowthFront(*old, 0, c.secondGrows ? Constant : zero), GrowthFront(*old, 1, zero)},
             List<double>{0.1});
         KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
-        core->StoredGrowthVariables()->front_mult = List<double>{1.0, 1.0};
+        KelTest::GrowthOf(*core).growthVariables->front_mult = List<double>{1.0, 1.0};
         if (c.planGiven) {
             KelTest::GrowthOf(*core).growthPlan = std::make_unique<GrowthPlan>();
-            if (!c.check) core->StoredGrowthPlan()->checkFlags &= ~GrowthPlan::kCheckGrowthFail;
+            if (!c.check) KelTest::GrowthOf(*core).growthPlan->checkFlags &= ~GrowthPlan::kCheckGrowthFail;
         }
         KelTest::LogCapture log;
         Outcome outcome = Outcome::kSuccess;
@@ -600,15 +600,15 @@ TEST(PropagateFrontsFromFile, StepsThatCannotBeRead)
         {"more model fronts than flaw fronts",
          [](KELCore& c, const FlawGeometry& old) { KelTest::ModelsOf(c).model = ModelOnFronts(old, {0, 0}); },
          "Crack fronts split or merged; cannot do read growth", Outcome::kFailure},
-        {"no crack step", [](KELCore& c, const FlawGeometry&) { c.CrackHistory()->steps.Clear(); },
+        {"no crack step", [](KELCore& c, const FlawGeometry&) { KelTest::GrowthOf(c).crackGrowth->steps.Clear(); },
          "No crack fronts to propagate", Outcome::kFailure},
         {"a front node the model lacks",
-         [](KELCore& c, const FlawGeometry&) { c.CurrentModel()->FindNodeSet("front_nodes_10")->AddId(99999); },
+         [](KELCore& c, const FlawGeometry&) { KelTest::ModelsOf(c).model->FindNodeSet("front_nodes_10")->AddId(99999); },
          "Crack front 1 lacks front nodes in the model", Outcome::kThrows},
-        {"no extensions", [](KELCore& c, const FlawGeometry&) { c.CrackHistory()->steps[-1].fronts[0].FitExt.Clear(); },
+        {"no extensions", [](KELCore& c, const FlawGeometry&) { KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0].FitExt.Clear(); },
          "No extensions for crack front 1", Outcome::kThrows},
         {"no growth",
-         [&](KELCore& c, const FlawGeometry& old) { c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
+         [&](KELCore& c, const FlawGeometry& old) { KelTest::GrowthOf(c).crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
          "No crack growth for front 1", Outcome::kSuccess},
     };
     FlawTesting::CubeModel cube(3.0 * kA);
@@ -664,7 +664,7 @@ TEST(PropagateFrontsFromFile, TwoFronts)
         KelTest::ModelsOf(*core).model = ModelOnFronts(*old, c.modelFronts);
         for (int i = 0; i < 2; ++i)
             if (c.lacking[i])
-                core->CurrentModel()->FindNodeSet(KTools::String(("front_nodes_" + std::to_string(10 + i)).c_str()))
+                KelTest::ModelsOf(*core).model->FindNodeSet(KTools::String(("front_nodes_" + std::to_string(10 + i)).c_str()))
                     ->AddId(99990 + i);
         KelTest::LogCapture log;
         Outcome outcome = Outcome::kSuccess;

@@ -117,7 +117,7 @@ TEST(IntegrateCrackStep, TotalsHandedInAreThoseOfTheStepsBefore)
         SCOPED_TRACE(c.name);
         auto core = Core(c.step == 0 || c.step == -1 ? std::vector<double>{0.0, kStep}
                                                      : std::vector<double>{0.0, kStep, 2 * kStep});
-        CrackGrowth& cg = *core->CrackHistory();
+        CrackGrowth& cg = *KelTest::GrowthOf(*core).crackGrowth;
         if (c.cycles0 >= 0) {
             cg.steps[0].Cycles = c.cycles0;
             cg.steps[0].mask |= CrackStep::kCycles;
@@ -140,7 +140,7 @@ TEST(IntegrateCrackStep, TotalsHandedInAreThoseOfTheStepsBefore)
 TEST(IntegrateCrackStep, NextStepWithoutFractureParametersGetsOnlyTotalPasses)
 {
     auto core = Core({0.0, kStep});
-    CrackStep& next = core->CrackHistory()->steps[1];
+    CrackStep& next = KelTest::GrowthOf(*core).crackGrowth->steps[1];
     next.fronts[0].points[0].mask &= ~FrontPoint::kKs;
     next.Cycles = 77;
     next.mask |= CrackStep::kCycles;
@@ -156,7 +156,7 @@ TEST(IntegrateCrackStep, ZeroCyclesKeepTheRecordedCycles)
 {
     // Two points per front lie at the ends, outside the averaged inner part: no cycles.
     auto core = Core({0.0, kStep}, 2);
-    CrackStep& next = core->CrackHistory()->steps[1];
+    CrackStep& next = KelTest::GrowthOf(*core).crackGrowth->steps[1];
     next.Cycles = 77;
     next.mask |= CrackStep::kCycles;
     next.TotalPasses = 5;
@@ -187,15 +187,15 @@ TEST(IntegrateCrackStep, DepthLimitOnlyFromTheGrowthPlan)
         auto core = Core({0.0, kStep});
         for (int s = 0; s < 2; ++s)
             for (int p = 0; p < 3; ++p) {
-                FrontPoint& fp = core->CrackHistory()->steps[s].fronts[0].points[p];
+                FrontPoint& fp = KelTest::GrowthOf(*core).crackGrowth->steps[s].fronts[0].points[p];
                 fp.mask |= FrontPoint::kDepth;
                 fp.DEPTH = 0.001 + s * kStep;  // the depth grows with the crack
             }
         if (c.plan) {
             KelTest::GrowthOf(*core).growthPlan = std::make_unique<GrowthPlan>();
-            core->StoredGrowthPlan()->maximumDepth = 0.005;
-            if (c.flag) core->StoredGrowthPlan()->checkFlags |= GrowthPlan::kMaxDepth;
-            else core->StoredGrowthPlan()->checkFlags &= ~GrowthPlan::kMaxDepth;
+            KelTest::GrowthOf(*core).growthPlan->maximumDepth = 0.005;
+            if (c.flag) KelTest::GrowthOf(*core).growthPlan->checkFlags |= GrowthPlan::kMaxDepth;
+            else KelTest::GrowthOf(*core).growthPlan->checkFlags &= ~GrowthPlan::kMaxDepth;
         }
         IntegrationData record;
         const unsigned status = core->IntegrateCrackStep(0, record);
@@ -212,7 +212,7 @@ TEST(IntegrateCrackStep, DepthLimitOnlyFromTheGrowthPlan)
 TEST(IntegrateCrackStep, WithoutALoadScheduleNothingIsIntegrated)
 {
     auto core = Core({0.0, kStep});
-    core->StoredGrowthParams()->load_schedule_data.reset();
+    KelTest::GrowthOf(*core).growthParams->load_schedule_data.reset();
     const StepFields before = Fields(core->CrackHistory()->steps[1]);
     IntegrationData record;
     EXPECT_EQ(core->IntegrateCrackStep(0, record), 2u);

@@ -119,7 +119,7 @@ struct SxRig {
         f.k = [KI](int, int, int) { return Vec3D(KI, 0.0, 0.0); };
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>(CoreTableTesting::StraightFrontHistory(f));
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        GrowthParams& gp = *core.StoredGrowthParams();
+        GrowthParams& gp = *KelTest::GrowthOf(core).growthParams;
         gp.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
         gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         gp.load_schedule_data->AddEvent(fatigue_test::Cyclic(1, 1, r));
@@ -214,7 +214,7 @@ TEST(SxGrowthStatus, ClosureTakesANegativeMinimumAsZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.closure);
         SxRig rig(-0.5);
-        rig.core.StoredGrowthParams()->closure_flag = c.closure;
+        KelTest::GrowthOf(rig.core).growthParams->closure_flag = c.closure;
         const std::string file = dir + (c.closure ? "/on.txt" : "/off.txt");
         rig.core.WriteSxGrowthStatus(file.c_str(), 0, 1.0);
         const auto rows = Rows(file);
@@ -396,7 +396,7 @@ TEST(SxGrowthStatus, NoFileNameOrAFileThatCannotBeWritten)
 TEST(SxGrowthStatus, WithoutAnAlternateModelNothingIsChecked)
 {
     SxRig rig;
-    rig.core.StoredGrowthParams()->growth_models.Remove(GrowthModelKey{0, 0, 1});
+    KelTest::GrowthOf(rig.core).growthParams->growth_models.Remove(GrowthModelKey{0, 0, 1});
     KelTest::GrowthOf(rig.core).growthStatus = KELCore::kGrowthCritical;
     KelTest::LogCapture log;
     rig.core.WriteSxGrowthStatus("", 0, 1.0);
@@ -419,12 +419,12 @@ struct PennyRig {
         core = KelTest::DemoBlockCore();
         EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kPennyRadius), nullptr));
         KelTest::ModelsOf(*core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(*core).model, kPennyKI, 1);
-        for (FrontPoint& p : core->CrackHistory()->steps[-1].fronts[0].points) {
+        for (FrontPoint& p : KelTest::GrowthOf(*core).crackGrowth->steps[-1].fronts[0].points) {
             p.Ks.Clear();
             p.mask &= ~FrontPoint::kKs;
         }
         KelTest::GrowthOf(*core).growthParams = std::make_unique<GrowthParams>();
-        GrowthParams& gp = *core->StoredGrowthParams();
+        GrowthParams& gp = *KelTest::GrowthOf(*core).growthParams;
         gp.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
         gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         gp.load_schedule_data->AddEvent(fatigue_test::Cyclic(1, 1));
@@ -451,7 +451,7 @@ TEST(StepSifs, AStepWithoutSifsHasThemComputedFirstByEachWorker)
     } cases[] = {{"fatigue status", 6}, {"single crystal", 1}, {"growth rate", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (FrontPoint& p : core.CrackHistory()->steps[-1].fronts[0].points) {
+        for (FrontPoint& p : KelTest::GrowthOf(core).crackGrowth->steps[-1].fronts[0].points) {
             p.Ks.Clear();
             p.mask &= ~FrontPoint::kKs;
         }
@@ -496,12 +496,12 @@ TEST(StepSifs, TheComputationsRefusalsPassThroughAndAnEarlierStepStaysWithout)
             SCOPED_TRACE(std::string(worker) + ", " + c.name);
             SxRig rig;
             KelTest::GrowthOf(rig.core).growthVariables = std::make_unique<GrowthVariables>();
-            rig.core.CrackHistory()->steps[0].fronts[0].points[2].mask &= ~FrontPoint::kKs;
+            KelTest::GrowthOf(rig.core).crackGrowth->steps[0].fronts[0].points[2].mask &= ~FrontPoint::kKs;
             const std::string name = c.name;
             if (name == "no model") KelTest::ModelsOf(rig.core).model.reset();
             if (name == "no template fronts") {
                 KelTest::ModelsOf(rig.core).results = std::make_unique<KTools::FemResults>();
-                rig.core.CurrentResults()->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+                KelTest::ModelsOf(rig.core).results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
             }
             KelTest::GrowthOf(rig.core).growthStatus = KELCore::kGrowthCritical;
             try {
@@ -522,7 +522,7 @@ TEST(StepSifs, TheComputationsRefusalsPassThroughAndAnEarlierStepStaysWithout)
     KelTest::InTempDir here("kel_sx_sifs_earlier");
     PennyRig rig;
     KELCore& core = *rig.core;
-    core.CrackHistory()->steps.Append(CrackStep(core.CrackHistory()->steps[0]));
+    KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep(KelTest::GrowthOf(core).crackGrowth->steps[0]));
     KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthCritical;
     try {
         core.WriteFatigueStatusTable("", 0, 0);

@@ -116,8 +116,8 @@ TEST(MapBoundaryConditions, DoesNothingWithoutTheUncrackedCopyAndItsQueries)
             KCore::KELCore core;
             KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
             auto block = Block();
-            core.CurrentModel()->nodes = block->nodes;
-            core.CurrentModel()->elems = block->elems;
+            KelTest::ModelsOf(core).model->nodes = block->nodes;
+            KelTest::ModelsOf(core).model->elems = block->elems;
             if (copy) KelTest::ModelsOf(core).origModel = std::move(block);
             if (queries) KelTest::ModelsOf(core).origModelQueries = std::make_unique<KTools::MeshTools>(*Block());
             core.MapBoundaryConditions(false);
@@ -134,8 +134,8 @@ TEST(MapBoundaryConditions, CarriesTheSupportsOntoTheNewMesh)
     KelTest::ModelsOf(core).origModel = Block();
     KelTest::ModelsOf(core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(core).origModel);
     KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-    core.CurrentModel()->nodes = core.OrigModel()->nodes;
-    core.CurrentModel()->elems = core.OrigModel()->elems;
+    KelTest::ModelsOf(core).model->nodes = KelTest::ModelsOf(core).origModel->nodes;
+    KelTest::ModelsOf(core).model->elems = KelTest::ModelsOf(core).origModel->elems;
     core.MapBoundaryConditions(false);
     const FemModel::IdSet* bottom = core.CurrentModel()->FindNodeSet("BOTTOM");
     ASSERT_NE(bottom, nullptr);

@@ -252,7 +252,7 @@ TEST(ResultTemperatures, NodalTemperaturesMapOntoEveryTargetNode)
         core.MapResultTemperatures("m.cdb", "r.dtp", 1, c.subStep, 2, target.get());
         ASSERT_EQ(CountOfType(*target, 2, BoundCond::kTempTable), 1);
         EXPECT_LE(FieldError(*target, *FirstTemp(*target, 2), c.scale), 1e-10);
-        const FemModel& cached = **core.ExternalMeshes().Lookup(String("m.cdb"));
+        const FemModel& cached = *core.ExternalMesh(String("m.cdb"));
         EXPECT_EQ(log.Warnings("No midside node temperature; collapsing to linear elements"), c.skipMidside ? 1 : 0);
         EXPECT_EQ(cached.HasQuadraticElems(), !c.skipMidside);
         EXPECT_FALSE(target->loadSteps[2].GetBoundCond(0)->values);  // no NASTRAN set id

@@ -394,12 +394,12 @@ TEST(InsertFileFlaw, InsertsWithTheCommandsTemplatesAndAFailureKeepsTheCrackedMo
         << record->str();
 
     const int nodes = core->CurrentModel()->nodes.Count();
-    const FemModel* cracked = core->CurrentModel().get();
+    const FemModel* cracked = core->CurrentModel();
     const int vertices = core->CurrentFlaw()->vertices.Count();
     const int steps = core->CrackHistory()->steps.Count();
     EXPECT_EQ(CodeOf([&] { core->InsertFileFlaw(file.c_str(), At(Vec3D(100, 0, 0)), t, false, "", 0, nullptr); }),
               186);
-    EXPECT_EQ(core->CurrentModel().get(), cracked);
+    EXPECT_EQ(core->CurrentModel(), cracked);
     EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
     EXPECT_EQ(core->CurrentFlaw()->vertices.Count(), vertices);
     EXPECT_EQ(core->CrackHistory()->steps.Count(), steps);

@@ -160,7 +160,7 @@ protected:
         KelTest::ModelsOf(*core_).results = std::make_unique<KTools::FemResults>();
         KelTest::SetModelState(*core_, 0x10 | 0x40 | 0x100);
         KelTest::AnalysisOf(*core_).analysisMeta = std::make_unique<AnalysisMeta>();
-        core_->StaticMeta()->rsltFile = "block.dtp";
+        KelTest::AnalysisOf(*core_).analysisMeta->rsltFile = "block.dtp";
         const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
         status_ = new Recorder;
         inserted_ = core_->InsertAndMeshFlaw(*penny, status_);
@@ -333,15 +333,15 @@ TEST_F(PennyInsertion, RecordInsertedFrontsFillsTheLastStepOrAppendsOne)
         KelTest::ModelsOf(core).model = c.templated ? std::make_unique<FemModel>(*KelTest::ModelsOf(*core_).model) : std::make_unique<FemModel>(*KelTest::ModelsOf(*BlockCore()).model);
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
         for (int i = 0; i < c.steps; ++i) {
-            core.CrackHistory()->EnsureFront(i, 1);
-            core.CrackHistory()->steps[i].Name = KTools::String::Format("step %d", i);
-            core.CrackHistory()->steps[i].UserIndex = 10 + i;
-            core.CrackHistory()->steps[i].mask = CrackStep::kName | CrackStep::kUserIndex;
+            KelTest::GrowthOf(core).crackGrowth->EnsureFront(i, 1);
+            KelTest::GrowthOf(core).crackGrowth->steps[i].Name = KTools::String::Format("step %d", i);
+            KelTest::GrowthOf(core).crackGrowth->steps[i].UserIndex = 10 + i;
+            KelTest::GrowthOf(core).crackGrowth->steps[i].mask = CrackStep::kName | CrackStep::kUserIndex;
         }
         if (c.refused) {
-            EXPECT_THROW(core.RecordInsertedFronts(*core.CurrentModel(), *core_->StoredTemplates(), c.index), std::out_of_range);
+            EXPECT_THROW(core.RecordInsertedFronts(*KelTest::ModelsOf(core).model, *KelTest::FlawsOf(*core_).templateParams, c.index), std::out_of_range);
         } else {
-            core.RecordInsertedFronts(*core.CurrentModel(), *core_->StoredTemplates(), c.index);
+            core.RecordInsertedFronts(*KelTest::ModelsOf(core).model, *KelTest::FlawsOf(*core_).templateParams, c.index);
         }
         const KTools::List<CrackStep>& steps = core.CrackHistory()->steps;
         ASSERT_EQ(steps.Count(), c.count);
@@ -373,7 +373,7 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
 {
     InTempDir here("kel_insert_flaw");
     auto core = BlockCore();
-    const FemModel* before = core->CurrentModel().get();
+    const FemModel* before = core->CurrentModel();
     const int nodes = before->nodes.Count();
     const auto held = Penny(1.0, Vec3D(0.0, 0.0, 0.0));
     KelTest::FlawsOf(*core).flawGeometry = std::make_unique<FlawGeometry>(*held);
@@ -385,7 +385,7 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
     } catch (const KCore::ExceptionBase& e) {
         EXPECT_EQ(e.code, KCore::kFlawNotInside);
     }
-    EXPECT_EQ(core->CurrentModel().get(), before);
+    EXPECT_EQ(core->CurrentModel(), before);
     EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
     ASSERT_TRUE(core->CurrentFlaw());
     double widest = 0.0;
@@ -431,7 +431,7 @@ TEST(InsertAndMeshFlaw, ACrackIsKeptOutOfATrimRegion)
         KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
         KelTest::ModelsOf(*core).model = std::move(block);
         KelTest::SetModelType(*core, 4);
-        const FemModel* before = core->CurrentModel().get();
+        const FemModel* before = core->CurrentModel();
         const int topSection = before->elems.Lookup(49)->section;
         ASSERT_NE(topSection, before->elems.Lookup(1)->section);
         ASSERT_EQ(core->SetTrimRegions(KTools::List<int>{topSection}), 1);
@@ -458,7 +458,7 @@ TEST(InsertAndMeshFlaw, ACrackIsKeptOutOfATrimRegion)
                 EXPECT_STREQ(KCore::ExceptionMessage(e.code, KTools::String()).CStr(),
                              "Cannot insert a flaw into a retained mesh");
             }
-            EXPECT_EQ(core->CurrentModel().get(), before);
+            EXPECT_EQ(core->CurrentModel(), before);
             continue;
         }
         const FemModel uncracked(*before);
@@ -529,7 +529,7 @@ TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
     }
     std::filesystem::create_symlink("precious.txt", "debug.tst");
     auto core = BlockCore();
-    const FemModel* before = core->CurrentModel().get();
+    const FemModel* before = core->CurrentModel();
     Recorder status;
     status.cancel = true;
     const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
@@ -539,7 +539,7 @@ TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
     EXPECT_EQ(status.calls[1], "show");
     EXPECT_EQ(status.calls[2].rfind("stage ", 0), 0u);
     EXPECT_EQ(std::count(status.calls.begin(), status.calls.end(), "hide"), 0);
-    EXPECT_EQ(core->CurrentModel().get(), before);
+    EXPECT_EQ(core->CurrentModel(), before);
     EXPECT_FALSE(core->CurrentFlaw());
     EXPECT_FALSE(core->StoredTemplates());
     EXPECT_EQ(core->ModelState(), 0);
@@ -555,7 +555,7 @@ constexpr int kOutOfReachNode = 90000;
 void AddInteriorForce(KCore::KELCore& core)
 {
     using BC = FemModel::BoundCond;
-    for (FemModel* model : {core.CurrentModel().get(), core.OrigModel().get()}) {
+    for (FemModel* model : {KelTest::ModelsOf(core).model.get(), KelTest::ModelsOf(core).origModel.get()}) {
         model->AddNode(kOutOfReachNode, Vec3D(0.0, 0.0, 100.0), 0);
         FemModel::IdSet* set = model->GetOrAddNodeSet("INNER");
         set->AddId(kOutOfReachNode);
@@ -673,9 +673,9 @@ TEST(ScaledMaxTemplateRadius, ScalesTheLargestRadius)
         SCOPED_TRACE(c.name);
         KCore::KELCore core;
         KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
-        core.CurrentFlaw()->template_params.radii = KTools::List<double>();
-        for (const double r : c.radii) core.CurrentFlaw()->template_params.radii.Append(r);
-        if (c.fronts) core.CurrentFlaw()->fronts.Append(KTools::List<int>{1, 2, 3});
+        KelTest::FlawsOf(core).flawGeometry->template_params.radii = KTools::List<double>();
+        for (const double r : c.radii) KelTest::FlawsOf(core).flawGeometry->template_params.radii.Append(r);
+        if (c.fronts) KelTest::FlawsOf(core).flawGeometry->fronts.Append(KTools::List<int>{1, 2, 3});
         EXPECT_DOUBLE_EQ(core.ScaledMaxTemplateRadius(c.factor), c.expected);
     }
     KCore::KELCore empty;
@@ -724,7 +724,7 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
             std::fclose(f);
         }
         auto core = BlockCore();
-        const FemModel* before = core->CurrentModel().get();
+        const FemModel* before = core->CurrentModel();
         KelTest::MeshingParametersOf(*core).volume_meshing = c.mesher;
         int runs = 0;
         if (c.hook != kNone)
@@ -747,7 +747,7 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
         }
         EXPECT_EQ(std::filesystem::is_regular_file(c.file), c.written);
         EXPECT_EQ(runs, c.written && c.hook != kNone ? 1 : 0);
-        EXPECT_EQ(core->CurrentModel().get(), before);
+        EXPECT_EQ(core->CurrentModel(), before);
         EXPECT_FALSE(core->CurrentFlaw());
     }
 }

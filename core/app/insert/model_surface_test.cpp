@@ -202,8 +202,8 @@ TEST(RetainLines, ExactSetOnALineAndEarlierValuesKept)
     KelTest::ModelsOf(core).model = Box(2.0, false);
     KelTest::ModelsOf(core).geomRecon = std::make_unique<GeomRecon>();
     const int kept = NodeAt(*core.CurrentModel(), {1.0, 0, 0});
-    FemModel::SetStringValue(core.CurrentModel()->FindNode(kept)->values.Ensure(), "UEdge", "no");
-    core.ModelRecon()->node_flags.Insert(kept, GeomRecon::kRetainedNode);
+    FemModel::SetStringValue(KelTest::ModelsOf(core).model->FindNode(kept)->values.Ensure(), "UEdge", "no");
+    KelTest::ModelsOf(core).geomRecon->node_flags.Insert(kept, GeomRecon::kRetainedNode);
     List<Vec3D> points;
     points.Append({0, 0, 0});
     points.Append({1, 0, 0});
@@ -276,7 +276,7 @@ TEST(ModelSurface, RegionsByAttributePairsOnlyForAnsysAndSierra)
         KelTest::ModelsOf(core).model = Box(2.0, true);  // no section table: one attribute pair, two section ids
         if (c.code >= 0) {
             KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-            core.StaticMeta()->analType = c.code;
+            KelTest::AnalysisOf(core).analysisMeta->analType = c.code;
         }
         core.RebuildGeomRecon();
         ASSERT_TRUE(core.ModelRecon());
@@ -295,8 +295,8 @@ TEST(RetainedNodes, ListIsExactlyTheNodesWithRetainValues)
     core.CollectRetainedNodes();
     EXPECT_EQ(core.RetainedNodeList().Count(), 0);  // no "Retain" values
     const std::vector<int> marked{3, 17, 8, 40};
-    for (const int id : marked) FemModel::SetStringValue(core.CurrentModel()->FindNode(id)->values.Ensure(), "Retain", "yes");
-    FemModel::SetStringValue(core.CurrentModel()->FindNode(5)->values.Ensure(), "UEdge", "yes");  // other values count not
+    for (const int id : marked) FemModel::SetStringValue(KelTest::ModelsOf(core).model->FindNode(id)->values.Ensure(), "Retain", "yes");
+    FemModel::SetStringValue(KelTest::ModelsOf(core).model->FindNode(5)->values.Ensure(), "UEdge", "yes");  // other values count not
     core.CollectRetainedNodes();
     std::vector<int> got;
     for (int i = 0; i < core.RetainedNodeList().Count(); ++i) got.push_back(core.RetainedNodeList()[i]);

@@ -110,9 +110,9 @@ struct RetainCore {
     RetainCore()
     {
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-        KelTest::BlockMesher(*core.CurrentModel()).AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick8);
+        KelTest::BlockMesher(*KelTest::ModelsOf(core).model).AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick8);
         KelTest::ModelsOf(core).origModel = std::make_unique<FemModel>(*KelTest::ModelsOf(core).model);
-        core.OrigModel()->nodes.Remove(12);
+        KelTest::ModelsOf(core).origModel->nodes.Remove(12);
         KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.0;
     }
 };
@@ -124,8 +124,8 @@ TEST(RetainedMarks, NewRetainedNodesReplaceTheOldInBothModels)
     ASSERT_TRUE(core.CurrentModel()->HasNode(12));
     ASSERT_FALSE(core.OrigModel()->HasNode(12));
     KelTest::ModelsOf(core).retainedNodes = Ids({1, 2, 3});
-    core.ApplyRetainedMarks(*core.CurrentModel(), true);
-    core.ApplyRetainedMarks(*core.OrigModel(), true);
+    core.ApplyRetainedMarks(*KelTest::ModelsOf(core).model, true);
+    core.ApplyRetainedMarks(*KelTest::ModelsOf(core).origModel, true);
 
     const List<int> previous = core.GetRetainedNodeIds();
     EXPECT_EQ(std::vector<int>(previous.begin(), previous.end()), (std::vector<int>{1, 2, 3}));
@@ -160,7 +160,7 @@ TEST(RetainedMarks, AModelTheReconstructionCannotTakeLeavesNoHalfBuiltReconstruc
     RetainCore setup;
     KELCore& core = setup.core;
     KelTest::ModelsOf(core).geomRecon = std::make_unique<GeomRecon>();
-    core.CurrentModel()->nodes.Remove(8);   // an element now names a node without coordinates
+    KelTest::ModelsOf(core).model->nodes.Remove(8);   // an element now names a node without coordinates
     EXPECT_THROW(core.SetRetainedNodes({}, Ids({1})), GeomRecon::UnknownNodeId);
     EXPECT_EQ(core.ModelRecon(), nullptr);
     EXPECT_EQ(Marks(*core.CurrentModel()), Yes({1}));   // the marks and the list are set all the same
@@ -174,8 +174,8 @@ TEST(RetainedMarks, WithoutBothModelsNothingChanges)
         RetainCore setup;
         KELCore& core = setup.core;
         KelTest::ModelsOf(core).retainedNodes = Ids({1});
-        core.ApplyRetainedMarks(*core.CurrentModel(), true);
-        core.ApplyRetainedMarks(*core.OrigModel(), true);
+        core.ApplyRetainedMarks(*KelTest::ModelsOf(core).model, true);
+        core.ApplyRetainedMarks(*KelTest::ModelsOf(core).origModel, true);
         if (current) KelTest::ModelsOf(core).origModel.reset();
         else KelTest::ModelsOf(core).model.reset();
         core.SetRetainedNodes(Ids({1}), Ids({2}));

@@ -230,7 +230,7 @@ TEST(SettingsCommands, GrowthParamsWithoutAFileSetTheFemUnits)
     mapped.load_step_map = std::make_unique<LoadStepMap>();
     core.SetGrowthParams(&mapped, variables, nullptr);
     EXPECT_NE(core.StepMap(), nullptr);
-    EXPECT_NE(core.StepMap().get(), mapped.load_step_map.get());
+    EXPECT_NE(core.StepMap(), mapped.load_step_map.get());
 }
 
 TEST(SettingsCommands, GrowthParamsFromAFileKeepTheFemUnits)
@@ -379,7 +379,7 @@ TEST(SettingsCommands, TransferDataAnswersOverTheModelItWasBuiltOn)
         const KTools::ElemClass* cls = nullptr;
         KTools::Vec3D natural;
         double distance = -1.0;
-        ASSERT_TRUE(core.TransferModelQueries()->FindElement(c.point, elem, cls, natural, distance, -1, true));
+        ASSERT_TRUE(KelTest::ModelsOf(core).transferModelQueries->FindElement(c.point, elem, cls, natural, distance, -1, true));
         EXPECT_NEAR(distance, c.distance, 1e-9);
     }
 }

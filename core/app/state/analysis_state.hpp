@@ -67,31 +67,36 @@ struct AnalysisState {
     /// only so that the core's other files need not see the fretting types).
     std::shared_ptr<Fretting::FretModelData> frettingState;
 
-    const std::unique_ptr<AnalysisMeta>& StaticMeta() const { return analysisMeta; }
-    const std::unique_ptr<LoadStepMap>& StepMap() const { return loadStepMap; }
-    const std::unique_ptr<CrackTractionList>& CrackTractions() const { return crackTractions; }
-    const KTools::Dict<KTools::String, std::unique_ptr<KTools::FemModel>>& ExternalMeshes() const
+    const AnalysisMeta* StaticMeta() const { return analysisMeta.get(); }
+    const LoadStepMap* StepMap() const { return loadStepMap.get(); }
+    const CrackTractionList* CrackTractions() const { return crackTractions.get(); }
+    /// The outside mesh and the stress results read for the traction file `file`, or null.
+    const KTools::FemModel* ExternalMesh(const KTools::String& file) const
     {
-        return externalMeshes;
+        const std::unique_ptr<KTools::FemModel>* held = externalMeshes.Lookup(file);
+        return held != nullptr ? held->get() : nullptr;
     }
-    const KTools::Dict<KTools::String, std::unique_ptr<KTools::FemResults>>& ExternalResults() const
+    const KTools::FemResults* ExternalResult(const KTools::String& file) const
     {
-        return externalResults;
+        const std::unique_ptr<KTools::FemResults>* held = externalResults.Lookup(file);
+        return held != nullptr ? held->get() : nullptr;
     }
-    const std::unique_ptr<AbaqusOutOptions>& AbaqusOptions() const { return abaqusOptions; }
-    const std::unique_ptr<AbaqusContactOpts>& AbaqusContactParams() const { return abaqusCfcParams; }
-    const std::unique_ptr<AnsysOutOptions>& AnsysOptions() const { return ansysOptions; }
-    const std::unique_ptr<AnsysContactOpts>& AnsysContactParams() const { return ansysCfcParams; }
-    const std::unique_ptr<AnsysInitialStrainFiles>& AnsysInitialStrain() const { return ansysInitialStrain; }
-    const std::unique_ptr<NastranOutOptions>& NastranOptions() const { return nastranOptions; }
-    const std::unique_ptr<NastranContactOpts>& NastranContactParams() const { return nastranCfcParams; }
-    const std::unique_ptr<OxboltOutOptions>& OxboltOptions() const { return oxboltOptions; }
-    const std::unique_ptr<SierraOutOptions>& SierraOptions() const { return sierraOptions; }
-    const std::unique_ptr<SifCompParams>& StoredSifParams() const { return sifCompParams; }
-    const std::unique_ptr<SifHistParams>& StoredSifHistParams() const { return sifHistParams; }
-    const std::unique_ptr<SifPath>& StoredSifPath() const { return sifPathData; }
+    int ExternalMeshCount() const { return externalMeshes.Count(); }
+    int ExternalResultCount() const { return externalResults.Count(); }
+    const AbaqusOutOptions* AbaqusOptions() const { return abaqusOptions.get(); }
+    const AbaqusContactOpts* AbaqusContactParams() const { return abaqusCfcParams.get(); }
+    const AnsysOutOptions* AnsysOptions() const { return ansysOptions.get(); }
+    const AnsysContactOpts* AnsysContactParams() const { return ansysCfcParams.get(); }
+    const AnsysInitialStrainFiles* AnsysInitialStrain() const { return ansysInitialStrain.get(); }
+    const NastranOutOptions* NastranOptions() const { return nastranOptions.get(); }
+    const NastranContactOpts* NastranContactParams() const { return nastranCfcParams.get(); }
+    const OxboltOutOptions* OxboltOptions() const { return oxboltOptions.get(); }
+    const SierraOutOptions* SierraOptions() const { return sierraOptions.get(); }
+    const SifCompParams* StoredSifParams() const { return sifCompParams.get(); }
+    const SifHistParams* StoredSifHistParams() const { return sifHistParams.get(); }
+    const SifPath* StoredSifPath() const { return sifPathData.get(); }
     const KTools::List<KTools::String>& FailedComputations() const { return failedComputations; }
-    const std::shared_ptr<Fretting::FretModelData>& FrettingState() const { return frettingState; }
+    const Fretting::FretModelData* FrettingState() const { return frettingState.get(); }
 
 protected:
     AnalysisState();

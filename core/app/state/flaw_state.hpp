@@ -32,9 +32,9 @@ struct FlawInsertState {
     /// without it outside volume meshing fails with code 169; kept.
     OutsideMesherRun outsideMesher;
 
-    const std::unique_ptr<FlawGeometry>& CurrentFlaw() const { return flawGeometry; }
-    const std::unique_ptr<TemplateParams>& StoredTemplates() const { return templateParams; }
-    const std::unique_ptr<CrackFrontIds>& StoredFrontIds() const { return crackFrontIds; }
+    const FlawGeometry* CurrentFlaw() const { return flawGeometry.get(); }
+    const TemplateParams* StoredTemplates() const { return templateParams.get(); }
+    const CrackFrontIds* StoredFrontIds() const { return crackFrontIds.get(); }
     const KTools::List<int>& NoCrackRegions() const { return noCrackRegions; }
     const OutsideMesherRun& OutsideMesher() const { return outsideMesher; }
 

@@ -59,18 +59,18 @@ struct GrowthState {
     std::unique_ptr<LoadSchedule> loadSchedule;
     HistorySummary historySummary;                        ///< HISTORY_SUMMARY; emptied
 
-    const std::unique_ptr<CrackGrowth>& CrackHistory() const { return crackGrowth; }
-    const std::unique_ptr<GrowthParams>& StoredGrowthParams() const { return growthParams; }
-    const std::unique_ptr<GrowthVariables>& StoredGrowthVariables() const { return growthVariables; }
-    const std::unique_ptr<FitFrontParams>& FrontFitParams() const { return fitFrontParams; }
-    const std::unique_ptr<KTools::List<FitFrontParams::FitData>>& StoredFitData() const { return frontFitData; }
+    const CrackGrowth* CrackHistory() const { return crackGrowth.get(); }
+    const GrowthParams* StoredGrowthParams() const { return growthParams.get(); }
+    const GrowthVariables* StoredGrowthVariables() const { return growthVariables.get(); }
+    const FitFrontParams* FrontFitParams() const { return fitFrontParams.get(); }
+    const KTools::List<FitFrontParams::FitData>* StoredFitData() const { return frontFitData.get(); }
     int CurrentCrackStep() const { return currentStep; }
     const IntegrationResults& LastIntegration() const { return lastIntegration; }
-    const std::unique_ptr<GrowthPlan>& StoredGrowthPlan() const { return growthPlan; }
+    const GrowthPlan* StoredGrowthPlan() const { return growthPlan.get(); }
     int GrowthStopReasons() const { return growthStopReasons; }
     int GrowthStatus() const { return growthStatus; }
     const std::optional<double>& DefaultStepSize() const { return defaultStepSize; }
-    const std::unique_ptr<LoadSchedule>& StoredLoadSchedule() const { return loadSchedule; }
+    const LoadSchedule* StoredLoadSchedule() const { return loadSchedule.get(); }
     const HistorySummary& StoredHistorySummary() const { return historySummary; }
 
 protected:

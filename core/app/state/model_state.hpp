@@ -42,18 +42,20 @@ struct ModelResultsState {
     /// lines.
     EdgeExtractParams edgeExtractParams;
 
-    const std::unique_ptr<KTools::FemModel>& CurrentModel() const { return model; }
-    const std::unique_ptr<KTools::FemModel>& GlobalFeModel() const { return globalModel; }
-    const std::unique_ptr<KTools::FemModel>& OrigModel() const { return origModel; }
-    const std::unique_ptr<KTools::FemResults>& CurrentResults() const { return results; }
-    const std::unique_ptr<GeomRecon>& ModelRecon() const { return geomRecon; }
-    const std::unique_ptr<GeomRecon>& OrigGeomRecon() const { return origGeomRecon; }
-    const std::unique_ptr<KTools::MeshTools>& OrigModelQueries() const { return origModelQueries; }
-    const std::unique_ptr<KTools::MeshTools>& TransferModelQueries() const { return transferModelQueries; }
+    /// Still hands out the model for change: the GUI's wizards and dialogs take it non-const
+    /// (its node-to-element map is filled by lookups); the only accessor left so.
+    KTools::FemModel* CurrentModel() const { return model.get(); }
+    const KTools::FemModel* GlobalFeModel() const { return globalModel.get(); }
+    const KTools::FemModel* OrigModel() const { return origModel.get(); }
+    const KTools::FemResults* CurrentResults() const { return results.get(); }
+    const GeomRecon* ModelRecon() const { return geomRecon.get(); }
+    const GeomRecon* OrigGeomRecon() const { return origGeomRecon.get(); }
+    const KTools::MeshTools* OrigModelQueries() const { return origModelQueries.get(); }
+    const KTools::MeshTools* TransferModelQueries() const { return transferModelQueries.get(); }
     int OrigModelType() const { return origModelType; }
     const KTools::List<int>& RetainedNodeList() const { return retainedNodes; }
-    const std::unique_ptr<KTools::Dict<int, int>>& SubmodelElementMap() const { return elementMap; }
-    const std::unique_ptr<KTools::Dict<int, int>>& SubmodelNodeMap() const { return nodeMap; }
+    const KTools::Dict<int, int>* SubmodelElementMap() const { return elementMap.get(); }
+    const KTools::Dict<int, int>* SubmodelNodeMap() const { return nodeMap.get(); }
     const KTools::List<KTools::String>& ExtraModelFiles() const { return extraModelFiles; }
     const EdgeExtractParams& EdgeParams() const { return edgeExtractParams; }
 

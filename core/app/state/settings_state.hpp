@@ -45,7 +45,7 @@ struct SettingsState {
     const KTools::Dict<KTools::String, ConfigVariable>& ConfigVariableTable() const { return configVariables; }
     const KTools::String& StatusFileName() const { return statusFileName; }
     const KTools::String& DatabaseVersion() const { return databaseVersion; }
-    const std::unique_ptr<KELCoreViewMngrWrapper>& SavedViews() const { return viewManager; }
+    const KELCoreViewMngrWrapper* SavedViews() const { return viewManager.get(); }
     int LegacyRetainFlags() const { return legacyRetainFlags; }
 
 protected:

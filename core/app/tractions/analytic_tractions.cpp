@@ -1,6 +1,7 @@
 #include "core/app/tractions/analytic_tractions.hpp"
 
 #include "core/app/kel_core.hpp"
+#include "core/app/state_access.hpp"
 
 #include <locale>
 #include <sstream>
@@ -205,7 +206,7 @@ int TractionLoadSet(KELCore& core, const CrackTraction& traction, const char* ki
         core.MarkNewCftLoadStep(traction.load_case, kind, traction.temperature, loadSet);
         return loadSet;
     }
-    FemModel::LoadStep* step = core.CurrentModel()->GetLoadStep(traction.load_case);
+    FemModel::LoadStep* step = ModelsOf(core).model->GetLoadStep(traction.load_case);
     FemModel::SetStringValue(step->values.Ensure(), "CFT_added_to_load_step", kind);
     return core.GetUnitLoadSet(traction.load_case);
 }

@@ -121,9 +121,9 @@ struct Fixture {
             std::ofstream(dir / name) << "stand-in\n";
         KelTest::SetWorkingDirectoryName(core, dir.string().c_str());
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-        block = KelTest::BuildCrackedBlock(*core.CurrentModel());
-        core.CurrentModel()->BuildCrackFaceTable();
-        core.CurrentModel()->AddLoadStep();   // steps 0 and 1
+        block = KelTest::BuildCrackedBlock(*KelTest::ModelsOf(core).model);
+        KelTest::ModelsOf(core).model->BuildCrackFaceTable();
+        KelTest::ModelsOf(core).model->AddLoadStep();   // steps 0 and 1
         KelTest::AnalysisOf(core).crackTractions = std::make_unique<CrackTractionList>();
         KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
         KCore::CodeWrapper::SetFactory(&MakeReadingWrapper);
@@ -154,7 +154,7 @@ struct Fixture {
         auto t = std::make_unique<T>();
         t->load_case = loadCase;
         T& ref = *t;
-        core.CrackTractions()->tractions.Append(std::move(t));
+        KelTest::AnalysisOf(core).crackTractions->tractions.Append(std::move(t));
         return ref;
     }
     ConstantCrackTraction& Constant(int loadCase, double p = 5.0)
@@ -225,7 +225,7 @@ TEST(ApplyCrackTractions, ApplyingAgainReplacesTheTractionConditionsAndKeepsTheO
 {
     Fixture f;
     f.Constant(1, 100.0);
-    FemModel& m = *f.core.CurrentModel();
+    FemModel& m = *KelTest::ModelsOf(f.core).model;
     FemModel::BoundCond* own = m.AddBoundCond(4, FemModel::BoundCond::kTargetNode, f.block.NodeId(0, 0, 0), 1u);
     FemModel::LoadStep* step = m.GetLoadStep(1);
     step->conditionIds.Append(own->id);
@@ -286,8 +286,8 @@ TEST(ApplyCrackTractions, UniformOutsideStressGivesMinusSigmaNAndOneReadPerFile)
         EXPECT_EQ(f.reads.size(), 2u);
         for (int code : f.codes) EXPECT_EQ(code, 4);
         // Cached under the names as the definitions give them.
-        EXPECT_TRUE(f.core.ExternalMeshes().Contains(String("C:\\runs\\uncracked.inp")));
-        EXPECT_TRUE(f.core.ExternalResults().Contains(String("/elsewhere/uncracked.dtp")));
+        EXPECT_TRUE(f.core.ExternalMesh(String("C:\\runs\\uncracked.inp")) != nullptr);
+        EXPECT_TRUE(f.core.ExternalResult(String("/elsewhere/uncracked.dtp")) != nullptr);
         for (int step = 1; step <= 2; ++step) {
             const double sign = step == 1 ? 1.0 : -1.0;
             const FemModel::BoundCond* bc = Condition(f.model(), step, FemModel::BoundCond::kCftTract);
@@ -389,7 +389,7 @@ TEST(ApplyCrackTractions, ATemperatureModelFileIsReadByTheCodeOfItsExactExtensio
         t.temperature.temperature_file = c.file;
         KelTest::LogCapture log;
         f.core.ApplyCrackTractions(false);
-        EXPECT_EQ(f.core.ExternalMeshes().Contains(String(c.file)), c.wantCode != 0) << c.file;
+        EXPECT_EQ(f.core.ExternalMesh(String(c.file)) != nullptr, c.wantCode != 0) << c.file;
         if (c.wantCode != 0) {
             ASSERT_EQ(f.codes.size(), 1u);
             EXPECT_EQ(f.codes[0], c.wantCode);
@@ -474,7 +474,7 @@ TEST(ApplyCrackTractions, TheStepOfADefinitionIsItsOwnOrTheOneItIsAddedTo)
     for (const Case& c : cases) {
         Fixture f;
         // A step with a load set of its own applied at 2.0: added loads need a set at 1.0.
-        FemModel::LoadStep* step = f.core.CurrentModel()->GetLoadStep(1);
+        FemModel::LoadStep* step = KelTest::ModelsOf(f.core).model->GetLoadStep(1);
         step->loadSetId = 7;
         step->caseControl = true;
         step->loadScale = 2.0;
@@ -540,7 +540,7 @@ TEST(ApplyCrackTractions, ASurfaceTreatmentLoadsEachFaceWithTheProfilesMeanOverI
     // and keep 0, and the mouth corners take the whole of the face's integral: 2 * 85.
     Fixture f;
     for (const char* side : {"all_main_side_nodes", "all_mate_side_nodes"})
-        for (int id : f.block.frontNodes) f.core.CurrentModel()->FindNodeSet(side)->RemoveId(id);
+        for (int id : f.block.frontNodes) KelTest::ModelsOf(f.core).model->FindNodeSet(side)->RemoveId(id);
     KelTest::ModelsOf(f.core).origModel = std::make_unique<FemModel>(f.model());
     KelTest::ModelsOf(f.core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(f.core).origModel);
     auto& treat = f.Add<SurfTreatCrackTraction>(1);

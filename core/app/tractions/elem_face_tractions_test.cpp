@@ -269,7 +269,7 @@ TEST(ElemFaceTractions, SharedNodesSumTheirFacesAndFrontNodesCarryNoForce)
     // other node keeps its force, and the surface set still holds both faces.
     {
         KelTest::ModelsOf(b.core).model = std::make_unique<FemModel>(b.model);
-        FemModel::IdSet* front = b.core.CurrentModel()->GetOrAddNodeSet("all_front_nodes");
+        FemModel::IdSet* front = KelTest::ModelsOf(b.core).model->GetOrAddNodeSet("all_front_nodes");
         int frontCount = 0;
         for (const auto& [id, at] : b.nodes)
             if (at.x == 0 && at.z == kL) {

@@ -83,9 +83,9 @@ struct Cracked {
     Cracked()
     {
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-        block = KelTest::BuildCrackedBlock(*core.CurrentModel());
-        core.CurrentModel()->BuildCrackFaceTable();
-        while (core.CurrentModel()->loadSteps.Count() < 4) core.CurrentModel()->AddLoadStep();
+        block = KelTest::BuildCrackedBlock(*KelTest::ModelsOf(core).model);
+        KelTest::ModelsOf(core).model->BuildCrackFaceTable();
+        while (KelTest::ModelsOf(core).model->loadSteps.Count() < 4) KelTest::ModelsOf(core).model->AddLoadStep();
     }
 };
 

@@ -61,10 +61,10 @@ struct Fixture {
         KCore::CodeWrapper::SetFactory(&MakeWrapper);
         g_clears = 0;
         KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
-        core.CurrentModel()->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
-        while (core.CurrentModel()->loadSteps.Count() < steps) core.CurrentModel()->AddLoadStep();
+        KelTest::ModelsOf(core).model->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
+        while (KelTest::ModelsOf(core).model->loadSteps.Count() < steps) KelTest::ModelsOf(core).model->AddLoadStep();
         KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-        core.StaticMeta()->analType = modelType;
+        KelTest::AnalysisOf(core).analysisMeta->analType = modelType;
     }
     ~Fixture()
     {
@@ -215,7 +215,7 @@ TEST(CrackTractCommands, EveryCommandDropsTheResults)
     const int resultBits = KELCore::kStateDisplacements | KELCore::kStateTemperatures;
     KelTest::ModelsOf(f.core).results = std::make_unique<KTools::FemResults>();
     KelTest::SetModelState(f.core, resultBits);
-    f.core.StaticMeta()->rsltFile = "r.frd";
+    KelTest::AnalysisOf(f.core).analysisMeta->rsltFile = "r.frd";
     f.core.CrackTractConst(0, 1.0, 1, f.noTemp, "");
     EXPECT_EQ(f.core.CurrentResults(), nullptr);
     EXPECT_EQ(f.core.ModelState() & resultBits, 0);
@@ -269,7 +269,7 @@ TEST(CrackTractDelete, TheLastTractionTakesTheModelMark)
     Fixture f(2);
     f.core.CrackTractConst(0, 1.0, 1, f.noTemp, "");
     f.core.CrackTractConst(1, 1.0, 1, f.noTemp, "");
-    FemModel::SetIntValue(f.core.CurrentModel()->modelValues, "crack_face_traction", 1);
+    FemModel::SetIntValue(KelTest::ModelsOf(f.core).model->modelValues, "crack_face_traction", 1);
     f.core.CrackTractDelete(0);
     EXPECT_TRUE(f.core.CurrentModel()->modelValues.Contains("crack_face_traction"));
     f.core.CrackTractDelete(0);

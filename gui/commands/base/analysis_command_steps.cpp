@@ -161,7 +161,7 @@ SifCompParams PrepareSifParams(KelvaneObject& app)
     if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
     SifCompParams params = AnalysisSifStart(core, true);
     // A dialog closed without accepting still computes with the parameters shown.
-    RunComputeSifsDialog(app.mainWindow, params, core.StoredTemplates().get());
+    RunComputeSifsDialog(app.mainWindow, params, core.StoredTemplates());
     return params;
 }
 

@@ -86,7 +86,7 @@ TEST(AnalysisSifStart, StaticExtrasAndTheCoresOwnParameters)
         KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
         KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-        core.StoredTemplates()->front_elem_type = c.front;
+        KelTest::FlawsOf(core).templateParams->front_elem_type = c.front;
         const SifCompParams params = KelCmd::AnalysisSifStart(core, c.staticExtras);
         EXPECT_EQ(params.sif_method, c.method);
         EXPECT_EQ(params.do_midside_dc, c.midside);
@@ -101,10 +101,10 @@ TEST(AnalysisSifStart, StaticExtrasAndTheCoresOwnParameters)
     KelTest::FakeCore core;
     KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-    core.StoredTemplates()->front_elem_type = TemplateParams::TET;
+    KelTest::FlawsOf(core).templateParams->front_elem_type = TemplateParams::TET;
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->sif_method = SifCompParams::VCCT;
-    core.StoredSifParams()->large_rotations = true;
+    KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::VCCT;
+    KelTest::AnalysisOf(core).sifCompParams->large_rotations = true;
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateSifParams);
     const SifCompParams params = KelCmd::AnalysisSifStart(core, true);
     EXPECT_EQ(params.sif_method, SifCompParams::VCCT);

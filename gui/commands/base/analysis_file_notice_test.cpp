@@ -12,6 +12,7 @@
 #include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(AnalysisFileNotice, CheckBoxesReachThePrompter)
         auto traction = std::make_unique<ExternalCrackTraction>();
         traction->mesh_file = "outside model.inp";
         traction->stress_file = "outside.fil";
-        core.CrackTractions()->tractions.Append(std::move(traction));
+        KelTest::AnalysisOf(core).crackTractions->tractions.Append(std::move(traction));
         options.crack_face_tractions = true;
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(FX::MBOX_CLICKED_OK);

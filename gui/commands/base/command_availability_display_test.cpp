@@ -121,7 +121,7 @@ protected:
         core->CurrentModel()->AddNodeSet(1, "front_nodes_1");
         KelTest::ModelsOf(*core).origModel = std::make_unique<KTools::FemModel>();
         KelTest::FlawsOf(*core).flawGeometry = std::make_unique<FlawGeometry>();
-        core->CurrentFlaw()->kind = FlawGeometry::kCrack;
+        KelTest::FlawsOf(*core).flawGeometry->kind = FlawGeometry::kCrack;
         core->GetTemplateParams().front_elem_type = TemplateParams::WEDGE;
     }
 
@@ -239,7 +239,7 @@ TEST_F(CommandAvailabilityDisplayTest, MenuRowsFollowTheCoreThroughTheTablesSitu
                   "a failed growth run");
 
     SetUpCracked();
-    core->CurrentFlaw()->kind = FlawGeometry::kVoid;
+    KelTest::FlawsOf(*core).flawGeometry->kind = FlawGeometry::kVoid;
     RunAMenuCommandAndRefresh();
     ExpectEnabled(Minus(kCrackedRows, {"Cracks/Grow Crack...", "Cracks/Read Crack Growth...",
                                        "Cracks/Grow/Merge Cracks...", "Advanced/Display COD Data..."}),

@@ -78,7 +78,7 @@ void RunStaticAnalysis(KelvaneObject& app)
     if (core == nullptr) return;
 
     AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Static analysis")), true, app.availableCodes,
-                              core->CurrentModel().get());
+                              core->CurrentModel());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
     wizard.SetUncrackedFile(core->OrigModelName(), KelCmd::OpenDatabasePath(*core));

@@ -390,12 +390,12 @@ TEST_F(StaticAnalysisCommandTest, StoredSifParametersAndTheGrowthIntegration)
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                       KELCore::kStateSifParams | KELCore::kStateGrowthParams);
         KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-        core.StoredSifParams()->sif_method = SifCompParams::VCCT;
-        core.StoredSifParams()->large_rotations = true;
+        KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::VCCT;
+        KelTest::AnalysisOf(core).sifCompParams->large_rotations = true;
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        core.StoredGrowthParams()->growth_type = c.growthType;
+        KelTest::GrowthOf(core).growthParams->growth_type = c.growthType;
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        for (int i = 0; i < c.crackSteps; ++i) core.CrackHistory()->steps.Append(CrackStep());
+        for (int i = 0; i < c.crackSteps; ++i) KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
         WizardPrompter prompter;
         prompter.baseName = Base() + std::to_string(++run);
         prompter.Answer(kAccept);

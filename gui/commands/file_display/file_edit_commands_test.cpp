@@ -322,7 +322,7 @@ TEST_F(FileEditTest, BoundaryConditionViewShowsTheCurrentModelAndChangesNothing)
             ASSERT_NE(wizard, nullptr);
             seen = true;
             ViewBCs* widget = wizard->panel->widget;
-            EXPECT_EQ(widget->model, core.CurrentModel().get());
+            EXPECT_EQ(widget->model, core.CurrentModel());
             const BcCatalogue::Entries& disp = widget->state.catalogue.categories[BcCatalogue::kDisplacement];
             ASSERT_EQ(disp.Count(), 1);
             EXPECT_STREQ(disp.descriptions[0].CStr(), "ls=1; y constraint");

@@ -212,8 +212,8 @@ TEST_F(ModelIoTest, SaveAsNamesTheCompanionsOfTheAnalysisCode)
         {64, "", "run2", "run2", 2},                          {64, "/g/g", "run2", "run2_full", 2},
     };
     for (const auto& c : cases) {
-        core.StaticMeta()->analType = c.code;
-        core.StaticMeta()->globalFile = c.global;
+        KelTest::AnalysisOf(core).analysisMeta->analType = c.code;
+        KelTest::AnalysisOf(core).analysisMeta->globalFile = c.global;
         KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile((dir + "/run2.fdb").c_str());
         if (*c.global != '\0') prompter.Answer(kOk);
@@ -232,8 +232,8 @@ TEST_F(ModelIoTest, SaveAsCancelledAtTheMergeWarningKeepsTheOldFile)
 {
     const std::string old = dir + "/run2.fdb";
     KelTest::WriteFile(old, "KEL_V9.0\nold bytes\n");
-    core.StaticMeta()->analType = 4;
-    core.StaticMeta()->globalFile = "/g/global.inp";
+    KelTest::AnalysisOf(core).analysisMeta->analType = 4;
+    KelTest::AnalysisOf(core).analysisMeta->globalFile = "/g/global.inp";
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(old.c_str());
     prompter.Answer(kOk);      // overwrite
@@ -255,7 +255,7 @@ TEST_F(ModelIoTest, SaveAsCancelledAtTheMergeWarningKeepsTheOldFile)
 
 TEST_F(ModelIoTest, FailedSaveStillRenewsTheTitleName)
 {
-    core.StaticMeta()->analType = 2;
+    KelTest::AnalysisOf(core).analysisMeta->analType = 2;
     core.ThrowOn("SaveFdbModel", 141);
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile((dir + "/bad.fdb").c_str());
@@ -275,8 +275,8 @@ TEST_F(ModelIoTest, ExportProposesTheModelNameAndHandsTheRecordBack)
     } cases[] = {{"", false, {18}}, {"/g/global.cdb", true, {}}, {"/g/global.cdb", false, {18}}};
     for (const auto& c : cases) {
         core.NameModel("wing.fdb");
-        core.StaticMeta()->analType = 8;
-        core.StaticMeta()->globalFile = c.global;
+        KelTest::AnalysisOf(core).analysisMeta->analType = 8;
+        KelTest::AnalysisOf(core).analysisMeta->globalFile = c.global;
         KelTest::ScriptedPrompter prompter;
         int startType = -1;
         std::string startName, stepTitle;

@@ -245,7 +245,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
 
     KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
     auto* dialog = new FatigueLifing(frame.contentFrame, growth, &core.GetGrowthParams(), view, &core.FemUnits(),
-                                     &core.DisplayUnits(), app.mainWindow->CurrentDisplay(), core.CurrentFlaw().get(),
+                                     &core.DisplayUnits(), app.mainWindow->CurrentDisplay(), core.CurrentFlaw(),
                                      &core, false, app.availableCodes);
     UiPrompter::Current().RunModal(frame);
     // Modified parameters always exist: the dialog makes them when the user sets or reads them.

@@ -46,14 +46,14 @@ protected:
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
         for (int s = 0; s < steps; ++s) {
-            core.CrackHistory()->EnsureFront(s, 0);
+            KelTest::GrowthOf(core).crackGrowth->EnsureFront(s, 0);
             FrontPoint point;
             point.mask = FrontPoint::kKs;
             point.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
-            core.CrackHistory()->steps[s].fronts[0].points.Append(point);
+            KelTest::GrowthOf(core).crackGrowth->steps[s].fronts[0].points.Append(point);
             LoadStepMap map;
             map.AddSubStep(1, 1);
-            core.CrackHistory()->SetLoadStepMap(s, map);
+            KelTest::GrowthOf(core).crackGrowth->SetLoadStepMap(s, map);
         }
     }
 
@@ -62,7 +62,7 @@ protected:
     void OneEventSchedule()
     {
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         auto cycle = std::make_unique<SimpleCyclic>();
         cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::FINAL, 1.0, 1.0, 0.0));
         cycle->r = 0.1;

@@ -110,7 +110,7 @@ protected:
     {
         CommandSetTest::TearDown();
         // The core outlives `rate`: its parameters no longer point at it.
-        if (core.StoredGrowthParams()) core.StoredGrowthParams()->current_growth_model = nullptr;
+        if (KelTest::GrowthOf(core).growthParams.get()) KelTest::GrowthOf(core).growthParams->current_growth_model = nullptr;
     }
     void Run(const char* name)
     {
@@ -134,7 +134,7 @@ protected:
         mat->Set(KTools::FemModel::MatProps::kMajorPoisson, 0, 0.3, 20.0);
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        CrackGrowth& history = *core.CrackHistory();
+        CrackGrowth& history = *KelTest::GrowthOf(core).crackGrowth;
         for (int s = 0; s < steps; ++s) {
             history.EnsureFront(s, 0);
             for (int i = 0; i < 2; ++i) {
@@ -161,9 +161,9 @@ protected:
         paris->SetParams(0, 0, {kC, 3.0, 1.0, 100.0});
         rate.cycleModel = std::move(paris);
         KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
-        core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-        core.StoredGrowthParams()->current_growth_model = &rate;
-        core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+        KelTest::GrowthOf(core).growthParams->current_growth_model = &rate;
+        KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         core.StoredGrowthParams()->load_schedule_data->AddEvent(Cycle(1.0));
         core.StoredGrowthParams()->load_schedule_data->AddEvent(Cycle(2.0));
         KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
@@ -214,8 +214,8 @@ TEST_F(FatigueCommandsTest, GrowthValueCommandsOpenTheirDialogWithTheCoreRecords
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].title, "Crack front growth values");
         EXPECT_FALSE(other);
-        EXPECT_EQ(seen.growth, core.CrackHistory().get());
-        EXPECT_EQ(seen.params, core.StoredGrowthParams().get());
+        EXPECT_EQ(seen.growth, core.CrackHistory());
+        EXPECT_EQ(seen.params, core.StoredGrowthParams());
         EXPECT_EQ(seen.events.Count(), 2);
         EXPECT_EQ(seen.femUnits, &core.FemUnits());
         EXPECT_EQ(seen.displayUnits, &core.DisplayUnits());
@@ -256,7 +256,7 @@ TEST_F(FatigueCommandsTest, GrowthHistoryComputesMissingSifsOnlyWithResults)
         if (c.sifParams) state |= KELCore::kStateSifParams;
         core.SetState(state);
         if (c.sifParams) KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-        if (c.sifParams) core.StoredSifParams()->do_epj = true;
+        if (c.sifParams) KelTest::AnalysisOf(core).sifCompParams->do_epj = true;
         KelTest::ScriptedPrompter prompter;
         for (FX::FXuint answer : c.answers) prompter.Answer(answer);
         Run("CmdGrowthHist");
@@ -277,8 +277,8 @@ TEST_F(FatigueCommandsTest, GrowthHistorySavesTheEditedCopyAndKeepsTheCoreHistor
 {
     History(2, true);
     ParisGrowth();
-    core.StoredGrowthParams()->current_growth_model = nullptr;
-    core.StoredGrowthParams()->load_schedule_data.reset();
+    KelTest::GrowthOf(core).growthParams->current_growth_model = nullptr;
+    KelTest::GrowthOf(core).growthParams->load_schedule_data.reset();
     const std::string before = [&] {
         std::ostringstream out;
         core.CrackHistory()->Write(out);
@@ -289,7 +289,7 @@ TEST_F(FatigueCommandsTest, GrowthHistorySavesTheEditedCopyAndKeepsTheCoreHistor
         auto* dialog = dynamic_cast<GrowthHistDialog*>(&box);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(std::string(dialog->acceptButton->getText().text()), "Save");
-        ASSERT_NE(dialog->GetHistory(), core.CrackHistory().get());
+        ASSERT_NE(dialog->GetHistory(), core.CrackHistory());
         ASSERT_NE(dialog->GetGrowthParams(), nullptr);
         // The user drops the older crack step.
         dialog->GetHistory()->steps.Remove(0);
@@ -333,9 +333,9 @@ TEST_F(FatigueCommandsTest, GrowthParamsTakesStoredParametersOrAFile)
 {
     History(1, true);
     ParisGrowth();
-    core.StoredGrowthParams()->current_growth_model = nullptr;
-    core.StoredGrowthParams()->load_schedule_data.reset();
-    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    KelTest::GrowthOf(core).growthParams->current_growth_model = nullptr;
+    KelTest::GrowthOf(core).growthParams->load_schedule_data.reset();
+    KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
     {
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kAccept);                          // the wizard
@@ -535,7 +535,7 @@ TEST_F(FatigueCommandsTest, LifePredictionWithAModelAsksUseThenSave)
             ASSERT_NE(life, nullptr);
             // The dialog works on copies of the core's history and parameters.
             ASSERT_NE(life->History(), nullptr);
-            EXPECT_NE(life->History(), core.CrackHistory().get());
+            EXPECT_NE(life->History(), core.CrackHistory());
             EXPECT_EQ(life->History()->steps.Count(), core.CrackHistory()->steps.Count());
             ASSERT_NE(life->Params(), nullptr);
             EXPECT_EQ(life->Params()->growth_type, GrowthParams::GrowthType::SUBCRITICAL);
@@ -639,7 +639,7 @@ TEST_F(FatigueCommandsTest, GrowthValuesRefuseAScheduleWithoutLeafEvents)
         SCOPED_TRACE(command);
         History(1, true);
         ParisGrowth();
-        core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kOk);
         Run(command);

@@ -93,7 +93,7 @@ bool AskSifOptions(KelvaneObject& app, SifCompParams& sif)
         return true;
     }
     app.DefaultSifOptions(sif);
-    return RunComputeSifsDialog(app.mainWindow, sif, core.StoredTemplates().get());
+    return RunComputeSifsDialog(app.mainWindow, sif, core.StoredTemplates());
 }
 
 void ComputeNewestSifs(KelvaneObject& app, SifCompParams& sif)
@@ -146,7 +146,7 @@ bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif
         return true;
     }
     if (!AskSifOptions(app, sif)) return false;
-    const TemplateParams* templates = core->StoredTemplates().get();
+    const TemplateParams* templates = core->StoredTemplates();
     if (templates != nullptr && templates->front_elem_type == TemplateParams::COLLAPSED_BRICK &&
         !templates->constrained_front) {
         GrowthBox(MessageKind::Information, window, "SIFs cannot be computed",

@@ -59,7 +59,7 @@ void GrowOneStep(KelvaneObject* app)
     if (!KelCmd::MakeSureOfGrowthParams(*app, growth, params, variables)) return;
 
     // The grow wizard's set-up.
-    FlawGeometry* flaw = core->CurrentFlaw().get();
+    const FlawGeometry* flaw = core->CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
     TemplateParams templates = core->GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, templates);
@@ -89,8 +89,8 @@ void GrowOneStep(KelvaneObject* app)
     // outlives the wizard.
     KelCmd::GrowthPageCommandHost host(*app);
     GrowNowWizard wizard(window, FX::FXString(KTools::Translate("Crack growth")), shown != nullptr ? *shown : noDisplay,
-                         KelCmd::CurrentViewRecord(window), app, core->CurrentModel().get(), *growth, fitter.get());
-    wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel().get(), flaw->symmetric));
+                         KelCmd::CurrentViewRecord(window), app, core->CurrentModel(), *growth, fitter.get());
+    wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel(), flaw->symmetric));
     if (wizard.dispPage != nullptr) wizard.dispPage->SetHost(&host);
     wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));

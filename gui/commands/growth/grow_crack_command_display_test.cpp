@@ -317,7 +317,7 @@ TEST_F(GrowCrackCommandTest, RefusalsBeforeTheStepStoreNothing)
     const std::vector<Case> own = {
         {"grow wizard cancelled", [](KelTest::FakeCore&) {}, {{"Crack growth", kCancelDialog}}, ""},
         {"grow wizard without templates",
-         [](KelTest::FakeCore& k) { k.StoredTemplates()->use_templates = false; },
+         [](KelTest::FakeCore& k) { KelTest::FlawsOf(k).templateParams->use_templates = false; },
          {{"Crack growth", kFinish}, {"Crack growth failed!", kOk}},
          "Cracks without templates no longer supported."},
     };
@@ -347,9 +347,9 @@ TEST_F(GrowCrackCommandTest, RefusalsBeforeTheStepStoreNothing)
 TEST_F(GrowCrackCommandTest, SifsAreComputedOnlyWhenTheNewestStepLacksThem)
 {
     StepSucceeds();
-    core.CrackHistory()->steps[0].fronts[0].points[0].mask = 0;
+    KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points[0].mask = 0;
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->do_epj = true;
+    KelTest::AnalysisOf(core).sifCompParams->do_epj = true;
     {
         WizardPrompter prompter;
         prompter.Answer(kOk);  // "Growth cannot be computed.": the fake computation stores none
@@ -358,7 +358,7 @@ TEST_F(GrowCrackCommandTest, SifsAreComputedOnlyWhenTheNewestStepLacksThem)
         EXPECT_EQ(core.LastCall("ComputeSif").args.back(), "true");
         EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"No SIFs"}));
     }
-    core.CrackHistory()->steps[0].fronts[0].points[0].mask = FrontPoint::kKs;
+    KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points[0].mask = FrontPoint::kKs;
     KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateSifParams);
     WizardPrompter prompter;
     prompter.Answer(kFinish);
@@ -373,9 +373,9 @@ TEST_F(GrowCrackCommandTest, SifsAreComputedOnlyWhenTheNewestStepLacksThem)
 TEST_F(GrowCrackCommandTest, ASplitFrontResetsTheFittingAndScalesTheRadiiAroundTheStep)
 {
     StepSucceeds();
-    core.CrackHistory()->steps[0] = SifStep(2, 1);
-    core.StoredGrowthVariables()->dist_step = 0.0;
-    core.StoredGrowthVariables()->front_mult = {3.0};
+    KelTest::GrowthOf(core).crackGrowth->steps[0] = SifStep(2, 1);
+    KelTest::GrowthOf(core).growthVariables->dist_step = 0.0;
+    KelTest::GrowthOf(core).growthVariables->front_mult = {3.0};
     KelTest::LogCapture log;
     WizardPrompter prompter;
     KTools::List<double> wizardMultipliers;
@@ -431,7 +431,7 @@ TEST_F(GrowCrackCommandTest, TheFlawFileIsAskedForOnlyWithDoFile)
 TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWithTheStep)
 {
     StepSucceeds();
-    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;  // no units, no schedule
+    KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;  // no units, no schedule
     KelTest::SetFemUnits(core, Units(0x200000 | 0x3));
     WizardPrompter prompter;
     prompter.Answer(kFinish);  // the growth-parameter wizard
@@ -456,7 +456,7 @@ namespace {
 TEST_F(GrowCrackCommandTest, ParametersFromTheirWizardCanBeSavedAsAGrowthParamsBlock)
 {
     StepSucceeds();
-    core.StoredGrowthParams()->kink_angle_strategy = 0;  // incomplete
+    KelTest::GrowthOf(core).growthParams->kink_angle_strategy = 0;  // incomplete
     const std::string path = home + "/growth.txt";
     WizardPrompter prompter;
     prompter.Answer(kFinish);
@@ -477,8 +477,8 @@ TEST_F(GrowCrackCommandTest, ParametersFromTheirWizardCanBeSavedAsAGrowthParamsB
 TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButNotTheRadii)
 {
     StepSucceeds();
-    core.CrackHistory()->steps[0] = SifStep(2, 1);
-    core.CrackHistory()->steps.Append(SifStep(1, 1));
+    KelTest::GrowthOf(core).crackGrowth->steps[0] = SifStep(2, 1);
+    KelTest::GrowthOf(core).crackGrowth->steps.Append(SifStep(1, 1));
     FitFrontParams::FitData tuned;
     tuned.fitType = 2;
     tuned.polyOrder = 5;
@@ -488,7 +488,7 @@ TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButN
     tuned.mvPolyRange = 9;
     tuned.isPartialFit = true;
     core.GetFitDataList() = KTools::List<FitFrontParams::FitData>{tuned, tuned};
-    core.StoredGrowthVariables()->front_mult = {0.25};
+    KelTest::GrowthOf(core).growthVariables->front_mult = {0.25};
     KelTest::LogCapture log;
     WizardPrompter prompter;
     KTools::List<double> wizardMultipliers;
@@ -600,7 +600,7 @@ TEST_F(GrowCrackCommandTest, CancelInTheWizardLeavesTheCoreAsItWas)
 TEST_F(GrowCrackCommandTest, TheRecordedGrowCrackLineCarriesTheWizardsMultipliers)
 {
     KelTest::ArrangeGrowthCore(core, 3);
-    core.StoredGrowthVariables()->front_mult = {1.0, 0.5, 0.0};
+    KelTest::GrowthOf(core).growthVariables->front_mult = {1.0, 0.5, 0.0};
     StepSucceeds();
     WizardPrompter prompter;
     KTools::List<double> shown;
@@ -681,11 +681,11 @@ TEST_F(GrowCrackCommandTest, ShowSifsOpensTheSifWindowOnTheWizardsHistory)
     ASSERT_TRUE(shown) << "the SIF window holds no SIF dialog";
     EXPECT_EQ(heldBy, "GrowNowWizard");
     ASSERT_NE(pageHistory, nullptr);
-    EXPECT_NE(pageHistory, core.CrackHistory().get());
+    EXPECT_NE(pageHistory, core.CrackHistory());
     EXPECT_EQ(inputs.growth, pageHistory);
     EXPECT_EQ(inputs.display, pageDisplay);
     EXPECT_EQ(inputs.camera, pageCamera);  // the page's view as it was when pressed
-    EXPECT_EQ(inputs.sifOptions, core.StoredSifParams().get());
+    EXPECT_EQ(inputs.sifOptions, core.StoredSifParams());
     EXPECT_EQ(inputs.femUnits, &core.FemUnits());
     EXPECT_EQ(inputs.displayUnits, &core.DisplayUnits());
     EXPECT_EQ(inputs.core, &core);

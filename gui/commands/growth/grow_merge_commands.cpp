@@ -54,7 +54,7 @@ void GrowAndMerge(KelvaneObject* app)
     if (!KelCmd::MakeSureOfGrowthParams(*app, growth, params, variables)) return;
 
     // The wizard's set-up: the radii, the step length and the fitting go in as the core has them.
-    FlawGeometry* flaw = core->CurrentFlaw().get();
+    const FlawGeometry* flaw = core->CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
     TemplateParams templates = core->GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, templates);
@@ -74,8 +74,8 @@ void GrowAndMerge(KelvaneObject* app)
     const DisplayObject* shown = window->CurrentDisplay();
     GrowMergeWizard wizard(window, FX::FXString(KTools::Translate("Crack growth & merge")),
                            shown != nullptr ? *shown : noDisplay, KelCmd::CurrentViewRecord(window), app,
-                           core->CurrentModel().get(), *growth, fitter.get(), &merge);
-    wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel().get(), flaw->symmetric));
+                           core->CurrentModel(), *growth, fitter.get(), &merge);
+    wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel(), flaw->symmetric));
     wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
     const KelCmd::GrowthWizardInputs inputs = KelCmd::LoadGrowthWizardInputs(*core);
@@ -133,7 +133,7 @@ void ReadGrowth(KelvaneObject* app)
     SifCompParams sif;
     KelCmd::ChooseSifOptions(*app, sif);
 
-    FlawGeometry* flaw = core->CurrentFlaw().get();
+    const FlawGeometry* flaw = core->CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
     const TemplateParams& coreTemplates = core->GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, coreTemplates);
@@ -155,7 +155,7 @@ void ReadGrowth(KelvaneObject* app)
     wizard.SetFitParams(noFits);
     wizard.SetTemplateParams(coreTemplates);
     wizard.SetFlawGeometry(flaw);
-    FlawParamDialogs paramDialogs(core->CurrentModel().get());
+    FlawParamDialogs paramDialogs(core->CurrentModel());
     wizard.SetParamDialogs(&paramDialogs);
     if (UiPrompter::Current().RunModal(wizard) == 0) {
         app->UpdateWindowTitle();

@@ -156,12 +156,12 @@ protected:
     {
         KelTest::ArrangeGrowthCore(core, 2);
         core.step = nullptr;
-        core.StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::TIME;
-        core.StoredGrowthVariables()->dist_step = 0.0;
-        core.StoredGrowthVariables()->scale_node = 0.7;
-        core.StoredGrowthVariables()->time_step = 4.5;
-        core.StoredGrowthVariables()->front_mult = {1.0, 2.0};
-        core.StoredTemplates()->radii = {0.1, 0.2, 0.3};
+        KelTest::GrowthOf(core).growthParams->extension_type = GrowthParams::ExtensionType::TIME;
+        KelTest::GrowthOf(core).growthVariables->dist_step = 0.0;
+        KelTest::GrowthOf(core).growthVariables->scale_node = 0.7;
+        KelTest::GrowthOf(core).growthVariables->time_step = 4.5;
+        KelTest::GrowthOf(core).growthVariables->front_mult = {1.0, 2.0};
+        KelTest::FlawsOf(core).templateParams->radii = {0.1, 0.2, 0.3};
         appObject->mainWindow->ShowStatusText("Ready.");
     }
     void TearDown() override
@@ -295,7 +295,7 @@ TEST_F(GrowMergeCommandsTest, MergeMakesNoFittingResetForASplitFront)
 {
     StepSucceeds();
     KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
-    core.StoredTemplates()->radii = {0.1};
+    KelTest::FlawsOf(core).templateParams->radii = {0.1};
     KelTest::LogCapture log;
     WizardPrompter prompter;
     prompter.Answer(kOk);
@@ -374,8 +374,8 @@ TEST_F(GrowMergeCommandsTest, MergeHandsTheFrontFactorsOnAndLogsAChosenZero)
 TEST_F(GrowMergeCommandsTest, MergeGoesOnAfterYesToInconsistentLoadsAndDoesNotCheckTemplates)
 {
     StepSucceeds();
-    core.CrackHistory()->steps.Append(SifStep(2, 2));
-    core.StoredTemplates()->use_templates = false;
+    KelTest::GrowthOf(core).crackGrowth->steps.Append(SifStep(2, 2));
+    KelTest::FlawsOf(core).templateParams->use_templates = false;
     WizardPrompter prompter;
     prompter.merge = [](GrowMergeWizard& w) { w.templPage->templateOptions.params.use_templates = false; };
     prompter.Answer(kOk);
@@ -484,9 +484,9 @@ TEST_F(GrowMergeCommandsTest, MergeAsksForTheFlawFileWithDoFile)
 TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
 {
     StepSucceeds();
-    core.CrackHistory()->steps[0].fronts[0].points[0].mask = 0;
+    KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points[0].mask = 0;
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->sif_method = SifCompParams::VCCT;
+    KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::VCCT;
     WizardPrompter prompter;
     int wizardRadii = -1;
     int fitterFronts = -1;
@@ -534,10 +534,10 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
 TEST_F(GrowMergeCommandsTest, ReadGrowthTakesDefaultSifOptionsWhenNoneAreSet)
 {
     StepSucceeds();
-    core.CrackHistory()->steps[0].fronts[0].points[0].mask = 0;  // no SIFs: still no dialog
+    KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points[0].mask = 0;  // no SIFs: still no dialog
     KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateSifParams);
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->sif_method = SifCompParams::VCCT;
+    KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::VCCT;
     WizardPrompter prompter;
     prompter.Answer(kFinish);
     read->Execute();

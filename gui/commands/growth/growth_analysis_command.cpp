@@ -53,7 +53,7 @@ bool GrowthSifParams(KelvaneObject& app, SifCompParams& sif)
     KELCore& core = *app.core;
     sif = KelCmd::AnalysisSifStart(core, false);
     if ((core.ModelState() & KELCore::kStateSifParams) != 0) return true;
-    return RunComputeSifsDialog(app.mainWindow, sif, core.StoredTemplates().get());
+    return RunComputeSifsDialog(app.mainWindow, sif, core.StoredTemplates());
 }
 
 // The text of the stop reason of the last crack step of a subcritical run; null for none.
@@ -115,7 +115,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     {
         FitTempWizard wizard(window, FX::FXString(KTools::Translate("Fitting & template parameters")), growth);
         const bool symmetric = core->CurrentFlaw() && core->CurrentFlaw()->symmetric;
-        wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel().get(), symmetric));
+        wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel(), symmetric));
         wizard.SetInputs(params, fits, mesh, templates, params.extension_type, variables.scale_node,
                          variables.front_mult);
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
@@ -151,7 +151,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         GrowthPlanWizard wizard(window, FX::FXString(KTools::Translate("Growth plan")), params);
         KelCmd::PrepareGrowthPlan(plan, params.extension_type,
                                   params.growth_type == GrowthParams::GrowthType::QUASI_STATIC, variables, templates,
-                                  core->CurrentFlaw().get());
+                                  core->CurrentFlaw());
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
         wizard.SetPlan(plan);
         if (UiPrompter::Current().RunModal(wizard) == 0) return;
@@ -160,7 +160,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 8. The analysis code and its options.
     AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Crack growth analysis")), false,
-                              app->availableCodes, core->CurrentModel().get());
+                              app->availableCodes, core->CurrentModel());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
     KelCmd::SetWizardOptions(wizard, *core, records);

@@ -127,7 +127,7 @@ public:
             if (i == cancelAfter) PressCancel(runWindow->window);
         }
         if (stopReason > 0 && CrackHistory() && CrackHistory()->steps.Count() > 0) {
-            CrackStep& last = CrackHistory()->steps[CrackHistory()->steps.Count() - 1];
+            CrackStep& last = KelTest::GrowthOf(*this).crackGrowth->steps[KelTest::GrowthOf(*this).crackGrowth->steps.Count() - 1];
             last.mask |= CrackStep::kStopReason;
             last.StopReason = stopReason;
         }
@@ -236,7 +236,7 @@ protected:
         KelTest::SetModelType(core, 2);
         KelTest::SetOrigModelName(core, "block.cdb");
         core.NameModel("job.fdb");
-        core.CrackHistory()->steps[0] = CrackStep();
+        KelTest::GrowthOf(core).crackGrowth->steps[0] = CrackStep();
     }
     void TearDown() override
     {
@@ -440,13 +440,13 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
 // open step count let the core go one step past the plan's two: the core is at step 3.
 TEST_F(GrowthAnalysisCommandTest, ASubcriticalRunTellsWhyItStopped)
 {
-    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-    core.StoredGrowthParams()->fem_units = 0x1111;
-    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-    core.StoredGrowthParams()->load_step_map = std::make_unique<LoadStepMap>();
+    KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    KelTest::GrowthOf(core).growthParams->fem_units = 0x1111;
+    KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    KelTest::GrowthOf(core).growthParams->load_step_map = std::make_unique<LoadStepMap>();
     auto rate = std::make_unique<CrackGrowthRate>();
-    core.StoredGrowthParams()->current_growth_model = rate.get();
-    core.StoredGrowthParams()->growth_models.Insert(GrowthModelKey{}, std::move(rate));
+    KelTest::GrowthOf(core).growthParams->current_growth_model = rate.get();
+    KelTest::GrowthOf(core).growthParams->growth_models.Insert(GrowthModelKey{}, std::move(rate));
     core.stopReason = 6;
     core.extraSteps = 1;
     {
@@ -510,7 +510,7 @@ TEST_F(GrowthAnalysisCommandTest, TemplatesSwitchedOffAreRefused)
 // the run.
 TEST_F(GrowthAnalysisCommandTest, IncompleteGrowthParametersRunTheirWizardAndAreStored)
 {
-    core.StoredGrowthParams()->kink_angle_strategy = GrowthParams::KinkAngleStrategy::UNSET;
+    KelTest::GrowthOf(core).growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::UNSET;
     {
         WizardPrompter prompter;
         prompter.Answer(kFinish);                        // growth parameters
@@ -564,11 +564,11 @@ TEST_F(GrowthAnalysisCommandTest, ThePlanStepFollowsTheExtensionType)
          false},
         {"cycles", GrowthParams::ExtensionType::CYCLES, TemplateParams::ABSOLUTE, 0.05, 1000.0, true},
     };
-    core.CurrentFlaw()->template_params.radii = {0.02, 0.08, 0.05};
+    KelTest::FlawsOf(core).flawGeometry->template_params.radii = {0.02, 0.08, 0.05};
     for (const Case& c : cases) {
         core.calls.clear();
-        core.StoredGrowthVariables()->dist_step = c.distStep;
-        core.StoredTemplates()->radius_type = c.radii;
+        KelTest::GrowthOf(core).growthVariables->dist_step = c.distStep;
+        KelTest::FlawsOf(core).templateParams->radius_type = c.radii;
         WizardPrompter prompter;
         prompter.fitChange = [&](FitTempWizard& wizard) { wizard.page->extensionType.Set(c.extension); };
         FinishWizards(prompter);
@@ -587,7 +587,7 @@ TEST_F(GrowthAnalysisCommandTest, ThePlanStepFollowsTheExtensionType)
 // front 2 set to 0.5 with front 3 not grown reaches the core as the multipliers 1.0, 0.5 and 0.
 TEST_F(GrowthAnalysisCommandTest, TheFittingWizardsFactorsReachTheCore)
 {
-    for (int f = 0; f < 3; ++f) core.CrackHistory()->EnsureFront(0, f);
+    for (int f = 0; f < 3; ++f) KelTest::GrowthOf(core).crackGrowth->EnsureFront(0, f);
     WizardPrompter prompter;
     int shown = -1;
     prompter.fitChange = [&](FitTempWizard& wizard) {

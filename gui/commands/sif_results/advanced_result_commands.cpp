@@ -132,7 +132,7 @@ void ChooseInitialField(KelvaneObject& app, const char* title, bool strain)
 double CodDistance(KELCore& core)
 {
     double distance = 0.0;
-    const TemplateParams* templates = core.StoredTemplates().get();
+    const TemplateParams* templates = core.StoredTemplates();
     if (templates != nullptr && templates->use_templates && templates->radius_type == TemplateParams::ABSOLUTE &&
         templates->radii.Count() > 0)
         distance = templates->radii[0] / 3.0;
@@ -146,7 +146,7 @@ double CodDistance(KELCore& core)
 const char* CodRefusal(const KELCore& core)
 {
     if (core.CurrentFlaw() && core.CurrentFlaw()->symmetric) return "Not available yet for symmetry cracks.";
-    const TemplateParams* templates = core.StoredTemplates().get();
+    const TemplateParams* templates = core.StoredTemplates();
     if (templates == nullptr) return nullptr;
     if (templates->temp_type == TemplateParams::NOTCH) return "Not available for notches.";
     if (templates->front_elem_type == TemplateParams::COLLAPSED_BRICK && !templates->constrained_front)
@@ -289,7 +289,7 @@ Kui::KuiStateToken* CmdPlotCFTStressFile::Execute()
     view.current = KelCmd::FirstCrackCamera(app);
     view.reference = view.current;
     KelCmd::OpenResultWindow(app, Translate("Response"), [&](auto* frame, auto*) {
-        auto* dialog = new CFTViewDialog(frame, view, core.CurrentModel().get());
+        auto* dialog = new CFTViewDialog(frame, view, core.CurrentModel());
         if (faces.Count() > 0)
             dialog->SetTractionData(faces, field.meshFile, field.stressFile, field.step, field.substep, field.scale,
                                     field.analysisCode);

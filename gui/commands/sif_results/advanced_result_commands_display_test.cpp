@@ -75,7 +75,7 @@ protected:
     void SetCode(int code)
     {
         KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-        core.StaticMeta()->analType = code;
+        KelTest::AnalysisOf(core).analysisMeta->analType = code;
     }
 
     using OnWizard = std::function<void(CrackTractExternalWizard&, FX::FXDialogBox&)>;
@@ -153,9 +153,9 @@ TEST_F(AdvancedResultWindowsTest, CodDistanceComesFromTemplatesThenGrowthStep)
         KelTest::FlawsOf(core).templateParams.reset();
         if (c.templates) {
             KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-            core.StoredTemplates()->use_templates = c.useTemplates;
-            core.StoredTemplates()->radius_type = static_cast<TemplateParams::RadiusType>(c.radiusType);
-            core.StoredTemplates()->radii = KTools::List<double>{0.3, 0.6};
+            KelTest::FlawsOf(core).templateParams->use_templates = c.useTemplates;
+            KelTest::FlawsOf(core).templateParams->radius_type = static_cast<TemplateParams::RadiusType>(c.radiusType);
+            KelTest::FlawsOf(core).templateParams->radii = KTools::List<double>{0.3, 0.6};
         }
         core.GetGrowthVariables().dist_step = 0.5;
         core.SetState(KCore::KELCore::kStateMeshLoaded | (c.growthParams ? KCore::KELCore::kStateGrowthParams : 0));
@@ -164,7 +164,7 @@ TEST_F(AdvancedResultWindowsTest, CodDistanceComesFromTemplatesThenGrowthStep)
         CODDialog* dialog = RunAndFind<CODDialog>(command, "Crack opening displacements");
         ASSERT_NE(dialog, nullptr);
         EXPECT_NEAR(CodDistanceOf(core), c.want, 1e-15);
-        EXPECT_EQ(dialog->inputs.growth, core.CrackHistory().get());
+        EXPECT_EQ(dialog->inputs.growth, core.CrackHistory());
         EXPECT_EQ(dialog->inputs.core, &core);
         EXPECT_EQ(dialog->inputs.femUnits, &core.FemUnits());
         EXPECT_EQ(dialog->inputs.displayUnits, &core.DisplayUnits());
@@ -210,7 +210,7 @@ TEST_F(AdvancedResultWindowsTest, ContourIntegralWindowHoldsThePointsRead)
     EXPECT_EQ(dialog->values[0].Count(), 2);
     EXPECT_EQ(dialog->values[0][1], 1.6);
     EXPECT_EQ(dialog->values[1][0], 2.5);
-    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory().get());
+    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory());
 }
 
 // The results-file page's own command accepts the dialog it was set to, as the contour-integral
@@ -306,7 +306,7 @@ TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
     CFTViewDialog* dialog = RunAndFind<CFTViewDialog>(command, "Response");
     EXPECT_TRUE(steps.Done());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->Model(), core.CurrentModel().get());
+    EXPECT_EQ(dialog->Model(), core.CurrentModel());
     ASSERT_TRUE(dialog->tractionsSet);
     EXPECT_EQ(dialog->meshFile, KTools::String("/ext/uncracked.inp"));
     EXPECT_EQ(dialog->stressFile, KTools::String("/ext/uncracked.fil"));

@@ -103,7 +103,7 @@ protected:
     void SetCode(int code)
     {
         KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-        core.StaticMeta()->analType = code;
+        KelTest::AnalysisOf(core).analysisMeta->analType = code;
     }
 };
 
@@ -133,11 +133,11 @@ TEST_F(AdvancedResultCommandsTest, CodRefusesSymmetryCracksNotchesAndBluntBricks
         SCOPED_TRACE(c.name);
         core.calls.clear();
         KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
-        core.CurrentFlaw()->symmetric = c.symmetric;
+        KelTest::FlawsOf(core).flawGeometry->symmetric = c.symmetric;
         KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
-        core.StoredTemplates()->temp_type = static_cast<TemplateParams::TemplateType>(c.tempType);
-        core.StoredTemplates()->front_elem_type = static_cast<TemplateParams::FrontElemType>(c.elemType);
-        core.StoredTemplates()->constrained_front = c.constrained;
+        KelTest::FlawsOf(core).templateParams->temp_type = static_cast<TemplateParams::TemplateType>(c.tempType);
+        KelTest::FlawsOf(core).templateParams->front_elem_type = static_cast<TemplateParams::FrontElemType>(c.elemType);
+        KelTest::FlawsOf(core).templateParams->constrained_front = c.constrained;
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kOk);
         CmdWriteCODData command(appObject);

@@ -25,7 +25,7 @@ bool GrowthStepSifOptions(KelvaneObject& app, SifStart start, SifCompParams& opt
         options = core.GetSifCompParams();
         return true;
     }
-    return RunComputeSifsDialog(app.mainWindow, options, core.StoredTemplates().get());
+    return RunComputeSifsDialog(app.mainWindow, options, core.StoredTemplates());
 }
 
 }  // namespace

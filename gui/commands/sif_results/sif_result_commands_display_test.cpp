@@ -49,11 +49,11 @@ protected:
         core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches |
                       KCore::KELCore::kStateDisplacements);
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(CrackStep());
-        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts.Append(CrackFront());
         FrontPoint point;
         if (withSifs) point.mask = FrontPoint::kKs;
-        core.CrackHistory()->steps[0].fronts[0].points.Append(point);
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points.Append(point);
     }
 };
 
@@ -70,7 +70,7 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     ASSERT_NE(allDialog, nullptr);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(core.sifs.empty());
-    EXPECT_EQ(allDialog->inputs.growth, core.CrackHistory().get());
+    EXPECT_EQ(allDialog->inputs.growth, core.CrackHistory());
     EXPECT_EQ(allDialog->inputs.sifOptions, &core.GetSifCompParams());
     EXPECT_EQ(allDialog->inputs.femUnits, &core.FemUnits());
     EXPECT_EQ(allDialog->inputs.displayUnits, &core.DisplayUnits());
@@ -79,7 +79,7 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     Cracked(false);
     core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
     KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-    core.StoredSifParams()->sif_method = SifCompParams::VCCT;
+    KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::VCCT;
     CmdSIFPath path(appObject);
     KsPathDialog* pathDialog = RunAndFind<KsPathDialog>(path, "Stress intensity factors");
     ASSERT_NE(pathDialog, nullptr);
@@ -136,7 +136,7 @@ TEST_F(SifResultWindowsTest, JRingsOpensItsWindow)
     ASSERT_EQ(core.js.size(), 1u);
     EXPECT_FALSE(core.js[0].do_epj);  // no elastic-plastic data in these results
     EXPECT_EQ(dialog->inputs.sifOptions, nullptr);
-    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory().get());
+    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory());
 
     core.SetState(core.ModelState() & ~KCore::KELCore::kStateDisplacements);
     JsDialog* again = RunAndFind<JsDialog>(rings, "J-integral by Element Rings");

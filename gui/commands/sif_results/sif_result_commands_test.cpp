@@ -90,14 +90,14 @@ protected:
         core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches |
                       KCore::KELCore::kStateDisplacements);
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(CrackStep());
-        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
-        core.CrackHistory()->steps[0].fronts[0].points.Append(FrontPoint());
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts[0].points.Append(FrontPoint());
     }
     void GiveEpjData()
     {
         KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
-        core.CurrentResults()->AddResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup);
+        KelTest::ModelsOf(core).results->AddResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup);
     }
     static std::string ErrorText(int code)
     {
@@ -123,7 +123,7 @@ TEST_F(SifResultCommandsTest, JRingsRefusesModelsWithoutAFrontTemplate)
     const Case cases[] = {
         {"no template record", [](ResultCore& c) { KelTest::FlawsOf(c).templateParams.reset(); },
          "Cannot compute J without a template."},
-        {"templates switched off, front sets there", [](ResultCore& c) { c.StoredTemplates()->use_templates = false; },
+        {"templates switched off, front sets there", [](ResultCore& c) { KelTest::FlawsOf(c).templateParams->use_templates = false; },
          "Cannot compute J without a template."},
         {"no front set", [](ResultCore& c) { c.CurrentModel()->RemoveNodeSetByName("front_nodes_1"); },
          "Cannot compute J without a front template."},
@@ -176,7 +176,7 @@ TEST_F(SifResultCommandsTest, JStressesDialogStartsFromTheResultsAndTheAnalysisC
         KelTest::ModelsOf(core).results.reset();
         if (c.epjData) GiveEpjData();
         KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
-        core.StaticMeta()->analType = c.code;
+        KelTest::AnalysisOf(core).analysisMeta->analType = c.code;
         JPagePrompter prompter;
         prompter.Answer(kCancel);
         CmdJRings command(appObject);
@@ -223,8 +223,8 @@ TEST_F(SifResultCommandsTest, GrowthStepCommandsUseStoredOptionsWithoutTheDialog
         Cracked();
         core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
         KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
-        core.StoredSifParams()->sif_method = SifCompParams::DISP_CORR;
-        core.StoredSifParams()->do_epj = true;
+        KelTest::AnalysisOf(core).sifCompParams->sif_method = SifCompParams::DISP_CORR;
+        KelTest::AnalysisOf(core).sifCompParams->do_epj = true;
         core.sifs.clear();
         core.ThrowOn("ComputeSif", 165);
         KelTest::ScriptedPrompter prompter;
@@ -279,10 +279,10 @@ TEST_F(SifResultCommandsTest, CurrentStepSifsNeedCrackFronts)
     for (const bool noStep : {true, false}) {
         SCOPED_TRACE(noStep ? "no crack step" : "last step without fronts");
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(CrackStep());
-        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
-        core.CrackHistory()->steps.Append(CrackStep());
-        if (noStep) core.CrackHistory()->steps.Clear();
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        KelTest::GrowthOf(core).crackGrowth->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());
+        if (noStep) KelTest::GrowthOf(core).crackGrowth->steps.Clear();
         KelTest::GrowthOf(core).growthParams.reset();
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kAccept);

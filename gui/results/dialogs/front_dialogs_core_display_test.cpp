@@ -93,12 +93,12 @@ protected:
         KitWindowTest::SetUp();
         if (HasFatalFailure()) return;
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(Step(0));
-        core.CrackHistory()->steps.Append(Step(1));
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(Step(0));
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(Step(1));
         LoadStepMap map;
         map.AddSubStep(1, 0);
         map.AddSubStep(2, 0);
-        core.CrackHistory()->SetLoadStepMap(0, map);
+        KelTest::GrowthOf(core).crackGrowth->SetLoadStepMap(0, map);
         window->resize(700, 480);
     }
 
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(FrontDialogsRealCore, AllStepsPlotsEachStepsSumOfLoadSteps)
 {
-    auto* dialog = new KsAllDialog(window, nullptr, KELView::Camera(), core.CrackHistory().get(), &sif, &units, &units,
+    auto* dialog = new KsAllDialog(window, nullptr, KELView::Camera(), KelTest::GrowthOf(core).crackGrowth.get(), &sif, &units, &units,
                                    nullptr, nullptr, &core);
     Show();
     ASSERT_TRUE(dialog->SumChosen());
@@ -131,7 +131,7 @@ TEST_F(FrontDialogsRealCore, AllStepsPlotsEachStepsSumOfLoadSteps)
 
 TEST_F(FrontDialogsRealCore, CodAndElectrostaticPlotTheValuesOfTheLastStep)
 {
-    auto* cod = new CODDialog(window, nullptr, KELView::Camera(), core.CrackHistory().get(), &units, &units, nullptr,
+    auto* cod = new CODDialog(window, nullptr, KELView::Camera(), KelTest::GrowthOf(core).crackGrowth.get(), &units, &units, nullptr,
                               nullptr, &core);
     Show();
     const PlotParams& opening = Plot(cod, 0);
@@ -140,7 +140,7 @@ TEST_F(FrontDialogsRealCore, CodAndElectrostaticPlotTheValuesOfTheLastStep)
     cod->loadStepChoice.Set(0);
     for (int i = 0; i < kPoints; ++i) EXPECT_EQ(Plot(cod, 0).curves[0][i].second, 0.5 * (1.0 + X(i)));
 
-    auto* err = new ESERRDialog(window, nullptr, KELView::Camera(), core.CrackHistory().get(), &units, &units, nullptr,
+    auto* err = new ESERRDialog(window, nullptr, KELView::Camera(), KelTest::GrowthOf(core).crackGrowth.get(), &units, &units, nullptr,
                                 nullptr, &core);
     err->create();
     ASSERT_TRUE(err->SumChosen());
@@ -152,7 +152,7 @@ TEST_F(FrontDialogsRealCore, CodAndElectrostaticPlotTheValuesOfTheLastStep)
 
 TEST_F(FrontDialogsRealCore, RingsAlongTheFrontAndByRing)
 {
-    auto* js = new JsDialog(window, nullptr, KELView::Camera(), core.CrackHistory().get(), &units, &units, nullptr,
+    auto* js = new JsDialog(window, nullptr, KELView::Camera(), KelTest::GrowthOf(core).crackGrowth.get(), &units, &units, nullptr,
                             nullptr, &core);
     Show();
     ASSERT_EQ(js->Rings().labels.Count(), kRings + 1);
@@ -179,8 +179,8 @@ TEST_F(FrontDialogsRealCore, PathPlotsTheFactorsAtThePathsPoints)
     f.centres = CoreTableTesting::BentPath();
     f.loadSteps = 2;
     f.k = [](int s, int, int l) { return KTools::Vec3D(l == 1 ? 10.0 + s : 20.0, 0.0, 0.0); };
-    *core.CrackHistory() = CoreTableTesting::StraightFrontHistory(f);
-    auto* path = new KsPathDialog(window, nullptr, KELView::Camera(), core.CrackHistory().get(), &sif, &units, &units,
+    *KelTest::GrowthOf(core).crackGrowth = CoreTableTesting::StraightFrontHistory(f);
+    auto* path = new KsPathDialog(window, nullptr, KELView::Camera(), KelTest::GrowthOf(core).crackGrowth.get(), &sif, &units, &units,
                                   nullptr, nullptr, &core);
     Show();
     ASSERT_TRUE(path->SumChosen());

@@ -93,13 +93,13 @@ protected:
         KitWindowTest::SetUp();
         if (HasFatalFailure()) return;
         KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
-        core.CrackHistory()->steps.Append(Step(false));
-        core.CrackHistory()->steps.Append(Step(true));
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(Step(false));
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(Step(true));
         LoadStepMap map;
         map.AddSubStep(1, 0);
         map.AddSubStep(2, 0);
-        core.CrackHistory()->SetLoadStepMap(0, map);
-        dialog = new KsDialog(window, nullptr, KELView::Camera(), core.CrackHistory().get(), &sif, &units, &units,
+        KelTest::GrowthOf(core).crackGrowth->SetLoadStepMap(0, map);
+        dialog = new KsDialog(window, nullptr, KELView::Camera(), KelTest::GrowthOf(core).crackGrowth.get(), &sif, &units, &units,
                               nullptr, nullptr, &core);
         window->resize(760, 520);
         Show();
