@@ -3,7 +3,7 @@
 // the cracked model is written for the code and how the code is run, one parameter set for every
 // code. Per parameter a row gives its keyword, the field a statement writes (its type follows
 // from the field), the word table, the echo label, whether the value is a file or program name
-// (single-quoted, taken as written), whether the code's session record writes it from the
+// (single-quoted, taken as written), where the code's session record writes it from the
 // shared run options, the codes that take it and the unit of its number. The parser's
 // descriptors and bindings read the rows in row order, the echo takes its labels from them; a
 // parameter not given in a statement takes the value its field has in a newly made argument
@@ -11,6 +11,8 @@
 //
 // Program and script names ("command", "executable", "python_exe", "python_script") stay texts
 // here: a code's wrapper starts programs from argument vectors, never through a shell.
+#include <span>
+
 #include "core/params/param_table.hpp"
 
 namespace KParams {
@@ -204,7 +206,7 @@ struct AnOptParam {
     const WordTable* words;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: see the echo
     TextForm text;          ///< how a text is written: a word or a file name
-    bool recorded;          ///< the session record writes it from the shared run options
+    int recorded;           ///< its place among the shared run options a record writes (1 first); 0: not there
     int codes;              ///< the codes whose statement reads or echoes it (AnOptCodes)
     UnitKind unit;          ///< the unit of its number or numbers
 };
@@ -253,6 +255,9 @@ enum AnOptRow : int {
 /// The 151 rows, in the order of the command's descriptors.
 const AnOptParam* AnOptTable();
 inline const char* AnOptKeyword(AnOptRow row) { return AnOptTable()[row].keyword; }
+/// The rows a session record writes from the shared run options, in the order it writes them
+/// (their `recorded`): a replayed record must read as the first one did.
+std::span<const AnOptRow> AnOptRecordedRows();
 
 /// The connection type words (0 merge, 1 constrain, 2 contact, 3 shell to solid) and the ANSYS
 /// solver words.

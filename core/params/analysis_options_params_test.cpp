@@ -130,4 +130,21 @@ TEST(AnalysisOptionCodes, LengthsAreTheTolerancesDistancesAndOffsets)
     EXPECT_EQ(found, static_cast<int>(lengths.size())) << "every length is a keyword of the table";
 }
 
+// The shared run options a session record writes, in the order records already written hold
+// them; a place given twice or skipped would reorder or drop an argument of every record.
+TEST(AnalysisOptionRecord, TheSharedOptionsAreWrittenInTheOrderOfWrittenRecords)
+{
+    const std::vector<std::string> written = {"flags", "merge_tol", "global_is_master", "connection_type",
+                                              "python_exe", "python_script", "command", "global_model",
+                                              "merge_surf_labels", "global_surf_labels"};
+    std::vector<std::string> rows;
+    for (const KParams::AnOptRow row : KParams::AnOptRecordedRows()) rows.push_back(KParams::AnOptKeyword(row));
+    EXPECT_EQ(rows, written);
+    std::map<int, int> places;
+    for (int i = 0; i < kAnOptRowCount; ++i)
+        if (AnOptTable()[i].recorded != 0) ++places[AnOptTable()[i].recorded];
+    EXPECT_EQ(places.size(), written.size());
+    for (const auto& [place, rowsThere] : places) EXPECT_EQ(rowsThere, 1) << "place " << place;
+}
+
 }  // namespace
