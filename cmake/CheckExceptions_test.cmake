@@ -8,6 +8,7 @@ if(NOT ROOT OR NOT WORK)
   message(FATAL_ERROR "CheckExceptions_test: ROOT and WORK must be set")
 endif()
 set(failures 0)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckTestExpect.cmake)
 
 # check(name path text wantPass expected): a scratch tree holding the root's header and `path`
 # with `text`, the check run on it; it must pass (or fail) and say `expected`.
@@ -17,18 +18,8 @@ function(check name path text wantPass expected)
   file(WRITE "${top}/ktools/base/except.hpp" "#pragma once\n")
   file(WRITE "${top}/${path}" "${text}")
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${top} -P ${ROOT}/cmake/CheckExceptions.cmake
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(passed FALSE)
-  if(code EQUAL 0)
-    set(passed TRUE)
-  endif()
-  string(FIND "${out}" "${expected}" at)
-  if(NOT passed STREQUAL wantPass OR at EQUAL -1)
-    message("FAIL ${name}: exit ${code}, expected ${wantPass} saying \"${expected}\":\n${out}")
-    math(EXPR failures "${failures} + 1")
-  else()
-    message("ok ${name}")
-  endif()
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  expect(${name} ${wantPass} "${expected}")
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
