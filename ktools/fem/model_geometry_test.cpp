@@ -1,6 +1,7 @@
 // Edge lengths of a model and the local axes and coordinates of its coordinate systems.
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,17 @@ TEST(ModelEdgeLengths, TheShortestElementOfABigModelDecidesWhereverItStands)
         place(k, 1.0);
     }
     EXPECT_DOUBLE_EQ(model.MinEdgeLength(), 1.0);
+
+    // An element of a broken node (NaN edges) as the first of the second run: the one-by-one
+    // scan met numbers before it, so it ignores the NaN and still finds a shorter element after it.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    place(order[kTets / 4] - 1, nan);
+    place(order[kTets / 4 + 5] - 1, 0.125);
+    EXPECT_DOUBLE_EQ(model.MinEdgeLength(), 0.125);
+    // The same element walked first: the one-by-one scan keeps the NaN it met first.
+    place(order[kTets / 4] - 1, 1.0);
+    place(order[0] - 1, nan);
+    EXPECT_TRUE(std::isnan(model.MinEdgeLength()));
 }
 
 TEST(ModelEdgeLengths, AnEdgeWithAMissingCornerIsNotMeasured)
