@@ -498,16 +498,13 @@ TEST_F(MenuWindowTest, RowsFollowTheModelOnceTheLoopIsIdleNotDuringTheCommand)
     bool open = false;
     StubCommand& close = Stub("CmdCloseFile");
     close.enabled = false;
-    PumpFor(50);
     Select("Quit");  // any command: the refresh after it greys Close
-    PumpFor(100);
-    EXPECT_FALSE(Item("Close")->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return !Item("Close")->isEnabled(); }, "the idle refresh to grey Close"));
     Stub("CmdOpenFile").work = [&] { open = true; close.enabled = true; };
     Select("Open...");
     EXPECT_TRUE(open);
     EXPECT_FALSE(Item("Close")->isEnabled());
-    PumpFor(100);
-    EXPECT_TRUE(Item("Close")->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return Item("Close")->isEnabled(); }, "the idle refresh to enable Close"));
 }
 
 TEST_F(MenuWindowTest, TheWindowManagersCloseRunsTheQuitCommandThroughTheHistory)

@@ -109,7 +109,7 @@ protected:
         top->create();  // widgets made after the application was created
         top->recalc();
         top->show(FX::PLACEMENT_SCREEN);
-        PumpUntil([top] { return top->shown() && top->getWidth() > 1; }, 5000);
+        PumpUntil([top] { return top->shown() && top->getWidth() > 1; });
         PumpFor(150);
     }
 
@@ -125,8 +125,13 @@ protected:
         app->runWhileEvents();
     }
 
+    /// The longest a test waits for the program before it fails: generous, since a loaded
+    /// machine runs the toolkit's idle work and timers late, but a test waits for the condition
+    /// itself and ends as soon as it holds.
+    static constexpr int kWaitMs = 30000;
+
     /// Runs events and timers until `done` holds, for at most `maxMs`; whether it came to hold.
-    bool PumpUntil(const std::function<bool()>& done, int maxMs = 3000)
+    bool PumpUntil(const std::function<bool()>& done, int maxMs = kWaitMs)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
         while (!done()) {
@@ -136,6 +141,16 @@ protected:
             ::usleep(1000);
         }
         return true;
+    }
+
+    /// Runs events and timers until `done` holds (at most kWaitMs): the assertion a test makes
+    /// on what the program does later (an idle refresh, a timer, a window that maps), failing
+    /// with `what` it waited for. Use as EXPECT_TRUE(WaitFor([&] { ... }, "the Close row greyed")).
+    ::testing::AssertionResult WaitFor(const std::function<bool()>& done, const std::string& what,
+                                       int maxMs = kWaitMs)
+    {
+        if (PumpUntil(done, maxMs)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waited " << maxMs << " ms for " << what;
     }
 
     /// The pixels of `widget` as the server shows them, its child windows' pixels too.
