@@ -239,6 +239,13 @@ function(kel_layout_check)
     add_test(NAME ExceptionRootsRefusals
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/exception_check_test
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckExceptions_test.cmake)
+    # No test waits a fixed time for the program and then asserts: each fixed wait of a test says
+    # why time itself is right there (cmake/CheckFixedWaits.cmake).
+    add_test(NAME FixedWaits
+             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckFixedWaits.cmake)
+    add_test(NAME FixedWaitsRefusals
+             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/fixed_wait_check_test
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckFixedWaits_test.cmake)
     # docs/layout.md regenerated into the build tree from the layers and their descriptions; the
     # test fails, naming the lines, when the committed page differs.
     add_test(NAME LayoutDoc
