@@ -29,8 +29,8 @@ KTools::List<int> HeldFaceNodes(KTools::FemModel& model, const KTools::Dict<int,
 /// UnmarkSurfaceLoadBorders.
 KTools::List<int> MarkRetainedNodes(KTools::FemModel& model, const KTools::List<int>& ids);
 
-/// After the remesh: every held node of `before` that no solid element uses and that is not a
-/// reference node is added to `cracked` as it was (id, place, coordinate system, values); every
+/// After the remesh: every held node of `before`'s node table that no solid element uses is
+/// added to `cracked` as it was (id, place, coordinate system, values); every
 /// held node a solid uses must be in `cracked` under its id within 1e-9 of the model's size of
 /// its old place. Throws ExceptionBase(kInsertFailed), after logging which node, what names it
 /// and why, when a node is missing, moved, or its id names another node of `cracked`.

@@ -336,8 +336,10 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     const bool surfaceModel = std::find(std::begin(kSurfaceModelTypes), std::end(kSurfaceModelTypes), modelType) !=
                               std::end(kSurfaceModelTypes);
     // What beams, shells, skins, masses, springs, equations, couplings and rigid bodies name
-    // keeps its id and place, or the insertion stops here naming it.
-    const KTools::Dict<int, KTools::String> held = NodesNamedOutsideSolids(*model);
+    // keeps its id and place, or the insertion stops here naming it. A surface model's facets
+    // are the body itself.
+    const KTools::Dict<int, KTools::String> held =
+        surfaceModel ? KTools::Dict<int, KTools::String>() : NodesNamedOutsideSolids(*model);
     KTools::List<int> heldFaces;
     {
         KTools::Vec3D clearLo, clearHi;
