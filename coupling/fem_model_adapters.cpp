@@ -246,6 +246,21 @@ void GeomReconFromSurfFemModel(const FemModel& model, GeomRecon& recon)
     recon.Reconstruct(false);
 }
 
+namespace {
+
+// The largest node id (reference nodes too) and element id (other elements too) of the model.
+void ReserveModelIds(const FemModel& model, Msh3D::CrackRegion3D& region)
+{
+    int node = 0, elem = 0;
+    for (const Dict<int, FemModel::Node>* table : {&model.nodes, &model.refNodes})
+        for (auto it = table->Begin(); it.Valid(); it.Next()) node = std::max(node, it.Key());
+    for (const Dict<int, FemModel::Elem>* table : {&model.elems, &model.otherElems})
+        for (auto it = table->Begin(); it.Valid(); it.Next()) elem = std::max(elem, it.Key());
+    region.ReserveIds(node, elem);
+}
+
+}  // namespace
+
 void CrackRegionFromFemModel(const FemModel& model, bool numberBySection, Msh3D::CrackRegion3D& region)
 {
     Dict<int, int> used;
@@ -280,6 +295,7 @@ void CrackRegionFromFemModel(const FemModel& model, bool numberBySection, Msh3D:
     }
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
         if (it.Value().values && it.Value().values->Contains("UEdge")) region.AddRetainedVertex(it.Key(), 1);
+    ReserveModelIds(model, region);
 }
 
 void CrackRegionFromSurfFemModel(const FemModel& model, Msh3D::CrackRegion3D& region)
@@ -299,4 +315,5 @@ void CrackRegionFromSurfFemModel(const FemModel& model, Msh3D::CrackRegion3D& re
                                Entry(retained, "RetainedFacets", it.Key()) != 0);
     }
     for (auto it = materials.Begin(); it.Valid(); it.Next()) region.AddRegionMaterial(it.Key(), it.Value());
+    ReserveModelIds(model, region);
 }

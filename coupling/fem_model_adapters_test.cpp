@@ -231,6 +231,34 @@ FemModel TwoBricks()
 
 }  // namespace
 
+// The remesh numbers its new nodes and elements above the largest id of any kind: a reference
+// node or another element (a beam, a mass) above the solids' ids raises the start.
+TEST(FemModelAdapters, NewIdsStartAboveEveryIdOfTheModel)
+{
+    struct Case {
+        const char* name;
+        int refNode;     // 0: none
+        int otherElem;   // 0: none
+        int lastNode;
+        int lastElem;
+    };
+    const Case cases[] = {
+        {"solids and a free node alone", 0, 0, 99, 3},
+        {"a reference node above them", 9999, 0, 9999, 3},
+        {"another element above them", 0, 90000, 99, 90000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model = TwoBricks();
+        if (c.refNode > 0) model.AddRefNode(c.refNode, Vec3D(0, 0, 9));
+        if (c.otherElem > 0) model.AddOtherElem(c.otherElem, 0, {1, 99});
+        Msh3D::CrackRegion3D region;
+        CrackRegionFromFemModel(model, false, region);
+        EXPECT_EQ(region.lastNodeId, c.lastNode);
+        EXPECT_EQ(region.lastElemId, c.lastElem);
+    }
+}
+
 TEST(FemModelAdapters, SolidModelIntoTheCrackRegion)
 {
     const FemModel model = TwoBricks();
@@ -255,7 +283,10 @@ TEST(FemModelAdapters, SolidModelIntoTheCrackRegion)
     EXPECT_FALSE(edged.nodes.Contains(99));
     EXPECT_EQ(*edged.nodeFlags.Lookup(99), 2);  // an unused "UEdge" node is still marked
     EXPECT_FALSE(region.nodeFlags.Contains(2));
-    EXPECT_EQ(region.lastNodeId, 12);
+    // New ids start above every id of the model: node 99 and element 3, which no solid
+    // element uses or is, keep theirs.
+    EXPECT_EQ(region.lastNodeId, 99);
+    EXPECT_EQ(region.lastElemId, 3);
     // The regions are those of ElemRegions, for either numbering.
     for (const bool bySection : {false, true}) {
         Msh3D::CrackRegion3D numbered;

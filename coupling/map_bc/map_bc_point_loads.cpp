@@ -471,10 +471,23 @@ void MapBc::CarryConcentratedLoads()
 
     Dict<int, List<Pair<int, double>>> carriersOf;   // old node -> new nodes and shares
     Dict<int, int> howOf;                            // old node -> CarriedHow
+    if (!oldModel->derivedTablesCurrent) oldModel->BuildNodeElemMap();
     const auto carriers = [&](int oldNode) -> const List<Pair<int, double>>* {
         if (const List<Pair<int, double>>* held = carriersOf.Lookup(oldNode)) return held;
         const FemModel::Node* node = oldModel->nodes.Lookup(oldNode);
+        if (node == nullptr) node = oldModel->refNodes.Lookup(oldNode);
         if (node == nullptr) return nullptr;
+        // A node no element of the body uses (a reference node, a beam's own node) is carried
+        // into the new model under its id and at its place: it keeps its load whole.
+        if (!oldModel->nodeElemMap.Contains(oldNode)) {
+            const FemModel::Node* kept = newModel->nodes.Lookup(oldNode);
+            if (kept == nullptr) kept = newModel->refNodes.Lookup(oldNode);
+            if (kept != nullptr && (kept->position - node->position).Length() <= nodeTol) {
+                carriersOf.Insert(oldNode, List<Pair<int, double>>{Pair<int, double>{oldNode, 1.0}});
+                howOf.Insert(oldNode, static_cast<int>(CarriedHow::kAtNode));
+                return carriersOf.Lookup(oldNode);
+            }
+        }
         CarriedHow how = CarriedHow::kNone;
         carriersOf.Insert(oldNode, PointLoadCarriers(node->position, faceTree, nodeTol, &how));
         howOf.Insert(oldNode, static_cast<int>(how));

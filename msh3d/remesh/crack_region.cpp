@@ -622,6 +622,12 @@ void CrackRegion3D::AddRegionMaterial(int region, int material)
     }
 }
 
+void CrackRegion3D::ReserveIds(int highestNodeId, int highestElemId)
+{
+    lastNodeId = std::max(lastNodeId, highestNodeId);
+    lastElemId = std::max(lastElemId, highestElemId);
+}
+
 void CrackRegion3D::LoadTopology()
 {
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {

@@ -154,6 +154,9 @@ public:
     /// under the same id replaces the earlier one.
     void AddBoundaryFace(int id, const KTools::List<int>& nodes, int rgn0, int rgn1, bool retained);
     void AddRegionMaterial(int region, int material);
+    /// New nodes and elements of the remesh are numbered above these ids as well as above the
+    /// fed ones: the model's other nodes and elements (reference nodes, beams, ...) keep theirs.
+    void ReserveIds(int highestNodeId, int highestElemId);
     /// Enters every stored element into the mesh topology; its errors pass to the caller.
     void LoadTopology();
 

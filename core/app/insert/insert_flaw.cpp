@@ -19,6 +19,7 @@
 
 #include "core/app/insert/bc_mapping.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/insert/held_nodes.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/cracked_model.hpp"
@@ -334,6 +335,17 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     const bool ansys = code == kAnsysCode;
     const bool surfaceModel = std::find(std::begin(kSurfaceModelTypes), std::end(kSurfaceModelTypes), modelType) !=
                               std::end(kSurfaceModelTypes);
+    // What beams, shells, skins, masses, springs, equations, couplings and rigid bodies name
+    // keeps its id and place, or the insertion stops here naming it. A surface model's facets
+    // are the body itself.
+    const KTools::Dict<int, KTools::String> held =
+        surfaceModel ? KTools::Dict<int, KTools::String>() : NodesNamedOutsideSolids(*model);
+    KTools::List<int> heldFaces;
+    {
+        KTools::Vec3D clearLo, clearHi;
+        FlawClearBox(flaw, clearLo, clearHi);
+        heldFaces = HeldFaceNodes(*model, held, clearLo, clearHi);
+    }
     const auto feed = [&] {
         // The outlines of the loaded faces, and the nodes of the point loads and point supports,
         // go into the remesh as retained nodes for this remesh alone: they are not the user's
@@ -352,6 +364,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
             pointHi = clearHi + KTools::Vec3D(reach, reach, reach);
         }
         for (const int id : MarkPointConditionNodes(*model, pointLo, pointHi)) borders.Append(id);
+        for (const int id : MarkRetainedNodes(*model, heldFaces)) borders.Append(id);
         if (surfaceModel) CrackRegionFromSurfFemModel(*model, region);
         else CrackRegionFromFemModel(*model, ansys, region);
         UnmarkSurfaceLoadBorders(*model, borders);
@@ -392,6 +405,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         throw ExceptionBase(kVolumeMeshing, KTools::String());
     }
     model->TransferModelData(*result);
+    CarryHeldNodes(*model, *result, held);
     FemModel::CopyRetainedMarks(*result, *model);
     result->BuildCrackFaceTable();
 

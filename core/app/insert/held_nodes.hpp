@@ -1,0 +1,40 @@
+#pragma once
+// The nodes of the engineer's model that something other than a solid element names: reference
+// nodes, the nodes of beams, shells, skins, masses, springs and connectors, the terms of
+// equations and multi-point constraints, the nodes of rigid bodies. They keep their id and their
+// place through an insertion, or the insertion stops naming them: a node on the body's surface
+// holds the faces round it in the remesh, a node no solid uses is carried as it is, and one the
+// remesh cannot keep (inside the body, or where the flaw's mesh goes) is refused.
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/fem_model.hpp"
+
+namespace KCore {
+
+/// Node id -> what names it (the first user found: "element 90010 (S4)", "equation 1",
+/// "coupling CK (reference node)", ...). Only nodes of the node or reference-node tables.
+KTools::Dict<int, KTools::String> NodesNamedOutsideSolids(const KTools::FemModel& model);
+
+/// The nodes of the exterior faces round each held node that a solid element uses, sorted: held
+/// as retained, the remesh keeps those faces with their nodes' ids and places. Throws
+/// ExceptionBase(kInsertFailed), after logging the reason as an error, for a held node inside
+/// the body (the remesh keeps no lone inner node) or one whose faces reach into the box
+/// [clearLo, clearHi] the flaw's own mesh takes.
+KTools::List<int> HeldFaceNodes(KTools::FemModel& model, const KTools::Dict<int, KTools::String>& held,
+                                const KTools::Vec3D& clearLo, const KTools::Vec3D& clearHi);
+
+/// Marks the nodes retained ("Retain") for one remesh; answers those not marked before, for
+/// UnmarkSurfaceLoadBorders.
+KTools::List<int> MarkRetainedNodes(KTools::FemModel& model, const KTools::List<int>& ids);
+
+/// After the remesh: every held node of `before`'s node table that no solid element uses is
+/// added to `cracked` as it was (id, place, coordinate system, values); every
+/// held node a solid uses must be in `cracked` under its id within 1e-9 of the model's size of
+/// its old place. Throws ExceptionBase(kInsertFailed), after logging which node, what names it
+/// and why, when a node is missing, moved, or its id names another node of `cracked`.
+void CarryHeldNodes(KTools::FemModel& before, KTools::FemModel& cracked,
+                    const KTools::Dict<int, KTools::String>& held);
+
+}  // namespace KCore

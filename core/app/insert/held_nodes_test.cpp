@@ -1,0 +1,379 @@
+// What hangs on nodes outside the solid mesh through an insertion: the demo block with reference
+// nodes (two with ids inside the solid nodes' range, one above it), a beam to a node of its own,
+// a shell and skins on the block's faces, a mass, a spring, an equation, a kinematic and a
+// distributing coupling with a load on the reference node, and a rigid body. A penny crack goes
+// in at the centre; the cracked deck as the writer writes it is read back by a small parser of
+// this test (not the system's reader): it defines every node that any element, set, equation,
+// coupling, rigid body, load or support names, every node a non-solid part named keeps its id
+// and its place, and every non-solid element keeps its nodes. A part on a node the remesh cannot
+// keep stops the insertion, naming the node and what uses it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <locale>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/kel_core.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/mesh_based_param_flaw.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "mesh_common/template_params.hpp"
+#include "testsupport/core/core_state.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::Vec3D;
+
+// ----- The test's own reader of ABAQUS decks -----
+
+struct Point {
+    double x = 0, y = 0, z = 0;
+};
+
+struct Element {
+    std::string type;
+    std::vector<int> nodes;
+};
+
+struct Deck {
+    std::map<int, Point> nodes;
+    std::map<int, Element> elems;
+    std::map<std::string, std::set<int>> nodeSets;
+    std::set<std::string> elemSets, surfaces;
+    // (who names it, the node or node set named): checked once the whole deck is read.
+    std::vector<std::pair<std::string, std::string>> named;
+    std::vector<std::pair<std::string, std::string>> namedElemSets, namedSurfaces;
+    // Nodes a part other than a solid element names.
+    std::set<int> held;
+};
+
+std::string Trim(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return std::string();
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string field;
+    std::stringstream in(line);
+    while (std::getline(in, field, ',')) out.push_back(Trim(field));
+    if (!line.empty() && Trim(line).back() == ',') out.push_back(std::string());
+    return out;
+}
+
+bool IsNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+double Real(const std::string& s)
+{
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    double v = 0.0;
+    in >> v;
+    return v;
+}
+
+// The value of PARAM= on a keyword line (upper case), empty when absent.
+std::string Param(const std::vector<std::string>& keyword, const std::string& name)
+{
+    for (size_t i = 1; i < keyword.size(); ++i) {
+        const std::string f = Upper(keyword[i]);
+        const size_t eq = f.find('=');
+        if (eq != std::string::npos && Trim(f.substr(0, eq)) == name) return Trim(f.substr(eq + 1));
+    }
+    return std::string();
+}
+
+Deck Parse(const std::string& text)
+{
+    Deck deck;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) lines.push_back(line);
+    }
+    std::vector<std::string> keyword;
+    std::string kind;
+    int equationTerms = 0;        // terms still to come of the current equation
+    int element = 0;              // the element whose node list goes on over the next line
+    bool generate = false;
+    bool springFirstLine = false; // *SPRING's first data line is blank
+    int equations = 0;
+    for (const std::string& raw : lines) {
+        const std::string line = Trim(raw);
+        if (line.rfind("**", 0) == 0) continue;
+        if (!line.empty() && line[0] == '*') {
+            keyword = Fields(line);
+            kind = Upper(keyword[0]);
+            element = 0;
+            equationTerms = 0;
+            generate = Upper(line).find("GENERATE") != std::string::npos;
+            springFirstLine = kind == "*SPRING";
+            const std::string nset = Param(keyword, "NSET"), elset = Param(keyword, "ELSET");
+            if (kind == "*NODE" && !nset.empty()) deck.nodeSets[nset];
+            if (kind == "*NSET") deck.nodeSets[nset];
+            if ((kind == "*ELEMENT" || kind == "*ELSET") && !elset.empty()) deck.elemSets.insert(elset);
+            if (kind == "*SURFACE") deck.surfaces.insert(Param(keyword, "NAME"));
+            if (kind == "*COUPLING") {
+                const std::string who = "coupling " + Param(keyword, "CONSTRAINT NAME");
+                deck.named.emplace_back(who, Param(keyword, "REF NODE"));
+                deck.namedSurfaces.emplace_back(who, Param(keyword, "SURFACE"));
+            }
+            if (kind == "*RIGID BODY") {
+                for (const char* p : {"REF NODE", "TIE NSET", "PIN NSET"})
+                    if (!Param(keyword, p).empty()) deck.named.emplace_back("rigid body", Param(keyword, p));
+                if (!Param(keyword, "ELSET").empty()) deck.namedElemSets.emplace_back("rigid body", Param(keyword, "ELSET"));
+            }
+            if ((kind == "*SOLID SECTION" || kind == "*SHELL SECTION" || kind == "*BEAM SECTION" ||
+                 kind == "*SURFACE SECTION" || kind == "*MASS" || kind == "*SPRING") &&
+                !Param(keyword, "ELSET").empty())
+                deck.namedElemSets.emplace_back(kind, Param(keyword, "ELSET"));
+            continue;
+        }
+        if (kind.empty()) continue;
+        if (springFirstLine) {
+            springFirstLine = false;
+            continue;
+        }
+        const std::vector<std::string> f = Fields(line);
+        if (f.empty() || (f.size() == 1 && f[0].empty())) continue;
+        if (kind == "*NODE") {
+            const int id = std::stoi(f[0]);
+            deck.nodes[id] = Point{Real(f[1]), Real(f[2]), f.size() > 3 ? Real(f[3]) : 0.0};
+            const std::string nset = Param(keyword, "NSET");
+            if (!nset.empty()) deck.nodeSets[nset].insert(id);
+        } else if (kind == "*ELEMENT") {
+            size_t first = 0;
+            if (element == 0) {
+                element = std::stoi(f[0]);
+                deck.elems[element].type = Param(keyword, "TYPE");
+                first = 1;
+            }
+            Element& e = deck.elems[element];
+            for (size_t i = first; i < f.size(); ++i)
+                if (!f[i].empty()) e.nodes.push_back(std::stoi(f[i]));
+            const bool goesOn = f.back().empty();
+            const std::string who = "element " + std::to_string(element);
+            for (size_t i = first; i < f.size(); ++i)
+                if (!f[i].empty()) {
+                    deck.named.emplace_back(who, f[i]);
+                    if (e.type.rfind("C3D", 0) != 0) deck.held.insert(std::stoi(f[i]));
+                }
+            if (!goesOn) element = 0;
+        } else if (kind == "*NSET") {
+            std::set<int>& set = deck.nodeSets[Param(keyword, "NSET")];
+            if (generate) {
+                for (int id = std::stoi(f[0]); id <= std::stoi(f[1]); id += f.size() > 2 ? std::stoi(f[2]) : 1)
+                    set.insert(id);
+                continue;
+            }
+            for (const std::string& m : f) {
+                if (m.empty()) continue;
+                deck.named.emplace_back("node set " + Param(keyword, "NSET"), m);
+                if (IsNumber(m)) set.insert(std::stoi(m));
+            }
+        } else if (kind == "*EQUATION") {
+            size_t at = 0;
+            if (equationTerms == 0) {
+                equationTerms = std::stoi(f[0]);
+                ++equations;
+                continue;
+            }
+            for (; at + 3 <= f.size() && equationTerms > 0; at += 3, --equationTerms) {
+                deck.named.emplace_back("equation " + std::to_string(equations), f[at]);
+                if (IsNumber(f[at])) deck.held.insert(std::stoi(f[at]));
+            }
+        } else if (kind == "*CLOAD" || kind == "*BOUNDARY") {
+            deck.named.emplace_back(kind, f[0]);
+        }
+    }
+    // The reference and tie nodes of couplings and rigid bodies are held too.
+    for (const auto& [who, what] : deck.named) {
+        if (who.rfind("coupling", 0) != 0 && who != "rigid body") continue;
+        if (IsNumber(what)) deck.held.insert(std::stoi(what));
+        else if (deck.nodeSets.count(Upper(what)))
+            for (const int id : deck.nodeSets.at(Upper(what))) deck.held.insert(id);
+    }
+    return deck;
+}
+
+// Every node a card names is defined, and every set and surface named is.
+void ExpectEverythingNamedIsDefined(const Deck& deck)
+{
+    for (const auto& [who, what] : deck.named) {
+        if (IsNumber(what)) {
+            EXPECT_TRUE(deck.nodes.count(std::stoi(what))) << who << " names node " << what << ", which is not defined";
+            continue;
+        }
+        const auto set = deck.nodeSets.find(Upper(what));
+        ASSERT_NE(set, deck.nodeSets.end()) << who << " names node set " << what << ", which is not defined";
+        EXPECT_FALSE(set->second.empty()) << who << " names the empty node set " << what;
+        for (const int id : set->second)
+            EXPECT_TRUE(deck.nodes.count(id)) << who << ": node set " << what << " holds node " << id
+                                              << ", which is not defined";
+    }
+    for (const auto& [who, what] : deck.namedElemSets)
+        EXPECT_TRUE(deck.elemSets.count(Upper(what))) << who << " names element set " << what << ", not defined";
+    for (const auto& [who, what] : deck.namedSurfaces)
+        EXPECT_TRUE(deck.surfaces.count(Upper(what))) << who << " names surface " << what << ", not defined";
+}
+
+// ----- The insertion -----
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::unique_ptr<KCore::KELCore> CoreOf(const std::string& deckPath)
+{
+    auto core = std::make_unique<KCore::KELCore>();
+    auto model = std::make_unique<FemModel>();
+    EXPECT_TRUE(ReadAbaqusModel(*model, deckPath.c_str(), 0, 0, false));
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(model);
+    KelTest::SetModelType(*core, 4);
+    return core;
+}
+
+// The penny of radius 2 in the plane z = 0 at the block's centre, templates of a quarter of it.
+std::unique_ptr<FlawGeometry> Penny()
+{
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
+    EXPECT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(identity, Vec3D(0.0, 0.0, 0.0)));
+}
+
+std::string Written(FemModel& model)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    AbaqusOutOptions options;
+    EXPECT_TRUE(WriteAbaqusModel(out, model, options, kAbaqusOutAnalysis));
+    return out.str();
+}
+
+TEST(HeldNodes, EveryPartOutsideTheSolidKeepsItsNodesThroughTheInsertion)
+{
+    KelTest::InTempDir here("kel_held_nodes");
+    const std::string path = KelTest::TestData("held/block_parts.inp");
+    const Deck before = Parse(ReadText(path));
+    // The fixture is what it says: its parts name nodes, among them ids inside the solid
+    // nodes' range that no solid uses.
+    ASSERT_TRUE(before.nodes.count(11) && before.nodes.count(13) && before.nodes.count(9000));
+    ASSERT_GT(before.held.size(), 70u);
+    ExpectEverythingNamedIsDefined(before);
+
+    auto core = CoreOf(path);
+    {
+        KelTest::LogCapture log;
+        bool inserted = false;
+        try {
+            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+        }
+        ASSERT_TRUE(inserted) << log.Text();
+    }
+    ASSERT_TRUE(core->CurrentModel()->HasNodeSet("all_crack_node_pairs"));
+    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    std::ofstream("cracked.inp", std::ios::binary) << text;
+    const Deck after = Parse(text);
+    ASSERT_GT(after.nodes.size(), before.nodes.size());
+
+    ExpectEverythingNamedIsDefined(after);
+    for (const int id : before.held) {
+        SCOPED_TRACE("node " + std::to_string(id));
+        const auto it = after.nodes.find(id);
+        ASSERT_NE(it, after.nodes.end()) << "a held node is gone";
+        const Point& p = before.nodes.at(id);
+        const Point& q = it->second;
+        EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "a held node moved";
+    }
+    for (const auto& [id, e] : before.elems) {
+        if (e.type.rfind("C3D", 0) == 0) continue;
+        SCOPED_TRACE("element " + std::to_string(id) + " " + e.type);
+        const auto it = after.elems.find(id);
+        ASSERT_NE(it, after.elems.end());
+        EXPECT_EQ(it->second.type, e.type);
+        EXPECT_EQ(it->second.nodes, e.nodes);
+    }
+    // The new solid mesh takes none of the ids the parts own.
+    for (const auto& [elemId, e] : after.elems) {
+        if (e.type.rfind("C3D", 0) != 0) continue;
+        for (const int n : e.nodes) {
+            EXPECT_FALSE(n == 11 || n == 13 || n == 9000 || n == 9999) << "solid element " << elemId << " took node " << n;
+        }
+    }
+}
+
+// A part on a node the remesh makes anew stops the insertion, naming the node and the part; the
+// core keeps the model it had.
+TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
+{
+    struct Case {
+        const char* name;
+        const char* cards;       // model cards put before *STEP
+        const char* expected;    // in the error logged
+    };
+    const Case cases[] = {
+        {"a mass inside the body", "*ELEMENT, TYPE=MASS, ELSET=M\n90200, 183\n*MASS, ELSET=M\n0.001\n",
+         "node 183 of element 90200 (MASS) cannot keep its id and place: it lies inside the body"},
+        {"an equation at the crack's centre", "*EQUATION\n2\n365, 1, 1., 489, 1, -1.\n",
+         "node 365 of equation"},
+    };
+    const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_held_nodes");
+        std::string deck = block;
+        deck.insert(deck.find("*STEP"), c.cards);
+        std::ofstream("deck.inp", std::ios::binary) << deck;
+        auto core = CoreOf("deck.inp");
+        const FemModel* before = core->CurrentModel();
+        KelTest::LogCapture log;
+        try {
+            core->InsertAndMeshFlaw(*Penny(), nullptr);
+            ADD_FAILURE() << "the insertion went through";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, KCore::kInsertFailed);
+            EXPECT_NE(std::string(e.message.CStr()).find(c.expected), std::string::npos) << e.message.CStr();
+        }
+        EXPECT_EQ(log.Count(c.expected), 1) << log.Text();
+        EXPECT_EQ(core->CurrentModel(), before);
+    }
+}
+
+}  // namespace
