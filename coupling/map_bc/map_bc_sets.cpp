@@ -112,8 +112,8 @@ void MapBc::MapSetsByPlace(const Dict<int, int>& crackFaceNodes)
         return *elemCache.Lookup(id);
     };
 
-    // Each new element to the removed element its centroid lies in (the nearest one when it
-    // lies in none to the tolerance: a curved side).
+    // Each new element to the removed element its centroid lies in, else to the one it lies
+    // nearest outside of (in natural coordinates: a curved side, or a crack face's round-off).
     Dict<int, int> ownerOf;
     for (auto it = newModel->elems.Begin(); it.Valid(); it.Next()) {
         if (ElemStayed(*oldModel, *newModel, it.Key())) continue;
@@ -129,7 +129,7 @@ void MapBc::MapSetsByPlace(const Dict<int, int>& crackFaceNodes)
                 bestOutside = outside;
                 best = id;
             }
-            if (e.elemClass->IsInside(nat, kInsideTolerance)) break;
+            if (outside == 0.0) break;
         }
         if (best >= 0) ownerOf.Insert(it.Key(), best);
     }
