@@ -311,7 +311,7 @@ public:
     /// through keeps its nodes that stayed at their places and takes each new node at the place
     /// of one of its nodes, on an old element face wholly in the set (crack-face nodes, the keys
     /// of crackFaceNodes, excepted) or inside an old element wholly in it. What the mapping put
-    /// in the sets stays.
+    /// in the sets stays. The sets the mesher makes for a crack and its templates are left alone.
     void MapSetsByPlace(const Dict<int, int>& crackFaceNodes);
     /// out (emptied first): old node -> value interpolated onto every node of newSet.
     Dict<int, double>& MapNodalValues(Dict<int, double>& out, const FemModel::IdSet& newSet,

@@ -7,6 +7,7 @@
 // element wholly in it.
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <vector>
 
 #include "coupling/map_bc/map_bc.hpp"
@@ -74,6 +75,22 @@ bool NodeStayed(const FemModel& oldModel, const FemModel& newModel, int id)
     return a != nullptr && b != nullptr && a->position == b->position;
 }
 
+// The sets the mesher writes for a crack and its templates: the new mesh has its own, and an
+// old crack's left at their places would stand for a front that is no more.
+bool CrackOwnSet(const String& name)
+{
+    const String lower = name.ToLower();
+    for (const char* prefix : {FemModel::kFrontNodesPrefix, FemModel::kFrontTempNodesPrefix, FemModel::kMainSurfacePrefix,
+                               FemModel::kMateSurfacePrefix, "template_", "crack_main_side_", "crack_mate_side_", "fes_", "ct_"})
+        if (lower.Substring(0, static_cast<int>(std::strlen(prefix))) == prefix) return true;
+    for (const char* own : {FemModel::kAllCrackNodePairsName, FemModel::kAllMainSideNodesName,
+                            FemModel::kAllMateSideNodesName, FemModel::kAllFrontNodesName, FemModel::kAllCrackFacesName,
+                            FemModel::kAllCrackFacePairsName, FemModel::kAllVoidFacesName, "all_void_nodes",
+                            "all_template_nodes", FemModel::kAllNodesSetName, "auto_cut_surf", "cut_surface", "cutout"})
+        if (lower == own) return true;
+    return false;
+}
+
 }  // namespace
 
 void MapBc::MapSetsByPlace(const Dict<int, int>& crackFaceNodes)
@@ -137,7 +154,9 @@ void MapBc::MapSetsByPlace(const Dict<int, int>& crackFaceNodes)
     // Element sets: the user's, as the mapping carried them or as they were.
     for (auto it = oldModel->elemSets.Begin(); it.Valid(); it.Next()) {
         const IdSet& oldSet = it.Value();
-        if ((oldSet.flags & IdSet::kWholeModel) != 0 || oldSet.name == FemModel::kAllElemsSetName) continue;
+        if ((oldSet.flags & IdSet::kWholeModel) != 0 || oldSet.name == FemModel::kAllElemsSetName ||
+            CrackOwnSet(oldSet.name))
+            continue;
         IdSet* target = nullptr;
         if (const SetEntry* entry = elemSetRegistry.Lookup(oldSet.name)) {
             target = newModel->elemSets.Lookup(entry->id);
@@ -171,7 +190,7 @@ void MapBc::MapSetsByPlace(const Dict<int, int>& crackFaceNodes)
     for (auto it = nodeSetRegistry.Begin(); it.Valid(); it.Next()) {
         bool acted = false;
         for (const int bc : it.Value().bcIds) acted = acted || bc >= 0;
-        if (acted) continue;
+        if (acted || CrackOwnSet(it.Key())) continue;
         const IdSet* oldSet = oldModel->FindNodeSet(it.Key());
         IdSet* target = newModel->nodeSets.Lookup(it.Value().id);
         if (oldSet == nullptr || target == nullptr) continue;
