@@ -303,6 +303,16 @@ public:
         MapBoundarySets(crackFaceNodes, crackNormal);
     }
     void MapNodalValueBcs() { MapNodalTables(); }
+    /// After the mapping: every node and element set of the old model made whole in the new one
+    /// by place. An element set keeps its elements that stayed as they were (same id, type and
+    /// nodes at their places) and takes each new element whose centroid lies in one of its
+    /// elements the remesh took away; a set the mapping did not carry is made under its name,
+    /// unless the new model has a set of that name (a section's). A node set no condition acts
+    /// through keeps its nodes that stayed at their places and takes each new node at the place
+    /// of one of its nodes, on an old element face wholly in the set (crack-face nodes, the keys
+    /// of crackFaceNodes, excepted) or inside an old element wholly in it. What the mapping put
+    /// in the sets stays. The sets the mesher makes for a crack and its templates are left alone.
+    void MapSetsByPlace(const Dict<int, int>& crackFaceNodes);
     /// out (emptied first): old node -> value interpolated onto every node of newSet.
     Dict<int, double>& MapNodalValues(Dict<int, double>& out, const FemModel::IdSet& newSet,
                                       const Dict<int, double>& oldValues);

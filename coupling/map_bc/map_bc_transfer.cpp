@@ -113,6 +113,14 @@ int MapBc::CarryElemSet(const String& name, int bcId)
     }
     const IdSet* oldSet = oldModel->FindElemSet(name);
     if (oldSet == nullptr) return -1;
+    // A section's set the new model made already is the one a condition acts through: a
+    // second, empty set of the same name would take the condition away from its elements.
+    if (const IdSet* made = newModel->FindElemSet(name); made != nullptr && made->id != 0) {
+        SetEntry entry{made->id, {}};
+        entry.bcIds.Append(bcId);
+        elemSetRegistry.Insert(name, entry);
+        return made->id;
+    }
     // The whole-model set counts: element sets are numbered from 0.
     int id = newModel->elemSets.Count();
     while (newModel->elemSets.Contains(id)) ++id;

@@ -215,6 +215,7 @@ void KELCore::MapBoundaryConditions(bool /*symmetryCrack*/)
     mapper.MapNodeSetBcs();
     mapper.MapSurfaceBcs(crackFaceNodes, normal);
     mapper.MapNodalValueBcs();
+    mapper.MapSetsByPlace(crackFaceNodes);
     ReportPointRefusals(mapper.pointRefusals);
 }
 
