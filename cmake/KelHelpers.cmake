@@ -119,13 +119,14 @@ endfunction()
 # then recorded a block at a nonsense address, and scanning that crashed its tracer at exit after
 # the test had passed. The blocks stay reachable through each thread's own block list, so no leak
 # goes unreported. Each test runs through tracer_crash_retry.sh, which repeats a run only when
-# that tracer crashed after the test.
+# that tracer crashed after the test. The time limit is a hang's, not a pace: a machine loaded at
+# twice its cores runs a window test many times slower than an idle one.
 function(kel_window_tests target)
   kel_window_test_launcher(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 LABELS gui
+                       PROPERTIES TIMEOUT 600 LABELS gui
                                   ENVIRONMENT "LP_NUM_THREADS=2"
                                   ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
 endfunction()
