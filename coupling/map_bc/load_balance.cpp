@@ -285,14 +285,27 @@ private:
     std::vector<std::map<int, int>> faceIndex_;
 };
 
+// A node a load may act on: a mesh node, else a reference node (the pilot of a coupling, rigid
+// body or constraint, in no solid element), which the analysis loads as any other.
+const FemModel::Node* LoadedNode(const FemModel& model, int id)
+{
+    if (const FemModel::Node* n = model.nodes.Lookup(id)) return n;
+    return model.refNodes.Lookup(id);
+}
+
 void AddConcentrated(FemModel& model, const BoundCond& bc, double scale, const Vec3D& about, LoadBalance::Resultant& r)
 {
     const bool momentType = bc.type == BoundCond::kMomentTable || bc.type == BoundCond::kMoment;
     const FemModel::IdSet* valueSet = ValueSet(model, bc);
     for (const int node : TargetNodes(model, bc)) {
-        const FemModel::Node* n = model.nodes.Lookup(node);
         const double* v = NodeValue(bc, valueSet, node);
-        if (n == nullptr || v == nullptr || *v == 0.0) continue;
+        if (v == nullptr || *v == 0.0) continue;
+        const FemModel::Node* n = LoadedNode(model, node);
+        if (n == nullptr) {
+            // Counted nowhere, the load would vanish from the sums unseen: it is kept by name.
+            if (std::find(r.undefined.begin(), r.undefined.end(), node) == r.undefined.end()) r.undefined.Append(node);
+            continue;
+        }
         for (const Axis& axis : kAxes) {
             if ((bc.components & axis.bit) == 0) continue;
             const Vec3D load = axis.direction * (*v * scale);
@@ -648,7 +661,7 @@ LoadBalance::Support MeasureSupport(FemModel& model, FemModelTools& tools, int s
         if (edge.second >= 0) onEdge.insert(edge.second);
     }
     for (const int n : held.nodes) {
-        if (onFace.count(n) > 0 || onEdge.count(n) > 0 || model.nodes.Lookup(n) == nullptr) continue;
+        if (onFace.count(n) > 0 || onEdge.count(n) > 0 || LoadedNode(model, n) == nullptr) continue;
         ++s.points;
         if (pointNodes != nullptr) pointNodes->Append(n);
     }
@@ -1313,7 +1326,15 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             const double momentScale = std::max(ownMoment, ownForce * size);
             const double forceTolerance = kRelativeTolerance * forceScale;
             const double momentTolerance = kRelativeTolerance * momentScale;
-            if (Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance)) continue;
+            // A load on a node its model does not define is lost whatever the sums say.
+            String undefined;
+            for (const auto& [x, which] : {std::make_pair(b, "uncracked"), std::make_pair(a, "cracked")}) {
+                if (x == nullptr || x->undefined.Count() == 0 || !undefined.IsEmpty()) continue;
+                undefined = String::Format("the %s model defines no node %d that the load names", which, x->undefined[0]);
+                if (x->undefined.Count() > 1)
+                    undefined += String::Format(" (nor %d more)", x->undefined.Count() - 1);
+            }
+            if (undefined.IsEmpty() && Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance)) continue;
             String cause;
             if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
                 Refaceted(*b, *a, forceTolerance, momentTolerance, cause)) {
@@ -1341,7 +1362,9 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             f.momentAfter = ma;
             f.places = b != nullptr ? b->points.Count() : a->points.Count();
             if (r->kind != kBody) f.lostId = LostPlace(b, a, kReachTolerance * size);
-            if (f.lostId < 0) {
+            if (!undefined.IsEmpty()) {
+                f.cause = undefined;
+            } else if (f.lostId < 0) {
                 if (b == nullptr) {
                     f.cause = "the uncracked model has no such load";
                 } else if (a == nullptr) {

@@ -56,6 +56,9 @@ public:
         /// balance (a pressure all round a closed surface, whose resultant is rounding).
         double gross = 0.0;
         List<LoadPoint> points;      ///< the loaded nodes (concentrated) or faces (surface, body: none)
+        /// Concentrated loads: the nodes a nonzero value names that the model defines neither as
+        /// a node nor as a reference node (their load counts nowhere).
+        List<int> undefined;
         /// Surface loads: every loaded face with the load's value at each of its nodes (the
         /// step's scale applied), for telling a re-faceted face from a lost load.
         List<LoadedFace> faces;

@@ -474,7 +474,21 @@ void MapBc::CarryConcentratedLoads()
     const auto carriers = [&](int oldNode) -> const List<Pair<int, double>>* {
         if (const List<Pair<int, double>>* held = carriersOf.Lookup(oldNode)) return held;
         const FemModel::Node* node = oldModel->nodes.Lookup(oldNode);
-        if (node == nullptr) return nullptr;
+        if (node == nullptr) {
+            // A reference node (the pilot of a coupling or rigid body) is no place on the mesh:
+            // it carries its own load where the new model keeps it, under its id at its place.
+            // A mesh node of the new model under that id would take the load elsewhere.
+            const FemModel::Node* ref = oldModel->refNodes.Lookup(oldNode);
+            const FemModel::Node* kept = newModel->refNodes.Lookup(oldNode);
+            if (ref == nullptr || kept == nullptr || newModel->nodes.Contains(oldNode) ||
+                (kept->position - ref->position).Length() > nodeTol)
+                return nullptr;
+            List<Pair<int, double>> itself;
+            itself.Append(Pair<int, double>{oldNode, 1.0});
+            carriersOf.Insert(oldNode, itself);
+            howOf.Insert(oldNode, static_cast<int>(CarriedHow::kAtNode));
+            return carriersOf.Lookup(oldNode);
+        }
         CarriedHow how = CarriedHow::kNone;
         carriersOf.Insert(oldNode, PointLoadCarriers(node->position, faceTree, nodeTol, &how));
         howOf.Insert(oldNode, static_cast<int>(how));
