@@ -730,6 +730,17 @@ CodeWrapper::FemModelPtr AbaqusWrapper::ConnectGlobalLocal(FemModel* local_model
 
 // ----- Model and results reading -----
 
+CodeWrapper::FemModelPtr AbaqusWrapper::ReadWrittenDeck(const String& file)
+{
+    auto model = std::make_unique<FemModel>();
+    try {
+        if (!ReadAbaqusModel(*model, file, 0, 0, false)) return nullptr;
+    } catch (const AbaqusFileStack::FileOpenError&) {
+        throw BadFilename(file);
+    }
+    return model;
+}
+
 CodeWrapper::FemModelPtr AbaqusWrapper::ReadDeckMesh(const String& file) { return ReadInpMesh(file); }
 
 CodeWrapper::FemResultsPtr AbaqusWrapper::ReadDeckResults(const String& file, ResultsKind kind)
@@ -993,6 +1004,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
             if (options->contour_integral) SetCrackTipNodes(growth, m);
         };
         writes.write = [&](std::ostream& out, FemModel& m, bool) { WriteAbaqusModel(out, m, *options, 1); };
+        writes.localDeck = localDeck;
         WriteDecks(localOut, deck, merge, *model, options, core, progress_level, writes);
     }
     // The code solves the deck's coordinates: the fracture parameters are computed on the same

@@ -106,6 +106,7 @@ public:
 
 private:
     /// The mesh of an input deck ("inp" added to a name without extension).
+    FemModelPtr ReadWrittenDeck(const KTools::String& file) override;
     FemModelPtr ReadDeckMesh(const KTools::String& file) override;
     /// A results file by its extension (".fil", ".rpt", ".dtp"; "odb" added to a name without
     /// one); an output database is extracted to DTP first, with the fields `kind` asks for.

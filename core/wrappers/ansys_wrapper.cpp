@@ -345,6 +345,13 @@ CodeWrapper::FemResultsPtr ReadAnsysResultsFile(const String& file)
 
 }  // namespace
 
+CodeWrapper::FemModelPtr AnsysWrapper::ReadWrittenDeck(const String& file)
+{
+    auto model = std::make_unique<KTools::FemModel>();
+    if (!ReadAnsysModel(*model, file, kAnsysReadOrdinary, 0, false)) return nullptr;
+    return model;
+}
+
 CodeWrapper::FemModelPtr AnsysWrapper::ReadDeckMesh(const String& file) { return ReadAnsysMeshFile(file); }
 
 CodeWrapper::FemResultsPtr AnsysWrapper::ReadDeckResults(const String& file, ResultsKind /*kind*/)
@@ -771,6 +778,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
                 analysisDeck = core->WorkingDirectory() + "/" + analysisDeck;
             WriteAnsysModel(out, m, *options, 1, analysisDeck);
         };
+        writes.localDeck = localDeck;
         WriteDecks(localOut, analysisDeck, merge, *model, options, core, progress_level, writes);
     }
 

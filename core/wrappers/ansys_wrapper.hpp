@@ -55,6 +55,7 @@ public:
     static constexpr int kAnsysErrorCode = 201;
 
 private:
+    FemModelPtr ReadWrittenDeck(const KTools::String& file) override;
     FemModelPtr ReadDeckMesh(const KTools::String& file) override;
     FemResultsPtr ReadDeckResults(const KTools::String& file, ResultsKind kind) override;
 };

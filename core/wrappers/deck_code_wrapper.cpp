@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "core/app/insert/bc_mapping.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "ktools/io/logger.hpp"
@@ -93,6 +94,9 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
         TransferCftTemperatures(&model, core);
         if (writes.beforeWrite) writes.beforeWrite(model);
         writes.write(localOut, model, false);
+        localOut.close();
+        if (!localOut) throw BadFilename(writes.localDeck, errno);
+        CheckWrittenDeck(writes.localDeck, model);
         return;
     }
     WrapperSupport::TimerScope timer("Merge models", progress_level);
@@ -106,6 +110,19 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
     std::ofstream fullOut(fullDeck.CStr(), std::ios::binary | std::ios::trunc);
     if (!fullOut) throw BadFilename(fullDeck, errno);
     writes.write(fullOut, *merged, true);
+    fullOut.close();
+    if (!fullOut) throw BadFilename(fullDeck, errno);
+    CheckWrittenDeck(fullDeck, *merged);
+}
+
+void DeckCodeWrapper::CheckWrittenDeck(const String& file, KTools::FemModel& written)
+{
+    // A deck that cannot be read back cannot be checked: the run stops rather than solve it
+    // unchecked.
+    if (file.IsEmpty()) throw BadFilename(file);
+    const FemModelPtr deck = ReadWrittenDeck(file);
+    if (!deck) throw ExceptionBase(kLoadBalance, file + ": the deck as written cannot be read back for its load check");
+    CheckDeckAsWritten(written, *deck, file);
 }
 
 }  // namespace KCore

@@ -66,16 +66,25 @@ protected:
         std::function<void(KTools::FemModel&)> beforeWrite;
         /// Writes the model to be analysed (write mode 1); `joined` for the merged deck.
         std::function<void(std::ostream&, KTools::FemModel&, bool joined)> write;
+        /// The name of the file `localOut` writes: the deck the code solves without a join.
+        KTools::String localDeck;
     };
     /// The decks of a run. With `merge`, under the timer "Merge models": the local model alone
     /// into `localOut` (closed then), the global model joined to it through ConnectGlobalLocal and
     /// the joined model, with its fixed crack-face boundary conditions and crack-face
     /// temperatures, into `fullDeck` (KCore::BadFilename when it cannot be created). Otherwise
-    /// the local model itself, with those, into `localOut`.
+    /// the local model itself, with those, into `localOut`. The deck the code solves is then
+    /// read back (ReadWrittenDeck) and its loads held to the written model's (CheckDeckAsWritten):
+    /// a deck that cannot be read back, or whose loads differ, stops the run.
     void WriteDecks(std::ofstream& localOut, const KTools::String& fullDeck, bool merge, KTools::FemModel& model,
                     AnalysisOptions* options, KELCore* core, int progress_level, const DeckWrites& writes);
 
 private:
+    /// A deck this wrapper wrote, read by the code's reader as a model is opened; null when the
+    /// reader fails.
+    virtual FemModelPtr ReadWrittenDeck(const KTools::String& file) = 0;
+    /// Reads back the deck `file` written from `written` and holds its loads to the model's.
+    void CheckWrittenDeck(const KTools::String& file, KTools::FemModel& written);
     /// The mesh of a deck; null when the reader fails.
     virtual FemModelPtr ReadDeckMesh(const KTools::String& file) = 0;
     /// The results of a results file for `kind`; null when the reader fails.

@@ -396,6 +396,15 @@ CodeWrapper::FemModelPtr NastranWrapper::ConnectGlobalLocal(FemModel* local_mode
 
 // ----- Model and results reading -----
 
+CodeWrapper::FemModelPtr NastranWrapper::ReadWrittenDeck(const String& file)
+{
+    std::ifstream in(file.CStr(), std::ios::binary);
+    if (!in) throw BadFilename(file);
+    auto model = std::make_unique<FemModel>();
+    if (!ReadNastranModel(in, *model, file, 0, 0)) return nullptr;
+    return model;
+}
+
 CodeWrapper::FemModelPtr NastranWrapper::ReadDeckMesh(const String& file) { return ReadMeshFile(file); }
 
 CodeWrapper::FemResultsPtr NastranWrapper::ReadDeckResults(const String& file, ResultsKind /*kind*/)
@@ -516,6 +525,7 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
             return global;
         };
         writes.write = [&](std::ostream& out, FemModel& m, bool) { WriteNastranModel(out, m, *options, 1); };
+        writes.localDeck = localDeck;
         WriteDecks(localOut, analysisDeck, merge, *model, options, core, progress_level, writes);
     }
 

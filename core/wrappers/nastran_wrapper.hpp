@@ -68,6 +68,7 @@ public:
     static constexpr int kNastranErrorCode = 203;
 
 private:
+    FemModelPtr ReadWrittenDeck(const KTools::String& file) override;
     FemModelPtr ReadDeckMesh(const KTools::String& file) override;
     FemResultsPtr ReadDeckResults(const KTools::String& file, ResultsKind kind) override;
 };

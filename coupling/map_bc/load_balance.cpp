@@ -285,14 +285,29 @@ private:
     std::vector<std::map<int, int>> faceIndex_;
 };
 
-void AddConcentrated(FemModel& model, const BoundCond& bc, double scale, const Vec3D& about, LoadBalance::Resultant& r)
+// A node a load may act on: a mesh node, else a reference node (the pilot of a coupling, rigid
+// body or constraint, in no solid element), which the analysis loads as any other.
+const FemModel::Node* LoadedNode(const FemModel& model, int id)
+{
+    if (const FemModel::Node* n = model.nodes.Lookup(id)) return n;
+    return model.refNodes.Lookup(id);
+}
+
+void AddConcentrated(FemModel& model, const BoundCond& bc, double scale, const Vec3D& about, const Set<int>* leftOut,
+                     LoadBalance::Resultant& r)
 {
     const bool momentType = bc.type == BoundCond::kMomentTable || bc.type == BoundCond::kMoment;
     const FemModel::IdSet* valueSet = ValueSet(model, bc);
     for (const int node : TargetNodes(model, bc)) {
-        const FemModel::Node* n = model.nodes.Lookup(node);
+        if (leftOut != nullptr && leftOut->Contains(node)) continue;
         const double* v = NodeValue(bc, valueSet, node);
-        if (n == nullptr || v == nullptr || *v == 0.0) continue;
+        if (v == nullptr || *v == 0.0) continue;
+        const FemModel::Node* n = LoadedNode(model, node);
+        if (n == nullptr) {
+            // Counted nowhere, the load would vanish from the sums unseen: it is kept by name.
+            if (std::find(r.undefined.begin(), r.undefined.end(), node) == r.undefined.end()) r.undefined.Append(node);
+            continue;
+        }
         for (const Axis& axis : kAxes) {
             if ((bc.components & axis.bit) == 0) continue;
             const Vec3D load = axis.direction * (*v * scale);
@@ -648,7 +663,7 @@ LoadBalance::Support MeasureSupport(FemModel& model, FemModelTools& tools, int s
         if (edge.second >= 0) onEdge.insert(edge.second);
     }
     for (const int n : held.nodes) {
-        if (onFace.count(n) > 0 || onEdge.count(n) > 0 || model.nodes.Lookup(n) == nullptr) continue;
+        if (onFace.count(n) > 0 || onEdge.count(n) > 0 || LoadedNode(model, n) == nullptr) continue;
         ++s.points;
         if (pointNodes != nullptr) pointNodes->Append(n);
     }
@@ -1194,7 +1209,7 @@ List<int> LoadBalance::PointNodes(FemModel& model, const List<int>& nodes)
     return points;
 }
 
-LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about)
+LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, const Set<int>* leftOut)
 {
     Balance balance;
     FemModelTools tools(&model);
@@ -1210,7 +1225,7 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about)
             if (bc == nullptr) continue;
             const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
             if (IsConcentrated(bc->type)) {
-                AddConcentrated(model, *bc, scale, about, loads.At(kConcentrated, TargetName(model, *bc)));
+                AddConcentrated(model, *bc, scale, about, leftOut, loads.At(kConcentrated, TargetName(model, *bc)));
             } else if (IsSurface(bc->type)) {
                 LoadBalance::Resultant& r = loads.At(kSurface, TargetName(model, *bc));
                 std::map<int, int>& faceIndex = loads.FaceIndex(r);
@@ -1313,7 +1328,15 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             const double momentScale = std::max(ownMoment, ownForce * size);
             const double forceTolerance = kRelativeTolerance * forceScale;
             const double momentTolerance = kRelativeTolerance * momentScale;
-            if (Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance)) continue;
+            // A load on a node its model does not define is lost whatever the sums say.
+            String undefined;
+            for (const auto& [x, which] : {std::make_pair(b, "uncracked"), std::make_pair(a, "cracked")}) {
+                if (x == nullptr || x->undefined.Count() == 0 || !undefined.IsEmpty()) continue;
+                undefined = String::Format("the %s model defines no node %d that the load names", which, x->undefined[0]);
+                if (x->undefined.Count() > 1)
+                    undefined += String::Format(" (nor %d more)", x->undefined.Count() - 1);
+            }
+            if (undefined.IsEmpty() && Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance)) continue;
             String cause;
             if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
                 Refaceted(*b, *a, forceTolerance, momentTolerance, cause)) {
@@ -1341,7 +1364,9 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             f.momentAfter = ma;
             f.places = b != nullptr ? b->points.Count() : a->points.Count();
             if (r->kind != kBody) f.lostId = LostPlace(b, a, kReachTolerance * size);
-            if (f.lostId < 0) {
+            if (!undefined.IsEmpty()) {
+                f.cause = undefined;
+            } else if (f.lostId < 0) {
                 if (b == nullptr) {
                     f.cause = "the uncracked model has no such load";
                 } else if (a == nullptr) {
@@ -1401,6 +1426,79 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                 }
                 findings.Append(f);
             }
+        }
+    }
+    return findings;
+}
+
+List<LoadBalance::Finding> LoadBalance::CompareSums(const Balance& before, const Balance& after, double modelSize)
+{
+    List<Finding> findings;
+    const double size = modelSize > 0.0 ? modelSize : 1.0;
+    const int steps = std::max(before.stepCount, after.stepCount);
+    struct Sum {
+        Vec3D force, moment;
+        double gross = 0.0;
+        int loads = 0;
+        int places = 0;
+        int undefined = -1;   // the first node a load names that the model does not define
+    };
+    auto sum = [](const List<Resultant>& loads, int step, int kind) {
+        Sum s;
+        for (const Resultant& r : loads) {
+            if (r.step != step || r.kind != kind) continue;
+            s.force += r.force;
+            s.moment += r.moment;
+            s.gross += r.gross;
+            s.places += r.points.Count();
+            ++s.loads;
+            if (s.undefined < 0 && r.undefined.Count() > 0) s.undefined = r.undefined[0];
+        }
+        return s;
+    };
+    for (int step = 1; step <= steps; ++step) {
+        for (const int kind : {kConcentrated, kSurface, kBody}) {
+            const Sum b = sum(before.loads, step, kind);
+            const Sum a = sum(after.loads, step, kind);
+            if (b.loads == 0 && a.loads == 0) continue;
+            const double ownForce = std::max({b.force.Length(), a.force.Length(), b.gross, a.gross});
+            const double ownMoment = std::max(b.moment.Length(), a.moment.Length());
+            const double forceScale = std::max(ownForce, ownMoment / size);
+            const double momentScale = std::max(ownMoment, ownForce * size);
+            const double forceTolerance = kRelativeTolerance * forceScale;
+            const double momentTolerance = kRelativeTolerance * momentScale;
+            const bool forceAgrees = Near(b.force, a.force, forceTolerance);
+            const bool momentAgrees = Near(b.moment, a.moment, momentTolerance);
+            const bool grossAgrees = std::abs(b.gross - a.gross) <= forceTolerance;
+            if (forceAgrees && momentAgrees && grossAgrees && b.undefined < 0 && a.undefined < 0) continue;
+            Finding f;
+            f.step = step;
+            f.kind = kind;
+            f.target = "all targets";
+            f.forceBefore = b.force;
+            f.forceAfter = a.force;
+            f.momentBefore = b.moment;
+            f.momentAfter = a.moment;
+            f.forceScale = forceScale;
+            f.momentScale = momentScale;
+            f.places = std::max(b.places, a.places);
+            if (b.undefined >= 0 || a.undefined >= 0) {
+                f.cause = String::Format("the %s defines no node %d that a load names",
+                                         b.undefined >= 0 ? "model" : "deck read back",
+                                         b.undefined >= 0 ? b.undefined : a.undefined);
+            } else if (a.loads == 0 || (a.force.Length() == 0.0 && a.moment.Length() == 0.0 && a.gross == 0.0)) {
+                f.cause = "the deck read back carries none of them";
+            } else if (b.loads == 0) {
+                f.cause = "the model has no such loads";
+            } else if (!forceAgrees || !momentAgrees) {
+                const double off = std::max((a.force - b.force).Length() / std::max(forceScale, 1e-300),
+                                            (a.moment - b.moment).Length() / std::max(momentScale, 1e-300));
+                f.cause = String("the deck read back differs by ") + Number(100.0 * off) + " % of their size";
+            } else {
+                f.cause = String("the sum of their parts' sizes changed from ") + Number(b.gross) + " to " +
+                          Number(a.gross);
+            }
+            findings.Append(f);
         }
     }
     return findings;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "coupling/map_bc/model_tools.hpp"
+#include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -56,6 +57,9 @@ public:
         /// balance (a pressure all round a closed surface, whose resultant is rounding).
         double gross = 0.0;
         List<LoadPoint> points;      ///< the loaded nodes (concentrated) or faces (surface, body: none)
+        /// Concentrated loads: the nodes a nonzero value names that the model defines neither as
+        /// a node nor as a reference node (their load counts nowhere).
+        List<int> undefined;
         /// Surface loads: every loaded face with the load's value at each of its nodes (the
         /// step's scale applied), for telling a re-faceted face from a lost load.
         List<LoadedFace> faces;
@@ -145,7 +149,8 @@ public:
     static constexpr double kRounding = 1e-12;
 
     /// The resultants and supports of every load step of model, moments about `about`.
-    static Balance Compute(FemModel& model, const Vec3D& about);
+    /// leftOut (when not null): nodes whose concentrated loads are not counted.
+    static Balance Compute(FemModel& model, const Vec3D& about, const Set<int>* leftOut = nullptr);
     /// The nodes of `nodes` that a support on them all holds as points, ascending: those on no
     /// element face and no element edge all of whose nodes are among them (as Support counts).
     static List<int> PointNodes(FemModel& model, const List<int>& nodes);
@@ -169,6 +174,12 @@ public:
     /// with its area change, goes to notes (when not null).
     static List<Finding> Compare(const Balance& before, const Balance& after, double modelSize,
                                  double releasedArea = 0.0, List<String>* notes = nullptr);
+    /// Every load step and load kind whose loads summed over all their targets differ between
+    /// a model (before) and the deck written from it, read back (after), whose writer may name
+    /// the targets anew: the sums' force, moment and gross force, each within kRelativeTolerance
+    /// of the kind's own size in the step (as Compare takes a load's), and no load on a node its
+    /// model does not define. The findings' target is "all targets".
+    static List<Finding> CompareSums(const Balance& before, const Balance& after, double modelSize);
     /// The temperatures of every load step of after, evaluated at the places of before's: at
     /// each node that before gives a temperature (nodal temperatures) and at the centroid of
     /// each element that before gives one (element temperatures: a temperature condition on an

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,26 @@ TEST(LoadBalance, ResultantsOfEachLoadKindEqualTheHandIntegrals)
          Vec3D(-78, 156, 0)},
         {"gravity on linear tetrahedra", FemModel::kTet4, Gravity, LoadBalance::kBody, Vec3D(0, 0, -156),
          Vec3D(-78, 156, 0)},
+        // 4 along +y on a coupling's reference node 50 at (1, 0.5, 3), in no element:
+        // M = (1, 0.5, 3) x (0, 4, 0) = (-12, 0, 4); as a single node and through a node set.
+        {"force on a reference node", FemModel::kBrick20,
+         [](Box& b) {
+             b.model.AddRefNode(50, Vec3D(1, 0.5, 3));
+             BC* bc = b.model.AddBoundCond(BC::kForce, BC::kTargetNode, 50, BC::kY);
+             bc->value[0] = 4.0;
+             b.Apply(bc);
+         },
+         LoadBalance::kConcentrated, Vec3D(0, 4, 0), Vec3D(-12, 0, 4)},
+        {"force on a set of a reference node", FemModel::kBrick20,
+         [](Box& b) {
+             b.model.AddRefNode(50, Vec3D(1, 0.5, 3));
+             FemModel::IdSet* set = b.model.GetOrAddNodeSet("PILOT");
+             set->AddId(50);
+             BC* bc = b.model.AddBoundCond(BC::kForce, BC::kTargetNodeSet, set->id, BC::kY);
+             bc->value[0] = 2.0;
+             b.Apply(bc, 2.0);
+         },
+         LoadBalance::kConcentrated, Vec3D(0, 4, 0), Vec3D(-12, 0, 4)},
     };
     for (const LoadCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +444,58 @@ TEST(LoadBalance, CompareNamesTheOldPlaceNoNewLoadReaches)
         const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, 10.0);
         ASSERT_EQ(findings.Count(), 1);
         EXPECT_EQ(findings[0].lostId, c.lostId);
+    }
+}
+
+// A load on a node its model does not define counts nowhere: the comparison names the node
+// and the model that lacks it, also where the sums happen to agree (another node of the load's
+// set carrying the same force at the same place).
+TEST(LoadBalance, CompareNamesALoadOnANodeItsModelDoesNotDefine)
+{
+    struct UndefinedCase {
+        const char* name;
+        bool beforeHasPilot;
+        bool afterHasPilot;
+        bool afterHasTwin;   // node 51 at the pilot's place, in the load's set of the cracked model
+        const char* cause;   // empty: no finding
+    };
+    const UndefinedCase kCases[] = {
+        {"the pilot kept", true, true, false, ""},
+        {"the pilot gone from the cracked model", true, false, false,
+         "the cracked model defines no node 50 that the load names"},
+        {"the pilot gone, a twin carrying its load", true, false, true,
+         "the cracked model defines no node 50 that the load names"},
+        {"the uncracked model without the pilot", false, true, false,
+         "the uncracked model defines no node 50 that the load names"},
+    };
+    for (const UndefinedCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto model = [](bool pilot, bool twin) {
+            auto box = std::make_unique<Box>(FemModel::kBrick20);
+            if (pilot) box->model.AddRefNode(50, Vec3D(1, 0.5, 3));
+            FemModel::IdSet* set = box->model.GetOrAddNodeSet("PILOT");
+            set->AddId(50);
+            if (twin) {
+                box->model.AddRefNode(51, Vec3D(1, 0.5, 3));
+                set->AddId(51);
+            }
+            BC* bc = box->model.AddBoundCond(BC::kForce, BC::kTargetNodeSet, set->id, BC::kY);
+            bc->value[0] = 4.0;
+            box->Apply(bc);
+            return box;
+        };
+        const auto before = model(c.beforeHasPilot, false);
+        const auto after = model(c.afterHasPilot, c.afterHasTwin);
+        const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(
+            LoadBalance::Compute(before->model, Vec3D()), LoadBalance::Compute(after->model, Vec3D()), 10.0);
+        if (std::string(c.cause).empty()) {
+            EXPECT_EQ(findings.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(findings.Count(), 1);
+        EXPECT_EQ(findings[0].target, KTools::String("PILOT"));
+        EXPECT_EQ(std::string(findings[0].cause.CStr()), c.cause);
+        EXPECT_NE(std::string(findings[0].Message().CStr()).find(c.cause), std::string::npos);
     }
 }
 

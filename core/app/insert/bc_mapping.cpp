@@ -22,6 +22,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
+#include "translators/common/model_value_names.hpp"
 
 namespace KCore {
 
@@ -160,6 +161,46 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
     if (warnOnly) return;
     KTools::String message = lines[0];
     if (lines.Count() > 1) message += KTools::String::Format(" (and %d more loads, each in the log)", lines.Count() - 1);
+    throw ExceptionBase(kLoadBalance, message);
+}
+
+void CheckDeckAsWritten(KTools::FemModel& written, KTools::FemModel& deck, const KTools::String& file)
+{
+    using KTools::LoadBalance;
+    WrapperSupport::TimerScope timer("Check the loads of the deck as written", 4);
+    // The crack-face and front nodes of either model, by the set names the readers know them by.
+    KTools::Set<int> crackNodes;
+    for (KTools::FemModel* m : {&written, &deck})
+        for (const char* name : {ModelValueNames::kAllMainSideNodes, ModelValueNames::kAllMateSideNodes, ModelValueNames::kAllFrontNodes}) {
+            for (const KTools::String& spelt : {KTools::String(name), KTools::String(name).ToUpper()}) {
+                const KTools::FemModel::IdSet* set = m->FindNodeSet(spelt);
+                if (set == nullptr) continue;
+                KTools::List<int> ids;
+                set->GetNodeIds(ids, true);
+                for (const int id : ids) crackNodes.Insert(id);
+            }
+        }
+    const bool moments = LoadBalance::TakesMoments(written) || LoadBalance::TakesMoments(deck);
+    const KTools::Vec3D centre = moments ? LoadBalance::Centroid(written) : KTools::Vec3D();
+    const LoadBalance::Balance before = LoadBalance::Compute(written, centre, &crackNodes);
+    const LoadBalance::Balance after = LoadBalance::Compute(deck, centre, &crackNodes);
+    const double size = LoadBalance::ModelSize(written);
+    KTools::Logger& log = KTools::Logger::Instance();
+    const KTools::String label = file + " as written: ";
+    for (const KTools::String& line : LoadBalance::StepLines(before, after, size)) log.Info("%s", (label + line).CStr());
+    const KTools::List<LoadBalance::Finding> findings = LoadBalance::CompareSums(before, after, size);
+    if (findings.Count() == 0) return;
+    const bool warnOnly = LoadBalanceWarnOnly();
+    KTools::List<KTools::String> lines;
+    for (const LoadBalance::Finding& f : findings) {
+        lines.Append(label + f.Message() + "; the deck would be solved with other loads than the model's; set " +
+                     kLoadBalanceWarnOnlyKey + "=1 in section " + kLoadBalanceSection + " to go on with a warning");
+        if (warnOnly) log.Warning("%s", lines[lines.Count() - 1].CStr());
+        else log.Error("%s", lines[lines.Count() - 1].CStr());
+    }
+    if (warnOnly) return;
+    KTools::String message = lines[0];
+    if (lines.Count() > 1) message += KTools::String::Format(" (and %d more, each in the log)", lines.Count() - 1);
     throw ExceptionBase(kLoadBalance, message);
 }
 

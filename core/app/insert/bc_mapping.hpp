@@ -11,6 +11,16 @@ class FlawGeometry;
 
 namespace KCore {
 
+/// The load check on a deck as it is written for the analysis: `written` the model the deck was
+/// written from, `deck` the deck read back by the code's own reader, `file` its name. Writes one
+/// balance line per load step to the log ("<file> as written: load step 1: force ..."), then
+/// each load step and load kind whose loads the deck does not carry as the model does
+/// (LoadBalance::CompareSums), one line each: as errors, the first raising ExceptionBase
+/// kLoadBalance with its line; as warnings, with nothing raised, when LoadBalanceWarnOnly.
+/// Concentrated loads on the crack-face and crack-front node sets are left out on both sides:
+/// the readers take those as the system's own and do not read them back.
+void CheckDeckAsWritten(KTools::FemModel& written, KTools::FemModel& deck, const KTools::String& file);
+
 /// The unit normal of the first face of the model's crack-face table whose first three nodes
 /// span a triangle (n = (P3 - P2) x (P1 - P2)); (0, 0, 0) when none does. A face counts as
 /// degenerate by its shape alone (|n| against its two edge lengths), wherever it lies.

@@ -804,3 +804,102 @@ TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
 }
 
 }  // namespace
+
+namespace {
+
+// The demo block with a distributing coupling of its top face TOP to reference node `pilot`,
+// 5 mm above the face at (0, 0, 15), and 10 N along y on that node in the deck's step.
+std::string CoupledBlockDeck(int pilot)
+{
+    std::string deck = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
+    const std::string id = std::to_string(pilot);
+    deck.insert(deck.find("*MATERIAL"), "*NODE\n" + id + ", 0., 0., 15.\n*COUPLING, CONSTRAINT NAME=PULL, REF NODE=" +
+                                            id + ", SURFACE=TOP\n*DISTRIBUTING\n1, 3\n");
+    deck.insert(deck.find("*END STEP"), "*CLOAD\n" + id + ", 2, 10.\n");
+    return deck;
+}
+
+// The force along y the model's loads put on node `id` and where that node is, from the
+// model's own conditions and sets; false when no load names it.
+bool YForceOn(const FemModel& model, int id, double& force, Vec3D& where)
+{
+    using BC = FemModel::BoundCond;
+    force = 0.0;
+    bool named = false;
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const BC& bc = it.Value();
+        if ((bc.type != BC::kForce && bc.type != BC::kForceTable) || bc.components != BC::kY) continue;
+        double value = 0.0;
+        if (bc.targetKind == BC::kTargetNode && bc.targetId == id) {
+            value = bc.value[0];
+        } else if (bc.targetKind == BC::kTargetNodeSet) {
+            const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
+            if (set == nullptr || Ids(*set).count(id) == 0) continue;
+            value = bc.value[0];
+            if (bc.hasTable != 0) {
+                const double* v = set->valueTables[bc.tableIndex].Lookup(id);
+                value = v != nullptr ? *v : 0.0;
+            }
+        } else {
+            continue;
+        }
+        named = true;
+        force += value;
+    }
+    const FemModel::Node* node = model.FindNode(id);
+    if (node == nullptr) node = model.FindRefNode(id);
+    if (node != nullptr) where = node->position;
+    return named && node != nullptr;
+}
+
+// A load on a coupling's reference node is counted by the balance: carried onto the same
+// reference node (10 N along y at (0, 0, 15)), or the insertion stops naming the load's node.
+// Never dropped while the check says balanced. The reference node 99999 lies above every id
+// the remesh gives; 9999 lies among them, and a new mesh node under its id leaves the load no
+// place to go.
+TEST(InsertAndMeshFlaw, ALoadOnACouplingsReferenceNodeIsCarriedOrStopsTheInsertion)
+{
+    struct PilotCase {
+        int pilot;
+        bool mustCarry;
+    };
+    for (const PilotCase c : {PilotCase{99999, true}, PilotCase{9999, false}}) {
+        SCOPED_TRACE(c.pilot);
+        InTempDir here("kel_insert_flaw");
+        std::ofstream("coupled.inp", std::ios::binary) << CoupledBlockDeck(c.pilot);
+        auto core = std::make_unique<KCore::KELCore>();
+        auto block = std::make_unique<FemModel>();
+        ASSERT_TRUE(ReadAbaqusModel(*block, "coupled.inp", 0, 0, false));
+        ASSERT_NE(block->FindRefNode(c.pilot), nullptr);
+        KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*block);
+        KelTest::ModelsOf(*core).origModelQueries =
+            std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+        KelTest::ModelsOf(*core).model = std::move(block);
+        KelTest::SetModelType(*core, 4);
+        KelTest::LogCapture log;
+        try {
+            ASSERT_TRUE(core->InsertAndMeshFlaw(*Penny(kRadius, Vec3D(0.0, 0.0, 0.0)), nullptr));
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_FALSE(c.mustCarry) << e.message.CStr();
+            EXPECT_EQ(e.code, KCore::kLoadBalance);
+            const std::string message = e.message.CStr();
+            EXPECT_NE(message.find("concentrated load on "), std::string::npos) << message;
+            EXPECT_NE(message.find("force (0, 10, 0) -> "), std::string::npos) << message;
+            EXPECT_NE(message.find("node " + std::to_string(c.pilot) + " "), std::string::npos) << message;
+            continue;
+        }
+        // Carried: the balance line holds the 10 N on both sides, and the cracked model puts
+        // them on the reference node where the deck put it.
+        EXPECT_NE(log.Text().find("load step 1: force (0, 10, 40000) -> (0, 10, 40000)"), std::string::npos)
+            << log.Text();
+        double force = 0.0;
+        Vec3D where;
+        ASSERT_TRUE(YForceOn(*core->CurrentModel(), c.pilot, force, where));
+        EXPECT_EQ(force, 10.0);
+        EXPECT_EQ(where.x, 0.0);
+        EXPECT_EQ(where.y, 0.0);
+        EXPECT_EQ(where.z, 15.0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The load check on the deck as it is written for the analysis: the deck the code would solve
+// is read back by the code's own reader and its loads held to the model's, so that a card the
+// writer leaves out stops the run, while sound decks pass.
+#include "core/wrappers/deck_code_wrapper.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/app/exception_messages.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
+#include "core/wrappers/abaqus_wrapper.hpp"
+#include "core/wrappers/ansys_wrapper.hpp"
+#include "core/wrappers/nastran_wrapper.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/section.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::Vec3D;
+using BC = FemModel::BoundCond;
+
+// A wrapper whose run writes its deck through `write`, the text passing `edit` on its way to the
+// file: a writer that drops a card is the real writer and an edit that takes the card out.
+template <class Wrapper>
+class EditedDeckWrapper : public Wrapper {
+public:
+    using Edit = std::function<std::string(const std::string&)>;
+    using Write = std::function<void(std::ostream&, FemModel&)>;
+    void WriteDeck(const std::string& file, FemModel& model, AnalysisOptions& options, const Write& write,
+                   const Edit& edit)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        typename Wrapper::DeckWrites writes;
+        writes.localDeck = file.c_str();
+        writes.write = [&](std::ostream& o, FemModel& m, bool) {
+            std::ostringstream text;
+            write(text, m);
+            o << edit(text.str());
+        };
+        this->WriteDecks(out, KTools::String(), false, model, &options, nullptr, 0, writes);
+    }
+};
+
+// `deck` without the lines that begin with `start` (case as written), and for a keyword line
+// ("*...") without its data lines up to the next keyword.
+std::string WithoutCard(const std::string& deck, const std::string& start)
+{
+    std::istringstream in(deck);
+    std::string out, line;
+    bool dropping = false;
+    while (std::getline(in, line)) {
+        if (dropping && !line.empty() && line[0] == '*') dropping = false;
+        if (line.rfind(start, 0) == 0) {
+            dropping = start[0] == '*';
+            continue;
+        }
+        if (!dropping) out += line + "\n";
+    }
+    return out;
+}
+
+std::unique_ptr<FemModel> DemoBlock(const std::string& extra = std::string())
+{
+    std::string deck = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
+    deck.insert(deck.find("*END STEP"), extra);
+    std::ofstream("block.inp", std::ios::binary) << deck;
+    auto model = std::make_unique<FemModel>();
+    EXPECT_TRUE(ReadAbaqusModel(*model, "block.inp", 0, 0, false));
+    return model;
+}
+
+// The demo block bent into a quarter of a thick ring about the z axis (x from -10 to 10 becomes
+// the radius 10 to 30, y from -10 to 10 the angle 0 to 90 degrees), with a pressure of 5 on
+// its outer curved face r = 30 beside the deck's tension on the top.
+std::unique_ptr<FemModel> CurvedBlock()
+{
+    auto model = DemoBlock();
+    FemModel::IdSet* outer = model->GetOrAddNodeSet("OUTER_NODES");
+    for (auto it = model->nodes.Begin(); it.Valid(); it.Next()) {
+        Vec3D& p = it.Value().position;
+        if (std::abs(p.x - 10.0) < 1e-9) outer->AddId(it.Key());
+        const double r = 20.0 + p.x;
+        const double angle = (p.y + 10.0) / 20.0 * std::acos(0.0);
+        p = Vec3D(r * std::cos(angle), r * std::sin(angle), p.z);
+    }
+    FemModel::IdSet* faces = model->NewSurfSet("OUTER");
+    faces->AddKeys(model->FindFacesOfNodeSet(*outer));
+    BC* bc = model->AddBoundCond(BC::kPress, BC::kTargetSurfSet, faces->id);
+    bc->value[0] = 5.0;
+    FemModel::LoadStep& step = model->loadSteps[model->loadSteps.Count() - 1];
+    step.conditionIds.Append(bc->id);
+    step.conditionScales.Append(1.0);
+    return model;
+}
+
+// The model with each uniform pressure on an element surface made a uniform pressure on a
+// surface set of the same faces: the form of a face load the ANSYS and NASTRAN writers write.
+std::unique_ptr<FemModel> OnFaceSets(std::unique_ptr<FemModel> model)
+{
+    for (auto it = model->boundConds.Begin(); it.Valid(); it.Next()) {
+        BC& bc = it.Value();
+        if (bc.targetKind != BC::kTargetSurface || bc.type != BC::kPressTable || bc.hasTable != 0) continue;
+        const FemModel::Surface* surface = model->FindSurface(bc.targetId);
+        FemModel::IdSet* faces = model->NewSurfSet((std::string(surface->name.CStr()) + "_FACES").c_str());
+        for (const int setId : surface->setIds) {
+            KTools::List<int> keys;
+            model->FindSurfSet(setId)->GetIds(keys, true);
+            for (const int key : keys) faces->AddId(key);
+        }
+        bc.type = BC::kPress;
+        bc.targetKind = BC::kTargetSurfSet;
+        bc.targetId = faces->id;
+    }
+    return model;
+}
+
+struct Format {
+    const char* name;
+    const char* extension;
+    std::function<void(const std::string& file, FemModel&, const EditedDeckWrapper<KCore::AbaqusWrapper>::Edit&)> run;
+};
+
+const Format kFormats[] = {
+    {"ABAQUS", ".inp",
+     [](const std::string& file, FemModel& model, const auto& edit) {
+         EditedDeckWrapper<KCore::AbaqusWrapper> wrapper;
+         AbaqusOutOptions options;
+         wrapper.WriteDeck(file, model, options,
+                           [&](std::ostream& out, FemModel& m) { WriteAbaqusModel(out, m, options, kAbaqusOutAnalysis); },
+                           edit);
+     }},
+    {"ANSYS", ".cdb",
+     [](const std::string& file, FemModel& model, const auto& edit) {
+         EditedDeckWrapper<KCore::AnsysWrapper> wrapper;
+         AnsysOutOptions options;
+         wrapper.WriteDeck(file, model, options,
+                           [&](std::ostream& out, FemModel& m) { WriteAnsysModel(out, m, options, 1, file.c_str()); },
+                           edit);
+     }},
+    {"NASTRAN", ".bdf",
+     [](const std::string& file, FemModel& model, const auto& edit) {
+         EditedDeckWrapper<KCore::NastranWrapper> wrapper;
+         NastranOutOptions options;
+         wrapper.WriteDeck(file, model, options,
+                           [&](std::ostream& out, FemModel& m) { WriteNastranModel(out, m, options, 1); }, edit);
+     }},
+};
+
+const Format& FormatNamed(const std::string& name)
+{
+    for (const Format& f : kFormats)
+        if (name == f.name) return f;
+    throw std::invalid_argument(name);
+}
+
+std::string Unchanged(const std::string& text) { return text; }
+
+// Sound decks pass, each step's balance said in the log with the deck's name: the demo block's
+// tension on its top (+40000 N along z), a point load far from any crack, a load on a
+// coupling's reference node, and a pressure on a curved face (ABAQUS); the block's tension in
+// the two other formats too.
+TEST(DeckAsWritten, SoundDecksPassWithTheirBalanceLines)
+{
+    struct SoundCase {
+        const char* name;
+        const char* format;
+        std::function<std::unique_ptr<FemModel>()> model;
+        const char* line;   // the balance line of the deck's analysis step
+    };
+    const SoundCase kCases[] = {
+        {"the demo block", "ABAQUS", [] { return DemoBlock(); }, "load step 1: force (0, 0, 40000) -> (0, 0, 40000)"},
+        {"the demo block", "ANSYS", [] { return OnFaceSets(DemoBlock()); },
+         "load step 1: force (0, 0, 40000) -> (0, 0, 40000)"},
+        {"the demo block", "NASTRAN", [] { return OnFaceSets(DemoBlock()); },
+         "load step 1: force (0, 0, 40000) -> (0, 0, 40000)"},
+        // Node 81 is the corner (10, 10, -10).
+        {"a point load on a corner", "ABAQUS", [] { return DemoBlock("*CLOAD\n81, 1, 7.\n"); },
+         "load step 1: force (7, 0, 40000) -> (7, 0, 40000)"},
+        {"a load on a coupling's reference node", "ABAQUS",
+         [] {
+             std::string deck = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
+             deck.insert(deck.find("*MATERIAL"), "*NODE\n99999, 0., 0., 15.\n*COUPLING, CONSTRAINT NAME=PULL, "
+                                                 "REF NODE=99999, SURFACE=TOP\n*DISTRIBUTING\n1, 3\n");
+             deck.insert(deck.find("*END STEP"), "*CLOAD\n99999, 2, 10.\n");
+             std::ofstream("coupled.inp", std::ios::binary) << deck;
+             auto model = std::make_unique<FemModel>();
+             EXPECT_TRUE(ReadAbaqusModel(*model, "coupled.inp", 0, 0, false));
+             return model;
+         },
+         "load step 1: force (0, 10, 40000) -> (0, 10, 40000)"},
+        {"a pressure on a curved face", "ABAQUS", CurvedBlock, "load step 1: force ("},
+    };
+    for (const SoundCase& c : kCases) {
+        SCOPED_TRACE(std::string(c.format) + ": " + c.name);
+        KelTest::InTempDir here("kel_deck_as_written");
+        const Format& format = FormatNamed(c.format);
+        const std::string file = std::string("job") + format.extension;
+        auto model = c.model();
+        KelTest::LogCapture log;
+        try {
+            format.run(file, *model, Unchanged);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << e.message.CStr();
+        }
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("ERROR : "), std::string::npos) << text;
+        EXPECT_NE(text.find(file + " as written: " + c.line), std::string::npos) << text;
+    }
+}
+
+// The same decks with one load card taken out of the written text before it reaches the file:
+// the run stops with the load-balance error naming the deck, the step, the load kind and what
+// the deck lost.
+TEST(DeckAsWritten, ADeckWithoutALoadCardStopsTheRun)
+{
+    struct DroppedCase {
+        const char* name;
+        const char* format;
+        std::function<std::unique_ptr<FemModel>()> model;
+        const char* card;      // the start of the lines taken out
+        const char* message;   // what the error says after "<deck> as written: "
+    };
+    const DroppedCase kCases[] = {
+        {"the top's tension", "ABAQUS", [] { return DemoBlock(); }, "*Dsload",
+         "load step 1: surface load on all targets: force (0, 0, 40000) -> (0, 0, 0)"},
+        {"a point load", "ABAQUS", [] { return DemoBlock("*CLOAD\n81, 1, 7.\n"); }, "*Cload",
+         "load step 1: concentrated load on all targets: force (7, 0, 0) -> (0, 0, 0)"},
+        {"the top's tension", "ANSYS", [] { return OnFaceSets(DemoBlock()); }, "SFE,",
+         "load step 1: surface load on all targets: force (0, 0, 40000) -> (0, 0, 0)"},
+        {"the top's tension", "NASTRAN", [] { return OnFaceSets(DemoBlock()); }, "PLOAD4",
+         "load step 1: surface load on all targets: force (0, 0, 40000) -> (0, 0, 0)"},
+    };
+    for (const DroppedCase& c : kCases) {
+        SCOPED_TRACE(std::string(c.format) + ": " + c.name);
+        KelTest::InTempDir here("kel_deck_as_written");
+        const Format& format = FormatNamed(c.format);
+        const std::string file = std::string("job") + format.extension;
+        auto model = c.model();
+        KelTest::LogCapture log;
+        bool dropped = false;
+        try {
+            format.run(file, *model, [&](const std::string& text) {
+                const std::string edited = WithoutCard(text, c.card);
+                dropped = edited != text;
+                return edited;
+            });
+            ADD_FAILURE() << "a deck without its " << c.card << " card passed";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, KCore::kLoadBalance);
+            const std::string message = e.message.CStr();
+            EXPECT_EQ(message.rfind(file + " as written: " + c.message, 0), 0u) << message;
+            EXPECT_NE(message.find("the deck read back carries none of them"), std::string::npos) << message;
+        }
+        EXPECT_TRUE(dropped) << "no " << c.card << " card in the written deck";
+    }
+}
+
+}  // namespace
