@@ -108,8 +108,8 @@ TEST(NastranNumbers, CardFieldTable)
 {
     for (const KelTest::DeckNumberText& n : KelTest::kDeckNumberTexts) {
         SCOPED_TRACE(n.text);
-        const std::string path = NastranTest::Scratch("deck_numbers.bdf", std::string("BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,") +
-                                                                            n.text + ",0.,0.\nENDDATA\n");
+        const std::string path = NastranTest::Scratch(
+            "deck_numbers.bdf", std::string("BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,") + n.text + ",0.,0.\nENDDATA\n");
         KelTest::LogCapture log;
         try {
             const KTools::FemModel model = NastranTest::Read(path);

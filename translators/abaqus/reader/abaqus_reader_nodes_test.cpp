@@ -37,7 +37,8 @@ TEST(AbaqusReadNode, NumberFieldTable)
         SCOPED_TRACE(n.text);
         KelTest::LogCapture log;
         FemModel model;
-        const bool read = Read(model, "abaqus_node_numbers", std::string("*NODE\n1, 0, 0, 0\n2, ") + n.text + ", 0, 0\n");
+        const bool read =
+            Read(model, "abaqus_node_numbers", std::string("*NODE\n1, 0, 0, 0\n2, ") + n.text + ", 0, 0\n");
         switch (n.lettered.outcome) {
         case KelTest::DeckNumberOutcome::kValue: {
             ASSERT_TRUE(read) << log.Text();
@@ -87,7 +88,8 @@ TEST(AbaqusReadNode, LoadMagnitudeInFortranForm)
 
     KelTest::LogCapture log;
     FemModel refused;
-    EXPECT_FALSE(Read(refused, "abaqus_cload_trailing", "*NODE\n1, 0, 0, 0\n*STEP\n*STATIC\n*CLOAD\n1, 2, -10abc\n*END STEP\n"));
+    EXPECT_FALSE(Read(refused, "abaqus_cload_trailing",
+                      "*NODE\n1, 0, 0, 0\n*STEP\n*STATIC\n*CLOAD\n1, 2, -10abc\n*END STEP\n"));
     EXPECT_NE(log.Text().find("deck.inp, line 6: field \"-10abc\" is not a number"), std::string::npos) << log.Text();
 }
 

@@ -74,7 +74,9 @@ TEST(AnsysDeckNumbers, CommandAndBlockFieldTable)
 {
     const std::string dir = KelTest::TempDir("ansys_deck_numbers");
     const std::string path = dir + "/deck.cdb";
-    auto column = [](const std::string& text, std::size_t width) { return std::string(width - text.size(), ' ') + text; };
+    auto column = [](const std::string& text, std::size_t width) {
+        return std::string(width - text.size(), ' ') + text;
+    };
     for (const KelTest::DeckNumberText& n : KelTest::kDeckNumberTexts) {
         const std::string text = n.text;
         const struct {

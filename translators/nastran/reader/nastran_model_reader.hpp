@@ -381,8 +381,8 @@ private:
     void PrescanSpcAdd() { PrescanCombination(&NastranModelReader::ReadSpcAdd); }
     void PrescanLoad() { PrescanCombination(&NastranModelReader::ReadLoad); }
     bool IsBeginBulk();
-    /// Runs a card's handler; a real field of the card that is no number, or no finite one, fails the read at
-    /// the card (`cards`' file and line).
+    /// Runs a card's handler; a real field of the card that is no number, or no finite one,
+    /// fails the read at the card (`cards`' file and line).
     void RunHandler(NastranFileStack& cards, Handler handler);
 };
 
