@@ -1,7 +1,8 @@
 #pragma once
-// The table of number texts every reader's real-number parser is checked against: one answer
+// The table of number texts every lenient real-number parser is checked against: one answer
 // per text, written from the rule of KTools::AtofC (ktools/base/c_numbers.hpp), not from any
-// parser's output. Test code only.
+// parser's output. The real fields of decks follow a stricter rule of their own, checked
+// against deck_number_texts.hpp. Test code only.
 #include <cmath>
 #include <limits>
 
@@ -24,7 +25,7 @@ inline const NumberText kNumberTexts[] = {
     {"0x10", 0.0},             // no hexadecimal: the leading 0
     {"1e", 1.0},               // an exponent without digits is no exponent
     {"1e+", 1.0},
-    {"2.5D3", 2.5},            // a D exponent is not read here (no reader's format allows it)
+    {"2.5D3", 2.5},            // a D exponent is not read here (the deck rule reads it)
     {"1e400", kInf},           // overflow: infinity
     {"-1e400", -kInf},
     {"1e-400", 0.0},           // underflow: zero

@@ -11,7 +11,8 @@
 // exponent without digits is no exponent ("1e" reads 1); there is no hexadecimal form ("0x10"
 // reads 0) and no Fortran D exponent ("2.5D3" reads 2.5); "inf", "infinity" and "nan" in any
 // case read as infinity and NaN; overflow reads a signed infinity, underflow a signed zero; no
-// number at all reads 0. Readers that must refuse such texts check them before parsing.
+// number at all reads 0. Readers that must refuse such texts check them before parsing, as the
+// deck readers do for their real fields.
 #include <string_view>
 
 namespace KTools {

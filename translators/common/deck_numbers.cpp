@@ -1,15 +1,105 @@
 #include "translators/common/deck_numbers.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "ktools/base/c_numbers.hpp"
 
 namespace DeckNumbers {
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSign(char c) { return c == '+' || c == '-'; }
+
+std::string_view TrimmedView(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool SameLetters(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((text[i] | 0x20) != lower[i]) return false;
+    return true;
+}
+
+// The digits from `at` on; `at` moves past them.
+std::string_view Digits(std::string_view text, std::size_t& at)
+{
+    const std::size_t begin = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return text.substr(begin, at - begin);
+}
+
+}  // namespace
+
+FieldForm Parse(std::string_view text, Exponents exponents, double& value)
+{
+    text = TrimmedView(text);
+    if (text.empty()) {
+        value = 0.0;
+        return FieldForm::kNumber;
+    }
+    std::size_t at = 0;
+    const bool negative = text[0] == '-';
+    if (IsSign(text[0])) ++at;
+    const std::string_view word = text.substr(at);
+    if (SameLetters(word, "nan") || SameLetters(word, "inf") || SameLetters(word, "infinity"))
+        return FieldForm::kNonFinite;
+
+    // The number is put together again as "<mantissa>e<exponent>", which the system's decimal
+    // conversion reads correctly rounded (a product mantissa * 10^exponent would round twice).
+    std::string number(Digits(text, at));
+    if (at < text.size() && text[at] == '.') {
+        number += '.';
+        ++at;
+        number += Digits(text, at);
+    }
+    if (number.empty() || number == ".") return FieldForm::kNotANumber;
+    if (at < text.size()) {
+        const char c = text[at];
+        const bool lettered = c == 'E' || c == 'e' || c == 'D' || c == 'd';
+        if (!lettered && !(IsSign(c) && exponents == Exponents::kLetteredOrBareSign)) return FieldForm::kNotANumber;
+        if (lettered) ++at;
+        std::string exponent;
+        if (at < text.size() && IsSign(text[at])) exponent += text[at++];
+        const std::string_view digits = Digits(text, at);
+        if (digits.empty()) return FieldForm::kNotANumber;
+        number += 'e';
+        number += exponent;
+        number += digits;
+    }
+    if (at != text.size()) return FieldForm::kNotANumber;
+    const double magnitude = KTools::AtofC(number);
+    value = negative ? -magnitude : magnitude;
+    return FieldForm::kNumber;
+}
+
 KTools::String NonFiniteField::Reason() const
 {
     return KTools::String::Format("field \"%s\" is not a finite number (nan, inf or beyond the range of a double)",
                                   text.CStr());
+}
+
+KTools::String NotANumberField::Reason() const
+{
+    return KTools::String::Format("field \"%s\" is not a number", text.CStr());
+}
+
+double Real(const KTools::String& text, Exponents exponents)
+{
+    double value = 0.0;
+    switch (Parse(std::string_view(text.CStr(), static_cast<std::size_t>(text.Length())), exponents, value)) {
+    case FieldForm::kNumber: return Finite(value, text);
+    case FieldForm::kNonFinite: throw NonFiniteField{KTools::TrimBlanks(text)};
+    case FieldForm::kNotANumber: break;
+    }
+    throw NotANumberField{KTools::TrimBlanks(text)};
 }
 
 double Finite(double value, const KTools::String& text)
@@ -18,6 +108,6 @@ double Finite(double value, const KTools::String& text)
     throw NonFiniteField{KTools::TrimBlanks(text)};
 }
 
-double FiniteReal(const KTools::String& text) { return Finite(KTools::AtofC(text.CStr()), text); }
+double FiniteReal(const KTools::String& text) { return Real(text, Exponents::kLettered); }
 
 }  // namespace DeckNumbers

@@ -1,27 +1,68 @@
 #pragma once
-// The one rule of every deck reader for the real numbers a model keeps: finite ones only. A
-// field that reads as "nan", "inf" or a number beyond the double range (1e400) is refused where
-// it stands, by file and line, rather than carried into a model in which it fails far away (in
-// the mesher, or in a solve that grows without end). The readers parse a field with the number
-// rule of their format and hand the value to Finite; the reader's pass catches NonFiniteField
-// and fails through its file stack, which names the file and the line.
+// The one rule of every deck reader for the real numbers a model keeps. A real field holds blanks
+// around one number: an optional sign, digits with an optional decimal point (at least one
+// digit), and an optional exponent written with E, e, D or d (the Fortran form that solvers
+// write: -1.0D+01 is -10), an optional sign and digits. NASTRAN also writes the exponent as a
+// bare sign (1.5-3 is 0.0015). An all-blank field reads 0.
+//
+// A field with anything else ("-10abc", "1e", "0x10", "1 2") is refused where it stands rather
+// than read as its leading number, and so is a number that is not finite ("nan", "inf", or
+// beyond the double range, 1e400): carried into a model such a value fails far away, in the
+// mesher or in a solve that grows without end, or silently gives another load. Underflow reads
+// zero. The readers hand a field to Real; the reader's pass catches BadField and fails through
+// its file stack, which names the file and the line, the reason names the field.
+#include <string_view>
+
 #include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
 
 namespace DeckNumbers {
 
-/// A field whose number is not finite. `text` is the field as the deck wrote it, blanks trimmed.
-struct NonFiniteField : KTools::TextError {
-    explicit NonFiniteField(const KTools::String& field) : text(field) {}
+/// A real field the rule refuses. `text` is the field as the deck wrote it, blanks trimmed.
+struct BadField : KTools::TextError {
+    explicit BadField(const KTools::String& field) : text(field) {}
     KTools::String text;
-    /// "field \"<text>\" is not a finite number (nan, inf or beyond the range of a double)".
-    KTools::String Reason() const;
+    /// The sentence that names the field and why it is refused.
+    virtual KTools::String Reason() const = 0;
 };
+
+/// A field whose number is not finite.
+struct NonFiniteField : BadField {
+    using BadField::BadField;
+    /// "field \"<text>\" is not a finite number (nan, inf or beyond the range of a double)".
+    KTools::String Reason() const override;
+};
+
+/// A field that is not one number: characters after it, a cut-off exponent, no digits.
+struct NotANumberField : BadField {
+    using BadField::BadField;
+    /// "field \"<text>\" is not a number".
+    KTools::String Reason() const override;
+};
+
+/// Which exponents a format writes besides the lettered ones (E, e, D, d).
+enum class Exponents {
+    kLettered,
+    kLetteredOrBareSign,  ///< NASTRAN: the sign alone starts the exponent ("1.5+3", "-2.5-2")
+};
+
+/// What `text` holds by the rule.
+enum class FieldForm {
+    kNumber,    ///< a number, or all blank (0): `value` is set, finite or not (1e400 reads inf)
+    kNonFinite, ///< "nan", "inf" or "infinity", any case, with an optional sign
+    kNotANumber,
+};
+
+/// Reads `text` by the rule; `value` is set for kNumber only.
+FieldForm Parse(std::string_view text, Exponents exponents, double& value);
+
+/// The value of the real field `text`; throws NotANumberField or NonFiniteField.
+double Real(const KTools::String& text, Exponents exponents = Exponents::kLettered);
 
 /// `value`, which `text` reads as; throws NonFiniteField when it is not finite.
 double Finite(double value, const KTools::String& text);
 
-/// The field read by the system's one number rule (KTools::AtofC), refused when not finite.
+/// The field read by the rule with lettered exponents (Real).
 double FiniteReal(const KTools::String& text);
 
 }  // namespace DeckNumbers

@@ -480,6 +480,10 @@ TEST(NastranConnections, MutatedDecksEndInWarningsNotCrashes)
             ReadNastranModel(unused, model, path.c_str(), 0, 0);
         } catch (const NastranFileStack::FileOpenError&) {
             continue;
+        } catch (const NastranFileStack::FormatError& e) {
+            // A mangled real field is refused, naming its card's line.
+            EXPECT_NE(e.Text().Find(", line "), -1) << e.Text().CStr();
+            continue;
         }
         // Whatever the read left, the writer takes it.
         std::ostringstream out;

@@ -297,11 +297,13 @@ TEST(NastranControl, MutatedDecksReadAndWrite)
             NastranSetNames(path.c_str(), names);
         } catch (const NastranFileStack::FileOpenError&) {
         } catch (const NastranFileStack::FormatError& e) {
-            // A documented refusal (a field that is no finite number): it names the card's line.
+            // A documented refusal (a real field that is no number, or no finite one): it names
+            // the card's line.
             EXPECT_NE(e.Text().Find(", line "), -1) << e.Text().CStr();
         }
     }
-    EXPECT_GT(read, 250);
+    // Most mutations leave every real field whole; the rest are refused above.
+    EXPECT_GT(read, 200);
 }
 
 }  // namespace

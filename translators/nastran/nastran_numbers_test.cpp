@@ -11,7 +11,9 @@
 #include <string>
 
 #include "testsupport/log_capture.hpp"
+#include "testsupport/deck_number_texts.hpp"
 #include "testsupport/number_texts.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
@@ -86,15 +88,53 @@ TEST(NastranNumbers, ParseNastranRealByHand)
     }
 }
 
-// The number texts every reader answers alike. The one text the NASTRAN form reads otherwise:
-// its leading minus is taken off before the rest is read, so "-+3" is minus "+3".
+// The number texts every lenient reader answers alike. The texts the NASTRAN form reads
+// otherwise: its leading minus is taken off before the rest is read, so "-+3" is minus "+3",
+// and a D exponent is an exponent, as the solvers read it.
 TEST(NastranNumbers, NumberTextTable)
 {
     for (const KelTest::NumberText& n : KelTest::kNumberTexts) {
-        const double expected = std::string(n.text) == "-+3" ? -3.0 : n.value;
+        const std::string text = n.text;
+        const double expected = text == "-+3" ? -3.0 : text == "2.5D3" ? 2500.0 : n.value;
         EXPECT_TRUE(KelTest::SameNumber(ParseNastranReal(n.text), expected))
             << '"' << n.text << "\" read " << ParseNastranReal(n.text);
     }
+}
+
+// The real fields of cards follow the deck rule with NASTRAN's bare-sign exponents: a GRID's x
+// in free field reads the table's answer, or the read fails naming the file, the card's line and
+// the field.
+TEST(NastranNumbers, CardFieldTable)
+{
+    for (const KelTest::DeckNumberText& n : KelTest::kDeckNumberTexts) {
+        SCOPED_TRACE(n.text);
+        const std::string path = NastranTest::Scratch(
+            "deck_numbers.bdf", std::string("BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,") + n.text + ",0.,0.\nENDDATA\n");
+        KelTest::LogCapture log;
+        try {
+            const KTools::FemModel model = NastranTest::Read(path);
+            ASSERT_EQ(n.nastran.outcome, KelTest::DeckNumberOutcome::kValue) << "read";
+            ASSERT_NE(model.FindNode(2), nullptr);
+            EXPECT_EQ(model.FindNode(2)->position.x, n.nastran.value);
+        } catch (const NastranFileStack::FormatError& e) {
+            const std::string why = n.nastran.outcome == KelTest::DeckNumberOutcome::kNotANumber ? "\" is not a number"
+                                    : n.nastran.outcome == KelTest::DeckNumberOutcome::kNonFinite
+                                        ? "\" is not a finite number"
+                                        : "(no refusal)";
+            EXPECT_EQ(std::string(e.Text().CStr()), path + ", line 3: field \"" + n.text + why +
+                                                          (n.nastran.outcome == KelTest::DeckNumberOutcome::kNonFinite
+                                                               ? " (nan, inf or beyond the range of a double)"
+                                                               : ""));
+        }
+    }
+    // Fixed fields hold the same forms.
+    const KTools::FemModel fixed = NastranTest::Read(NastranTest::Scratch(
+        "deck_numbers_fixed.bdf", "BEGIN BULK\n" + NastranTest::Card("GRID", {"1", "", "-1.0D+01", "1.5-3", "1.5D1"}) +
+                                      "ENDDATA\n"));
+    ASSERT_NE(fixed.FindNode(1), nullptr);
+    EXPECT_EQ(fixed.FindNode(1)->position.x, -10.0);
+    EXPECT_EQ(fixed.FindNode(1)->position.y, 0.0015);
+    EXPECT_EQ(fixed.FindNode(1)->position.z, 15.0);
 }
 
 TEST(NastranNumbers, FormatRealByHand)

@@ -644,7 +644,7 @@ bool AbaqusModelReader::MainPass(int mode)
                 Warn("Ambiguous Keyword %s for: %s", ambiguous.text.CStr(), files.Line().CStr());
                 return false;
             }
-            // A field that reads as no finite number stops the read at its line.
+            // A real field that is no number, or no finite one, stops the read at its line.
             try {
                 if (AtCrackFaceMarker()) {
                     // The crack-face contact this system wrote: made anew from the crack faces.
@@ -662,7 +662,7 @@ bool AbaqusModelReader::MainPass(int mode)
                     CapturePassThroughBlock(*this);
                     currentMaterial = String();
                 }
-            } catch (const DeckNumbers::NonFiniteField& field) {
+            } catch (const DeckNumbers::BadField& field) {
                 files.Fail(field.Reason());
             }
         }

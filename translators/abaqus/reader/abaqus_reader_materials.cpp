@@ -17,8 +17,8 @@ using MatProps = KTools::FemModel::MatProps;
 
 namespace {
 
-double Lenient(AbaqusFileStack& files, int i) { return DeckNumbers::FiniteReal(files[i]); }
-double Optional(AbaqusFileStack& files, int i) { return files.NumValues() > i ? Lenient(files, i) : 0.0; }
+double Real(AbaqusFileStack& files, int i) { return DeckNumbers::FiniteReal(files[i]); }
+double Optional(AbaqusFileStack& files, int i) { return files.NumValues() > i ? Real(files, i) : 0.0; }
 
 MatProps* CurrentMaterial(AbaqusModelReader& reader) { return reader.current->FindMatProps(reader.currentMaterialId); }
 
@@ -224,18 +224,18 @@ void ReadElastic(AbaqusModelReader& reader)
         switch (type) {
         case ElasticType::kIsotropic: {
             const double t = Optional(files, 2);
-            mat->Set(MatProps::kYoungsModulus, 0, Lenient(files, 0), t);
+            mat->Set(MatProps::kYoungsModulus, 0, Real(files, 0), t);
             mat->Set(MatProps::kMajorPoisson, 0, Optional(files, 1), t);
             break;
         }
         case ElasticType::kOrthotropic:
         case ElasticType::kEngineering: {
             double first[8];
-            for (int i = 0; i < 8; ++i) first[i] = Lenient(files, i);
+            for (int i = 0; i < 8; ++i) first[i] = Real(files, i);
             files.NextLine();
             if (EndOfData(files)) throw KTools::FileIterator::NumValuesExc(lines[-1]);
             lines.Append(files.Line());
-            const double g23 = Lenient(files, 0);
+            const double g23 = Real(files, 0);
             const double t = Optional(files, 1);
             if (type == ElasticType::kOrthotropic) {
                 double c[36] = {};
@@ -264,15 +264,15 @@ void ReadElastic(AbaqusModelReader& reader)
         }
         case ElasticType::kAnisotropic: {
             double d[21];
-            for (int i = 0; i < 8; ++i) d[i] = Lenient(files, i);
+            for (int i = 0; i < 8; ++i) d[i] = Real(files, i);
             for (int line = 1; line < 3; ++line) {
                 files.NextLine();
                 if (EndOfData(files)) throw KTools::FileIterator::NumValuesExc(lines[-1]);
                 lines.Append(files.Line());
                 const int count = line == 1 ? 8 : 5;
-                for (int i = 0; i < count; ++i) d[8 * line + i] = Lenient(files, i);
+                for (int i = 0; i < count; ++i) d[8 * line + i] = Real(files, i);
             }
-            const double t = files.NumValues() >= 6 ? Lenient(files, 5) : 0.0;
+            const double t = files.NumValues() >= 6 ? Real(files, 5) : 0.0;
             for (int i = 0; i < 21; ++i) mat->Set(MatProps::kAnisotropic, kAnisoFileToComponent[i], d[i], t);
             break;
         }
@@ -314,12 +314,12 @@ void ReadExpansion(AbaqusModelReader& reader)
         if (dependencies && count == 3 && KTools::AtoiC(files[2].CStr()) > 1) continue;
         if (mat != nullptr) {
             if (level == MatProps::kLevelIsotropic) {
-                mat->Set(MatProps::kThermalExpansion, 0, Lenient(files, 0), Optional(files, 1));
+                mat->Set(MatProps::kThermalExpansion, 0, Real(files, 0), Optional(files, 1));
             } else {
                 const int n = level == MatProps::kLevelOrthotropic ? 3 : 6;
                 double a[6];
-                for (int i = 0; i < n; ++i) a[i] = Lenient(files, i);
-                const double t = count >= n + 1 ? Lenient(files, n) : 0.0;
+                for (int i = 0; i < n; ++i) a[i] = Real(files, i);
+                const double t = count >= n + 1 ? Real(files, n) : 0.0;
                 for (int i = 0; i < n; ++i) mat->Set(MatProps::kThermalExpansion, i, a[i], t);
             }
         }
@@ -343,7 +343,7 @@ void ReadValueTable(AbaqusModelReader& reader, int kind)
         files.NextLine();
         if (EndOfData(files)) break;
         lines.Append(files.Line());
-        if (mat != nullptr) mat->Set(kind, 0, Lenient(files, 0), Optional(files, 1));
+        if (mat != nullptr) mat->Set(kind, 0, Real(files, 0), Optional(files, 1));
     }
     FinishLines(reader, lines);
 }
@@ -364,8 +364,8 @@ void ReadDeformationPlasticity(AbaqusModelReader& reader)
         if (EndOfData(files)) break;
         lines.Append(files.Line());
         if (mat == nullptr) continue;
-        const double t = files.NumValues() >= 6 ? Lenient(files, 5) : 0.0;
-        mat->Set(MatProps::kYoungsModulus, 0, Lenient(files, 0), t);
+        const double t = files.NumValues() >= 6 ? Real(files, 5) : 0.0;
+        mat->Set(MatProps::kYoungsModulus, 0, Real(files, 0), t);
         mat->Set(MatProps::kMajorPoisson, 0, Optional(files, 1), t);
     }
     FinishLines(reader, lines);
@@ -384,8 +384,8 @@ void ReadUserMaterial(AbaqusModelReader& reader)
         if (EndOfData(files)) break;
         lines.Append(files.Line());
         if (constants && files.NumValues() > 1 && e == 999.999) {
-            e = Lenient(files, 0);
-            nu = Lenient(files, 1);
+            e = Real(files, 0);
+            nu = Real(files, 1);
         }
     }
     AbaqusModelReader::Warn("Assigning E and Nu values for *User Mat");

@@ -6,7 +6,8 @@
 
 #include "testsupport/log_capture.hpp"
 #include "testsupport/near.hpp"
-#include "testsupport/number_texts.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "testsupport/deck_number_texts.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "testsupport/translators/abaqus_test_decks.hpp"
 
@@ -27,35 +28,69 @@ void ExpectNode(const FemModel& model, int id, double x, double y, double z)
     EXPECT_TRUE(KelTest::Near(node->position.z, z, 0, 1e-12)) << id;
 }
 
-// Deck coordinates read by the one number rule: every text of the table that fits in one
-// field (no comma) and reads as a finite number gives the table's answer as a node's x; one
-// that reads as nan or infinity (nan, inf, 1e400) fails the read naming the file and line.
-TEST(AbaqusReadNode, NumberTextTable)
+// Deck coordinates read by the deck rule: a field of the table reads the table's answer as a
+// node's x (Fortran D exponents as exponents), or fails the read naming the file, the line and
+// the field; a blank field reads 0.
+TEST(AbaqusReadNode, NumberFieldTable)
 {
-    std::string deck = "*NODE\n";
-    std::vector<const KelTest::NumberText*> used;
-    for (const KelTest::NumberText& n : KelTest::kNumberTexts) {
-        if (std::string(n.text).find(',') != std::string::npos) continue;
-        if (!std::isfinite(n.value)) {
-            SCOPED_TRACE(n.text);
-            KelTest::LogCapture log;
-            FemModel refused;
-            EXPECT_FALSE(Read(refused, "abaqus_nodes_non_finite", std::string("*NODE\n1, 0, 0, 0\n2, ") + n.text + ", 0, 0\n"));
-            EXPECT_NE(log.Text().find("deck.inp, line 3: field \""), std::string::npos) << log.Text();
-            EXPECT_NE(log.Text().find("is not a finite number"), std::string::npos) << log.Text();
+    for (const KelTest::DeckNumberText& n : KelTest::kDeckNumberTexts) {
+        SCOPED_TRACE(n.text);
+        KelTest::LogCapture log;
+        FemModel model;
+        const bool read =
+            Read(model, "abaqus_node_numbers", std::string("*NODE\n1, 0, 0, 0\n2, ") + n.text + ", 0, 0\n");
+        switch (n.lettered.outcome) {
+        case KelTest::DeckNumberOutcome::kValue: {
+            ASSERT_TRUE(read) << log.Text();
+            const FemModel::Node* node = model.FindNode(2);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->position.x, n.lettered.value);
+            break;
+        }
+        case KelTest::DeckNumberOutcome::kNotANumber:
+            EXPECT_FALSE(read);
+            EXPECT_NE(log.Text().find(std::string("deck.inp, line 3: field \"") + n.text + "\" is not a number"),
+                      std::string::npos)
+                << log.Text();
+            break;
+        case KelTest::DeckNumberOutcome::kNonFinite:
+            EXPECT_FALSE(read);
+            EXPECT_NE(log.Text().find(std::string("deck.inp, line 3: field \"") + n.text + "\" is not a finite number"),
+                      std::string::npos)
+                << log.Text();
+            break;
+        }
+    }
+    FemModel blank;
+    ASSERT_TRUE(Read(blank, "abaqus_node_blank_field", "*NODE\n2, , 1.5, 2.5\n"));
+    ASSERT_NE(blank.FindNode(2), nullptr);
+    EXPECT_EQ(blank.FindNode(2)->position.x, 0.0);
+    EXPECT_EQ(blank.FindNode(2)->position.y, 1.5);
+}
+
+// A load's magnitude follows the same rule: the Fortran form is the load the solver applies.
+TEST(AbaqusReadNode, LoadMagnitudeInFortranForm)
+{
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_cload_fortran",
+                     "*NODE\n1, 0, 0, 0\n*STEP\n*STATIC\n*CLOAD\n1, 2, -1.0D+01\n*END STEP\n"));
+    std::vector<double> magnitudes;
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const FemModel::BoundCond& load = it.Value();
+        if (load.hasTable == 0) {
+            magnitudes.push_back(load.value[0]);
             continue;
         }
-        used.push_back(&n);
-        deck += std::to_string(used.size()) + ", " + n.text + ", 0, 0\n";
+        const FemModel::IdSet& set = *model.nodeSets.Lookup(load.targetId);
+        for (auto v = set.valueTables[load.tableIndex].Begin(); v.Valid(); v.Next()) magnitudes.push_back(v.Value());
     }
-    FemModel model;
-    ASSERT_TRUE(Read(model, "abaqus_nodes_number_texts", deck));
-    for (std::size_t i = 0; i < used.size(); ++i) {
-        const FemModel::Node* node = model.FindNode(static_cast<int>(i + 1));
-        ASSERT_NE(node, nullptr) << used[i]->text;
-        EXPECT_TRUE(KelTest::SameNumber(node->position.x, used[i]->value))
-            << '"' << used[i]->text << "\" read " << node->position.x;
-    }
+    EXPECT_EQ(magnitudes, std::vector<double>{-10.0});
+
+    KelTest::LogCapture log;
+    FemModel refused;
+    EXPECT_FALSE(Read(refused, "abaqus_cload_trailing",
+                      "*NODE\n1, 0, 0, 0\n*STEP\n*STATIC\n*CLOAD\n1, 2, -10abc\n*END STEP\n"));
+    EXPECT_NE(log.Text().find("deck.inp, line 6: field \"-10abc\" is not a number"), std::string::npos) << log.Text();
 }
 
 TEST(AbaqusReadNode, CoordinateSystemsOfNodeLines)

@@ -200,11 +200,13 @@ int AnsysModelReader::BlockIntField(const char* text)
 
 double AnsysModelReader::BlockRealField(const char* text)
 {
-    if (!IsAnsysRealText(text)) input->Fail(KTools::String::Format("field \"%s\" is not a number", text));
-    const double value = AnsysAtof(text);
-    // A number beyond the range of a double (1e400) has a real text and reads as infinity.
-    if (!std::isfinite(value)) input->Fail(DeckNumbers::NonFiniteField{KTools::TrimBlanks(text)}.Reason());
-    return value;
+    // A block record with letters, a cut-off exponent or two numbers run together in a field is
+    // corrupted: its leading number would be some other value.
+    try {
+        return AnsysFiniteAtof(text);
+    } catch (const DeckNumbers::BadField& field) {
+        input->Fail(field.Reason());
+    }
 }
 
 void AnsysModelReader::CheckRecordCount(const char* blockName, int startLine, int declared, int records)
@@ -236,8 +238,8 @@ void GuardedRead(AnsysFileStack& input, Read&& read)
         throw;
     } catch (const KTools::FemModel::ElemIdRangeError& e) {
         input.Fail(KTools::String::Format("element id %d is beyond the ids the model can number", e.ElemId()));
-    } catch (const DeckNumbers::NonFiniteField& field) {
-        // A number the model keeps reads as nan or infinity.
+    } catch (const DeckNumbers::BadField& field) {
+        // A real field the model keeps is no number, or no finite one.
         input.Fail(field.Reason());
     }
 }

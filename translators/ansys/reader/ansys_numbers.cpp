@@ -13,7 +13,7 @@ double AnsysAtof(const char* text)
 
 double AnsysFiniteAtof(const char* text)
 {
-    return text == nullptr ? 0.0 : DeckNumbers::Finite(AnsysAtof(text), KTools::String(text));
+    return text == nullptr ? 0.0 : DeckNumbers::Real(KTools::String(text));
 }
 
 namespace {
@@ -72,25 +72,4 @@ bool ParseAnsysIntText(const char* text, int& value)
     const long long signedValue = negative ? -magnitude : magnitude;
     value = signedValue > INT_MAX ? INT_MAX : signedValue < INT_MIN ? INT_MIN : static_cast<int>(signedValue);
     return true;
-}
-
-bool IsAnsysRealText(const char* text)
-{
-    if (text == nullptr) return true;
-    const char* p = SkipBlanks(text);
-    if (*p == '\0') return true;
-    if (*p == '+' || *p == '-') ++p;
-    int digits = 0;
-    p = SkipDigits(p, digits);
-    if (*p == '.') p = SkipDigits(p + 1, digits);
-    if (digits == 0) return false;
-    // A D exponent is not taken: atof would stop at the D and read another number.
-    if (*p == 'E' || *p == 'e') {
-        ++p;
-        if (*p == '+' || *p == '-') ++p;
-        int exponentDigits = 0;
-        p = SkipDigits(p, exponentDigits);
-        if (exponentDigits == 0) return false;
-    }
-    return *SkipBlanks(p) == '\0';
 }

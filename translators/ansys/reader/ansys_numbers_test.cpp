@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/deck_number_texts.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/number_texts.hpp"
 
 #include <clocale>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 
 namespace {
@@ -61,6 +65,53 @@ TEST(AnsysMeshNumbers, IntFieldParseAgreesWithCheckAndRead)
     int value = -1;
     EXPECT_TRUE(ParseAnsysIntText(nullptr, value));
     EXPECT_EQ(value, 0);
+}
+
+// The real fields of a deck follow the deck rule, in a command (N) and in a block record
+// (NBLOCK) alike: a node's x reads the table's answer (a D exponent is an exponent), or the read
+// fails naming the file, the line and the field.
+TEST(AnsysDeckNumbers, CommandAndBlockFieldTable)
+{
+    const std::string dir = KelTest::TempDir("ansys_deck_numbers");
+    const std::string path = dir + "/deck.cdb";
+    auto column = [](const std::string& text, std::size_t width) {
+        return std::string(width - text.size(), ' ') + text;
+    };
+    for (const KelTest::DeckNumberText& n : KelTest::kDeckNumberTexts) {
+        const std::string text = n.text;
+        const struct {
+            const char* what;
+            std::string deck;
+            int line;  // of node 2
+        } forms[] = {
+            {"N", "/PREP7\nN,R5.3,LOC,1,0,0,0.,0.,0.\nN,R5.3,LOC,2,0,0," + text + ",0.,0.\nFINISH\n", 3},
+            {"NBLOCK",
+             "/PREP7\nNBLOCK,6,SOLID,2,2\n(3i9,6e21.13e3)\n" + column("1", 9) + column("0", 9) + column("0", 9) +
+                 column("0.", 21) + column("0.", 21) + column("0.", 21) + "\n" + column("2", 9) + column("0", 9) +
+                 column("0", 9) + column(text, 21) + column("0.", 21) + column("0.", 21) + "\nN,R5.3,LOC,-1\nFINISH\n",
+             5},
+        };
+        for (const auto& form : forms) {
+            SCOPED_TRACE(text + " in " + form.what);
+            KelTest::WriteFile(path, form.deck);
+            KelTest::LogCapture log;
+            KTools::FemModel model;
+            try {
+                ReadAnsysModel(model, KTools::String(path.c_str()), kAnsysReadOrdinary, 0, false);
+                ASSERT_EQ(n.lettered.outcome, KelTest::DeckNumberOutcome::kValue) << "read";
+                ASSERT_NE(model.FindNode(2), nullptr);
+                EXPECT_EQ(model.FindNode(2)->position.x, n.lettered.value);
+            } catch (const AnsysFileStack::FormatError& e) {
+                EXPECT_NE(n.lettered.outcome, KelTest::DeckNumberOutcome::kValue) << e.reason.CStr();
+                EXPECT_EQ(std::string(e.fileName.CStr()), path);
+                EXPECT_EQ(e.lineNumber, form.line);
+                const std::string why = n.lettered.outcome == KelTest::DeckNumberOutcome::kNonFinite
+                                            ? "\" is not a finite number (nan, inf or beyond the range of a double)"
+                                            : "\" is not a number";
+                EXPECT_EQ(std::string(e.reason.CStr()), "field \"" + text + why);
+            }
+        }
+    }
 }
 
 // A user locale with a decimal comma must not change how deck numbers read.

@@ -8,6 +8,7 @@
 #include "ktools/fem/section.hpp"
 #include "testsupport/translators/ansys_mesh_test_support.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -216,6 +217,7 @@ TEST(AnsysComponents, MutatedDecksEndInDocumentedOutcomes)
         } catch (const KTools::FileIterator::NumValuesExc&) {
         } catch (const AnsysFileStack::FormatError&) {
         } catch (const AnsysFileStack::FileOpenError&) {
+        } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
         }
     }
 }

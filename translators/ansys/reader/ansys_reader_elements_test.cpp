@@ -11,6 +11,7 @@
 #include "testsupport/translators/ansys_mesh_test_support.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -486,6 +487,8 @@ TEST(AnsysMeshElements, MutatedElementDecksEndInDocumentedErrorsOnly)
         } catch (const AnsysFileStack::FormatError&) {
             ++failures;
         } catch (const FemModel::ElemIdRangeError&) {
+            ++failures;
+        } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
             ++failures;
         }
         EXPECT_FALSE(deck.model.HasNode(0));

@@ -293,7 +293,7 @@ TEST(AnsysLoadsIn, MutatedDecksEndInDocumentedOutcomes)
         try {
             deck.RunLoads();
         } catch (const KTools::FileIterator::NumValuesExc&) {
-        } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
+        } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
         } catch (const AnsysFileStack::FormatError&) {
         }
         for (int i = 0; i < deck.CondCount(deck.model.loadSteps.Count() - 1); ++i)

@@ -390,7 +390,7 @@ TEST(AnsysMeshNodes, MutatedNodeDecksEndInDocumentedErrorsOnly)
             ++failures;
         } catch (const AnsysFileStack::FormatError&) {
             ++failures;
-        } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
+        } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
             ++failures;
         }
         // Whatever was read, no node is the absent-node marker and the base system stays.

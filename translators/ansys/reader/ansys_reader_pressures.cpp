@@ -78,7 +78,7 @@ void CheckImaginary(Run& run, AnsysFileIterator& line, int firstField)
 {
     for (int i = firstField; i < line.NumValues(); ++i) {
         const String& field = line[i];
-        if (AnsysFiniteAtof(field) != 0.0 || BeginsWith(field, '%')) {
+        if (BeginsWith(field, '%') || AnsysFiniteAtof(field) != 0.0) {
             if (!run.imaginaryReported) std::fprintf(stderr, "Non-zero imaginary SFE data; not processed yet\n");
             run.imaginaryReported = true;
             return;

@@ -289,7 +289,7 @@ TEST(AnsysTables, MutatedDecksEndInDocumentedOutcomes)
             } catch (const KTools::FileIterator::NumValuesExc&) {
             } catch (const AnsysFileStack::FormatError&) {
             } catch (const AnsysFileStack::FileOpenError&) {
-            } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
+            } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
             }
         }
     }

@@ -286,7 +286,7 @@ TEST(AnsysMaterials, MutatedDecksEndInDocumentedOutcomes)
         } catch (const AnsysFileStack::FileOpenError&) {
         } catch (const KTools::FileIterator::NumValuesExc&) {
         } catch (const AnsysFileStack::FormatError&) {
-        } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
+        } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
         }
     }
     EXPECT_GT(completed, 500);

@@ -18,6 +18,7 @@
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -342,6 +343,7 @@ TEST(AnsysPressuresIn, MutatedDecksEndInDocumentedOutcomes)
         } catch (const KTools::FileIterator::NumValuesExc&) {
         } catch (const AnsysFileStack::FormatError&) {
         } catch (const FemModel::ElemIdRangeError&) {
+        } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
         }
         for (auto it = deck.model.nativePressures.Begin(); it.Valid(); it.Next()) {
             EXPECT_FALSE(transfer);
@@ -458,6 +460,7 @@ TEST(AnsysSfcontrolIn, MutatedBlocksEndInDocumentedOutcomes)
             }
         } catch (const KTools::FileIterator::NumValuesExc&) {
         } catch (const AnsysFileStack::FormatError&) {
+        } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
         }
         EXPECT_LE(deck.reader->blockCounter, 2);
     }

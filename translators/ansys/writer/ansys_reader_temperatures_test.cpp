@@ -19,6 +19,7 @@
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
 #include "translators/ansys/writer/ansys_writer_temperatures.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -580,6 +581,8 @@ TEST(AnsysTemperatures, MutatedDecksEndInDocumentedErrorsOnly)
         } catch (const AnsysFileStack::FormatError&) {
             ++failures;
         } catch (const FemModel::ElemIdRangeError&) {
+            ++failures;
+        } catch (const DeckNumbers::BadField&) {  // a handler's refusal, which the read names by line
             ++failures;
         }
         // Every temperature condition is complete: per-node ones name a table of node set 0.

@@ -15,8 +15,8 @@ public:
     /// A file could not be opened, or an include would nest without end. Code 140 ("Error
     /// reading file"); `fileName` is the name as the caller or the INCLUDE card wrote it.
     using FileOpenError = IncludeFiles::OpenError<NastranFileStack>;
-    /// A card the reader refuses (a field that is no finite number): the file, the line of the
-    /// card and the reason. Code 140 ("Error reading file").
+    /// A card the reader refuses (a real field that is no number, or no finite one): the file,
+    /// the line of the card and the reason. Code 140 ("Error reading file").
     using FormatError = IncludeFiles::FormatError<NastranFileStack>;
 
     NastranFileStack() = default;

@@ -273,10 +273,10 @@ void NastranModelReader::PrescanCombination(Handler handler)
 
 void NastranModelReader::RunHandler(NastranFileStack& cards, Handler handler)
 {
-    // A field that reads as no finite number stops the read at its card.
+    // A real field that is no number, or no finite one, stops the read at its card.
     try {
         (this->*handler)();
-    } catch (const DeckNumbers::NonFiniteField& field) {
+    } catch (const DeckNumbers::BadField& field) {
         cards.Fail(field.Reason());
     }
 }

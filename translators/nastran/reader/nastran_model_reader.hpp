@@ -381,8 +381,8 @@ private:
     void PrescanSpcAdd() { PrescanCombination(&NastranModelReader::ReadSpcAdd); }
     void PrescanLoad() { PrescanCombination(&NastranModelReader::ReadLoad); }
     bool IsBeginBulk();
-    /// Runs a card's handler; a field of the card that is no finite number fails the read at
-    /// the card (`cards`' file and line).
+    /// Runs a card's handler; a real field of the card that is no number, or no finite one,
+    /// fails the read at the card (`cards`' file and line).
     void RunHandler(NastranFileStack& cards, Handler handler);
 };
 
@@ -393,12 +393,14 @@ private:
 KTools::FemModel::IdSet* NastranSurfaceSet(KTools::FemModel& model, const KTools::String& name, int& surfSetCounter,
                                            bool makeSurface);
 
-/// The NASTRAN real of a field: an exponent may come without its E (1.5-3 is 1.5E-3); leading
-/// blanks and a sign are allowed; the whole field is read (no length limit); conversions read
-/// as much of a number as they can, 0 for none (a blank field is 0.0). "C" locale.
+/// The NASTRAN real of a text the model already holds: an exponent may come without its E
+/// (1.5-3 is 1.5E-3) or with a Fortran D (1.5D3 is 1500); leading blanks and a sign are allowed;
+/// the whole text is read (no length limit); conversions read as much of a number as they can,
+/// 0 for none (a blank field is 0.0). "C" locale.
 double ParseNastranReal(const KTools::String& text);
-/// ParseNastranReal, refused when the value is not finite (DeckNumbers::Finite throws
-/// DeckNumbers::NonFiniteField, which the reader's pass turns into a failure at the card).
+/// A real field of a card by the deck rule (DeckNumbers::Real) with NASTRAN's bare-sign
+/// exponents: a field that is no number ("15abc") or no finite one throws DeckNumbers::BadField,
+/// which the reader's pass turns into a failure at the card.
 double ParseNastranFiniteReal(const KTools::String& text);
 /// The integer of a field as atoi reads it ("C" locale, clamped to the int range).
 int ParseNastranInt(const KTools::String& text);

@@ -297,6 +297,10 @@ TEST(NastranModelReader, MutatedDecksNeverCrash)
                 ++read;
             } catch (const NastranFileStack::FileOpenError& e) {
                 EXPECT_FALSE(e.FileName().IsEmpty());
+            } catch (const NastranFileStack::FormatError& e) {
+                // A documented refusal (a real field that is no number, or no finite one): it
+                // names the card's file and line.
+                EXPECT_EQ(std::string(e.Text().CStr()).rfind(path + ", line ", 0), 0u) << e.Text().CStr();
             }
             for (const std::string& warning : log.WarningMessages()) {
                 bool wide = false;

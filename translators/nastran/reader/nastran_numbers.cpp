@@ -1,4 +1,4 @@
-// Number fields of NASTRAN cards: reading reals with or without the E of their exponent.
+// Number fields of NASTRAN cards: reading reals with or without the letter of their exponent.
 #include <string>
 #include <string_view>
 
@@ -33,6 +33,14 @@ double ParseNastranReal(const KTools::String& field)
         negative = true;
         text.remove_prefix(1);
     }
+    // A Fortran D exponent is an E one: "2.5D3" is not 2.5.
+    std::string lettered;
+    const std::size_t mantissaEnd = DecimalPrefix(std::string(text), 0).size();
+    if (mantissaEnd < text.size() && (text[mantissaEnd] == 'D' || text[mantissaEnd] == 'd')) {
+        lettered = std::string(text);
+        lettered[mantissaEnd] = 'e';
+        text = lettered;
+    }
     // The exponent's sign: a '+', else a '-', from the second character on.
     std::size_t sign = text.find('+', 1);
     if (sign == std::string_view::npos) sign = text.find('-', 1);
@@ -53,6 +61,9 @@ double ParseNastranReal(const KTools::String& field)
     return negative ? -value : value;
 }
 
-double ParseNastranFiniteReal(const KTools::String& field) { return DeckNumbers::Finite(ParseNastranReal(field), field); }
+double ParseNastranFiniteReal(const KTools::String& field)
+{
+    return DeckNumbers::Real(field, DeckNumbers::Exponents::kLetteredOrBareSign);
+}
 
 int ParseNastranInt(const KTools::String& text) { return KTools::AtoiC(text.CStr()); }
