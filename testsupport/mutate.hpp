@@ -2,9 +2,10 @@
 // Seeded mutations of a text fixture for robustness tests of file readers: every reader of
 // outside files must end a mutated or truncated input in its documented exceptions or
 // warnings, never in a crash, a hang or a silently wrong model.
-#include <chrono>
 #include <string>
 #include <vector>
+
+#include "testsupport/cpu_time.hpp"
 
 namespace KelTest {
 
@@ -39,7 +40,7 @@ std::vector<BadInput> BadInputFiles(const std::string& dir, const std::string& n
 /// What one call of a reader cost: wall time, and how far it raised the process's peak
 /// resident memory above the peak before the call.
 struct ReadCost {
-    double seconds = 0.0;
+    double seconds = 0.0;  ///< processor seconds
     double peakGrowthMb = 0.0;
 };
 
@@ -75,11 +76,14 @@ double PeakResidentMb();
 template <class Read>
 ReadCost Measure(Read&& read)
 {
+    // The processor time the read takes, not the wall time: a read that runs away costs it on an
+    // idle machine and a loaded one alike, while the wall time of a sound read on a machine loaded
+    // at twice its cores is many times its own.
     const double peakBefore = PeakResidentMb();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ProcessCpuSeconds();
     read();
     ReadCost cost;
-    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.seconds = ProcessCpuSeconds() - start;
     cost.peakGrowthMb = PeakResidentMb() - peakBefore;
     return cost;
 }

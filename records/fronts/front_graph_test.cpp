@@ -1,10 +1,11 @@
 #include "records/fronts/front_graph.hpp"
 
-#include <chrono>
 #include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "testsupport/cpu_time.hpp"
 
 namespace {
 
@@ -302,14 +303,14 @@ TEST(FrontGraph, PathSearchStaysFastOverManyMergesAndSplits)
     ExpectConsistent(*graph);
     EXPECT_EQ(NodeAt(*graph, 5, 1).parents.Count(), 2);
 
-    const auto begin = std::chrono::steady_clock::now();
+    const double begin = KelTest::ProcessCpuSeconds();
     EXPECT_TRUE(Nodes(graph->PathForward(0, 0, 0, 1)).empty());  // no route, every route tried
     EXPECT_TRUE(Nodes(graph->PathBackward(steps - 1, 1, steps - 1, 0)).empty());
     const std::vector<PathNode> path = Nodes(graph->PathForward(0, 0, steps - 1, 1));
     ASSERT_EQ(path.size(), static_cast<std::size_t>(steps));
     EXPECT_EQ(path.back().front, 1);
     for (int k = 0; k + 1 < steps; ++k) EXPECT_EQ(path[static_cast<std::size_t>(k)].front, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_LT(KelTest::ProcessCpuSeconds() - begin, 5.0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "records/tractions/resid_elem_tract.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +7,7 @@
 
 #include "ktools/fem/elements/sec_triangle.hpp"
 #include "testsupport/near.hpp"
+#include "testsupport/cpu_time.hpp"
 
 namespace {
 
@@ -257,11 +257,11 @@ TEST(ResidElemTract, RefinementEndsOverJumpsAndNonFiniteValues)
     huge.SetValue(0.0, 1e12);
     huge.SetValue(10.0, 1e12);
     const ResidElemTract face(1, 1, 1, 2, 3, Vec3D(0.2, 0.2, -0.1), Vec3D(3, 0.2, -0.1), Vec3D(0.2, 3, -4), 1e12, 0.0, 0.0);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = KelTest::ProcessCpuSeconds();
     const double value = face.AdaptiveIntegral(surface, huge);
     EXPECT_TRUE(std::isfinite(value));
     EXPECT_GT(value, 0.0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(KelTest::ProcessCpuSeconds() - start, 20.0);
 
     KTools::InterpFunc nanProfile;
     nanProfile.SetValue(0.0, NAN);
