@@ -355,6 +355,18 @@ void AbaqusModelWriter::WriteOutputRequests(int stepIndex, bool hasInitialTemper
     if (elementWanted && !elementComplete) out << "*Element Output\nS, E, ENER, THE, EE \n";
     if (contactWanted) out << "*Contact Output\nCSTRESS, CDISP, CSTATUS, CFORCE, CNAREA  \n";
     for (const String& key : *keys) {
+        // A request line of its own belongs to the *OUTPUT before it, which the reader did not
+        // see: put under another request it would ask for other output.
+        const String tail = KeyTail(key);
+        if (TailStarts(tail, "*NODE OUTPUT_") || TailStarts(tail, "*ELEMENT OUTPUT_") ||
+            TailStarts(tail, "*CONTACT OUTPUT_") || TailStarts(tail, "*MODAL OUTPUT_")) {
+            const List<String>* lines = Lines(values, key.CStr());
+            KTools::Logger::Instance().Warning(
+                KTools::Translate("Output request %s left out of the written deck: it follows no *OUTPUT, FIELD or HISTORY"),
+                lines != nullptr && lines->Count() > 0 ? (*lines)[0].CStr() : key.CStr());
+        }
+    }
+    for (const String& key : *keys) {
         const String tail = KeyTail(key);
         const bool fileFormat = TailStarts(tail, "*FILE FORMAT_");
         const bool elFile = TailStarts(tail, "*EL FILE_");
