@@ -356,6 +356,8 @@ void AnsysModelWriter::WriteLoads()
             case BoundCond::kOmega:
             case BoundCond::kCoriolis:
             case BoundCond::kAccel:
+                // ACEL and OMEGA of the deck read travel as their own command lines.
+                if (bc->values && bc->values->Contains(AnsysValueNames::kInertiaCommand)) break;
                 std::cout << "body forces should be passed through\n";
                 ++dropped.bodyForces;
                 break;
