@@ -19,7 +19,12 @@
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "ktools/base/except.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {
@@ -102,6 +107,42 @@ TEST(LoadBalanceCarried, AbaqusBodyForcesAndHydrostaticPressure)
             Total(*m, force, moment);
             ExpectNear(force, c.force, m == &model ? "read" : text.c_str());
             ExpectNear(moment, c.moment, m == &model ? "read" : text.c_str());
+        }
+    }
+}
+
+// A load kind the other codes' decks have no card for stops their write naming it, never written
+// as another kind or left out.
+TEST(LoadBalanceCarried, LoadsTheTargetCannotHoldStopTheWrite)
+{
+    const struct {
+        const char* block;
+        const char* kind;
+    } cases[] = {
+        {"*DLOAD\nEALL, BX, 7.\n", "a body force per unit volume"},
+        {"*DSLOAD\nSIDE, HP, 10., 2., 0.\n", "a hydrostatic pressure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        KelTest::LogCapture log;
+        FemModel model;
+        const std::string deck = kAbaqusCube + "*STEP\n*STATIC\n*BOUNDARY\nBASE, 1, 3\n" + c.block + "*END STEP\n";
+        ASSERT_TRUE(ReadAbaqusModel(model, Scratch("unheld.inp", deck).c_str(), kAbaqusReadOrdinary, 0, false));
+        for (const char* code : {"NASTRAN", "ANSYS"}) {
+            std::ostringstream out;
+            std::string said;
+            try {
+                if (std::string(code) == "NASTRAN") {
+                    WriteNastranModel(out, model, NastranOutOptions(), 1);
+                } else {
+                    AnsysOutOptions options;
+                    WriteAnsysModel(out, model, options, 1, KTools::String("unheld.cdb"));
+                }
+            } catch (const KTools::ExceptBase& e) {
+                said = e.Message().CStr();
+            }
+            EXPECT_NE(said.find(std::string(code) + " deck not written: load "), std::string::npos) << code << ": " << said;
+            EXPECT_NE(said.find(c.kind), std::string::npos) << code << ": " << said;
         }
     }
 }
