@@ -351,7 +351,12 @@ void AddSurface(FemModel& model, FemModelTools& tools, const BoundCond& bc, doub
         bool any = false;
         std::vector<bool> given(static_cast<std::size_t>(face.numNodes), false);
         for (int k = 0; k < face.numNodes; ++k) {
-            if (const double* v = NodeValue(bc, valueSet, face.nodes[k])) {
+            // A hydrostatic pressure's value follows each node's height.
+            double hydrostatic = 0.0;
+            if (k < face.coords.Count() && bc.HydrostaticValue(face.coords[k], hydrostatic)) {
+                p[k] = hydrostatic * scale;
+                given[static_cast<std::size_t>(k)] = true;
+            } else if (const double* v = NodeValue(bc, valueSet, face.nodes[k])) {
                 p[k] = *v * scale;
                 given[static_cast<std::size_t>(k)] = true;
             }
@@ -444,9 +449,12 @@ double ElemDensity(const FemModel& model, const FemModel::Elem& elem)
     return density > 0.0 ? density : 1.0;
 }
 
+// An acceleration (gravity) weighs each element's mass; a body force (type kBody) is a force per
+// unit volume and weighs the volume alone.
 void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double scale, const Vec3D& about,
              LoadBalance::Resultant& r)
 {
+    const bool perVolume = bc.type == BoundCond::kBody;
     // Acceleration = magnitude x direction, as both gravity readers store it.
     const Vec3D accel = Vec3D(bc.value[1], bc.value[2], bc.value[3]) * (bc.value[0] * scale);
     if (accel.Length() == 0.0) return;
@@ -460,7 +468,7 @@ void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double 
         double volume = 0.0;
         Vec3D first;
         ElemMoments(model, tools, id, about, volume, first);
-        const double rho = ElemDensity(model, *elem);
+        const double rho = perVolume ? 1.0 : ElemDensity(model, *elem);
         r.force += accel * (rho * volume);
         r.gross += (accel * (rho * volume)).Length();
         r.moment += (first * rho).Cross(accel);
@@ -1233,7 +1241,7 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, c
             } else if (bc->type == BoundCond::kOmega ||
                        (bc->type == BoundCond::kAccel && bc->values && bc->values->Contains("ROTA"))) {
                 AddRotation(model, tools, *bc, scale, about, loads.At(kBody, TargetName(model, *bc)));
-            } else if (bc->type == BoundCond::kAccel) {
+            } else if (bc->type == BoundCond::kAccel || bc->type == BoundCond::kBody) {
                 AddBody(model, tools, *bc, scale, about, loads.At(kBody, TargetName(model, *bc)));
             } else if (IsSupport(bc->type)) {
                 const std::string name = TargetName(model, *bc).CStr();
@@ -1257,7 +1265,7 @@ bool LoadBalance::TakesMoments(const FemModel& model)
             const BoundCond* bc = model.boundConds.Lookup(id);
             if (bc == nullptr) continue;
             if (IsConcentrated(bc->type) || IsSurface(bc->type) || bc->type == BoundCond::kOmega ||
-                bc->type == BoundCond::kAccel)
+                bc->type == BoundCond::kAccel || bc->type == BoundCond::kBody)
                 return true;
         }
     return false;

@@ -170,6 +170,21 @@ FemModel::Surface* FemModel::BoundCond::GetSurface() const
     return model != nullptr ? model->FindSurface(targetId) : nullptr;
 }
 
+bool FemModel::BoundCond::HydrostaticValue(const Vec3D& point, double& value) const
+{
+    if (!values || !values->Contains(kHydrostaticKey)) return false;
+    const auto* held = dynamic_cast<const ValueFloatList*>(values->Lookup(kHydrostaticKey)->get());
+    if (held == nullptr || held->value.Count() != 3 || held->value[1] == held->value[2]) return false;
+    const double magnitude = held->value[0];
+    const double zero = held->value[1];
+    const double reference = held->value[2];
+    // The fraction of the way from the zero level to the reference level; beyond the zero level
+    // (the free surface) the fluid presses nothing.
+    const double depth = (zero - point.z) / (zero - reference);
+    value = depth > 0.0 ? -magnitude * depth : 0.0;
+    return true;
+}
+
 // ----- Load steps -----
 
 FemModel::BoundCond* FemModel::LoadStep::GetBoundCond(int i) const

@@ -107,6 +107,15 @@ public:
     Surface* GetSurface() const;
 
     // Model editing (bc_surf_set.cpp):
+    /// The named value of a hydrostatic pressure (a pressure, type kPressTable, on a surface):
+    /// the pressure at the reference height, the height of zero pressure and the reference
+    /// height, heights along global Z.
+    static constexpr const char* kHydrostaticKey = "HP";
+    /// A hydrostatic pressure's value at `point` with the sign the model keeps pressures in:
+    /// linear in Z through the magnitude at the reference height and zero at the height of zero
+    /// pressure, zero beyond that height. False, and value untouched, for any other condition.
+    bool HydrostaticValue(const Vec3D& point, double& value) const;
+
     /// A new surface set (next surface-set id; named name, or "surf_set_<id>" when name is
     /// empty) of the faces of every solid element whose nodes all lie in the target node set;
     /// returns its id. -1, and nothing made, when the target is not a node set of the model.

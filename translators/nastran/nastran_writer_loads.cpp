@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -82,6 +83,24 @@ const BC* Partner(const FemModel& model, int typeA, int typeB, unsigned bit, int
 
 }  // namespace
 
+namespace {
+
+// A load kind the deck has no card for stops the write naming it: written as another kind, or
+// left out, it would solve another problem.
+void RefuseUnheldLoad(const BC& bc)
+{
+    const char* kind = nullptr;
+    if (bc.type == BC::kBody) kind = "a body force per unit volume";
+    double unused = 0.0;
+    if ((bc.type == BC::kPressTable || bc.type == BC::kPress) && bc.HydrostaticValue(KTools::Vec3D(), unused))
+        kind = "a hydrostatic pressure";
+    if (kind != nullptr)
+        throw KTools::TextError(KTools::String::Format("NASTRAN deck not written: load %s (%s) has no NASTRAN card",
+                                                       bc.name.CStr(), kind));
+}
+
+}  // namespace
+
 void NastranModelWriter::WriteLoads()
 {
     // In the order the conditions were made, which a read of the written deck makes again: the
@@ -93,6 +112,7 @@ void NastranModelWriter::WriteLoads()
     for (const int id : ids) {
         const BC& bc = *model.boundConds.Lookup(id);
         if (writtenConditions.Lookup(bc.name) != nullptr) continue;
+        RefuseUnheldLoad(bc);
         switch (bc.type) {
         case BC::kForceTable: case BC::kForce: WriteForce(bc); break;
         case BC::kMomentTable: case BC::kMoment: WriteMoment(bc); break;

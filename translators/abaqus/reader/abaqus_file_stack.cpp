@@ -149,11 +149,13 @@ void AbaqusFileIterator::ReadRawFieldLine()
     // Lines are split only when their fields are asked for: most data lines of a pass (the
     // pre-scan's above all) are never looked into.
     ReadRawLine();
+    blankLinesBefore_ = 0;
     while (!HasField(line_)) {
         if (stream_.eof()) {
             line_[0] = '\0';
             break;
         }
+        ++blankLinesBefore_;
         ReadRawLine();
     }
     tokensCurrent_ = false;

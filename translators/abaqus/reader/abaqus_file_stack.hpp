@@ -41,6 +41,9 @@ public:
     const char* LineText() const { return line_; }
     /// Whether the input has ended and the current line is empty.
     bool Exhausted() const { return stream_.eof() && line_[0] == '\0'; }
+    /// How many blank lines the reading passed over right before the current line (a blank
+    /// first data line means something to a few keywords).
+    int BlankLinesBefore() const { return blankLinesBefore_; }
 
 private:
     /// Reads raw lines until one has a field (or the input ends); leaves it unsplit.
@@ -51,6 +54,7 @@ private:
     void SkipComments();
 
     KTools::String lastComment_;
+    int blankLinesBefore_ = 0;
 };
 
 class AbaqusFileStack : public IncludeFiles::FileStack<AbaqusFileIterator> {

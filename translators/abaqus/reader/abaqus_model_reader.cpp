@@ -551,7 +551,10 @@ void CapturePassThroughBlock(AbaqusModelReader& reader)
     List<String> lines;
     lines.Append(files.Line());
     const String keyword = files.NumValues() > 0 ? files[0] : String();
-    for (;;) {
+    // A *SPRING's first data line is blank for the spring types without degrees of freedom
+    // (SPRINGA): lost, the stiffness would move onto the degrees-of-freedom line.
+    const bool keepsBlankFirstLine = keyword.ToUpper() == "*SPRING";
+    for (bool first = true;; first = false) {
         files.NextLine();
         if (files.AtEnd()) break;
         if (files.NumValues() == 0) continue;
@@ -559,6 +562,7 @@ void CapturePassThroughBlock(AbaqusModelReader& reader)
             files.PushBackLine();
             break;
         }
+        if (first && keepsBlankFirstLine && files.Current().BlankLinesBefore() > 0) lines.Append(String());
         lines.Append(files.Line());
     }
     FemModel& target = *reader.model;

@@ -150,7 +150,7 @@ void ReadDload(AbaqusModelReader& reader)
             }
         }
         // The kind of the label, in the order its prefixes are tested.
-        enum Kind { kPressure, kShear, kTraction, kCentrif, kCent, kCorio, kGrav, kRota, kOther } kind = kOther;
+        enum Kind { kPressure, kShear, kTraction, kCentrif, kCent, kCorio, kGrav, kRota, kBodyForce, kOther } kind = kOther;
         int skip = 0;
         // Face loads are the label and a face number only: PX, P1NU, TRVECNU and the like load
         // beams along directions or follow other rules, and travel as text.
@@ -173,6 +173,9 @@ void ReadDload(AbaqusModelReader& reader)
             kind = kGrav;
         } else if (StartsWith(label, "ROTA")) {
             kind = kRota;
+        } else if (label == "BX" || label == "BY" || label == "BZ") {
+            // A force per unit volume along a global axis (BXNU and the like are user loads).
+            kind = kBodyForce;
         }
         const int n = files.NumValues();
         auto passThrough = [&](const char* warning) {
@@ -186,6 +189,7 @@ void ReadDload(AbaqusModelReader& reader)
         if (kind == kRota && n < 9) shortage = "Not enough data for rota load";
         if (kind == kTraction && n < 6) shortage = "Not enough data for traction load";
         if (kind == kShear && n < 6) shortage = "Not enough data for shear traction load";
+        if (kind == kBodyForce && n < 3) shortage = "Not enough data for body force";
         if (shortage != nullptr)
             files.Fail(String::Format("%s: *DLOAD %s on %s gives %d values; its load cannot be carried", shortage,
                                       files[1].CStr(), field.CStr(), n));
@@ -202,7 +206,7 @@ void ReadDload(AbaqusModelReader& reader)
                 if (model.FindElem(id) != nullptr)
                     files.Fail(String::Format("*DLOAD %s on %s loads solid element %d: a load of this kind on solid "
                                               "elements cannot be carried (give it as P, TRVEC, TRSHR, GRAV, CENTRIF, "
-                                              "CENT or ROTA)",
+                                              "CENT, ROTA, BX, BY or BZ)",
                                               files[1].CStr(), field.CStr(), id));
             passThrough("*DLOAD type %s passed through as is");
             files.NextLine();
@@ -273,7 +277,7 @@ void ReadDload(AbaqusModelReader& reader)
                 setId = reader.GetOrAddElemSet(FemModel::kAllElemsSetName)->id;
             }
             List<double> axis;
-            if (kind != kGrav)
+            if (kind != kGrav && kind != kBodyForce)
                 for (int i = 3; i < 9; ++i) axis.Append(Field(files, i));
             if (kind == kCentrif || kind == kCent) {
                 bc = model.AddBoundCond(BoundCond::kOmega, BoundCond::kTargetElemSet, setId);
@@ -286,6 +290,11 @@ void ReadDload(AbaqusModelReader& reader)
                 bc = model.AddBoundCond(BoundCond::kAccel, BoundCond::kTargetElemSet, setId);
                 bc->value[0] = magnitude;
                 for (int i = 0; i < 3; ++i) bc->value[1 + i] = Field(files, 3 + i);
+            } else if (kind == kBodyForce) {
+                // The magnitude and the unit direction of its axis, as gravity keeps them.
+                bc = model.AddBoundCond(BoundCond::kBody, BoundCond::kTargetElemSet, setId);
+                bc->value[0] = magnitude;
+                bc->value[1 + (label.CharAt(1) - 'X')] = 1.0;
             } else {
                 bc = model.AddBoundCond(BoundCond::kAccel, BoundCond::kTargetElemSet, setId);
                 bc->value[0] = magnitude;
@@ -351,12 +360,31 @@ void ReadDsload(AbaqusModelReader& reader)
             files.Fail(String::Format("Surface %s used, but does not exist yet; its *DSLOAD cannot be carried",
                                       name.CStr()));
         const String label = files.NumValues() >= 2 ? files[1].ToUpper() : String();
-        // The model keeps pressures and tractions; any other surface load (user, hydrostatic,
-        // viscous ...) would pass the load balance unseen on faces the crack remeshes.
-        if (!(label == "P" || label == "TRVEC" || label == "TRSHR"))
+        // The model keeps pressures, hydrostatic pressures and tractions; any other surface load
+        // (user, viscous ...) would pass the load balance unseen on faces the crack remeshes.
+        if (!(label == "P" || label == "HP" || label == "TRVEC" || label == "TRSHR"))
             files.Fail(String::Format("*DSLOAD %s on surface %s: a load of this kind cannot be carried (give it as P, "
-                                      "TRVEC or TRSHR)",
+                                      "HP, TRVEC or TRSHR)",
                                       files.NumValues() >= 2 ? files[1].CStr() : "", name.CStr()));
+        if (label == "HP") {
+            // The pressure at the reference height, the height of zero pressure and the
+            // reference height: without both heights, or with them equal, it has no gradient.
+            if (files.NumValues() < 5 || files[3].IsEmpty() || files[4].IsEmpty())
+                files.Fail(String::Format("*DSLOAD HP on surface %s gives %d values; a hydrostatic pressure needs its "
+                                          "magnitude, the height of zero pressure and the height of the magnitude",
+                                          name.CStr(), files.NumValues()));
+            const List<double> heights{Field(files, 2), Field(files, 3), Field(files, 4)};
+            if (heights[1] == heights[2])
+                files.Fail(String::Format("*DSLOAD HP on surface %s: the height of zero pressure equals the height of "
+                                          "the magnitude (%g)",
+                                          name.CStr(), heights[1]));
+            BoundCond* bc = model.AddBoundCond(BoundCond::kPressTable, BoundCond::kTargetSurface, *surfaceId);
+            bc->value[0] = -heights[0];
+            FemModel::SetFloatListValue(bc->values.Ensure(), BoundCond::kHydrostaticKey, heights);
+            reader.ApplyLoadParams(*bc, params);
+            files.NextLine();
+            continue;
+        }
         if (label != "P" && files.NumValues() < 6)
             files.Fail(String::Format("*DSLOAD %s on surface %s gives %d values; a traction needs its magnitude and "
                                       "direction",

@@ -147,7 +147,16 @@ void ReadOutputRequest(AbaqusModelReader& reader)
     String blockName = files[0];
     String kind;
     if (blockName.Substring(0, 7).ToUpper() == "*OUTPUT" && files.NumValues() >= 2) {
+        // FIELD or HISTORY may stand after other parameters.
         kind = files[1];
+        for (int i = 1; i < files.NumValues(); ++i) {
+            String word = files[i];
+            KTools::RemoveBlanks(word);
+            if (word.ToUpper() == "FIELD" || word.ToUpper() == "HISTORY") {
+                kind = word;
+                break;
+            }
+        }
         blockName = blockName + "_" + kind;
     }
     const String kindUpper = kind.ToUpper();
@@ -159,7 +168,8 @@ void ReadOutputRequest(AbaqusModelReader& reader)
         if (files.AtEnd() || files.NumValues() == 0) break;
         if (files[0].CharAt(0) == '*') {
             const String first = files[0].ToUpper();
-            if (!grouping || !(first == "*NODE OUTPUT" || first == "*ELEMENT OUTPUT" || first == "*ENERGY OUTPUT"))
+            if (!grouping || !(first == "*NODE OUTPUT" || first == "*ELEMENT OUTPUT" || first == "*ENERGY OUTPUT" ||
+                               first == "*CONTACT OUTPUT"))
                 break;
         }
         lines.Append(files.Line());

@@ -124,7 +124,11 @@ void ReadSubmodelDsload(AbaqusModelReader& reader, const Dict<String, String>& v
             SetSubmodelValues(*bc, values);
             AttachToStep(CurrentStep(reader), *bc);
         } else {
-            AbaqusModelReader::Warn("*DSLOAD, Submodel surface %s not defined; check case", name.CStr());
+            // A drive dropped would leave the surface unloaded without a word, as a plain
+            // *DSLOAD there would.
+            files.Fail(String::Format("*DSLOAD, SUBMODEL surface %s used, but does not exist yet; check case/spelling; "
+                                      "its driven load cannot be carried",
+                                      name.CStr()));
         }
         files.NextLine();
     }

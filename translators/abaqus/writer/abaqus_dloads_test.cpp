@@ -137,7 +137,8 @@ TEST(AbaqusDloads, LoadsTheModelCannotHoldStopTheRead)
         const char* says;
     } cases[] = {
         {"*DLOAD\nNOPE, P1, 1.\n", "line 28: *DLOAD elem set NOPE not defined; check case/spelling; its load cannot be"},
-        {"*DLOAD\n1, BX, 7.\n", "line 28: *DLOAD BX on 1 loads solid element 1: a load of this kind on solid elements"},
+        {"*DLOAD\n1, BXNU, 7.\n", "line 28: *DLOAD BXNU on 1 loads solid element 1: a load of this kind on solid elements"},
+        {"*DLOAD\n1, BY\n", "line 28: Not enough data for body force: *DLOAD BY on 1 gives 2 values"},
         {"*DLOAD\nRIGHT, PX, 8.\n", "line 28: *DLOAD PX on RIGHT loads solid element 2"},
         {"*DLOAD\nEALL, P2NU, 8.\n", "line 28: *DLOAD P2NU on EALL loads solid element "},
         {"*DLOAD\nRIGHT, CENTRIF, 1., 0, 0, 0, 0, 0\n", "line 28: Not enough data for centrif load: *DLOAD CENTRIF on RIGHT gives 8"},
@@ -148,6 +149,8 @@ TEST(AbaqusDloads, LoadsTheModelCannotHoldStopTheRead)
         {"*DSLOAD\nTOP, PSHELL, 3.\n", "line 28: *DSLOAD PSHELL on surface TOP: a load of this kind cannot be carried"},
         {"*DSLOAD\nTOP, PNU, 3.\n", "line 28: *DSLOAD PNU on surface TOP"},
         {"*DSLOAD\nTOP, TRVEC, 3., 1\n", "line 28: *DSLOAD TRVEC on surface TOP gives 4 values"},
+        {"*DSLOAD\nTOP, HP, 3., 1\n", "line 28: *DSLOAD HP on surface TOP gives 4 values; a hydrostatic pressure"},
+        {"*DSLOAD\nTOP, HP, 3., 1, 1.0\n", "line 28: *DSLOAD HP on surface TOP: the height of zero pressure equals"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.block);

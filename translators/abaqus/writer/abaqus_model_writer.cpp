@@ -149,6 +149,11 @@ void AbaqusModelWriter::WriteModelBlock(const char* kind)
     if (!model.modelValues.Contains(kind)) return;
     const List<String>* lines = FemModel::GetStringListValue(static_cast<const FemModel::ValueDict&>(model.modelValues), kind);
     for (const String& line : *lines) {
+        // A blank line kept in a block is data (a *SPRING's first line for SPRINGA).
+        if (line.IsEmpty()) {
+            out << '\n';
+            continue;
+        }
         List<String> fields = line.Split(',');
         if (fields.Count() == 0) continue;
         if (fields[0].ToUpper() == "*NMAP") {

@@ -97,7 +97,8 @@ TEST(AbaqusSteps, OutputRequestsAndKeptBlocksInTheirPlaces)
     // The *DLOAD block is a load of the step, not a kept block.
     ASSERT_GE(keys.size(), 6u);
     EXPECT_EQ(Lines(Step(model, 1), keys[4].c_str()),
-              (std::vector<std::string>{"*OUTPUT, FIELD", "*NODE OUTPUT", "U, NT", "*ELEMENT OUTPUT", "S, E"}));
+              (std::vector<std::string>{"*OUTPUT, FIELD", "*NODE OUTPUT", "U, NT", "*ELEMENT OUTPUT", "S, E",
+                                        "*CONTACT OUTPUT", "CSTRESS"}));
 
     AbaqusOutOptions options;
     options.contour_integral = true;  // element output wanted: the field block asks for S and E
@@ -106,7 +107,7 @@ TEST(AbaqusSteps, OutputRequestsAndKeptBlocksInTheirPlaces)
               "*STATIC\n"
               "*Dload\n1, P1, 1.00000000000e+00\n"
               "*RESTART, WRITE\n*NODE PRINT, NSET=NALL\nU\n*EL PRINT, ELSET=eall\nS\n"
-              "*OUTPUT, FIELD\n*NODE OUTPUT\nU, NT\n*ELEMENT OUTPUT\nS, E\n"
+              "*OUTPUT, FIELD\n*NODE OUTPUT\nU, NT\n*ELEMENT OUTPUT\nS, E\n*CONTACT OUTPUT\nCSTRESS\n"
               "*OUTPUT, HISTORY, FREQUENCY=1\n*NODE FILE\nU\n*END STEP\n");
     // In output mode 0 the kept blocks stay out; the output requests do not.
     const std::string intermediate = From(Write(model, kAbaqusOutIntermediate), "*STATIC");
@@ -129,9 +130,8 @@ TEST(AbaqusSteps, DefaultRequestsForWhatTheFieldBlockLacks)
         {"*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n", 0, "*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n*END STEP\n"},
         {"*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n", 1,
          "*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n*Element Output\nS, E, ENER, THE, EE \n*END STEP\n"},
-        // The output kind is FREQUENCY=10: no field block, its line kept as another block.
-        {"*OUTPUT, FREQUENCY=10, FIELD\n*NODE OUTPUT\nU\n", 0,
-         "*OUTPUT, FREQUENCY=10, FIELD\n*Output, field\n*Node Output\nU, NT, RF, CF \n*END STEP\n"},
+        // FIELD after another parameter still makes the field block, its requests with it.
+        {"*OUTPUT, FREQUENCY=10, FIELD\n*NODE OUTPUT\nU\n", 0, "*OUTPUT, FREQUENCY=10, FIELD\n*NODE OUTPUT\nU\n*END STEP\n"},
     };
     for (const auto& c : cases) {
         FemModel model;

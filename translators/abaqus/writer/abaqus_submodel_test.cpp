@@ -115,9 +115,8 @@ TEST(AbaqusSubmodel, SurfacePressuresAndDisplacementRanges)
     FemModel model;
     ASSERT_TRUE(Read(model, "aq_submodel_dsload",
                      std::string(kBrick) + "*SURFACE, NAME=CUT\nTOPE, S2\n*STEP\n*STATIC\n"
-                                           "*DSLOAD, SUBMODEL, STEP=2\nCUT\nNOPE\n*DSLOAD, SUBMODEL, OP=new\nCUT\n"
+                                           "*DSLOAD, SUBMODEL, STEP=2\nCUT\n*DSLOAD, SUBMODEL, OP=new\nCUT\n"
                                            "*DSLOAD, SUBMODEL\n1, P\n*END STEP\n"));
-    EXPECT_EQ(log.Count("*DSLOAD, Submodel surface NOPE not defined; check case"), 1);
     EXPECT_EQ(log.Count("Only supporting surfaces with DSLOAD,Submodel"), 1);
     int loads = 0;
     for (int id : model.GetLoadStep(1)->conditionIds) loads += model.boundConds.Lookup(id)->type == 22 ? 1 : 0;

@@ -87,7 +87,9 @@ void AbaqusModelWriter::WriteDloadHeader(const String& op, const String& amplitu
 
 void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
 {
-    if (bc.type != BoundCond::kOmega && bc.type != BoundCond::kCoriolis && bc.type != BoundCond::kAccel) {
+    if ((bc.type != BoundCond::kBody && bc.type != BoundCond::kOmega && bc.type != BoundCond::kCoriolis &&
+         bc.type != BoundCond::kAccel) ||
+        bc.targetKind != BoundCond::kTargetElemSet) {
         Warn("Not writing boundary condition data type %d", bc.type);
         return;
     }
@@ -119,6 +121,13 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
             for (int i = 1; i <= 3; ++i) out << ", " << (w == 0 ? 0.0 : bc.value[i] / w);
         }
         out << '\n';
+        return;
+    }
+    if (bc.type == BoundCond::kBody) {
+        // A force per unit volume, one line per global axis it has a component along.
+        static const char* const kLabels[] = {"BX", "BY", "BZ"};
+        for (int i = 0; i < 3; ++i)
+            if (bc.value[1 + i] != 0.0) out << target.CStr() << ", " << kLabels[i] << ", " << bc.value[0] * bc.value[1 + i] << '\n';
         return;
     }
     if (bc.type == BoundCond::kCoriolis) {
@@ -180,6 +189,12 @@ void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
         add(", cyclic mode=", Param(bc, "CYCLIC MODE"));
         add(", load case=", Param(bc, "LOAD CASE"));
         out << line.CStr() << '\n';
+        if (const List<double>* hydrostatic = FloatList(bc, BoundCond::kHydrostaticKey);
+            hydrostatic != nullptr && hydrostatic->Count() == 3 && !traction) {
+            out << surface->name.CStr() << ", HP, " << (*hydrostatic)[0] << ", " << (*hydrostatic)[1] << ", "
+                << (*hydrostatic)[2] << '\n';
+            return;
+        }
         if (!traction) {
             out << surface->name.CStr() << ", P, " << v << '\n';
             return;

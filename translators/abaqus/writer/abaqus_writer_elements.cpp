@@ -321,13 +321,18 @@ void AbaqusModelWriter::WriteElementSets()
         set.NewElemIterator(walk);
         // A union walks its own ids and then each member's: an id held twice is written once.
         KTools::Dict<int, int> seen;
+        // The *Element lines already put every solid element in all_elements: written again,
+        // the analysis code would hold them twice and apply a load on the set twice.
+        const bool byElementLines = lower == "all_elements";
         for (walk.First(); walk.More(); walk.Next()) {
             int id = walk.Current();
             if (!seen.Insert(id, 0)) continue;
+            if (byElementLines && model.elems.Lookup(id) != nullptr) continue;
             if (const int* mass = massIds.Lookup(id)) id = *mass;
             if (const int* other = otherIds.Lookup(id)) id = *other;
             ids.Append(id);
         }
+        if (ids.Count() == 0) continue;
         WriteElset(set.name, ids);
     }
     WriteElsetMembers();

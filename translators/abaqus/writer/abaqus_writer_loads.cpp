@@ -276,6 +276,7 @@ void AbaqusModelWriter::WriteBoundaryConditions()
         case BoundCond::kSubmodPress:
             WriteSubmodelDsload(*bc);
             break;
+        case BoundCond::kBody:
         case BoundCond::kOmega:
         case BoundCond::kCoriolis:
         case BoundCond::kAccel:

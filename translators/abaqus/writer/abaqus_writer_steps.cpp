@@ -315,8 +315,9 @@ void AbaqusModelWriter::WriteOutputRequests(int stepIndex, bool hasInitialTemper
         break;
     }
     bool u = false, nt = false, e = false, s = false;
+    int contactLabels = 0;
     if (fieldBlock != nullptr) {
-        int scanning = 0;  // 1 node output, 2 element output
+        int scanning = 0;  // 1 node output, 2 element output, 3 contact output
         for (const String& line : *fieldBlock) {
             const String upper = line.ToUpper();
             if (upper.Substring(0, 12) == "*NODE OUTPUT") {
@@ -327,6 +328,10 @@ void AbaqusModelWriter::WriteOutputRequests(int stepIndex, bool hasInitialTemper
                 scanning = 2;
                 continue;
             }
+            if (upper.Substring(0, 15) == "*CONTACT OUTPUT") {
+                scanning = 3;
+                continue;
+            }
             if (line.CharAt(0) == '*') {
                 scanning = 0;
                 continue;
@@ -335,7 +340,11 @@ void AbaqusModelWriter::WriteOutputRequests(int stepIndex, bool hasInitialTemper
             for (String piece : line.Split(',')) {
                 KTools::RemoveBlanks(piece);
                 piece.MakeUpper();
-                if (scanning == 1) {
+                if (scanning == 3) {
+                    // The contact request a deck written here carries back holds these.
+                    for (const char* label : {"CSTRESS", "CDISP", "CSTATUS", "CFORCE", "CNAREA"})
+                        if (piece == label) ++contactLabels;
+                } else if (scanning == 1) {
                     u = u || piece == "U";
                     nt = nt || piece == "NT";
                 } else {
@@ -353,7 +362,20 @@ void AbaqusModelWriter::WriteOutputRequests(int stepIndex, bool hasInitialTemper
         out << "*Output, field\n";
     if (!nodeComplete) out << "*Node Output\nU, NT, RF, CF \n";
     if (elementWanted && !elementComplete) out << "*Element Output\nS, E, ENER, THE, EE \n";
-    if (contactWanted) out << "*Contact Output\nCSTRESS, CDISP, CSTATUS, CFORCE, CNAREA  \n";
+    const bool contact = contactLabels >= 5;
+    if (contactWanted && !contact) out << "*Contact Output\nCSTRESS, CDISP, CSTATUS, CFORCE, CNAREA  \n";
+    for (const String& key : *keys) {
+        // A request line of its own belongs to the *OUTPUT before it, which the reader did not
+        // see: put under another request it would ask for other output.
+        const String tail = KeyTail(key);
+        if (TailStarts(tail, "*NODE OUTPUT_") || TailStarts(tail, "*ELEMENT OUTPUT_") ||
+            TailStarts(tail, "*CONTACT OUTPUT_") || TailStarts(tail, "*MODAL OUTPUT_")) {
+            const List<String>* lines = Lines(values, key.CStr());
+            KTools::Logger::Instance().Warning(
+                KTools::Translate("Output request %s left out of the written deck: it follows no *OUTPUT, FIELD or HISTORY"),
+                lines != nullptr && lines->Count() > 0 ? (*lines)[0].CStr() : key.CStr());
+        }
+    }
     for (const String& key : *keys) {
         const String tail = KeyTail(key);
         const bool fileFormat = TailStarts(tail, "*FILE FORMAT_");

@@ -41,6 +41,9 @@ constexpr const char* kDeleteBodyForce = "delete_bodyforce";
 constexpr const char* kDeleteAll = "all,all,all";
 constexpr const char* kUniformTemp = "bf_unif_temp";
 constexpr const char* kOmegaType = "ansys_omega_type";
+/// On a gravity or rotation condition read from ACEL or OMEGA: the command line, which travels
+/// as text in the ANSYS deck (the ANSYS writer writes no command of its own for it).
+constexpr const char* kInertiaCommand = "ansys_inertia_command";
 constexpr const char* kPostSolu = "POST_SOLU";             ///< kept after FINISH of a solution
 constexpr const char* kExtraLoadStepFile = "extra_load_step_file";
 

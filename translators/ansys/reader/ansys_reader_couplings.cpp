@@ -10,12 +10,14 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/ansys/reader/ansys_numbers.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 
 namespace {
 
 using KTools::FemModel;
 using KTools::String;
+using KTools::Vec3D;
 namespace Names = AnsysValueNames;
 
 
@@ -110,6 +112,36 @@ void AnsysModelReader::OnInertia()
         OpenLoadStep();
     }
     const int fields = input->NumValues();
+    const String command = String(line[0]).ToUpper();
+    bool tabled = false;
+    for (int i = 1; i < fields && i <= 3; ++i) tabled = tabled || (!line[i].IsEmpty() && line[i].CharAt(0) == '%');
+    if (!tabled && (command == "ACEL" || command == "OMEGA")) {
+        // The model's own gravity or rotation about the global origin: the load check weighs it
+        // and the other codes' writers write it; the command line still travels as text.
+        Vec3D v;
+        double* parts[3] = {&v.x, &v.y, &v.z};
+        for (int i = 1; i < fields && i <= 3; ++i)
+            if (!line[i].IsEmpty()) *parts[i - 1] = AnsysFiniteAtof(line[i]);
+        const double size = v.Length();
+        if (size > 0.0) {
+            const bool gravity = command == "ACEL";
+            FemModel::BoundCond* bc = model->AddBoundCond(gravity ? FemModel::BoundCond::kAccel : FemModel::BoundCond::kOmega,
+                                                          FemModel::BoundCond::kTargetElemSet, 0);
+            bc->value[0] = size;
+            if (gravity) {
+                // ACEL accelerates the frame: the inertia loads act against it.
+                for (int i = 0; i < 3; ++i) bc->value[1 + i] = -*parts[i] / size;
+            } else {
+                for (int i = 0; i < 3; ++i) bc->value[1 + i] = *parts[i];
+                FemModel::SetFloatListValue(bc->values.Ensure(), "CENT",
+                                            KTools::List<double>{0.0, 0.0, 0.0, v.x / size, v.y / size, v.z / size});
+            }
+            FemModel::SetStringValue(bc->values.Ensure(), Names::kInertiaCommand, String(line.LineText()));
+            FemModel::LoadStep* step = model->GetLoadStep(currentLoadStep);
+            step->conditionIds.Append(bc->id);
+            step->conditionScales.Append(1.0);
+        }
+    }
     for (int i = 1; i < fields; ++i) {
         const String field = line[i];
         if (field.IsEmpty() || field.CharAt(0) != '%' || field.CharAt(field.Length() - 1) != '%') continue;

@@ -118,7 +118,13 @@ TEST(AnsysInertia, TableReferenceInSolutionMakesTypeTwentySevenCondition)
     deck.Read();
     ASSERT_EQ(deck.model.loadSteps.Count(), 2);
     const FemModel::LoadStep* step = deck.model.GetLoadStep(1);
-    ASSERT_EQ(step->conditionIds.Count(), 1);
+    // The table's condition, then the rotation of the plain line (100 about x).
+    ASSERT_EQ(step->conditionIds.Count(), 2);
+    const FemModel::BoundCond* plain = step->GetBoundCond(1);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->type, FemModel::BoundCond::kOmega);
+    EXPECT_EQ(plain->value[0], 100.0);
+    EXPECT_EQ(plain->value[1], 100.0);
     const FemModel::BoundCond* bc = step->GetBoundCond(0);
     ASSERT_NE(bc, nullptr);
     EXPECT_EQ(bc->type, 27);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -342,9 +343,16 @@ void AnsysModelWriter::WriteLoads()
                 break;
             case BoundCond::kPressTable:
             case BoundCond::kPress:
-            case BoundCond::kPressFunc:
+            case BoundCond::kPressFunc: {
+                // A pressure that varies with height has no command here: written as its value at
+                // one height it would load the faces otherwise.
+                double unused = 0.0;
+                if (bc->HydrostaticValue(KTools::Vec3D(), unused))
+                    throw KTools::TextError(KTools::String::Format(
+                        "ANSYS deck not written: load %s (a hydrostatic pressure) has no ANSYS command", bc->name.CStr()));
                 WritePressure(*this, *bc);
                 break;
+            }
             case BoundCond::kTempTable:
             case BoundCond::kTempFunc:
                 WriteBfTemperatures(*this, *bc);
@@ -353,9 +361,13 @@ void AnsysModelWriter::WriteLoads()
                 WriteUniformTemperature(*this, *bc);
                 break;
             case BoundCond::kBody:
+                throw KTools::TextError(KTools::String::Format(
+                    "ANSYS deck not written: load %s (a body force per unit volume) has no ANSYS command", bc->name.CStr()));
             case BoundCond::kOmega:
             case BoundCond::kCoriolis:
             case BoundCond::kAccel:
+                // ACEL and OMEGA of the deck read travel as their own command lines.
+                if (bc->values && bc->values->Contains(AnsysValueNames::kInertiaCommand)) break;
                 std::cout << "body forces should be passed through\n";
                 ++dropped.bodyForces;
                 break;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -235,7 +236,7 @@ TEST(AnsysLoadsOut, InertiaTablesAndBodyForcesWriteNoDeckLine)
     EXPECT_EQ(m.Write(1, false, kAnsysWriteAnalysis), "/NOPR\n/GOPR\n");
     EXPECT_EQ(log.WarningCount(), 0);
 
-    for (int type = 23; type <= 26; ++type) {
+    for (int type = 24; type <= 26; ++type) {
         SCOPED_TRACE(type);
         LoadModel body;
         body.Add(1, type, 1, {3});
@@ -244,6 +245,17 @@ TEST(AnsysLoadsOut, InertiaTablesAndBodyForcesWriteNoDeckLine)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "body forces should be passed through\n");
         EXPECT_EQ(deck, "");
     }
+    // A body force per unit volume has no command: the write stops naming it.
+    LoadModel perVolume;
+    perVolume.Add(1, FemModel::BoundCond::kBody, 1, {3});
+    std::string said;
+    try {
+        perVolume.Write(1);
+    } catch (const KTools::ExceptBase& e) {
+        said = e.Message().CStr();
+    }
+    EXPECT_NE(said.find("ANSYS deck not written: load "), std::string::npos) << said;
+    EXPECT_NE(said.find("(a body force per unit volume) has no ANSYS command"), std::string::npos) << said;
 }
 
 TEST(AnsysLoadsOut, DroppedLoadsAreCountedPerKind)
