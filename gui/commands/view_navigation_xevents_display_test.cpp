@@ -129,7 +129,7 @@ protected:
         Start(core);
         if (HasFatalFailure()) return;
         appObject->RebuildDisplayAndResetView();
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return appObject->mainWindow->shown() && !app->hasChore(appObject->mainWindow, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         counter_ = std::make_unique<CountingHandler>(appObject->mainWindow->SidePanel());
         appObject->mainWindow->SidePanel()->AppendMouseHandler(counter_.get());
     }
