@@ -1015,10 +1015,10 @@ TEST_F(MainWindowDisplayTest, AltLettersAndF10OpenTheMenus)
         Window()->handle(Window(), FXSEL(FX::SEL_KEYPRESS, 0), &event);
         event.type = FX::SEL_KEYRELEASE;
         Window()->handle(Window(), FXSEL(FX::SEL_KEYRELEASE, 0), &event);
-        EXPECT_TRUE(PumpUntil([pane] { return pane->shown(); }, 5000))
+        EXPECT_TRUE(PumpUntil([pane] { return pane->shown(); }))
             << "key " << k.code << " did not open " << titles[k.title]->getText().text();
         titles[k.title]->handle(Window(), FXSEL(FX::SEL_COMMAND, FX::FXWindow::ID_UNPOST), nullptr);
-        EXPECT_TRUE(PumpUntil([pane] { return !pane->shown(); }, 5000));
+        EXPECT_TRUE(PumpUntil([pane] { return !pane->shown(); }));
     }
 }
 
