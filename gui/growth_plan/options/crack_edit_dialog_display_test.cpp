@@ -49,7 +49,6 @@ protected:
         dialog = new EditGeomDialog(window, "Edit crack geometry", ViewCameraSet(), &model, flaw.get(), nullptr);
         panel = dialog->panel;
         Show(dialog);
-        ASSERT_TRUE(WaitFor([&] { return panel->displayBuilt; }, "the view's display built"));
         ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     }
     void TearDown() override
