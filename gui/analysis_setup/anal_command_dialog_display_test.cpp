@@ -61,7 +61,7 @@ TEST_F(AnalCommandDialogTest, LayoutCaptionTitleFieldAndFont)
     EXPECT_EQ(dialog.editButton->getPadBottom(), 2);
     EXPECT_EQ(dialog.editButton->getFrameStyle() & (FRAME_RAISED | FRAME_THICK), FXuint(FRAME_RAISED | FRAME_THICK));
 
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
     Capture(image, &dialog);
     Keep(image, "anal_command_dialog.png");
@@ -103,7 +103,7 @@ TEST_F(AnalCommandDialogTest, EditSavesTheTextMakesTheFieldEditableAndRed)
     EXPECT_TRUE(dialog.field->isEditable());
     EXPECT_EQ(dialog.field->getTextColor(), FXRGBA(255, 0, 0, 255));
 
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
     Capture(image, &dialog);
     Keep(image, "anal_command_dialog_edit.png");

@@ -71,7 +71,7 @@ protected:
     void ScreenshotAtDefaultSize(const std::string& file)
     {
         window->resize(window->getDefaultWidth(), window->getDefaultHeight());
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         Screenshot(file);
     }
     static bool Checked(const KELRadioButtonObs* button) { return button->getCheck() == TRUE; }

@@ -91,14 +91,11 @@ protected:
     void RunQueued()
     {
         // A busy display may keep the loop dispatching events for longer: the turns go on
-        // until the window's refresh chore has run (for at most a few seconds).
+        // until the window's refresh chore has run.
         for (int turn = 0; turn < 20; ++turn) app->runWhileEvents();
-        for (int turn = 0; turn < 3000 && mainWindow != nullptr &&
-                           app->hasChore(mainWindow, KELMainWindow::ID_CHORE_UPDATE);
-             ++turn) {
-            app->runWhileEvents();
-            ::usleep(1000);
-        }
+        EXPECT_TRUE(WaitFor(
+            [this] { return mainWindow == nullptr || !app->hasChore(mainWindow, KELMainWindow::ID_CHORE_UPDATE); },
+            "the window's refresh chore to run"));
     }
     // What choosing the item does: its command message to its target, the window.
     static void Choose(FX::FXMenuCommand* item)

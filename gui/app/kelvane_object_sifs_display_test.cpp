@@ -196,8 +196,7 @@ TEST_F(SifComputationDisplayTest, CancelDuringTheComputationLeavesTheSifsAsBefor
     EXPECT_TRUE(pressedWhileComputing);
 
     // The pop-up is gone and the core holds what it held.
-    PumpFor(100);
-    EXPECT_EQ(ShownStatusWindow(app, kStatusTitle), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return ShownStatusWindow(app, kStatusTitle) == nullptr; }, "the status pop-up gone"));
     EXPECT_EQ(core.CrackHistory(), historyAt);
     EXPECT_EQ(HistoryText(core), historyBefore);
     ASSERT_TRUE(core.StoredSifParams());

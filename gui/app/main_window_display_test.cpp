@@ -77,16 +77,16 @@ protected:
         // Start-up names the display font before any view draws: fontconfig's Arial here.
         EXPECT_NE(std::string(KELView::GLTextFontPath().CStr()).find("LiberationSans-Regular"), std::string::npos);
         // Let the window map, lay out and paint. A busy machine (the whole suite running) can
-        // take a while to map it: the events are pumped until the server shows the window's own
-        // base colour in the middle of its client area, for at most ten seconds. A window that
-        // never paints then fails the pixel checks below.
-        for (int i = 0; i < 500; ++i) {
-            app->runWhileEvents();
-            appObject->mainWindow->repaint();
-            app->flush(true);
-            ::usleep(20000);
-            if (i >= 20 && ShowsBaseColour()) break;
-        }
+        // take a while to map it: the events run until the window is laid out and the server
+        // shows the window's own base colour in the middle of its client area.
+        EXPECT_TRUE(WaitFor(
+            [this] {
+                Window()->repaint();
+                app->flush(true);
+                return Window()->shown() && !app->hasChore(Window(), FX::FXShell::ID_LAYOUT) &&
+                       Window()->SideFrame()->getWidth() > 1 && ShowsBaseColour();
+            },
+            "the main window mapped, laid out and painted"));
     }
 
     // A point of the side frame below the product label: nothing is drawn there but the
@@ -139,6 +139,21 @@ protected:
     {
         Capture(image, Window());
         Keep(image, file);
+    }
+
+    // Runs what the server has been sent so far: the sync has it deliver every event sent
+    // before it, so all of them are queued here and dispatched now, however loaded the machine.
+    void Deliver()
+    {
+        app->flush(true);
+        app->runWhileEvents();
+    }
+
+    // The main window is shown and the toolkit has laid out what changed in it.
+    ::testing::AssertionResult WaitLaidOut()
+    {
+        return WaitFor([this] { return Window()->shown() && !app->hasChore(Window(), FX::FXShell::ID_LAYOUT); },
+                       "the main window laid out");
     }
 
     // Whether the rectangle of `widget` in the capture holds a pixel darker than the base
@@ -245,13 +260,18 @@ TEST_F(MainWindowDisplayTest, MainDisplayIsDrawnInTheViewCanvas)
                      KTools::Vec3D(-1.0, 1.0, 0.0));
     display->SetViewportSize(canvas->getWidth(), canvas->getHeight());
     display->SetCamera(KelTest::AxisCamera());
-    display->Render();
-    PumpFor(100);
-    display->Render();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
-    CaptureWindow(image, "main_window_display.png");
-    const FX::FXColor centre = image.getPixel(cx + canvas->getWidth() / 2, cy + canvas->getHeight() / 2);
-    const FX::FXColor corner = image.getPixel(cx + 5, cy + 5);
+    const auto centreOf = [&] { return image.getPixel(cx + canvas->getWidth() / 2, cy + canvas->getHeight() / 2); };
+    const auto cornerOf = [&] { return image.getPixel(cx + 5, cy + 5); };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            display->Render();
+            CaptureWindow(image, "main_window_display.png");
+            return centreOf() != cornerOf();
+        },
+        "the square drawn in the view"));
+    const FX::FXColor centre = centreOf();
+    const FX::FXColor corner = cornerOf();
     EXPECT_NE(centre, corner) << "the square is drawn in the middle of the view";
     // The background is the settings' white; the square's grey (lit or not) is darker.
     EXPECT_EQ(corner, FXRGB(255, 255, 255));
@@ -466,7 +486,7 @@ TEST_F(MenuWindowTest, AfterACommandAndAfterAThrowingOneTheStatusLineReadsReady)
 
     // The refresh still follows the failed commands at the next idle moment.
     const int asked = Stub("CmdQuit").asked;
-    PumpFor(100);
+    EXPECT_TRUE(WaitFor([&] { return Stub("CmdQuit").asked > asked; }, "the idle refresh to ask Quit"));
     EXPECT_EQ(Stub("CmdQuit").asked, asked + 1);
 }
 
@@ -677,14 +697,19 @@ TEST_F(MainWindowDisplayTest, ResetViewMakesTheModelCurrentAndFramesItsNodes)
     EXPECT_EQ(model->GetCamera(), fitted);
     EXPECT_EQ(panel->GetViewRecord()->reference, fitted) << "kept as the reset view";
 
-    PumpFor(200);
-    model->Render();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
-    CaptureWindow(image, "main_window_model.png");
     // The block sits in the middle of the view, drawn over the settings' white background.
     KELCanvas* canvas = Window()->Canvas();
     int cx = 0, cy = 0;
     canvas->translateCoordinatesTo(cx, cy, Window(), 0, 0);
+    ASSERT_TRUE(WaitLaidOut());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            model->Render();
+            CaptureWindow(image, "main_window_model.png");
+            return image.getPixel(cx + canvas->getWidth() / 2, cy + canvas->getHeight() / 2) != FXRGB(255, 255, 255);
+        },
+        "the block drawn in the middle of the view"));
     EXPECT_EQ(image.getPixel(cx + 5, cy + 5), FXRGB(255, 255, 255));
     EXPECT_NE(image.getPixel(cx + canvas->getWidth() / 2, cy + canvas->getHeight() / 2), FXRGB(255, 255, 255));
     EXPECT_TRUE(HasDarkPixel(image, panel)) << "the side panel is drawn beside the view";
@@ -705,7 +730,6 @@ TEST_F(MainWindowDisplayTest, RebuildingTheDisplayKeepsTheCameraTheUserHad)
     EXPECT_EQ(panel->GetDisplay(), model);
     EXPECT_EQ(panel->GetCamera(), chosen);
     EXPECT_EQ(model->GetCamera(), chosen) << "the new display is drawn with the camera kept";
-    PumpFor(50);
     // The growth record the display's fronts come from is the core's own, the same every time.
     CrackGrowth* growth = appObject->GetCrackGrowth();
     EXPECT_EQ(growth, &fake->GetCrackGrowth());
@@ -718,18 +742,18 @@ TEST_F(MainWindowDisplayTest, ALeftDragInTheViewTurnsTheCameraAboutItsTarget)
     Start(false, fake);
     KELViewOptPanel* panel = Window()->SidePanel();
     appObject->RebuildDisplayAndResetView();
-    PumpFor(100);
+    ASSERT_TRUE(WaitLaidOut());
     const KELView::Camera before = panel->GetCamera();
     KELCanvas* canvas = Window()->Canvas();
     const int x0 = canvas->getWidth() / 2, y0 = canvas->getHeight() / 2;
     ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, x0, y0, 0));
-    PumpFor(30);
+    Deliver();
     for (int k = 1; k <= 4; ++k) {
         ASSERT_TRUE(KelTest::SendXMotion(canvas, x0 + 15 * k, y0 + 5 * k, Button1Mask));
-        PumpFor(30);
+        Deliver();  // each motion on its own: the toolkit folds queued motions into one
     }
     ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, x0 + 60, y0 + 20, Button1Mask));
-    PumpFor(60);
+    Deliver();
     const KELView::Camera after = panel->GetCamera();
     EXPECT_GT((after.eye - before.eye).Length(), 1e-3) << "the eye has moved";
     EXPECT_EQ(after.centre, before.centre) << "about the target";
@@ -780,7 +804,7 @@ TEST_F(MainWindowDisplayTest, TheWheelLeavesTheViewAndADragTurnsItByOneStepAMoti
     Start(false, fake);
     KELViewOptPanel* panel = Window()->SidePanel();
     appObject->RebuildDisplayAndResetView();
-    PumpFor(50);
+    ASSERT_TRUE(WaitLaidOut());
     KELCanvas* canvas = Window()->Canvas();
     for (const int code : {120, -120, 240}) {
         const KELView::Camera before = panel->GetCamera();
@@ -841,7 +865,7 @@ TEST_F(MainWindowDisplayTest, AWizardPreviewMovesAsTheMainViewDoesForTheSameEven
     Start(false, fake);
     KELViewOptPanel* mainPanel = Window()->SidePanel();
     appObject->RebuildDisplayAndResetView();
-    PumpFor(50);
+    ASSERT_TRUE(WaitLaidOut());
     KELCanvas* mainCanvas = Window()->Canvas();
     std::unique_ptr<DisplayObject> copy = appObject->modelDisplay->Clone();
     auto* wizard = new KELGlWizard(Window(), "Preview", *mainPanel->GetViewRecord(), FX::DECOR_ALL, 0, 0, 900, 560);
@@ -895,10 +919,14 @@ TEST_F(MainWindowDisplayTest, AWizardPreviewMovesAsTheMainViewDoesForTheSameEven
         EXPECT_EQ(v.display->GetCamera(), nearer) << v.what << ": the view draws the zoomed camera";
     }
 
-    PumpFor(50);
-    copy->Render();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
-    Capture(image, wizard);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            copy->Render();
+            Capture(image, wizard);
+            return DarkPixels(image, page->viewOpt, wizard) > 0;
+        },
+        "the preview's side panel drawn"));
     Keep(image, "wizard_preview_of_the_model.png");
     EXPECT_GT(DarkPixels(image, page->viewOpt, wizard), 0) << "the preview's side panel is drawn beside it";
     delete wizard;
@@ -931,7 +959,7 @@ TEST_F(MainWindowDisplayTest, AClosedDialogLeavesNoPictureInTheViewWithOrWithout
         if (!withDisplay) {
             // As File > Close: the view lets go of the display and shows the bare background.
             Window()->ClearDisplay();
-            EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(true)) == 0; }, 10000))
+            EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(true)) == 0; }))
                 << wrong << " pixels of the view still show the display let go of";
         }
         EXPECT_EQ(Window()->CurrentDisplay() != nullptr, withDisplay);
@@ -946,15 +974,15 @@ TEST_F(MainWindowDisplayTest, AClosedDialogLeavesNoPictureInTheViewWithOrWithout
         ink->setTextColor(FXRGB(250, 250, 0));
         dialog->create();
         dialog->show(FX::PLACEMENT_DEFAULT);
-        ASSERT_TRUE(PumpUntil([dialog] { return dialog->shown(); }, 5000));
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); },
+                            "the dialog over the view shown and laid out"));
         if (!withDisplay) {
             FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
             Capture(image, Window());
             Keep(image, "main_view_dialog_open.png");
         }
         delete dialog;
-        EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(!withDisplay)) == 0; }, 10000))
+        EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(!withDisplay)) == 0; }))
             << (withDisplay ? "with the empty display: " : "without a display: ") << wrong
             << " grid pixels of the view are not the background";
     }
@@ -987,10 +1015,10 @@ TEST_F(MainWindowDisplayTest, AltLettersAndF10OpenTheMenus)
         Window()->handle(Window(), FXSEL(FX::SEL_KEYPRESS, 0), &event);
         event.type = FX::SEL_KEYRELEASE;
         Window()->handle(Window(), FXSEL(FX::SEL_KEYRELEASE, 0), &event);
-        EXPECT_TRUE(PumpUntil([pane] { return pane->shown(); }, 5000))
+        EXPECT_TRUE(PumpUntil([pane] { return pane->shown(); }))
             << "key " << k.code << " did not open " << titles[k.title]->getText().text();
         titles[k.title]->handle(Window(), FXSEL(FX::SEL_COMMAND, FX::FXWindow::ID_UNPOST), nullptr);
-        EXPECT_TRUE(PumpUntil([pane] { return !pane->shown(); }, 5000));
+        EXPECT_TRUE(PumpUntil([pane] { return !pane->shown(); }));
     }
 }
 
@@ -1000,7 +1028,7 @@ TEST_F(MainWindowDisplayTest, ClearingTheDisplayLeavesNoneCurrentAndTheViewInert
     Start(false, fake);
     KELViewOptPanel* panel = Window()->SidePanel();
     appObject->RebuildDisplayAndResetView();
-    PumpFor(50);
+    ASSERT_TRUE(WaitLaidOut());
     Window()->ClearDisplay();
     EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
     EXPECT_EQ(panel->GetDisplay(), nullptr);
@@ -1009,7 +1037,10 @@ TEST_F(MainWindowDisplayTest, ClearingTheDisplayLeavesNoneCurrentAndTheViewInert
     ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, 50, 50, 0));
     ASSERT_TRUE(KelTest::SendXMotion(canvas, 80, 60, Button1Mask));
     ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, 80, 60, Button1Mask));
+    Deliver();
     canvas->update();
+    // fixed wait: nothing is to happen: the repaint of the inert view changes no display, and
+    // no event tells that the view has painted nothing
     PumpFor(60);
     EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
     // A later rebuild makes the model current again.
@@ -1045,12 +1076,14 @@ protected:
         if (HasFatalFailure()) return;
         if (givenCore != nullptr) appObject->RebuildDisplayAndResetView();
         KelTest::GiveKeyboardFocus(Window());
-        ASSERT_TRUE(PumpUntil([this] { return Window()->hasFocus(); }, 5000)) << "the window took no focus";
-        PumpFor(100);
+        ASSERT_TRUE(PumpUntil([this] { return Window()->hasFocus(); })) << "the window took no focus";
+        ASSERT_TRUE(WaitLaidOut());
     }
+    // The shared press helpers pause between the events they send: the events sent so far are
+    // delivered and run, which is what each pause is for.
     KelTest::Pump Pumper()
     {
-        return [this](int ms) { PumpFor(ms); };
+        return [this](int) { Deliver(); };
     }
     void Press(FX::FXWindow* w) { KelTest::PressThroughServer(w, Pumper()); }
     FX::FXWindow* CheckButton(const char* text)
@@ -1078,7 +1111,7 @@ TEST_F(FocusedMainWindowTest, TheMagnifierZoomsAndTheRulerNamesTheNodeClicked)
     ASSERT_NE(mesh, nullptr);
     Press(mesh);
     appObject->RebuildDisplayAndResetView();  // the whole block in view again
-    PumpFor(60);
+    ASSERT_TRUE(WaitLaidOut());
     DisplayObject* display = appObject->modelDisplay.get();
     EXPECT_EQ(display->PickMode(), 1) << "with the mesh shown a pick names nodes";
     const int node = NearestNode(*fake->CurrentModel(), panel->GetCamera().eye);
@@ -1094,7 +1127,7 @@ TEST_F(MainWindowDisplayTest, TheApplicationObjectLetsGoOfItsDisplayBeforeItGoes
     Start(false, fake);
     KELMainWindow* window = Window();
     appObject->RebuildDisplayAndResetView();
-    PumpFor(50);
+    ASSERT_TRUE(WaitLaidOut());
     delete appObject;  // the window lives on until the toolkit application goes
     appObject = nullptr;
     EXPECT_EQ(window->CurrentDisplay(), nullptr);
@@ -1102,6 +1135,8 @@ TEST_F(MainWindowDisplayTest, TheApplicationObjectLetsGoOfItsDisplayBeforeItGoes
     // A repaint of the view now draws nothing rather than a display that is gone.
     window->Canvas()->update();
     window->SidePanel()->Redraw(window->Canvas());
+    // fixed wait: nothing is to happen: the repaint draws no display that is gone (a sanitizer
+    // would report it), and no event tells that the view has painted nothing
     PumpFor(60);
 }
 

@@ -123,6 +123,8 @@ TEST(LongWorkWatch, EventsAreTakenAtMostOnceAGapSoAComputationMayAskOften)
     const LongWorkWatch watch(window, 200);
     for (int i = 0; i < 1000; ++i) EXPECT_FALSE(KTools::CancelRequested());
     EXPECT_EQ(window.calls, 1);  // the first poll takes them at once
+    // fixed wait: the elapsed time is what is tested: once more than the 200 ms gap has passed
+    // the next poll takes events; a loaded machine only lets more time pass
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_FALSE(KTools::CancelRequested());
     EXPECT_EQ(window.calls, 2);

@@ -63,8 +63,9 @@ protected:
     bool Run(ContactSelectWizard& wizard, const std::function<void()>& act)
     {
         KelTest::TimedAction action([&] {
-            PumpUntil([&] { return wizard.steps[0]->shown(); });
-            PumpFor(200);
+            EXPECT_TRUE(WaitFor([&] { return wizard.steps[0]->shown(); }, "the wizard's step shown"));
+            EXPECT_TRUE(WaitFor([&] { return !app->hasChore(wizard.steps[0], FX::FXShell::ID_LAYOUT); }, "the step laid out"));
+            app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
             act();
         });
         app->addTimeout(&action, KelTest::TimedAction::ID_RUN, 300);
@@ -102,7 +103,7 @@ TEST_F(ContactSelectTest, FinishNeedsExactlyOneCheckedPair)
         EXPECT_TRUE(step->nextButton->isEnabled());
         std::filesystem::create_directories("/tmp/bcview_screens");
         // The toggles and buttons painted as they are now before the capture.
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return step->shown() && !app->hasChore(step, FX::FXShell::ID_LAYOUT); }, "the step laid out"));
         app->forceRefresh();
         app->flush(true);
         widget->Redraw();

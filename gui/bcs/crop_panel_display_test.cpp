@@ -102,7 +102,7 @@ protected:
         panel->SetCanvasSize(640, 600);
         Show();
         panel->Reset(cropModel->hasShells);
-        PumpFor(150);
+        EXPECT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         return panel;
     }
 
@@ -124,10 +124,9 @@ protected:
         dialog.create();
         dialog.resize(dialog.getDefaultWidth(), dialog.getDefaultHeight());
         dialog.show(PLACEMENT_SCREEN);
-        PumpUntil([&] { return dialog.shown() && dialog.getWidth() > 1; }, 5000);
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && dialog.getWidth() > 1; }, "the dialog shown"));
         dialog.forceRefresh();
-        PumpFor(300);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);
         Keep(image, file);
@@ -153,7 +152,7 @@ TEST_F(CropPanelTest, ShowsTheBlockAndSwitchesMethods)
     EXPECT_TRUE(panel->planeSelect->isEnabled());
     EXPECT_FALSE(panel->normalSelect->isEnabled());
     window->forceRefresh();
-    PumpFor(300);
+    ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
     Screenshot("crop_panel.png");
     // The controls stand right of the view and of its option column.
     FXint canvasX = 0, sideX = 0, controlsX = 0, y = 0;

@@ -47,8 +47,9 @@ protected:
     bool Run(EditRetainedWizard& wizard, const std::function<void()>& act)
     {
         KelTest::TimedAction action([&] {
-            PumpUntil([&] { return wizard.steps[0]->shown(); });
-            PumpFor(200);
+            EXPECT_TRUE(WaitFor([&] { return wizard.steps[0]->shown(); }, "the wizard's step shown"));
+            EXPECT_TRUE(WaitFor([&] { return !app->hasChore(wizard.steps[0], FX::FXShell::ID_LAYOUT); }, "the step laid out"));
+            app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
             act();
         });
         app->addTimeout(&action, KelTest::TimedAction::ID_RUN, 300);
@@ -87,7 +88,7 @@ TEST_F(EditRetainedWizardTest, FinishingAtOnceGivesThePreviousRetainedNodes)
         step->layout();
         RepaintAll(step);
         app->flush(true);
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return step->shown() && !app->hasChore(step, FX::FXShell::ID_LAYOUT); }, "the step laid out"));
         wizard.panel->widget->Redraw();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);

@@ -73,8 +73,8 @@ protected:
         window->resize(1100, 760);
         widget = new SelectSurface(window, ViewCameraSet(), m, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
         Show();
-        PumpUntil([this] { return widget->GetCanvas()->getWidth() > 50; });
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([this] { return widget->GetCanvas()->getWidth() > 50; }, "the view canvas sized"));
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
     }
 
     DisplayObject::Group* Group(const char* name) { return widget->GetDisplay()->Groups().Find(name); }
@@ -121,7 +121,7 @@ protected:
         event.type = FX::SEL_LEFTBUTTONRELEASE;
         event.state = state | FX::LEFTBUTTONMASK;
         canvas->handle(canvas, FXSEL(FX::SEL_LEFTBUTTONRELEASE, 0), &event);
-        PumpFor(30);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     }
 
     // Shift held over a click, as the user does it.
@@ -183,7 +183,7 @@ protected:
         list->handle(list, FXSEL(FX::SEL_LEFTBUTTONPRESS, 0), &event);
         event.type = FX::SEL_LEFTBUTTONRELEASE;
         list->handle(list, FXSEL(FX::SEL_LEFTBUTTONRELEASE, 0), &event);
-        PumpFor(30);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     }
 
     SelectSurface* widget = nullptr;
@@ -229,7 +229,7 @@ TEST_F(SelectSurfaceTest, ShowButtonsToggleAndSwitchLists)
     EXPECT_FALSE(widget->GetButton(SelectSurface::ID_SHOW_SURFACES)->isEnabled());
 
     Command(SelectSurface::ID_SHOW_NODE_SETS);
-    PumpFor(30);
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     EXPECT_EQ(widget->ShownList(), SelectSurface::kNodeSets);
     EXPECT_EQ(widget->PressedButton(), nodeButton);
     EXPECT_EQ(nodeButton->getState(), FX::STATE_ENGAGED);
@@ -242,7 +242,7 @@ TEST_F(SelectSurfaceTest, ShowButtonsToggleAndSwitchLists)
     EXPECT_STREQ(toggles->getItemText(1).text(), "all_nodes");
 
     Command(SelectSurface::ID_SHOW_NODE_SETS);  // a second press closes
-    PumpFor(30);
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     EXPECT_EQ(widget->ShownList(), SelectSurface::kNoList);
     EXPECT_EQ(widget->PressedButton(), nullptr);
     EXPECT_EQ(nodeButton->getState(), FX::STATE_UP);
@@ -250,7 +250,7 @@ TEST_F(SelectSurfaceTest, ShowButtonsToggleAndSwitchLists)
 
     Command(SelectSurface::ID_SHOW_NODE_SETS);
     Command(SelectSurface::ID_SHOW_SURF_SETS);  // switches
-    PumpFor(30);
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     EXPECT_EQ(widget->ShownList(), SelectSurface::kSurfSets);
     EXPECT_EQ(widget->PressedButton(), surfButton);
     EXPECT_EQ(nodeButton->getState(), FX::STATE_UP);
@@ -275,7 +275,7 @@ TEST_F(SelectSurfaceTest, AutoCutSurfStartsCheckedWithItsNodesAsMarkers)
     EXPECT_TRUE(nodes == nullptr || !nodes->markers || nodes->markers->Count() == 0);
 
     Command(SelectSurface::ID_SHOW_NODE_SETS);
-    PumpFor(30);
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     // Sorted byte-wise: "AUTO_CUT_SURF" before "A_SET" ('U' < '_'), the model's own "all_nodes" last.
     ObsList<bool>* checks = widget->CheckList(SelectSurface::kNodeSets);
     ASSERT_NE(checks, nullptr);
@@ -365,7 +365,7 @@ TEST_F(SelectSurfaceTest, CheckedSurfaceSetSelectsAllNodesOfItsFaces)
     set->AddId(19);
     Build(&model20);
     Command(SelectSurface::ID_SHOW_SURF_SETS);
-    PumpFor(30);
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     ClickItem(widget->ToggleList(SelectSurface::kSurfSets), 0);
     ASSERT_TRUE((*widget->CheckList(SelectSurface::kSurfSets))[0]);
     std::vector<Vec3D> selected;
@@ -638,7 +638,7 @@ TEST_F(SelectSurfaceTest, SecondSmallerModelReplacesFacesSelectionAndLists)
     KTools::FemModel small;
     MakeBox(small, 1, kEdge);  // one brick: six faces
     widget->SetModel(&small);
-    PumpFor(50);
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     EXPECT_TRUE(SelectedFaces().empty());
     EXPECT_EQ(widget->ShownList(), SelectSurface::kNoList);
     EXPECT_FALSE(widget->autoCutSurfRetained);

@@ -84,8 +84,8 @@ protected:
         window->resize(1000, 700);
         widget = new SelectSymSurface(window, ViewCameraSet(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
         Show();
-        PumpUntil([this] { return widget->GetCanvas()->getWidth() > 50; });
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([this] { return widget->GetCanvas()->getWidth() > 50; }, "the view canvas sized"));
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         AddCandidates();
     }
 
@@ -95,7 +95,7 @@ protected:
         widget->SetModel(&model);
         widget->AddNodeSurface(NodesWhere(model, OnX0), "LEFT");
         widget->AddFaceSurface(RightFaceCodes(model), "RIGHT");
-        PumpFor(50);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     }
 
     void Key(FX::FXSelector type, FX::FXuint code)
@@ -118,7 +118,7 @@ protected:
         event.type = FX::SEL_LEFTBUTTONRELEASE;
         event.state = state | FX::LEFTBUTTONMASK;
         canvas->handle(canvas, FXSEL(FX::SEL_LEFTBUTTONRELEASE, 0), &event);
-        PumpFor(30);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     }
 
     void ShiftClick(int x, int y)
@@ -133,7 +133,6 @@ protected:
     {
         for (int type = 0; type < 2; ++type) {
             widget->GetViewPanel()->SetStandardView(type);
-            PumpFor(50);
             if ((widget->GetDisplay()->GetCamera().eye.x < 5.0) == left) return;
         }
         FAIL() << "no standard view along x shows that end";

@@ -61,8 +61,9 @@ protected:
     bool Run(ViewBCsWizard& wizard, const std::function<void()>& act)
     {
         KelTest::TimedAction action([&] {
-            PumpUntil([&] { return wizard.steps[0]->shown(); });
-            PumpFor(200);
+            EXPECT_TRUE(WaitFor([&] { return wizard.steps[0]->shown(); }, "the wizard's step shown"));
+            EXPECT_TRUE(WaitFor([&] { return !app->hasChore(wizard.steps[0], FX::FXShell::ID_LAYOUT); }, "the step laid out"));
+            app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
             act();
         });
         app->addTimeout(&action, KelTest::TimedAction::ID_RUN, 300);
@@ -130,7 +131,7 @@ TEST_F(ViewBCsTest, CheckedEntriesLightTheirFacesAndWriteTheLegend)
         widget->handle(widget, FXSEL(FX::SEL_COMMAND, ViewBCs::ID_TEMPERATURE), nullptr);
         widget->CheckList(BcViewState::kTemperatureList)->SetAt(0, &on);
         EXPECT_STREQ(widget->state.legend[-1].CStr(), "ls=1; temperature 75.000000");
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return wizard.steps[0]->shown() && !app->hasChore(wizard.steps[0], FX::FXShell::ID_LAYOUT); }, "the step laid out"));
         std::filesystem::create_directories("/tmp/bcview_screens");
         FX::FXDialogBox* step = wizard.steps[0];
         app->forceRefresh();

@@ -40,11 +40,19 @@ private:
     std::string old_;
 };
 
+// The lines of `file` once the browser stand-in has put it in place (it writes a side file and
+// renames it, so the file appears whole); a failure naming the file when it never does.
 std::vector<std::string> WaitForLines(const fs::path& file)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(file) && std::chrono::steady_clock::now() < end)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() >= end) {
+            ADD_FAILURE() << "waited 30 s for the browser stand-in to write " << file;
+            break;
+        }
+        // fixed wait: the pause between two looks for the file
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::vector<std::string> lines;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -136,7 +136,7 @@ protected:
             page->Pressure().Set(pressure);
             if (!pressurePictureKept) {
                 pressurePictureKept = true;
-                PumpFor(50);
+                EXPECT_TRUE(WaitFor([&] { return d.shown() && !app->hasChore(&d, FX::FXShell::ID_LAYOUT); }, "the pressure step laid out"));
                 FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, d.getWidth(), d.getHeight());
                 Capture(image, &d);
                 Keep(image, std::string(kScreens) + "/crack_traction_wizard_pressure.png");

@@ -73,7 +73,7 @@ protected:
         if (HasFatalFailure()) return;
         appObject->offerSessionLog = false;  // no session record files in this run
         appObject->RebuildDisplayAndResetView();
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return appObject->mainWindow->shown() && !app->hasChore(appObject->mainWindow, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
     }
 
     // The roads crack through the flaw wizard command, its record filled as the pages leave it
@@ -120,7 +120,7 @@ protected:
     Shot View(const KELView::Camera& camera, const std::string& file)
     {
         appObject->mainWindow->SidePanel()->SetCamera(camera);
-        PumpFor(200);
+        EXPECT_TRUE(WaitFor([&] { return appObject->mainWindow->shown() && !app->hasChore(appObject->mainWindow, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         FX::FXWindow* canvas = appObject->mainWindow->Canvas();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, canvas->getWidth(), canvas->getHeight());
         Capture(image, canvas);

@@ -213,7 +213,7 @@ TEST_F(CrystalWindowsTest, ElectrostaticRatesOpenTheirWindowOrTheErrorBox)
     {
         FX::FXWindow* shot = ResultWindows().back();
         shot->raise();
-        PumpFor(300);
+        ASSERT_TRUE(WaitFor([&] { return shot->shown() && !app->hasChore(shot, FX::FXShell::ID_LAYOUT); }, "the result window laid out"));
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, shot->getWidth(), shot->getHeight());
         Capture(image, shot);
         Keep(image, "electrostatic_result_window.png");
@@ -222,7 +222,6 @@ TEST_F(CrystalWindowsTest, ElectrostaticRatesOpenTheirWindowOrTheErrorBox)
     core.ThrowOn("ComputeElectrostaticERR", KelTest::FakeCore::kNoDisplacements);
     prompter.Answer(kOk);
     EXPECT_EQ(command.Execute(), nullptr);
-    PumpFor(100);
     EXPECT_EQ(ResultWindows().size(), 1u);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");

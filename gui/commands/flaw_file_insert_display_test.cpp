@@ -104,7 +104,7 @@ protected:
         ASSERT_NE(item, nullptr) << page;
         ASSERT_EQ(wizard.GetCurrentPage(), item->index) << "not on \"" << page << "\"";
         wizard.handle(nullptr, FXSEL(SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-        PumpFor(50);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     }
 
     // The placement a user makes: no rotation, the translation `move`, Next on "FlawOrient",
@@ -114,7 +114,7 @@ protected:
         FlawWizardData& d = *wizard.data;
         wizard.create();
         wizard.show(FX::PLACEMENT_SCREEN);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return wizard.shown() && !app->hasChore(&wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         for (int i = 0; i < 3; ++i) {
             d.rotation_frame[i].Set(0);
             d.rotation_axis[i].Set(i);
@@ -129,7 +129,6 @@ protected:
         ASSERT_NE(last, nullptr);
         ASSERT_EQ(wizard.GetCurrentPage(), last->index) << "not on \"Templates\"";
         wizard.handle(nullptr, FXSEL(SEL_COMMAND, FX::FXDialogBox::ID_ACCEPT), nullptr);
-        PumpFor(50);
     }
 
     // Runs CmdFlawFromFile on `file`: the wizard's first record is kept in `seen`, then the

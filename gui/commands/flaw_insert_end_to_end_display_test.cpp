@@ -52,7 +52,7 @@ protected:
         ASSERT_NE(item, nullptr) << page;
         ASSERT_EQ(wizard.GetCurrentPage(), item->index) << "not on \"" << page << "\"";
         wizard.handle(nullptr, FXSEL(SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-        PumpFor(50);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     }
 
     // The hand-over walk: "FlawType" (a crack), "CrackType" (the ellipse), "EParams" (a = 3,
@@ -64,7 +64,7 @@ protected:
         FlawWizardData& d = *wizard.data;
         wizard.create();
         wizard.show(FX::PLACEMENT_SCREEN);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return wizard.shown() && !app->hasChore(&wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         d.flaw_type.Set(0);
         NextOn(wizard, "FlawType");
         if (HasFatalFailure()) return;
@@ -78,7 +78,7 @@ protected:
         d.ellipse_crack.b.Set(1.0);
         if (!picture.empty()) {
             wizard.raise();
-            PumpFor(400);
+            ASSERT_TRUE(WaitFor([&] { return wizard.shown() && !app->hasChore(&wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
             Snap(&wizard, picture);
         }
         NextOn(wizard, "EParams");
@@ -103,7 +103,6 @@ protected:
         ASSERT_NE(last, nullptr);
         ASSERT_EQ(wizard.GetCurrentPage(), last->index) << "not on \"Templates\"";
         wizard.handle(nullptr, FXSEL(SEL_COMMAND, FX::FXDialogBox::ID_ACCEPT), nullptr);
-        PumpFor(50);
     }
 
     // Runs the flaw wizard command with the walk as the wizard's fill and Finish as its answer.

@@ -77,12 +77,17 @@ protected:
     std::vector<std::string> Addresses(size_t count) const
     {
         std::vector<std::string> lines;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (true) {
             lines.clear();
             std::ifstream in(log);
             for (std::string line; std::getline(in, line);) lines.push_back(line);
-            if (lines.size() >= count || std::chrono::steady_clock::now() > end) break;
+            if (lines.size() >= count) break;
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "waited 30 s for " << count << " addresses in the browser log " << log;
+                break;
+            }
+            // fixed wait: the pause between two looks at the log
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return lines;

@@ -44,12 +44,21 @@ protected:
         if (HasFatalFailure()) return;
         if (core->CurrentModel()) appObject->RebuildDisplayAndResetView();
         KelTest::GiveKeyboardFocus(window);
-        ASSERT_TRUE(PumpUntil([this] { return window->hasFocus(); }, 5000)) << "the window took no focus";
-        PumpFor(100);
+        ASSERT_TRUE(PumpUntil([this] { return window->hasFocus(); })) << "the window took no focus";
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
     }
+    // Runs what the server has been sent so far: the sync has it deliver every event sent
+    // before it, so all of them are queued here and dispatched now, however loaded the machine.
+    void Deliver()
+    {
+        app->flush(true);
+        app->runWhileEvents();
+    }
+    // The shared press helpers pause between the events they send: the events sent so far are
+    // delivered and run, which is what each pause is for.
     KelTest::Pump Pumper()
     {
-        return [this](int ms) { PumpFor(ms); };
+        return [this](int) { Deliver(); };
     }
     void ChooseEverything(const char* capture)
     {
@@ -58,7 +67,7 @@ protected:
         const std::vector<std::string> chosen =
             KelTest::ChooseEveryMenuRowOnce(app, main, main->MenuBar(), {"Quit"}, 15, Pumper());
         // The window still answers: its view draws and its title is the program's.
-        PumpFor(100);
+        EXPECT_TRUE(WaitFor([&] { return main->shown() && !app->hasChore(main, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         EXPECT_TRUE(main->shown());
         EXPECT_EQ(std::string(main->getTitle().text()).rfind("KELVANE", 0), 0u) << main->getTitle().text();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, main->getWidth(), main->getHeight());

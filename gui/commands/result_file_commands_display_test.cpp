@@ -45,7 +45,7 @@ TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
     Kui::KuiCommand* command = appObject->commands.Find("CmdViewResponse");
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->Execute(), nullptr);
-    PumpFor(100);
+    EXPECT_TRUE(WaitFor([&] { return !ResultWindows().empty(); }, "the Response window"));
     const std::vector<KELTopLevel*> windows = ResultWindows();
     ASSERT_EQ(windows.size(), 1u);
     KELTopLevel* window = windows[0];

@@ -80,11 +80,11 @@ protected:
         appObject->offerSessionLog = false;
         windowManager_ = std::make_unique<KelTest::WindowManager>();
         ASSERT_TRUE(windowManager_->Started()) << "openbox could not be started (make deps installs it)";
-        ASSERT_TRUE(PumpUntil([this] { return WindowManagerRuns(); }, 15000)) << "openbox never took the screen";
+        ASSERT_TRUE(PumpUntil([this] { return WindowManagerRuns(); })) << "openbox never took the screen";
         // The window manager re-parents the window it finds: wait until the window is shown
         // and has the keyboard.
         ASSERT_TRUE(RunXdotool({"windowactivate", "--sync", std::to_string(window->id())}));
-        ASSERT_TRUE(PumpUntil([this] { return window->shown() && window->hasFocus(); }, 10000))
+        ASSERT_TRUE(PumpUntil([this] { return window->shown() && window->hasFocus(); }))
             << "the main window never had the focus";
     }
 
@@ -101,7 +101,7 @@ protected:
             return false;
         }
         int status = 0;
-        const bool ended = PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+        const bool ended = PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
         if (!ended) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
@@ -129,7 +129,7 @@ protected:
         Start(core);
         if (HasFatalFailure()) return;
         appObject->RebuildDisplayAndResetView();
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return appObject->mainWindow->shown() && !app->hasChore(appObject->mainWindow, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         counter_ = std::make_unique<CountingHandler>(appObject->mainWindow->SidePanel());
         appObject->mainWindow->SidePanel()->AppendMouseHandler(counter_.get());
     }
@@ -139,7 +139,7 @@ protected:
     {
         const int seen = counter_->wheelSteps;
         ASSERT_TRUE(RunXdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "4"}));
-        ASSERT_TRUE(PumpUntil([&] { return counter_->wheelSteps > seen; }, 10000))
+        ASSERT_TRUE(PumpUntil([&] { return counter_->wheelSteps > seen; }))
             << "the wheel step never reached the view";
         EXPECT_EQ(counter_->wheelSteps, seen + 1);
     }
@@ -176,7 +176,7 @@ TEST_F(ViewNavigationXEventsTest, TheWheelDoesNothingByDefaultAndADragTurnsOneSt
         words.push_back("mouseup");
         words.push_back("1");
         ASSERT_TRUE(RunXdotool(words));
-        ASSERT_TRUE(PumpUntil([&] { return counter_->releases > releases; }, 10000))
+        ASSERT_TRUE(PumpUntil([&] { return counter_->releases > releases; }))
             << path.size() << " motions: the release never reached the view";
         const int received = counter_->dragMotions - motions;
         EXPECT_GE(received, 1) << path.size() << " motions";
@@ -223,10 +223,10 @@ TEST_F(ViewNavigationXEventsTest, AltFAndF10OpenTheMenusFromTheKeyboard)
     for (const char* key : {"alt+f", "F10"}) {
         ASSERT_FALSE(pane->shown());
         ASSERT_TRUE(RunXdotool({"key", key}));
-        EXPECT_TRUE(PumpUntil([pane] { return pane->shown(); }, 10000)) << key << " did not open the File menu";
+        EXPECT_TRUE(PumpUntil([pane] { return pane->shown(); })) << key << " did not open the File menu";
         if (std::string(key) == "F10") Screenshot("main_window_f10_menu.png");
         ASSERT_TRUE(RunXdotool({"key", "Escape"}));
-        EXPECT_TRUE(PumpUntil([pane] { return !pane->shown(); }, 10000)) << "Escape did not close it";
+        EXPECT_TRUE(PumpUntil([pane] { return !pane->shown(); })) << "Escape did not close it";
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(ViewNavigationXEventsTest, AMaximisedViewWithoutAModelShowsTheBackgroundE
     KELCanvas* canvas = main->Canvas();
     const int oldWidth = canvas->getWidth();
     main->maximize();
-    ASSERT_TRUE(PumpUntil([&] { return canvas->getWidth() > oldWidth + 100; }, 15000)) << "never maximised";
+    ASSERT_TRUE(PumpUntil([&] { return canvas->getWidth() > oldWidth + 100; })) << "never maximised";
     const KELView::Color bg = DisplayObject::BackgroundColor();
     const FX::FXColor background = FXRGB(int(bg.r * 255.0f + 0.5f), int(bg.g * 255.0f + 0.5f), int(bg.b * 255.0f + 0.5f));
     // The view's pixels on a grid, until every one shows the background (the repaint may lag
@@ -254,7 +254,7 @@ TEST_F(ViewNavigationXEventsTest, AMaximisedViewWithoutAModelShowsTheBackgroundE
                 if (image.getPixel(px, py) != background) ++count;
         return count;
     };
-    EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels()) == 0; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels()) == 0; }))
         << wrong << " grid pixels of the maximised view are not the background";
     Screenshot("main_view_maximised_no_model.png");
 }

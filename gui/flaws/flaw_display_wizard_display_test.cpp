@@ -87,7 +87,7 @@ TEST_F(FlawDisplayWizardTest, ThePageDrawsTheHighlightedFlawAndTheOthers)
     EXPECT_NE(wizard->display, &model) << "the model display is copied";
     Show(wizard);
     ASSERT_TRUE(PumpUntil([wizard] { return wizard->page->fitted; }, 60000));
-    PumpFor(100);
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     const Colours colours = FlawTriangles(*wizard->display);
     EXPECT_EQ(colours.highlighted, TriangleCount(*first));
     EXPECT_EQ(colours.plain, TriangleCount(*second));
@@ -99,7 +99,7 @@ TEST_F(FlawDisplayWizardTest, ThePageDrawsTheHighlightedFlawAndTheOthers)
 
     std::filesystem::create_directories(kScreens);
     wizard->layout();
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);
     Keep(image, std::string(kScreens) + "/flaw_display.png");

@@ -83,14 +83,14 @@ protected:
         d.ellipse_crack.b.Set(b);
         Press(kNext);
         ASSERT_EQ(wizard->GetCurrentPage(), wizard->orientPage->pageIndex);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return wizard.get()->shown() && !app->hasChore(wizard.get(), FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         if (d.placed_flaw == nullptr) {
             const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
             d.placed_flaw.reset(d.flaw->Transformed(identity, KTools::Vec3D(0, 0, 0)));
         }
         Press(kNext);
         ASSERT_TRUE(OnTemplates());
-        PumpUntil([this] { return page->painted; }, 3000);
+        ASSERT_TRUE(WaitFor([this] { return page->painted; }, "the template page painted"));
     }
 
     std::unique_ptr<FlawWizard> wizard;
@@ -150,7 +150,7 @@ TEST_F(TemplatePageTest, EntryProposesTheRadiusAndDrawsFlawAndTemplate)
 
     std::filesystem::create_directories(kScreens);
     wizard->layout();
-    PumpFor(300);
+    ASSERT_TRUE(WaitFor([&] { return wizard.get()->shown() && !app->hasChore(wizard.get(), FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard.get());
     Keep(image, std::string(kScreens) + "/template_page.png");

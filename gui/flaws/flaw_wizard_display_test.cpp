@@ -123,7 +123,7 @@ protected:
     {
         std::filesystem::create_directories(kScreens);
         wizard->layout();
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         KitWindowTest::Keep(image, std::string(kScreens) + "/" + file);
@@ -484,7 +484,7 @@ TEST_F(FlawWizardTest, ThePointerOnAShapePictureShowsItsName)
     app->setTooltipPause(100);
     std::unique_ptr<FlawWizard> wizard(Make());
     Press(wizard.get(), kNext);
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return wizard.get()->shown() && !app->hasChore(wizard.get(), FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     auto* page = static_cast<ShapeTypePanel*>(Page(wizard.get(), "CrackType"));
     const struct {
         int column, row;
@@ -498,7 +498,7 @@ TEST_F(FlawWizardTest, ThePointerOnAShapePictureShowsItsName)
         }
         ASSERT_NE(button, nullptr) << cell.name;
         button->setCursorPosition(button->getWidth() / 2, button->getHeight() / 2);
-        PumpUntil([&] { return tip->shown() && tip->getText() == cell.name; }, 3000);
+        EXPECT_TRUE(WaitFor([&] { return tip->shown() && tip->getText() == cell.name; }, std::string("the tip ") + cell.name));
         EXPECT_TRUE(tip->shown()) << cell.name;
         EXPECT_EQ(std::string(tip->getText().text()), cell.name);
     }

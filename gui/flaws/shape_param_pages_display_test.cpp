@@ -204,17 +204,15 @@ protected:
         Show(wizard);
         auto* first = dynamic_cast<ShapeParamPage*>(wizard->history[0].panel);
         if (first != nullptr) PumpUntil([first] { return first->shown; }, 60000);
-        PumpFor(50);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     }
 
     // Closes and deletes the wizard, for a test that builds another.
     void DropWizard()
     {
         wizard->hide();
-        PumpFor(20);
         delete wizard;
         wizard = nullptr;
-        PumpFor(20);
     }
 
     // Types `text` into the page's field `index` and lets the field's pause in typing pass.
@@ -251,7 +249,7 @@ protected:
     void KeepScreen(const std::string& file)
     {
         app->forceRefresh();  // the buttons' update cycle before the picture
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         std::filesystem::create_directories("/tmp/fwshapes_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
@@ -262,7 +260,7 @@ protected:
     void KeepMine(ShapeParamPage*, const std::string& file)
     {
         app->forceRefresh();
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         std::filesystem::create_directories("/tmp/shapeprev_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
@@ -271,7 +269,7 @@ protected:
     void KeepDialog(FXTopWindow* top, const std::string& file)
     {
         app->forceRefresh();
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return top->shown() && !app->hasChore(top, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         std::filesystem::create_directories("/tmp/shapeprev_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);

@@ -116,7 +116,7 @@ protected:
     {
         std::filesystem::create_directories(kScreens);
         wizard->layout();
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         KitWindowTest::Keep(image, std::string(kScreens) + "/" + file);

@@ -60,7 +60,7 @@ protected:
         Press(kNext);
         auto* page = dynamic_cast<UParamsPanel*>(wizard->switcher->childAtIndex(wizard->GetCurrentPage()));
         EXPECT_NE(page, nullptr);
-        if (page != nullptr) PumpUntil([page] { return page->shown; }, 5000);
+        if (page != nullptr) PumpUntil([page] { return page->shown; });
         return page;
     }
     void Press(FXuint id) { wizard->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
@@ -98,7 +98,7 @@ protected:
     {
         std::filesystem::create_directories(kScreens);
         wizard->layout();
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return wizard.get()->shown() && !app->hasChore(wizard.get(), FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard.get());
         KitWindowTest::Keep(image, std::string(kScreens) + "/" + file);

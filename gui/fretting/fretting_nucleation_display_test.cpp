@@ -169,7 +169,7 @@ protected:
         // A page just switched to is mapped without exposures here: every widget asks for
         // its paint.
         UpdateTree(wizard);
-        PumpFor(250);
+        EXPECT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         Keep(image, std::string(kScreens) + "/" + name);
@@ -241,7 +241,7 @@ TEST_F(NucleationWizardTest, AveragingAndResidualStressChooseTheRoad)
     Picture(wizard, "nucleation_scale_page.png");
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->contourPage));
-    PumpFor(200);
+    EXPECT_TRUE(WaitFor([&] { return wizard->contourPage->painted; }, "the contour page's first paint"));
     EXPECT_TRUE(wizard->contourPage->painted) << "the first paint as the current page computes";
     Picture(wizard, "nucleation_contour_page.png");
 
@@ -369,7 +369,7 @@ TEST_F(NucleationWizardTest, TheAveragingPageDrawsOneSphereMarkerAndVectorPerEdg
     Next(wizard);
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->scalePage));
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return wizard->scalePage->painted; }, "the scale page's first paint"));
     NucleationScalePanel& page = *wizard->scalePage;
     ASSERT_TRUE(page.painted);
     EXPECT_TRUE(page.regionCheck->isEnabled()) << "averaging at the nodes offers the region";
@@ -409,7 +409,7 @@ TEST_F(NucleationWizardTest, TheResultsPageShortensLongNamesAndOutlinesManyFacet
     Next(wizard);
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->contourPage));
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return page.painted; }, "the contour page's first paint"));
     ASSERT_TRUE(page.painted);
 
     struct Case {
@@ -461,7 +461,7 @@ TEST_F(NucleationWizardTest, TheResultsPageLabelsAndBandsTheComputedCycles)
     Next(wizard);
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->contourPage));
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return wizard->contourPage->painted; }, "the contour page's first paint"));
     FrettingContourPanel& page = *wizard->contourPage;
     ASSERT_TRUE(page.painted);
     const DisplayObject& display = *wizard->contourDisplay;
@@ -486,7 +486,7 @@ TEST_F(NucleationWizardTest, SaveToFileWritesTheTableAndNamesTheFileForTheCore)
     Next(wizard);
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->contourPage));
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return wizard->contourPage->painted; }, "the contour page's first paint"));
     ASSERT_TRUE(wizard->contourPage->painted);
     ASSERT_TRUE(record.life_model != nullptr);
     const std::string path = HomeFile("lives.txt", "");
@@ -520,7 +520,7 @@ TEST_F(NucleationWizardTest, ASearchWithoutADamagingPairKeepsThePairAndFinishOff
     Next(wizard);
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->contourPage));
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return wizard->contourPage->painted; }, "the contour page's first paint"));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "no damaging load-step pair found");
     EXPECT_EQ(PairTableLife::computes, 3 + 1) << "three pairs, then the kept pair once";
@@ -534,7 +534,7 @@ TEST_F(NucleationWizardTest, ASearchWithoutADamagingPairKeepsThePairAndFinishOff
     wizard->averaging.Set(1);
     prompter.Answer(FX::MBOX_CLICKED_OK);
     Next(wizard);
-    PumpFor(100);
+    EXPECT_TRUE(WaitFor([&] { return PairTableLife::computes >= 8; }, "the lives computed again"));
     EXPECT_EQ(PairTableLife::computes, 8);
     EXPECT_FALSE(FinishEnabled(wizard));
     delete wizard;
@@ -552,7 +552,7 @@ TEST_F(NucleationWizardTest, AThrowingContactBuilderShowsOneErrorBoxAndTheWizard
     Show(wizard);
     Next(wizard);
     Next(wizard);
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return !prompter.asked.empty(); }, "the error message"));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
     EXPECT_EQ(prompter.asked[0].text, "no contact pair in the model");

@@ -41,7 +41,7 @@ protected:
         // of a smaller window.
         Show(top);
         top->move(0, 0);
-        PumpFor(200);
+        EXPECT_TRUE(WaitFor([&] { return top->shown() && !app->hasChore(top, FX::FXShell::ID_LAYOUT); }, "the window laid out"));
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
         Keep(image, "/tmp/fretgui_screens/" + name);

@@ -76,9 +76,8 @@ protected:
     {
         window->resize(window->getDefaultWidth(), window->getDefaultHeight());
         window->layout();
-        PumpFor(400);
         window->forceRefresh();
-        PumpFor(400);
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         std::filesystem::create_directories("/tmp/growmod_screens");
         Screenshot("/tmp/growmod_screens/" + name);
     }
@@ -89,10 +88,12 @@ protected:
     {
         table->setFocus();
         const auto focused = [table] { return table->hasFocus() != 0; };
+        // A short first wait: the focus normally comes at once, and past that the shell has lost
+        // it to the server in between, which only giving it back mends.
         if (!PumpUntil(focused, 3000)) {
             // The shell lost the focus to the server in between: give it back, as a click does.
             window->handle(window, FXSEL(SEL_FOCUSIN, 0), nullptr);
-            PumpUntil(focused, 3000);
+            PumpUntil(focused);
         }
         return table->hasFocus() != 0;
     }
@@ -223,7 +224,8 @@ TEST_F(GrowthModPanelTest, FirstUnforcedRefitOnlyArms)
     GrowthModGuiPanel* panel = Make();
     Show();
     window->resize(60, 40);
-    PumpFor(50);
+    app->flush(true);  // the server answers the resize: its configure event is queued here
+    app->runWhileEvents();
     panel->ResizeToContents(false);
     EXPECT_EQ(window->getWidth(), 60);
     panel->ResizeToContents(false);

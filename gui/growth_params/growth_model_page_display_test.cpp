@@ -135,7 +135,7 @@ protected:
     {
         top->layout();
         top->forceRefresh();
-        PumpFor(400);
+        EXPECT_TRUE(WaitFor([&] { return top->shown() && !app->hasChore(top, FX::FXShell::ID_LAYOUT); }, "the window laid out"));
         auto image = std::make_unique<FXPNGImage>(app, nullptr, IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(*image, top);
         std::filesystem::create_directories(kScreens);

@@ -67,7 +67,7 @@ protected:
         Show(step);
         step->layout();
         app->forceRefresh();
-        PumpFor(400);
+        EXPECT_TRUE(WaitFor([&] { return step->shown() && !app->hasChore(step, FX::FXShell::ID_LAYOUT); }, "the step laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);
         Keep(image, file);

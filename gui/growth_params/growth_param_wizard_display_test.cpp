@@ -79,9 +79,8 @@ protected:
         Show(step);
         step->layout();
         app->forceRefresh();
-        PumpFor(600);
+        EXPECT_TRUE(WaitFor([&] { return step->shown() && !app->hasChore(step, FX::FXShell::ID_LAYOUT); }, "the step laid out"));
         step->update();
-        PumpFor(200);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);
         Keep(image, file);

@@ -91,7 +91,7 @@ protected:
     void KeepCapture(FXTopWindow* top, const std::string& file)
     {
         Show(top);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return top->shown() && !app->hasChore(top, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
         Keep(image, file);

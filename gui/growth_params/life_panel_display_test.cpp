@@ -155,7 +155,7 @@ protected:
         window->resize(std::max(window->getWidth(), window->getDefaultWidth()),
                        std::max(window->getHeight(), window->getDefaultHeight()));
         window->layout();
-        PumpFor(300);
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         RepaintAll(window);
         app->flush(true);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
@@ -477,6 +477,8 @@ TEST_F(LifePanelTest, InAWizardStepNextFollowsThePageAndTheButtonsStayOnThePage)
               (std::vector<std::string>{"Load schedule", "Open File", "Growth rate model", "Load sequence parameters"}));
     EXPECT_TRUE(canceller.ran);
     app->removeTimeout(&canceller, KelTest::TimedAction::ID_RUN);
+    // fixed wait: nothing is to happen: the wizard stays up and unfinished once its questions
+    // are answered, and no event marks that nothing more will
     PumpFor(100);
     EXPECT_TRUE(step->shown());
     EXPECT_FALSE(wizard.finished);

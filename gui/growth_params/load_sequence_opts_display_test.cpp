@@ -43,7 +43,7 @@ protected:
         window->resize(std::max(window->getWidth(), window->getDefaultWidth()),
                        std::max(window->getHeight(), window->getDefaultHeight()));
         window->layout();
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         Screenshot(std::string(kScreens) + "/" + name);
     }
 };
@@ -148,7 +148,7 @@ TEST_F(LoadSequenceTest, TableFunctionRowsAndPlot)
         plotted = plot->plot->curves[0].points;
         dialog.create();
         dialog.show(PLACEMENT_SCREEN);
-        PumpFor(300);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && dialog.getWidth() > 1 && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the plot dialog shown and laid out"));
         std::filesystem::create_directories(kScreens);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);

@@ -72,7 +72,7 @@ protected:
         window->resize(window->getDefaultWidth(), window->getDefaultHeight());
         Show(window);
         window->layout();
-        PumpFor(300);
+        EXPECT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         Screenshot(file);
         std::error_code ignored;
         std::filesystem::create_directories("/tmp/growwiz_screens", ignored);

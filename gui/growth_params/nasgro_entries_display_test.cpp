@@ -101,9 +101,8 @@ protected:
         FXWindow* shot = top != nullptr ? top : window;
         shot->layout();
         app->forceRefresh();
-        PumpFor(600);
+        EXPECT_TRUE(WaitFor([&] { return shot->shown() && !app->hasChore(shot, FX::FXShell::ID_LAYOUT); }, "the window laid out"));
         shot->update();
-        PumpFor(200);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, shot->getWidth(), shot->getHeight());
         Capture(image, shot);
         Keep(image, file);

@@ -61,9 +61,8 @@ protected:
         Show(window);
         window->layout();
         app->forceRefresh();
-        PumpFor(600);
+        EXPECT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         window->update();
-        PumpFor(200);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
         Keep(image, file);

@@ -274,7 +274,7 @@ TEST_F(PropertiesTableTest, EveryCellIsPaintedInTheCellColour)
         if (window->id() != 0) table->create();
         Show();
         table->setCurrentItem(-1, -1, FALSE);
-        PumpFor(50);
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         FXImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
         for (int r = 0; r < shape.rows; ++r)

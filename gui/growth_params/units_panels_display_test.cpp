@@ -80,12 +80,12 @@ protected:
     {
         window->layout();
         app->forceRefresh();
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         Screenshot(file);
     }
     void KeepDialog(KELDialogBox& dialog, const std::string& file)
     {
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);
         Keep(image, file);

@@ -84,10 +84,9 @@ protected:
     void Keep(const std::string& file)
     {
         Show(wizard);
-        PumpFor(300);
         wizard->forceRefresh();
         wizard->repaint();
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         std::filesystem::create_directories("/tmp/fittemp_screens");

@@ -74,7 +74,7 @@ TEST_F(GrowMergeDisplayPanelTest, GrowthErrorsWhileEditingAreCaughtAtTheObserver
     v.dist_step = 0.1;
     page->Initialise(GrowthParams(), v, 0, 0.05);
     Show(wizard);
-    PumpFor(150);
+    ASSERT_TRUE(WaitFor([&] { return page->active; }, "the page activated"));
     ASSERT_TRUE(page->active);
     EXPECT_TRUE(page->IsValid());
     EXPECT_EQ(page->median.Get(), 0.1);
@@ -100,7 +100,7 @@ TEST_F(GrowMergeDisplayPanelTest, GrowthErrorsWhileEditingAreCaughtAtTheObserver
     EXPECT_FALSE(page->IsValid());
     page->median.Set(0.1);
 
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);
     std::filesystem::create_directories("/tmp/growwiz_screens");

@@ -106,7 +106,7 @@ protected:
     }
     void Keep(const std::string& file)
     {
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         std::filesystem::create_directories("/tmp/growwiz2_screens");
@@ -137,10 +137,9 @@ TEST_F(GrowMergeWizardTest, TheGrownFrontsMeetAtTheCirclesIntersection)
     EXPECT_NEAR(merge.crossingPoints[0].y, std::sqrt(1.2 * 1.2 - 1.1 * 1.1), 1e-3);
     EXPECT_TRUE(wizard->dispPage->IsValid());
     Show(wizard);
-    PumpFor(200);
     Keep("grow_merge_disp.png");
     KelTest::Press(wizard->nextButton);
-    PumpFor(150);
+    EXPECT_TRUE(WaitFor([&] { return wizard->templPage->templatesDrawn > 0; }, "the templates drawn"));
     // The first activation: a fifth of the mean extension 0.2 in the absolute mode.
     EXPECT_NEAR(wizard->templPage->radius.Get(), 0.04, 1e-12);
     EXPECT_GT(wizard->templPage->templatesDrawn, 0);
@@ -161,6 +160,8 @@ TEST_F(GrowMergeWizardTest, FrontsThatDoNotMeetShowTheMergeErrorAfterAnEdit)
     Build(1.3, false, {1.0, 1.0});
     KelTest::BoxPrompter prompter;
     Show(wizard);
+    // fixed wait: nothing is to happen: loading the wizard asks nothing, and no event
+    // marks that nothing more will
     PumpFor(50);
     EXPECT_TRUE(prompter.asked.empty());  // loading arms nothing
     wizard->dispPage->median.Set(0.25);
@@ -182,6 +183,8 @@ TEST_F(GrowMergeWizardTest, EndsInsideTheModelShowTheExtrapolationWarning)
     Build(1.1, false, {1.0, 1.0}, -0.5);
     KelTest::BoxPrompter prompter;
     Show(wizard);
+    // fixed wait: nothing is to happen: loading the wizard asks nothing, and no event
+    // marks that nothing more will
     PumpFor(50);
     EXPECT_TRUE(prompter.asked.empty());
     wizard->dispPage->median.Set(0.21);
@@ -237,12 +240,12 @@ TEST_P(GrowMergeWizardCancelTest, CancelLeavesTheCallersRecords)
     Build(1.1, false, {1.0, 1.0});
     const std::string before = Fingerprint(pennies->history, variables, templates);
     Show(wizard);
-    PumpFor(50);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     if (GetParam() == 1) KelTest::Press(wizard->nextButton);
     wizard->dispPage->median.Set(0.25);
     wizard->templPage->radius.Set(0.07);
     KelTest::Press(wizard->cancelButton);
-    PumpFor(50);
+    EXPECT_TRUE(WaitFor([&] { return !wizard->shown(); }, "the wizard closed"));
     EXPECT_FALSE(wizard->shown());
     EXPECT_EQ(Fingerprint(pennies->history, variables, templates), before);
 }
@@ -255,9 +258,9 @@ TEST_F(GrowMergeWizardTest, TemplateRadiusZeroRules)
 {
     Build(1.1, false, {1.0, 1.0});
     Show(wizard);
-    PumpFor(50);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     KelTest::Press(wizard->nextButton);
-    PumpFor(50);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     MergeTemplateDisplayPanel* page = wizard->templPage;
     page->radiusMode.Set(1);
     page->radius.Set(0.0);

@@ -100,7 +100,7 @@ protected:
     }
     void Keep(const std::string& file)
     {
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         std::filesystem::create_directories("/tmp/growwiz_screens");
@@ -120,13 +120,12 @@ TEST_F(GrowNowWizardTest, FinishHandsBackTheFactorsAsFrontMultipliers)
 {
     Build();
     Show(wizard);
-    PumpFor(300);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     wizard->forceRefresh();
     wizard->repaint();
     Keep("grow_now_disp.png");
     EXPECT_TRUE(wizard->dispPage->IsValid());
     KelTest::Press(wizard->nextButton);
-    PumpFor(100);
     Keep("grow_now_templ.png");
     // Radius 40 % as loaded; Finish needs a positive radius.
     EXPECT_DOUBLE_EQ(wizard->templPage->radius.Get(), 40.0);
@@ -135,7 +134,7 @@ TEST_F(GrowNowWizardTest, FinishHandsBackTheFactorsAsFrontMultipliers)
     wizard->templPage->radius.Set(30.0);
     EXPECT_TRUE(wizard->templPage->IsValid());
     KelTest::Press(wizard->finishButton);
-    PumpFor(50);
+    EXPECT_TRUE(WaitFor([&] { return !wizard->shown(); }, "the wizard closed"));
     EXPECT_FALSE(wizard->shown());
 
     KTools::List<FitFrontParams::FitData> outFits;
@@ -166,12 +165,12 @@ TEST_P(GrowNowWizardCancelTest, CancelLeavesTheCallersRecords)
     Build();
     const std::string before = Fingerprint(history, variables, templates, fits);
     Show(wizard);
-    PumpFor(50);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     if (page == 1) KelTest::Press(wizard->nextButton);
     wizard->templPage->radius.Set(5.0);
     wizard->dispPage->extension.Set(0.04);
     KelTest::Press(wizard->cancelButton);
-    PumpFor(50);
+    EXPECT_TRUE(WaitFor([&] { return !wizard->shown(); }, "the wizard closed"));
     EXPECT_FALSE(wizard->shown());
     EXPECT_EQ(Fingerprint(history, variables, templates, fits), before);
 }
@@ -197,9 +196,9 @@ TEST_F(GrowNowWizardTest, TemplatePageDrawsTheTemplatesOfTheNewFronts)
     ASSERT_TRUE(wizard->Initialise(fits, Cyclic(), v, Msh3D::MeshParams(), templates, 0, KTools::List<bool>{false}));
     KelTest::BoxPrompter prompter;  // the fronts end on the model surface: the end check may warn
     Show(wizard);
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     KelTest::Press(wizard->nextButton);
-    PumpFor(150);
+    EXPECT_TRUE(WaitFor([&] { return wizard->templPage->display != nullptr && Primitives(*wizard->templPage->display, "template") > 0; }, "the template preview drawn"));
     const DisplayObject* templ = wizard->templPage->display;
     ASSERT_NE(templ, nullptr);
     EXPECT_GT(Primitives(*templ, "template"), 0);

@@ -82,7 +82,7 @@ protected:
     void KeepShot(const std::string& file)
     {
         Show(wizard);
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         Keep(image, file);
@@ -112,7 +112,8 @@ TEST_F(GrowthDisplayPanelTest, AStandInThrowingOnItsSecondRunLeavesThePageInvali
     v.dist_step = 0.05;
     ASSERT_TRUE(page->LoadGrowthParams(Cyclic(), v, 0, true, 0.0));
     Show(wizard);
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     ASSERT_TRUE(page->created);
     EXPECT_TRUE(page->IsValid());
     EXPECT_EQ(page->factorTable, nullptr);  // one front: no factor table
@@ -147,7 +148,8 @@ TEST_F(GrowthDisplayPanelTest, ModesScaleNodeAndFactorsDriveTheRecomputation)
     ASSERT_TRUE(page->LoadGrowthParams(Cyclic(), v, 0, true, 0.0));
     EXPECT_EQ(runs, 1);
     Show(wizard);
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     ASSERT_NE(page->factorTable, nullptr);
     EXPECT_EQ(page->modeButtons[0]->getText(), FXString("extension:"));
 
@@ -207,7 +209,8 @@ TEST_F(GrowthDisplayPanelTest, NonSubcriticalGrowthDisablesBothChoices)
     v.dist_step = 0.05;
     ASSERT_TRUE(page->LoadGrowthParams(quasi, v, 0, true, 0.0));
     Show(wizard);
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     EXPECT_FALSE(page->modeButtons[1]->isEnabled());
     EXPECT_FALSE(page->modeButtons[2]->isEnabled());
     EXPECT_EQ(page->cyclesField->getText(), FXString("------"));
@@ -269,7 +272,8 @@ TEST_F(GrowthDisplayPanelTest, ThePreviewFitsTheGrownCircleOrReportsAnInvalidFit
         quasi.kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
         ASSERT_TRUE(circle->LoadGrowthParams(quasi, v, 0, true, 0.0));
         Show(top);  // the wizard activates its page: one refresh of the preview
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return top->shown() && !app->hasChore(top, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
         const DisplayObject::Group* points = shown.Groups().Lookup("point");
         if (nanPoint < 0) {
             EXPECT_FALSE(circle->fitFailed);
@@ -309,17 +313,20 @@ TEST_F(GrowthDisplayPanelTest, ALongComputationRunsOnceFromTheIdleChorePerChange
     v.dist_step = 0.05;
     ASSERT_TRUE(page->LoadGrowthParams(Cyclic(), v, 0, true, 0.0));
     Show(wizard);
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     ASSERT_EQ(runs, 1);
     ASSERT_TRUE(page->IsValid());
 
     page->extension.Set(0.2);
     EXPECT_EQ(runs, 1);  // not inside the observer call
     EXPECT_FALSE(page->IsValid());
-    PumpUntil([this] { return runs >= 2; }, 3000);  // a loaded machine may take longer
+    EXPECT_TRUE(WaitFor([this] { return runs >= 2; }, "the computation from the chore"));
     EXPECT_EQ(runs, 2);  // from the chore
     EXPECT_TRUE(page->IsValid());
     EXPECT_EQ(page->extensions.variables.dist_step, 0.2);
+    // fixed wait: nothing is to happen: one change computes once, and no event
+    // marks that nothing more will
     PumpFor(200);
     EXPECT_EQ(runs, 2);  // never twice for one change
 
@@ -327,7 +334,9 @@ TEST_F(GrowthDisplayPanelTest, ALongComputationRunsOnceFromTheIdleChorePerChange
     page->extension.Set(0.3);
     page->startCycle.Set(50.0);
     EXPECT_EQ(runs, 2);
-    PumpUntil([this] { return runs >= 3; }, 3000);
+    EXPECT_TRUE(WaitFor([this] { return runs >= 3; }, "the computation from the chore"));
+    // fixed wait: nothing is to happen: two changes compute once, and no event
+    // marks that nothing more will
     PumpFor(100);
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(page->extensions.variables.dist_step, 0.3);
@@ -387,7 +396,8 @@ TEST_F(GrowthDisplayPanelTest, ShowSifsNeedsAHostAndEditParamsRunsTheWizard)
     v.dist_step = 0.05;
     ASSERT_TRUE(page->LoadGrowthParams(Cyclic(), v, 0, true, 0.0));
     Show(wizard);
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     EXPECT_EQ(page->sifButton->getText(), FXString("Show SIF's"));
     EXPECT_FALSE(page->sifButton->isEnabled());
     CountingHost host;
@@ -461,7 +471,7 @@ TEST_F(GrowthDisplayPanelTest, FirstPaintFitsTheViewAndThePlotButtonsShowAndSave
     EXPECT_FALSE(circle->painted);
     Show(top);
     // The first paint comes with the server's exposure, late on a loaded machine.
-    ASSERT_TRUE(PumpUntil([circle] { return circle->painted; }, 10000));
+    ASSERT_TRUE(PumpUntil([circle] { return circle->painted; }));
     const DisplayObject::Group* points = shown.Groups().Lookup("point");
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->markers ? points->markers->Count() : 0, 60);

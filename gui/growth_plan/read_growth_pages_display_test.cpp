@@ -106,11 +106,10 @@ protected:
     {
         wizard->forceRefresh();
         wizard->layout();
-        PumpFor(400);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
         // The shown page's view drawn last, so that the picture holds it.
         (wizard->GetCurrentPage() == 0 ? ReadView() : PreviewView()).Render();
         app->flush(true);
-        PumpFor(50);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         std::filesystem::create_directories("/tmp/readgrow2_screens");
@@ -132,7 +131,8 @@ protected:
     void Next()
     {
         wizard->handle(wizard->nextButton, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     }
     static int Markers(const DisplayObject& display, const char* group)
     {
@@ -195,7 +195,8 @@ TEST_F(ReadGrowthPagesTest, DisplayPageFitsTheLocatedFrontsAndDrawsTemplates)
     ASSERT_TRUE(read->LocateFile(Write("front2.txt", FrontFile(1.9, 11)).c_str()));
     ASSERT_TRUE(read->IsValid());
     wizard->handle(wizard->nextButton, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     ASSERT_EQ(wizard->GetCurrentPage(), 1) << "on the Display page";
 
     EXPECT_NEAR(shown->meanExtension, 0.1, 1e-12);
@@ -260,7 +261,7 @@ public:
 
 TEST_F(ReadGrowthPagesTest, ParameterButtonsEditCopiesThroughTheSuppliedDialogs)
 {
-    PumpFor(50);
+    app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
     EXPECT_FALSE(shown->meshButton->isEnabled()) << "no dialogs supplied";
     EXPECT_FALSE(shown->advancedButton->isEnabled());
     FakeParamDialogs dialogs;
@@ -404,6 +405,8 @@ TEST_F(ReadGrowthPagesTest, PerFrontFitRecordsAndTheIdleRefit)
     EXPECT_TRUE(shown->PreviewPending()) << "the slow refit sends the changes to the chore";
     EXPECT_EQ(clockCalls, 2) << "no refit inside the observer calls";
     EXPECT_TRUE(PumpUntil([&] { return !shown->PreviewPending(); })) << "the chore runs";
+    // fixed wait: nothing is to happen: both changes refit once, and no event
+    // marks that nothing more will
     PumpFor(50);
     EXPECT_EQ(clockCalls, 4) << "one refit for both changes";
 

@@ -55,10 +55,9 @@ protected:
     void Picture(FXWindow* widget, const std::string& file)
     {
         window->resize(window->getDefaultWidth(), window->getDefaultHeight());
-        PumpFor(100);
         widget->layout();
         app->forceRefresh();
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return !app->hasChore(widget->getShell(), FX::FXShell::ID_LAYOUT); }, "the window laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, file);

@@ -399,13 +399,12 @@ TEST_F(ExternalCftPanelTest, InItsDialogAcceptWaitsForBothNames)
     ASSERT_EQ(dialog.Page(), panel);
     Show(&dialog);
     app->forceRefresh();   // the toolkit's update cycle asks the page
-    PumpFor(100);
     EXPECT_FALSE(dialog.acceptButton->isEnabled());
     panel->SetValues(4, mesh.c_str(), dtp.c_str(), 3, 1);
     app->forceRefresh();
-    PumpUntil([&] { return dialog.acceptButton->isEnabled() != 0; }, 2000);
+    EXPECT_TRUE(WaitFor([&] { return dialog.acceptButton->isEnabled() != 0; }, "Accept enabled"));
     EXPECT_TRUE(dialog.acceptButton->isEnabled());
-    PumpFor(150);   // painted before the capture
+    ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
     Capture(image, &dialog);
     Keep(image, "external_cft_dialog.png");
@@ -413,7 +412,7 @@ TEST_F(ExternalCftPanelTest, InItsDialogAcceptWaitsForBothNames)
     // A name cleared by hand: Accept goes off again.
     panel->resultFile.Set("");
     app->forceRefresh();
-    PumpUntil([&] { return dialog.acceptButton->isEnabled() == 0; }, 2000);
+    EXPECT_TRUE(WaitFor([&] { return dialog.acceptButton->isEnabled() == 0; }, "Accept disabled"));
     EXPECT_FALSE(dialog.acceptButton->isEnabled());
     dialog.hide();
 }

@@ -85,7 +85,7 @@ protected:
     void Screen(const std::string& file)
     {
         app->forceRefresh();
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         std::filesystem::create_directories("/tmp/loadtree_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(image, dialog);
@@ -99,7 +99,7 @@ protected:
         dialog->layout();
         dialog->update();
         app->forceRefresh();
-        PumpFor(300);
+        ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         app->repaint();
         std::filesystem::create_directories("/tmp/loadev_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());

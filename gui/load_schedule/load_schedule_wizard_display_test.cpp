@@ -87,7 +87,7 @@ protected:
     void Picture(FXWindow* widget, const std::string& file)
     {
         widget->layout();
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return !app->hasChore(widget->getShell(), FX::FXShell::ID_LAYOUT); }, "the window laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, file);
@@ -289,7 +289,7 @@ TEST_F(LoadScheduleWizardTest, CellsThatAreNotNumbersAreMarkedAndCorrectedBefore
         Picture(review, "load_schedule_wizard_held_loads.png");
 
         KelTest::KitWindowTest::EditCell(review->table, 1, KelLoad::kScale, "1.5");
-        PumpFor(50);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
         EXPECT_EQ(std::string(review->table->getRowText(1).text()), "2");
         EXPECT_EQ(review->faultList->getNumItems(), 0);
         EXPECT_TRUE(review->finishButton->isEnabled());

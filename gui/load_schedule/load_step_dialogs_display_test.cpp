@@ -48,7 +48,7 @@ protected:
     }
     void Keep(KELDialogBox& dialog, const std::string& file)
     {
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);
         KitWindowTest::Keep(image, file);
@@ -307,7 +307,7 @@ TEST_F(LoadStepDialogsTest, AClickOnARowEditsThatRow)
     const int y = table->getRowY(1) + table->getRowHeight(1) / 2;
     ASSERT_TRUE(KelTest::SendXButton(table, true, Button1, x, y, 0));
     ASSERT_TRUE(KelTest::SendXButton(table, false, Button1, x, y, Button1Mask));
-    EXPECT_TRUE(PumpUntil([&] { return steps.titles.size() == 1 && app->getModalWindow() == nullptr; }, 8000));
+    EXPECT_TRUE(PumpUntil([&] { return steps.titles.size() == 1 && app->getModalWindow() == nullptr; }));
     EXPECT_TRUE(steps.Done());
     EXPECT_EQ(std::string(table->getItemText(1, 0).text()), "3");
     EXPECT_EQ(std::string(table->getItemText(1, 1).text()), "0");

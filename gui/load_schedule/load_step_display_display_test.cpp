@@ -35,7 +35,7 @@ protected:
     {
         window->layout();
         app->forceRefresh();
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         Screenshot(file);
     }
     LoadStepDisplay* Make(FXuint opts)
@@ -321,7 +321,7 @@ TEST_F(LoadStepDisplayTest, EditOneStepIntoASumThroughARowEdit)
             ASSERT_EQ(sum->table->getNumRows(), 2);
             EXPECT_FALSE(sum->IsValid());
             EXPECT_EQ(sum->table->getItemIcon(1, 0), static_cast<FXIcon*>(sum->attentionIcon));
-            PumpFor(100);
+            app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
             EXPECT_FALSE(dialog.acceptButton->isEnabled());
             FXTablePos pos{1, 0};
             sum->handle(sum->table, FXSEL(SEL_COMMAND, LoadStepSumPanel::ID_TABLE), &pos);

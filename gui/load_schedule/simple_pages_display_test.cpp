@@ -54,7 +54,7 @@ protected:
     {
         widget->layout();
         app->forceRefresh();
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return !app->hasChore(widget->getShell(), FX::FXShell::ID_LAYOUT); }, "the window laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, file);
@@ -156,7 +156,6 @@ TEST_F(SimplePagesTest, TransientInterpolationEnablesItsFactor)
     wizard.data.tempSource.Set(3);
     item->dialog->resize(item->dialog->getDefaultWidth(), item->dialog->getDefaultHeight());
     Show(item->dialog);
-    PumpFor(200);
     Picture(item->dialog, "simple_transient.png");
     page->Apply();
     const LoadEvent& event = *wizard.data.schedule->root->children[0];

@@ -93,7 +93,7 @@ protected:
     {
         widget->layout();
         app->forceRefresh();  // the buttons' enabled states follow the page at once
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return !app->hasChore(widget->getShell(), FX::FXShell::ID_LAYOUT); }, "the window laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, file);

@@ -66,7 +66,7 @@ TEST_F(AbaqusContactPanelsTest, ExistingAndNewInteractionNamesAndTheAcceptRule)
     EXPECT_TRUE(panel->nameField->isEnabled());
     EXPECT_TRUE(panel->existingButton->isEnabled());
 
-    PumpFor(300);
+    ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
     Capture(image, &dialog);
     Keep(image, "abaqus_contact_dialog.png");

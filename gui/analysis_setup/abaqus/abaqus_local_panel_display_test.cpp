@@ -48,7 +48,8 @@ TEST_F(AbaqusLocalPanelTest, WedgeFrontsKeepATickedContourIntegralAndAcceptWrite
     bool flags[4] = {};
     prompter.fill = [&](FXDialogBox& dialog) {
         Show(&dialog);
-        PumpFor(200);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         AbaqusLocalPanel* panel = PanelOf(dialog);
         ASSERT_NE(panel, nullptr);
         buttonEnabled = panel->contourButton->isEnabled();

@@ -95,7 +95,7 @@ TEST_F(RunAbaqusPageTest, UnconnectingWhileShownRefreshesTheJobAndReconnectingLe
     EXPECT_EQ(model.command, off);  // the suffix comes back at the next showing
 
     app->forceRefresh();
-    PumpFor(500);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);
     Keep(image, "run_abaqus_options_page.png");

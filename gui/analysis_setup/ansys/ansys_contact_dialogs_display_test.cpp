@@ -205,7 +205,7 @@ protected:
     // Keeps the pixels of the dialog as `file` in the working folder.
     void ScreenshotOf(FXTopWindow& dialog, const std::string& file)
     {
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);
         Keep(image, file);

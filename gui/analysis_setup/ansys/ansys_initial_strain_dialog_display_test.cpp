@@ -81,7 +81,7 @@ protected:
 
     void ScreenshotOf(FXTopWindow& dialog, const std::string& file)
     {
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         std::filesystem::create_directories("/tmp/globloc_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);

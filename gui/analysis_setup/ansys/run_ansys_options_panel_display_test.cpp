@@ -349,7 +349,7 @@ TEST_F(RunAnsysPageTest, CommandButtonsFollowTheConnectionAndTheGrowthPageHasNoF
 
     model.connect_to_global.Set(false);
     app->forceRefresh();
-    PumpFor(500);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);
     Keep(image, "run_ansys_options_static.png");
@@ -377,7 +377,7 @@ TEST_F(RunAnsysPageTest, TheGrowthPageHasNoFileOnlyButton)
     model.connect_to_global.Set(false);
     EXPECT_TRUE(page->viewCommandButton->isEnabled());
     app->forceRefresh();
-    PumpFor(500);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);
 

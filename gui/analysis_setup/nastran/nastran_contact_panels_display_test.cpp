@@ -33,7 +33,7 @@ protected:
     void KeepShot(FXDialogBox& dialog, const std::string& file)
     {
         Show(&dialog);
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         std::filesystem::create_directories(kShots);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);

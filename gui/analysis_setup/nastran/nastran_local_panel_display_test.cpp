@@ -43,7 +43,8 @@ TEST_F(NastranLocalPanelTest, ATickedContourIntegralIsShownDisabledAndTemplateNo
     bool contourEnabled = true, contourTicked = false, rbe3Ticked = false, geomTicked = true, fullChosen = false;
     prompter.fill = [&](FXDialogBox& dialog) {
         Show(&dialog);
-        PumpFor(200);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         NastranLocalPanel* panel = PanelOf(dialog);
         ASSERT_NE(panel, nullptr);
         contourEnabled = panel->contourButton->isEnabled();

@@ -91,7 +91,7 @@ TEST_F(RunNastranPageTest, UnconnectedTheStaticPageFinishesWithTheBdfOfTheJob)
     EXPECT_TRUE(page->globalLabel->isEnabled());
 
     app->forceRefresh();
-    PumpFor(500);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     std::filesystem::create_directories("/tmp/nastran_screens");
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);

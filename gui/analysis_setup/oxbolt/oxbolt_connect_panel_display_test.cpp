@@ -96,7 +96,7 @@ TEST_F(OxboltConnectPageTest, AFoundGlobalFileAndATickedLocalNameMakeThePageVali
     EXPECT_TRUE(FinishEnabled());
 
     app->forceRefresh();
-    PumpFor(500);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     std::filesystem::create_directories("/tmp/sierraox_screens");
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);

@@ -75,7 +75,7 @@ TEST_F(RunOxboltPageTest, ConnectedWithoutAGlobalFileKeepsNextDisabled)
     EXPECT_FALSE(page->fileOnlyCheck->isEnabled());
 
     app->forceRefresh();
-    PumpFor(500);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     std::filesystem::create_directories("/tmp/sierraox_screens");
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);

@@ -64,7 +64,7 @@ TEST_F(RunSierraPageTest, TheStaticPageIsAlwaysValidAndTheLastOne)
     model.Load(record);
     EXPECT_TRUE(page->IsValid());
     EXPECT_EQ(page->NextPage(), 0);
-    PumpFor(100);
+    EXPECT_TRUE(WaitFor([&] { return wizard->finishButton->isEnabled(); }, "the Finish button enabled"));
     EXPECT_TRUE(wizard->finishButton->isEnabled());
     ASSERT_NE(page->fileOnlyCheck, nullptr);
     EXPECT_STREQ(page->LabelOf("Crack front elements:")->getText().text(), "Crack front elements:");
@@ -76,7 +76,7 @@ TEST_F(RunSierraPageTest, TheStaticPageIsAlwaysValidAndTheLastOne)
     EXPECT_FALSE(page->globalBrowseButton->isEnabled());
 
     app->forceRefresh();
-    PumpFor(500);
+    ASSERT_TRUE(WaitFor([&] { return wizard->shown() && !app->hasChore(wizard, FX::FXShell::ID_LAYOUT); }, "the wizard laid out"));
     std::filesystem::create_directories("/tmp/sierraox_screens");
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);

@@ -35,12 +35,17 @@ TEST_F(Kel2DViewDisplayTest, BecomesTheCanvasControllerAndPansWithAMiddleDrag)
         const KELView::Camera fitted = controller.GetViewRecord()->current;
         const double d = (fitted.eye - fitted.centre).Length();
 
+        // After each event the sync has the server deliver it and the loop runs it, however
+        // loaded the machine.
         ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button2, 100, 100, 0));
-        PumpFor(60);
+        app->flush(true);
+        app->runWhileEvents();
         ASSERT_TRUE(KelTest::SendXMotion(canvas, 140, 100, Button2Mask));
-        PumpFor(60);
+        app->flush(true);
+        app->runWhileEvents();
         ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button2, 140, 100, Button2Mask));
-        PumpFor(60);
+        app->flush(true);
+        app->runWhileEvents();
 
         const KELView::Camera moved = controller.GetViewRecord()->current;
         // One pan event moves d x 0.005, whatever its length, to -x: the outline follows the pointer.

@@ -190,7 +190,8 @@ protected:
         movie->resize(360, 300);
         app->create();
         Show(movie);
-        PumpFor(200);
+        EXPECT_TRUE(WaitFor([this] { return movie->shown() && !app->hasChore(movie, FX::FXShell::ID_LAYOUT); },
+                            "the movie window laid out"));
         return movie;
     }
     // The canvas's pixels that differ from `color`.
@@ -230,7 +231,13 @@ TEST_F(MovieDisplayTest, ADisplayObjectIsDrawnWithTheWindowsCamera)
     EXPECT_EQ(display->GetCamera(), movie->GetCamera());
     KELCanvas* canvas = movie->Canvas();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, canvas->getWidth(), canvas->getHeight());
-    Capture(image, canvas);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Capture(image, canvas);
+            return (image.getPixel(canvas->getWidth() / 2, canvas->getHeight() / 2) & 0xffffff) !=
+                   (image.getPixel(2, 2) & 0xffffff);
+        },
+        "the triangle drawn over the view's centre"));
     Keep(image, "movie_display_frame.png");
     // The display clears to its background colour; the triangle over the view's centre is drawn
     // in another.
@@ -246,11 +253,13 @@ TEST_F(MovieDisplayTest, ADisplayObjectIsDrawnWithTheWindowsCamera)
     // Another display object replaces it at once.
     DisplayObject empty;
     movie->SetDisplayObject(&empty);
-    PumpFor(200);
+    canvas->update();
+    app->repaint();  // the view paints the new object now
     EXPECT_EQ(movie->GetDisplayObject(), &empty);
     EXPECT_EQ(empty.GetCamera(), movie->GetCamera());
     movie->SetDisplayObject(nullptr);
-    PumpFor(100);
+    canvas->update();
+    app->repaint();  // and then none
     empty.SetCanvas(nullptr);
 }
 

@@ -167,13 +167,11 @@ protected:
         // The refresh is a chore: it runs once the loop finds no event waiting, and
         // runWhileEvents() returns after a turn that dispatched nothing, so a few turns; a busy
         // display (the main view paints) may keep the loop dispatching for longer: the turns go
-        // on until the window's refresh chore has run (for at most a few seconds).
+        // on until the window's refresh chore has run.
         for (int turn = 0; turn < 20; ++turn) app->runWhileEvents();
         KELMainWindow* window = appObject->mainWindow;
-        for (int turn = 0; turn < 3000 && app->hasChore(window, KELMainWindow::ID_CHORE_UPDATE); ++turn) {
-            app->runWhileEvents();
-            ::usleep(1000);
-        }
+        ASSERT_TRUE(WaitFor([&] { return !app->hasChore(window, KELMainWindow::ID_CHORE_UPDATE); },
+                            "the window's refresh chore to run"));
         ASSERT_FALSE(app->hasChore(window, KELMainWindow::ID_CHORE_UPDATE)) << "the refresh never ran";
     }
 

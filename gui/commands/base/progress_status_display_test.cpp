@@ -207,7 +207,7 @@ TEST_F(ProgressStatusTest, TwoInsertionsEachShowAFreshGreyedWindow)
     second.ResetStages(flaw);
     second.Show();
     EXPECT_NO_THROW(second.Stage(1, 0));
-    PumpFor(150);
+    ASSERT_TRUE(WaitFor([&] { return second.window->shown() && !app->hasChore(second.window, FX::FXShell::ID_LAYOUT); }, "the status window laid out"));
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, second.window->getWidth(), second.window->getHeight());
     Capture(image, second.window);
     Keep(image, "insert_status.png");
@@ -336,6 +336,8 @@ TEST_F(ProgressStatusTest, WorkInsideAGrowthRunReportsToTheRunsWindow)
         EXPECT_EQ(shownStatusWindows(), 1);
         EXPECT_FALSE(KTools::CancelRequested());
         PressCancel(status.window);
+        // fixed wait: the elapsed time is what is tested: the watch takes events again only once its
+        // gap has passed; a loaded machine only lets more time pass
         std::this_thread::sleep_for(std::chrono::milliseconds(LongWorkWatch::kDefaultGapMs + 20));
         EXPECT_TRUE(KTools::CancelRequested()) << "the run's Cancel stops the wait";
         EXPECT_TRUE(wait.Stopped());

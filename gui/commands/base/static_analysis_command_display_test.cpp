@@ -572,7 +572,7 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
     auto* probe = new PaintProbe(main);  // the main window's own child
     probe->create();
     Show(main);
-    PumpFor(200);
+    ASSERT_TRUE(WaitFor([&] { return main->shown() && !app->hasChore(main, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
 
     WizardPrompter prompter;
     prompter.baseName = Base();

@@ -183,7 +183,7 @@ TEST_F(LeaveUnsavedTest, TheWindowManagersCloseAsksAsQuitDoesAndCancelKeepsTheLo
     prompter.Answer(KELMessageBox::ID_CLICKED_CANCEL);
     KELMainWindow* win = appObject->mainWindow;
     win->create();
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return win->shown() && !app->hasChore(win, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
     // The request as the window manager sends it, through the server.
     bool sent = false;
     KelTest::TimedAction close([&] { sent = KelTest::SendXDeleteWindow(win); });
@@ -219,7 +219,7 @@ TEST_F(LeaveUnsavedTest, TheRealQuestionOffersYesNoCancelAndItsCancelKeepsTheMod
         no = KelTest::FindButtonNamed<FX::FXButton>(box, "No") != nullptr;
         auto* cancelButton = KelTest::FindButtonNamed<FX::FXButton>(box, "Cancel");
         cancel = cancelButton != nullptr;
-        PumpFor(50);
+        EXPECT_TRUE(WaitFor([&] { return box->shown() && !app->hasChore(box, FX::FXShell::ID_LAYOUT); }, "the question box laid out"));
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
         Capture(image, box);
         ink = DarkPixels(image, box, box);

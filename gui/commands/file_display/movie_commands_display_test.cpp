@@ -108,7 +108,7 @@ protected:
             if (auto* t = dynamic_cast<KELTopLevel*>(w)) top = t;
         if (top == nullptr) return nullptr;
         if (topOut != nullptr) *topOut = top;
-        PumpFor(200);
+        EXPECT_TRUE(WaitFor([&] { return top->shown() && !app->hasChore(top, FX::FXShell::ID_LAYOUT); }, "the animation window laid out"));
         for (FX::FXWindow* w = top->frame->getFirst(); w != nullptr; w = w->getNext())
             if (auto* p = dynamic_cast<CreateAnimation*>(w)) return p;
         return nullptr;
@@ -164,14 +164,15 @@ TEST_F(MovieCommandTest, OneFramePerOpenedFileInTheChosenOrderSteppedByTheContro
         KELMovieDisplay* display = movie->displayWindow;
         if (control == nullptr || display == nullptr) return;
         seen.controlFound = true;
-        PumpFor(300);
+        EXPECT_TRUE(WaitFor([&] { return display->shown() && !app->hasChore(display, FX::FXShell::ID_LAYOUT); }, "the movie display laid out"));
+        EXPECT_TRUE(WaitFor([&] { return control->shown() && !app->hasChore(control, FX::FXShell::ID_LAYOUT); }, "the movie control laid out"));
         seen.titleBefore = control->getTitle().text();
         seen.displayTitle = display->getTitle().text();
         seen.before = display->GetDisplayObject();
         Keep(display, "movie_player_display.png");
         Keep(control, "movie_player_control.png");
         Click(control->NextButton());
-        PumpFor(200);
+        app->forceRefresh();  // the widgets' update handlers run now, not at a later idle pass
         seen.after = display->GetDisplayObject();
         seen.titleAfter = control->getTitle().text();
         Click(control->CloseButton());
@@ -382,7 +383,7 @@ TEST_F(MovieCommandTest, AnimationReadsASeriesStepsThroughItAndWritesAMovieAnOut
     Click(panel->nextButton);
     EXPECT_EQ(panel->shown.Current(), 2);
     EXPECT_EQ(ButtonsOf(*panel), (Enabled{true, true, true, false, false}));
-    PumpFor(300);
+    ASSERT_TRUE(WaitFor([&] { return top->shown() && !app->hasChore(top, FX::FXShell::ID_LAYOUT); }, "the animation window laid out"));
     Keep(top, "create_animation.png");
     {
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());

@@ -662,7 +662,7 @@ TEST_F(GrowCrackCommandTest, ShowSifsOpensTheSifWindowOnTheWizardsHistory)
         if (sifs != nullptr) inputs = sifs->inputs;
         heldBy = window->getOwner() != nullptr ? window->getOwner()->getClassName() : "";
         Show(window);
-        PumpFor(300);
+        EXPECT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the SIFs window laid out"));
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
         std::filesystem::create_directories("/tmp/growsif_screens");

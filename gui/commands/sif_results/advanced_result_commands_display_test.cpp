@@ -90,7 +90,7 @@ protected:
             if (fill) fill(*wizard, d);
             if (!pictureKept) {
                 pictureKept = true;
-                PumpFor(50);
+                EXPECT_TRUE(WaitFor([&] { return d.shown() && !app->hasChore(&d, FX::FXShell::ID_LAYOUT); }, "the wizard step laid out"));
                 FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, d.getWidth(), d.getHeight());
                 Capture(image, &d);
                 std::filesystem::create_directories("/tmp/tractswap_screens");
@@ -328,7 +328,7 @@ TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
 
     // The window shows the viewer.
     FX::FXWindow* shell = dialog->getShell();
-    PumpFor(300);
+    ASSERT_TRUE(WaitFor([&] { return shell->shown() && !app->hasChore(shell, FX::FXShell::ID_LAYOUT); }, "the response window laid out"));
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, shell->getWidth(), shell->getHeight());
     Capture(image, shell);
     Keep(image, "cft_response_window.png");
@@ -482,7 +482,6 @@ TEST_F(AdvancedResultWindowsTest, ExternalFieldWizardNeedsBothFiles)
             SCOPED_TRACE(std::string(c.mesh) + " | " + c.stress);
             wizard.SetText("external_mesh_file", c.mesh);
             wizard.SetText("external_stress_file", c.stress);
-            PumpFor(30);
             step.handle(step.nextButton, FXSEL(FX::SEL_UPDATE, step.nextButton->getSelector()), nullptr);
             EXPECT_EQ(step.nextButton->isEnabled() != 0, c.finish);
         }

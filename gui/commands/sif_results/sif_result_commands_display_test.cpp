@@ -114,8 +114,8 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     ASSERT_NE(unmapped, nullptr);
     EXPECT_EQ(core.CrackHistory()->loadStepMaps.Count(), 1);
     EXPECT_EQ(core.sifs.size(), computed);  // nothing computed for either
-    PumpFor(100);
     FX::FXWindow* shot = ResultWindows().back();
+    ASSERT_TRUE(WaitFor([&] { return shot->shown() && !app->hasChore(shot, FX::FXShell::ID_LAYOUT); }, "the result window laid out"));
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, shot->getWidth(), shot->getHeight());
     Capture(image, shot);
     Keep(image, "sif_result_window.png");

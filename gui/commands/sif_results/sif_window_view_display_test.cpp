@@ -69,14 +69,14 @@ TEST_F(SifWindowViewTest, TheThreeDPaneShowsTheFrontFramedOnIt)
     CmdSIFWizard command(appObject);
     const std::size_t before = ResultWindows().size();
     ASSERT_EQ(command.Execute(), nullptr);
-    PumpFor(300);
+    EXPECT_TRUE(WaitFor([&] { return ResultWindows().size() > before; }, "the SIFs window"));
     ASSERT_EQ(ResultWindows().size(), before + 1) << (prompter.asked.empty() ? "" : prompter.asked.back().text);
     KELTopLevel* window = ResultWindows().back();
     auto* dialog = dynamic_cast<KsDialog*>(window->frame->getFirst());
     ASSERT_NE(dialog, nullptr);
     KELCanvas* canvas = dialog->Canvas();
     ASSERT_NE(canvas, nullptr);
-    PumpFor(300);
+    ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the SIFs window laid out"));
 
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);

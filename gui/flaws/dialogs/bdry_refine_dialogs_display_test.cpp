@@ -72,7 +72,7 @@ protected:
     void KeepScreen(FXTopWindow* top, const std::string& file)
     {
         app->forceRefresh();
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return top->shown() && !app->hasChore(top, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         std::filesystem::create_directories("/tmp/shapeprev_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);

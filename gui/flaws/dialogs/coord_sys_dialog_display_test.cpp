@@ -65,7 +65,7 @@ protected:
 
     void KeepCapture(FXWindow* dialog, const std::string& name)
     {
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         std::filesystem::create_directories("/tmp/coordsys_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(image, dialog);

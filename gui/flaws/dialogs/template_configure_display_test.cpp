@@ -82,7 +82,7 @@ protected:
     void ShowDialog()
     {
         Show(dialog);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     }
 
     bool AcceptEnabled()
@@ -94,7 +94,7 @@ protected:
     void KeepScreen(const std::string& file)
     {
         app->forceRefresh();
-        PumpFor(150);
+        ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         std::filesystem::create_directories("/tmp/tmplcfg_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(image, dialog);

@@ -49,8 +49,7 @@ protected:
         dialog = new EditGeomDialog(window, "Edit crack geometry", ViewCameraSet(), &model, flaw.get(), nullptr);
         panel = dialog->panel;
         Show(dialog);
-        PumpUntil([this] { return panel->displayBuilt; });
-        PumpFor(50);
+        ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     }
     void TearDown() override
     {
@@ -97,7 +96,7 @@ TEST_F(CrackEditDialogTest, FirstPictureShowsTheModelTheEdgesAndTheFront)
     EXPECT_TRUE(HasGroup("faces"));
 
     panel->viewOpt->ResetView(true);
-    PumpFor(150);
+    ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     fs::create_directories("/tmp/crackedit_screens");
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
     Capture(image, dialog);

@@ -43,8 +43,8 @@ protected:
         dialog = new ExtractEdgesWizard(window, "Edge extraction", ViewCameraSet(), &source);
         panel = dialog->panel;
         Show(dialog);
-        PumpUntil([this] { return panel->paintedOnce; });
-        PumpFor(50);
+        ASSERT_TRUE(WaitFor([&] { return panel->paintedOnce; }, "the first paint of the view"));
+        ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     }
     void TearDown() override
     {
@@ -107,7 +107,7 @@ TEST_F(EdgeDialogTest, EntriesAreThePanelsAndChangesRecomputeOncePerIdleMoment)
     dialog->SetInt("planar_facets", 9);
     EXPECT_EQ(panel->recomputes, before) << "no reconstruction inside the observers";
     EXPECT_TRUE(panel->RecomputePending());
-    PumpFor(100);
+    EXPECT_TRUE(WaitFor([&] { return !panel->RecomputePending(); }, "the pending recompute"));
     EXPECT_EQ(panel->recomputes, before + 1);
     EXPECT_FALSE(panel->RecomputePending());
     EXPECT_EQ(panel->reconstruction->kink_angle, 120.0);
@@ -161,7 +161,7 @@ TEST_F(EdgeDialogTest, SeededLinesAreMarkedAndLabelledAndAddDeleteKeepTheCount)
     panel->AddLine(Line(Vec3D(0, 2, 2), Vec3D(1, 2, 2), 0.01, true));
     EXPECT_EQ(ComboText(2), "Line: 3");
     EXPECT_EQ(panel->lines.points.Count(), 6);
-    PumpFor(100);  // the pending recompute first
+    EXPECT_TRUE(WaitFor([&] { return !panel->RecomputePending(); }, "the pending recompute"));
     // Seen from a slant and from farther off, so that the capture shows the block's sides.
     KELView::Camera camera = panel->display->GetCamera();
     camera.eye = camera.centre + Vec3D(1, 0.8, 1.2).Normalized() * 8.0;
@@ -169,7 +169,7 @@ TEST_F(EdgeDialogTest, SeededLinesAreMarkedAndLabelledAndAddDeleteKeepTheCount)
     camera.farDist = 12.0;
     panel->display->SetCamera(camera);
     panel->display->Render();
-    PumpFor(150);
+    ASSERT_TRUE(WaitFor([&] { return dialog->shown() && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
     Capture(image, dialog);
     Keep(image, "edge_extract_dialog.png");
@@ -230,7 +230,7 @@ TEST_F(EdgeDialogTest, AFailingRecomputeIsShownAndKeepsTheLastPreview)
     panel->reconstruction->nodes.Remove(node);
     prompter.Answer(KELMessageBox::ID_CLICKED_OK);
     dialog->SetInt("kink_angle", 100);
-    PumpFor(100);
+    EXPECT_TRUE(WaitFor([&] { return !panel->RecomputePending(); }, "the pending recompute"));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
     EXPECT_EQ(panel->preview.get(), last);

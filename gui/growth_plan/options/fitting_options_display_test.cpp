@@ -76,7 +76,7 @@ TEST_F(FittingOptionsTest, FitTypeDecidesWhichFieldsAreUsable)
     EXPECT_TRUE(Has(panel, "Kink Angle:"));
     mixin.fitType.Set(FitFrontParams::FIXED_ORDER_POLY);
     mixin.applyTo.Set(1);
-    PumpFor(100);
+    ASSERT_TRUE(WaitFor([&] { return window->shown() && !app->hasChore(window, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
     FXPNGImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     std::filesystem::create_directories("/tmp/frontfit_screens");

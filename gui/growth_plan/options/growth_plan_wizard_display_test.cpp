@@ -78,7 +78,7 @@ protected:
     void Keep(FXTopWindow& top, const std::string& file)
     {
         Show(&top);
-        PumpFor(200);
+        ASSERT_TRUE(WaitFor([&] { return top.shown() && !app->hasChore(&top, FX::FXShell::ID_LAYOUT); }, "the window laid out"));
         top.layout();
         RepaintAll(&top);
         app->flush(true);

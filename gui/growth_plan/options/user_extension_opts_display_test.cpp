@@ -73,7 +73,7 @@ TEST_F(UserExtensionOptsTest, OnlyTheKinkAngleHookIsOfferedAndAcceptStoresTheUnt
             EXPECT_EQ(panel->hookButtons[i]->getCheck() == TRUE, kink) << i;
         }
         Show(&dialog);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);
         std::filesystem::create_directories("/tmp/frontfit_screens");
@@ -109,7 +109,7 @@ TEST_F(UserExtensionOptsTest, ErrorPanelShowsTheHeadingOverTheText)
         EXPECT_STREQ(panel->text->getText().text(), message);
         EXPECT_FALSE(panel->text->isEditable());
         Show(&box);
-        PumpFor(50);
+        ASSERT_TRUE(WaitFor([&] { return box.shown() && !app->hasChore(&box, FX::FXShell::ID_LAYOUT); }, "the box laid out"));
         EXPECT_EQ(panel->text->getWidth(), 500);
         EXPECT_EQ(panel->text->getHeight(), 200);
         if (*message != '\0') {

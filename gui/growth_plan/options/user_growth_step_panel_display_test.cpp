@@ -52,7 +52,7 @@ protected:
     void Keep(FXDialogBox& dialog, const std::string& file)
     {
         Show(&dialog);
-        PumpFor(100);
+        ASSERT_TRUE(WaitFor([&] { return dialog.shown() && !app->hasChore(&dialog, FX::FXShell::ID_LAYOUT); }, "the dialog laid out"));
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);
         KitWindowTest::Keep(image, file);
