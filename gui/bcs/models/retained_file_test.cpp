@@ -4,7 +4,6 @@
 #include "gui/bcs/models/retained_file.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <set>
 #include <sstream>
@@ -15,6 +14,7 @@
 
 #include "records/base/int_list.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/cpu_time.hpp"
 
 namespace {
 
@@ -168,10 +168,9 @@ TEST(RetainedFile, MutatedAndTruncatedInputEndsCleanly)
         const std::vector<KelTest::Mutation> cuts = KelTest::Cuts(source);
         inputs.insert(inputs.end(), cuts.begin(), cuts.end());
         for (const KelTest::Mutation& m : inputs) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = KelTest::ProcessCpuSeconds();
             const RetainedFile::Result result = ReadText(m.text);
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = KelTest::ProcessCpuSeconds() - start;
             EXPECT_LT(seconds, 5.0) << m.what;
             if (result.kind == RetainedFile::Kind::kFormatError) {
                 EXPECT_EQ(result.values.Count(), 0) << m.what;

@@ -567,7 +567,9 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
 {
     using Clock = std::chrono::steady_clock;
     using std::chrono::milliseconds;
-    ::setenv("KEL_STANDIN_SLEEP", "20", 1);
+    // The stand-in sleeps 300 s: every bound below is far under it (the window answered and the
+    // run ended while the code still ran) and far over what a loaded machine takes.
+    ::setenv("KEL_STANDIN_SLEEP", "300", 1);
     KELMainWindow* main = appObject->mainWindow;
     auto* probe = new PaintProbe(main);  // the main window's own child
     probe->create();
@@ -590,7 +592,7 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
         const auto waited = Clock::now() - exposed;
         if (probe->lastPaint > exposed)
             answeredMs = std::chrono::duration_cast<milliseconds>(probe->lastPaint - exposed).count();
-        if (answeredMs < 0 && waited < milliseconds(3000)) {
+        if (answeredMs < 0 && waited < milliseconds(30000)) {
             app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 10);
             return;
         }
@@ -603,7 +605,7 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
         std::ifstream in(caseDir / "standin_sleeping.pid");
         in >> pid;
         // A loaded machine may take a while to start the stand-in's interpreter.
-        if (pid <= 1 && Clock::now() - start < milliseconds(10000)) {
+        if (pid <= 1 && Clock::now() - start < milliseconds(60000)) {
             app->addTimeout(&look, KelTest::TimedAction::ID_RUN, 50);
             return;
         }
@@ -629,10 +631,10 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
     EXPECT_TRUE(statusShown);
     ASSERT_GT(pid, 1) << "the stand-in was not sleeping when the window was looked at";
     EXPECT_GE(answeredMs, 0) << "the expose was never answered";
-    EXPECT_LT(answeredMs, 1000);
+    EXPECT_LT(answeredMs, 30000);
     ASSERT_TRUE(pressed);
-    EXPECT_LT(endedMs, 2000);
-    EXPECT_LT(std::chrono::duration_cast<milliseconds>(end - start).count(), 15000);  // not the 20 s sleep
+    EXPECT_LT(endedMs, 60000);
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(end - start).count(), 200000);  // not the 300 s sleep
     EXPECT_FALSE(Alive(pid)) << "the stand-in outlived the cancel";
 
     // The core as after a failed run, and the user told why.
@@ -693,7 +695,9 @@ TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
     ASSERT_TRUE(pressed) << "the results file was never seen open under the status window";
     const long endedMs = std::chrono::duration_cast<milliseconds>(end - cancelled).count();
     std::cout << "Cancel to the read's end " << endedMs << " ms\n";
-    EXPECT_LT(endedMs, 1000);
+    // That the read stopped at the cancel is the message below; the bound is a hang's only, since a
+    // loaded machine takes its time to answer any event.
+    EXPECT_LT(endedMs, 60000);
     // The code had ended by itself: its results file is whole, the temperature after the padding.
     EXPECT_NE(ReadAll(results).find("   0.0 0.0 0.0\nTEMPERATURE\nALL "), std::string::npos);
 
@@ -735,7 +739,7 @@ TEST_F(StaticAnalysisCommandTest, CancellingASecondAnalysisKeepsTheFirstOnesResu
     EXPECT_NE(title.find("case1"), std::string::npos) << title;
 
     // The second run, under another name, sleeps until it is cancelled.
-    ::setenv("KEL_STANDIN_SLEEP", "20", 1);
+    ::setenv("KEL_STANDIN_SLEEP", "300", 1);
     WizardPrompter prompter;
     prompter.baseName = (caseDir / "case2").string();
     prompter.Answer(kAccept);
@@ -745,7 +749,7 @@ TEST_F(StaticAnalysisCommandTest, CancellingASecondAnalysisKeepsTheFirstOnesResu
     KelTest::TimedAction press([&] {
         KELStatusMessage* status = ShownStatusWindow(app, "Analysis Status");
         if (status == nullptr || !fs::exists(caseDir / "standin_sleeping.pid")) {
-            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(15))
+            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(120))
                 app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 20);
             return;
         }

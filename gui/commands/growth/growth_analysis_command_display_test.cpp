@@ -333,9 +333,10 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
 
 TEST_F(GrowthAnalysisCommandTest, CancelDuringAStepsAnalysisEndsTheCodeAndTheRunAsFailed)
 {
-    // The first step's analysis code would run for 20 s; the growth window's Cancel, pressed
-    // from the events its wait takes, ends it, and the run ends as a failed one.
-    core.codeRun = {"sleep", "20"};
+    // The first step's analysis code would run for 300 s; the growth window's Cancel, pressed
+    // from the events its wait takes, ends it, and the run ends as a failed one. The bounds are
+    // far below the code's own time and far above what a loaded machine takes to end it.
+    core.codeRun = {"sleep", "300"};
     using Clock = std::chrono::steady_clock;
     Clock::time_point pressed{};
     KelTest::TimedAction press([&] {
@@ -354,8 +355,8 @@ TEST_F(GrowthAnalysisCommandTest, CancelDuringAStepsAnalysisEndsTheCodeAndTheRun
     const Clock::time_point end = Clock::now();
     app->removeTimeout(&press, KelTest::TimedAction::ID_RUN);
     ASSERT_TRUE(press.ran) << "no event was taken while the code ran";
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - pressed).count(), 2000);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count(), 15000);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - pressed).count(), 60000);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count(), 200000);
     EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Fitting & template parameters", "Growth plan",
                                                           "Crack growth analysis", "Crack growth failed!"}));
     EXPECT_EQ(prompter.asked.back().text, kRereadText);

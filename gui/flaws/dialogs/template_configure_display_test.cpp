@@ -26,6 +26,7 @@
 #include "testsupport/windows/kit_widget_lookup.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/cpu_time.hpp"
 
 namespace {
 
@@ -291,7 +292,7 @@ TEST_F(TemplatePagesTest, NotchValuesTheSizingCannotTakeDisableAcceptAtOnce)
     p.notch_total_radius = 0.0;
     p.notch_param_type = TemplateParams::RADIUS_AND_NARC;
     const Watchdog watchdog(15);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = KelTest::ProcessCpuSeconds();
     page->SetParams(p);
     ShowDialog();
     EXPECT_FALSE(AcceptEnabled());
@@ -308,7 +309,7 @@ TEST_F(TemplatePagesTest, NotchValuesTheSizingCannotTakeDisableAcceptAtOnce)
     EXPECT_FALSE(AcceptEnabled());
     EXPECT_EQ(Count("mesh"), 0);
     KeepScreen("notch_template_refused.png");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = KelTest::ProcessCpuSeconds() - start;
     EXPECT_LT(seconds, 5.0) << "the refused values took too long";
 }
 

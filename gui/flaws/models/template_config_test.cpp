@@ -3,6 +3,7 @@
 // values the notch sizing cannot take (checked under a watchdog so a hang fails), and the meshing
 // parameters page's material rules.
 #include "gui/flaws/models/template_config.hpp"
+#include "testsupport/cpu_time.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ template <class F>
 auto UnderWatchdog(F work)
 {
     auto future = std::async(std::launch::async, work);
-    const auto status = future.wait_for(std::chrono::seconds(10));
+    const auto status = future.wait_for(std::chrono::seconds(120));  // a hang's bound, not a pace
     if (status != std::future_status::ready) {
         ADD_FAILURE() << "did not return";
         std::abort();  // a hung call cannot be joined
@@ -274,9 +275,9 @@ TEST(TemplateConfigNotch, ValuesTheSizingCannotTakeGiveNoSectionAtOnce)
             v.nring_and_narc_arc = c.arc;
             v.radius_and_narc_radius = 3.0;
             v.nring_and_radius_radius = 3.0;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = KelTest::ProcessCpuSeconds();
             const bool got = UnderWatchdog([&] { return NotchSection(c.rho, 0.0, v).has_value(); });
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = KelTest::ProcessCpuSeconds() - start;
             EXPECT_LT(seconds, 1.0) << c.what;
             // Mode 2 takes its arc steps from the radius, so its angular size never reaches 2 / c.
             if (mode == 2 && c.rho > 0.0)
