@@ -278,7 +278,22 @@ void MapBc::TransferLeftoverPointUses(PendingTable& pending, double rf, const Us
     for (auto it = pending.Begin(); it.Valid(); it.Next()) {
         const NodeUse& use = it.Key();
         const FemModel::Node* oldNode = oldModel->nodes.Lookup(use.node);
+        if (oldNode == nullptr) oldNode = oldModel->refNodes.Lookup(use.node);
         const Vec3D P = oldNode != nullptr ? oldNode->position : use.point;
+        // A node no solid element uses (a beam's own node, a reference node) is carried into the
+        // new model under its id at its place: what holds or loads it stays on it.
+        if (oldNode != nullptr && !oldModel->nodeElemMap.Contains(use.node)) {
+            const FemModel::Node* kept = newModel->nodes.Lookup(use.node);
+            if (kept == nullptr) kept = newModel->refNodes.Lookup(use.node);
+            if (kept != nullptr && (kept->position - P).Length() <= 1e-9 * (1.0 + P.Length())) {
+                if (const SetRefList* refs = uses.Lookup(use)) {
+                    const NodeUse itself(use.node, kept->position, Vec3D(), NodeUse::Unset(), NodeUse::kPoint, use.csys);
+                    for (const SetRef& ref : *refs) RecordPointMatch(result, itself, ref, use.node);
+                }
+                done.Append(use);
+                continue;
+            }
+        }
         const List<SurfRef> faces = FindNearFaces(P, *tree, rf, newTools, newFaceCache);
         if (faces.Count() == 0) continue;
         const FemModelTools::FaceInfo& info = *newFaceCache.Lookup(faces[0].face);
