@@ -10,6 +10,7 @@
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/translators/ansys_control_testing.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -237,6 +238,7 @@ TEST(AnsysCouplings, MutatedDecksReadOrFailWithTheFieldCountError)
             deck.Read();
         } catch (const KTools::FileIterator::NumValuesExc&) {
         } catch (const AnsysFileStack::FormatError&) {
+        } catch (const DeckNumbers::BadField&) {  // a mutated number, refused by the deck's number rule
         }
         for (int id = 1; id <= deck.model.coupledNodeSets.Count(); ++id) ASSERT_NE(Coupled(deck.model, id), nullptr);
         for (int s = 0; s < deck.model.loadSteps.Count(); ++s) {
