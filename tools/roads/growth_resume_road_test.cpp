@@ -1,11 +1,11 @@
-// A growth resumed from a step database goes on as the uninterrupted run, on the batch road: the
-// road's case (the batch road's solved roads.dtp read onto the re-inserted crack, as
-// roads_growth.kcl does) grown four Paris steps by kelvane -b; then, in a folder that holds step
-// 2's deck, results and database alone, a record opens that database with those results and
-// plays the uninterrupted record's own AutoGrowth statement, only cur_step=2 and num_steps=2
-// changed: its command still names the job roads_grown_STEP_000. Steps 3 and 4's deck, results,
-// command file and code listing are the uninterrupted run's byte for byte, and step 2's files
-// stay as that run wrote them.
+// A growth resumed from a step database goes on as the uninterrupted run, on the batch road. The
+// uninterrupted run is the demo test's batch run of testdata/demo/surface_growth_coarse.kcl (the
+// fixture demo_surface_growth_coarse: the demo block's surface crack solved and grown three Paris
+// steps by kelvane -b), read here, not grown again. In a folder that holds step 1's deck, results
+// and database alone, a record opens that database with those results and plays the demo record's
+// own AutoGrowth statement, only cur_step=1 and num_steps=2 changed: its command still names the
+// job surface_STEP_000. Steps 2 and 3's deck, results, command file and code listing are the
+// uninterrupted run's byte for byte, and step 1's files stay as that run wrote them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kRecord = "surface_growth_coarse.kcl";
+
 // `text` with its one `from` replaced by `to`; a test failure when it is not there once.
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -30,23 +32,15 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// The statements of the growth record up to its AutoGrowth statement, with `steps` growth steps
-// and no user extension (the roads' hook is the Python road's).
-std::string GrowthRecord(int steps)
-{
-    const std::string record = KelTest::ReadWholeFile(fs::path(KEL_DEMO_DIR) / "roads_growth.kcl");
-    const std::size_t end = record.find("SaveFdbModel(");
-    EXPECT_NE(end, std::string::npos);
-    std::string grown = Replaced(record.substr(0, end), "num_steps=1,", "num_steps=" + std::to_string(steps) + ",");
-    return Replaced(grown, "SetUserExtensionsFile(file_name='roads_hook.py', flags=[USER_START_STEP])\n", "");
-}
-
-// The AutoGrowth statement of `record`, whole.
+// The AutoGrowth statement of `record`, whole: from its name to the statement after it.
 std::string AutoGrowthStatement(const std::string& record)
 {
     const std::size_t at = record.find("AutoGrowth(");
     EXPECT_NE(at, std::string::npos);
-    return at == std::string::npos ? std::string() : record.substr(at);
+    if (at == std::string::npos) return {};
+    const std::size_t end = record.find("SaveFdbModel(", at);
+    EXPECT_NE(end, std::string::npos);
+    return record.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 int PlayRecord(const fs::path& folder, const std::string& record)
@@ -56,31 +50,28 @@ int PlayRecord(const fs::path& folder, const std::string& record)
                                KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
 }
 
-TEST(GrowthResumeRoad, StepsThreeAndFourResumedFromStepTwoAreTheUninterruptedRunsToTheByte)
+TEST(GrowthResumeRoad, StepsTwoAndThreeResumedFromStepOneAreTheUninterruptedRunsToTheByte)
 {
-    const fs::path batch = fs::path(KEL_ROADS_DIR) / "batch";
-    ASSERT_TRUE(fs::is_regular_file(batch / "roads.dtp")) << "the batch road has not run";
-
-    const fs::path whole = KelTest::MakeRoadFolder(KEL_ROADS_DIR, "resume_whole", KEL_DEMO_DIR, {}, KEL_STANDIN_ABAQUS);
-    fs::copy_file(batch / "roads.dtp", whole / "roads.dtp");
-    const std::string record = GrowthRecord(4);
-    ASSERT_EQ(PlayRecord(whole, record), 0) << KelTest::ReadWholeFile(whole / "playback.log");
+    const fs::path whole = KEL_DEMO_BATCH_DIR;
+    const std::vector<std::string> stepOne = {"surface_STEP_001.inp", "surface_STEP_001.dtp", "surface_STEP_001.dat",
+                                              "surface_STEP_001.txt", "surface_STEP_001.inp.fdb"};
+    for (const std::string& name : stepOne)
+        ASSERT_TRUE(fs::is_regular_file(whole / name)) << name << ": the batch run of the demo record has not run";
 
     const fs::path resumed =
-        KelTest::MakeRoadFolder(KEL_ROADS_DIR, "resume_from_2", KEL_DEMO_DIR, {}, KEL_STANDIN_ABAQUS);
-    for (const char* name : {"roads_grown_STEP_002.inp", "roads_grown_STEP_002.dtp", "roads_grown_STEP_002.dat",
-                             "roads_grown_STEP_002.txt", "roads_grown_STEP_002.inp.fdb"})
-        fs::copy_file(whole / name, resumed / name);
-    const std::string statement = AutoGrowthStatement(record);
-    ASSERT_NE(statement.find("job=roads_grown_STEP_000"), std::string::npos) << statement;
-    const std::string again = "OpenFdbModel(file_name='roads_grown_STEP_002.inp.fdb', orig_mesh_file='block_hex20.inp',\n"
-                              "             mesh_file='roads_grown_STEP_002.inp', resp_file='roads_grown_STEP_002.dtp')\n" +
-                              Replaced(Replaced(statement, "cur_step=0,", "cur_step=2,"), "num_steps=4,", "num_steps=2,");
+        KelTest::MakeRoadFolder(KEL_ROADS_DIR, "resume_from_1", KEL_DEMO_DIR, {}, KEL_STANDIN_ABAQUS);
+    for (const std::string& name : stepOne) fs::copy_file(whole / name, resumed / name);
+    const std::string statement =
+        AutoGrowthStatement(KelTest::ReadWholeFile(fs::path(KEL_DEMO_DIR) / kRecord));
+    ASSERT_NE(statement.find("job=surface_STEP_000"), std::string::npos) << statement;
+    const std::string again = "OpenFdbModel(file_name='surface_STEP_001.inp.fdb', orig_mesh_file='block_hex20.inp',\n"
+                              "             mesh_file='surface_STEP_001.inp', resp_file='surface_STEP_001.dtp')\n" +
+                              Replaced(Replaced(statement, "cur_step=0,", "cur_step=1,"), "num_steps=3,", "num_steps=2,");
     ASSERT_EQ(PlayRecord(resumed, again), 0) << KelTest::ReadWholeFile(resumed / "playback.log");
 
-    for (const char* step : {"002", "003", "004"}) {
+    for (const char* step : {"001", "002", "003"}) {
         for (const char* extension : {".inp", ".dtp", ".txt", ".dat"}) {
-            const std::string name = std::string("roads_grown_STEP_") + step + extension;
+            const std::string name = std::string("surface_STEP_") + step + extension;
             SCOPED_TRACE(name);
             ASSERT_TRUE(fs::is_regular_file(whole / name));
             ASSERT_TRUE(fs::is_regular_file(resumed / name));
@@ -93,7 +84,7 @@ TEST(GrowthResumeRoad, StepsThreeAndFourResumedFromStepTwoAreTheUninterruptedRun
         }
     }
     // Nothing beyond the steps asked for.
-    EXPECT_FALSE(fs::exists(resumed / "roads_grown_STEP_005.inp"));
+    EXPECT_FALSE(fs::exists(resumed / "surface_STEP_004.inp"));
 }
 
 }  // namespace
