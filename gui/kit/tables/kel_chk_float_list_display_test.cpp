@@ -84,7 +84,7 @@ protected:
         event.xbutton.time = ++clock;
         ASSERT_NE(XSendEvent(display, event.xbutton.window, True, ButtonReleaseMask, &event), 0);
         XFlush(display);
-        PumpFor(60);
+        RunIdle();
     }
 
     // The dark pixels of the check box of `row` in a capture of the core.
