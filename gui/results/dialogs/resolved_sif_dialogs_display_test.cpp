@@ -259,6 +259,8 @@ TEST_F(ResolvedDialogDisplay, WritingHandsTheChoicesToTheCore)
     EXPECT_EQ(core.written.load_substep, 0);
     EXPECT_EQ(core.written.flags, static_cast<std::uint32_t>(flags));
 
+    // The first dialog makes room: the second's view is painted (and fitted) only once shown.
+    dialog->hide();
     auto* path = Open<KsResolvedPathDialog>();
     path->WriteFile("path.txt", flags, nullptr, KTools::String());
     EXPECT_EQ(core.written.crack_step, -1);
