@@ -112,20 +112,20 @@ protected:
         WaitLaidOut(top);
     }
 
-    /// Runs events until `top` is mapped and laid out, then until the loop is idle: the server
-    /// has answered every request (so the exposures of what it mapped are queued here), those
-    /// events are handled, what they marked is painted and every widget has had its update
-    /// message, as the idle refresh sends it. However slow a loaded machine is, the window then
-    /// looks as the user sees it once the program waits for input.
+    /// Runs events until `top` is shown and laid out (its pending layout done), then RunIdle:
+    /// however slow a loaded machine is, the window then looks as the user sees it.
     void WaitLaidOut(FX::FXTopWindow* top)
     {
         EXPECT_TRUE(WaitFor([this, top] {
             return top->shown() && top->getWidth() > 1 && !app->hasChore(top, FX::FXShell::ID_LAYOUT);
-        }, "the window mapped and laid out"));
+        }, "the window shown and laid out"));
         RunIdle();
     }
 
-    /// Runs events until the loop is idle (see WaitLaidOut), for every window shown.
+    /// Handles all the server has sent for the requests made so far (after the sync the
+    /// exposures and the events sent through the server are queued here), gives every widget its
+    /// update message as the idle refresh does, and paints what is marked: the state the user
+    /// sees once the program waits for input. Timers are not waited for: wait for what they do.
     void RunIdle()
     {
         app->flush(true);
