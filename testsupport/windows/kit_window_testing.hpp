@@ -109,7 +109,16 @@ protected:
         top->create();  // widgets made after the application was created
         top->recalc();
         top->show(FX::PLACEMENT_SCREEN);
-        WaitLaidOut(top);
+        WaitShown(top);
+    }
+
+    /// Runs events until `top` is shown with its size, then RunIdle. The top's own layout may
+    /// still be pending (it runs as the loop's idle work): a test that looks at the layout waits
+    /// for it (WaitLaidOut).
+    void WaitShown(FX::FXTopWindow* top)
+    {
+        EXPECT_TRUE(WaitFor([top] { return top->shown() && top->getWidth() > 1; }, "the window shown"));
+        RunIdle();
     }
 
     /// Runs events until `top` is shown and laid out (its pending layout done), then RunIdle:
@@ -131,7 +140,7 @@ protected:
         app->flush(true);
         app->runWhileEvents();
         app->forceRefresh();
-        app->repaint();
+        //app->repaint();
         app->flush(true);
         app->runWhileEvents();
     }
@@ -205,7 +214,7 @@ protected:
         // mapped or laid out since are now queued here: painted before the copy, the copy shows
         // the painted window however slow a loaded server is, not the server's empty pixels.
         app->runWhileEvents();
-        app->repaint();
+        //app->repaint();
         app->flush(true);
         image.create();
         {
