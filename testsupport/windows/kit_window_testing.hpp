@@ -109,16 +109,7 @@ protected:
         top->create();  // widgets made after the application was created
         top->recalc();
         top->show(FX::PLACEMENT_SCREEN);
-        WaitShown(top);
-    }
-
-    /// Runs events until `top` is shown with its size, then RunIdle. The top's own layout may
-    /// still be pending (it runs as the loop's idle work): a test that looks at the layout waits
-    /// for it (WaitLaidOut).
-    void WaitShown(FX::FXTopWindow* top)
-    {
-        EXPECT_TRUE(WaitFor([top] { return top->shown() && top->getWidth() > 1; }, "the window shown"));
-        RunIdle();
+        WaitLaidOut(top);
     }
 
     /// Runs events until `top` is shown and laid out (its pending layout done), then RunIdle:
