@@ -131,7 +131,7 @@ protected:
         app->flush(true);
         app->runWhileEvents();
         app->forceRefresh();
-        //app->repaint();
+        app->repaint();
         app->flush(true);
         app->runWhileEvents();
     }
@@ -205,7 +205,7 @@ protected:
         // mapped or laid out since are now queued here: painted before the copy, the copy shows
         // the painted window however slow a loaded server is, not the server's empty pixels.
         app->runWhileEvents();
-        //app->repaint();
+        app->repaint();
         app->flush(true);
         image.create();
         {
