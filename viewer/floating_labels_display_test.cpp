@@ -68,7 +68,7 @@ TEST_F(FloatingTest, ContourLegendPutsTheLevelsOnTheBandEdges)
     legend->SetValues(Texts({"${\\rm flight\\ cycles}"}), values, colours, true);
     legend->show();
     area->recalc();
-    PumpFor(100);
+    WaitLaidOut(window);
     ASSERT_EQ(legend->valueLabels.Count(), 3);
     EXPECT_STREQ(legend->valueLabels[1].text.CStr(), "$3.0\\times 10^{4}$");
     const Viewer::ConValuesMetrics& m = legend->metrics;
@@ -98,7 +98,7 @@ TEST_F(FloatingTest, EmptyTitleHasNoImage)
     legend->SetValues(Texts({"${\\rm Most\\ Damaging}", ""}), Texts({"3 - 7", "$\\rm no \\ data$"}), colours);
     legend->show();
     area->recalc();
-    PumpFor(100);
+    WaitLaidOut(window);
     EXPECT_EQ(legend->titleLabels[1].image, nullptr);
     EXPECT_EQ(legend->titleLabels[1].width, 0);
     EXPECT_EQ(legend->titleLabels[1].height, 0);
@@ -116,7 +116,7 @@ TEST_F(FloatingTest, DragKeepsTheGrabbedPointOnTheParent)
     f->create();
     f->show();
     area->recalc();
-    PumpFor(50);
+    WaitLaidOut(window);
     const int W = area->getWidth();
     // The second press of a double-click starts nothing.
     FXEvent dbl = Event(5, 6, 1000, 1000, 2);
@@ -156,7 +156,7 @@ TEST_F(FloatingTest, DraggedCrackNameTakesItsCalloutAlong)
     label->create();
     label->show();
     area->recalc();
-    PumpFor(50);
+    WaitLaidOut(window);
     const DisplayObject::Group* g = display.Groups().Lookup("crack_a");
     ASSERT_NE(g, nullptr);
     ASSERT_TRUE(g->callouts);
@@ -200,7 +200,7 @@ TEST_F(FloatingTest, PlotLegendsReplaceEachOther)
     EXPECT_NE(legends.contourLegend, nullptr);
     legends.ShowPairLegend(Texts({"${\\rm Most\\ Damaging}", "${\\rm LCF\\ Pair}"}), Texts({"1 - 2"}), colours);
     ASSERT_NE(legends.pairLegend, nullptr);
-    PumpFor(100);
+    RunIdle();
     Keep("plot_legends.png");
     EXPECT_EQ(legends.ExportedLegend(13), legends.pairLegend);
     EXPECT_EQ(legends.ExportedLegend(7), legends.contourLegend);
@@ -237,7 +237,7 @@ TEST_F(FloatingTest, CalloutsToggleAndANewCrackJoinsTheColumn)
     cracks.Append(NamedCrack("left_corner_crack", 10.0));
     Viewer::CrackCallouts callouts(area, &display);
     callouts.Toggle(cracks);
-    PumpFor(50);
+    WaitLaidOut(window);
     ASSERT_EQ(callouts.labels.Count(), 2);
     Viewer::CrackName* a = callouts.labels[0];
     Viewer::CrackName* b = callouts.labels[1];

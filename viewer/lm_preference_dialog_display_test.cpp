@@ -79,7 +79,7 @@ TEST_F(PreferenceDialogTest, TabsNoticeAndButtons)
     EXPECT_GT(dialog->acceptButton->getHeight(), 1);
     EXPECT_LE(y + dialog->acceptButton->getHeight(), dialog->getHeight());
     std::filesystem::create_directories("/tmp/vcmds_screens");
-    PumpFor(400);
+    RunIdle();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
     Capture(image, dialog);
     Keep(image, "/tmp/vcmds_screens/lm_preference_dialog.png");
@@ -126,7 +126,7 @@ TEST_F(PreferenceDialogTest, AcceptStoresThePagesForTheNextStart)
         prompter.Answer(1);
         EXPECT_TRUE(Viewer::RunPreferencesDialog(window, width, height));
     }
-    PumpFor(50);
+    RunIdle();
     EXPECT_EQ(window->getWidth(), width);  // the new start-up size waits for the next start
     EXPECT_EQ(window->getHeight(), height);
     const auto stored = [this](const char* section, const char* key) {

@@ -231,7 +231,6 @@ TEST_F(LumaraWindowTest, OpenCrackFileShowsTheCrackOnItsBoundary)
     EXPECT_FALSE(ItemEnabled("File", "Turn Cracks On/Off..."));  // needs two cracks
 
     std::filesystem::create_directories("/tmp/lumara_screens");
-    PumpFor(300);
     Screenshot("/tmp/lumara_screens/lumara_main_window_crack.png");
 
     // The same database again: a second crack of the same name, no second crack view, and the
@@ -337,7 +336,7 @@ TEST_F(LumaraWindowTest, TheRealBoxForAGarbageDatabaseHoldsTheReadersReason)
             return w->getMetaClass() == FXMETACLASS(FX::FXLabel) && !static_cast<FX::FXLabel*>(w)->getText().empty();
         }));
         if (label != nullptr) text = label->getText().text();
-        PumpFor(50);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
         Capture(image, box);
         ink = DarkPixels(image, box, box);
@@ -424,7 +423,7 @@ TEST_F(LumaraWindowTest, CloseReturnsToEmptyTwice)
     Run("CmdClose");
     EXPECT_EQ(viewer->cracks.Count(), 0);
     EXPECT_TRUE(viewer->plotOptions.crack_fronts);  // the options stay
-    PumpFor(100);  // the window draws on without the display
+    RunIdle();  // the window draws on without the display
 
     // After a close the boundary model is looked for again.
     prompter.AnswerFiles({fdb.c_str()});
@@ -600,7 +599,7 @@ TEST_F(LumaraWindowTest, DamagedDatabasesThroughTheCommand)
     }
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
-    PumpFor(100);  // and the window still draws
+    RunIdle();  // and the window still draws
 }
 
 // What one crack's group holds for each switch, against the penny database's own counts: 38
@@ -674,7 +673,6 @@ TEST_F(LumaraWindowTest, NoBoundaryMeshStillShowsTheCrack)
     ASSERT_TRUE(viewer->display);
     EXPECT_EQ(viewer->mainWindow->CurrentDisplay(), viewer->display.get());
     EXPECT_GT(GroupItems(*viewer->display, "crack_0"), 0);
-    PumpFor(300);
     Screenshot("/tmp/lumara_screens/lumara_crack_without_boundary.png");
 
     prompter.AnswerFiles({fdb.c_str()});
@@ -782,7 +780,8 @@ TEST_F(LumaraWindowTest, ThresholdedFlightPlotWithItsLegendInTheExportedImage)
     viewer->thresholds.lower = 2000.0;
     Run("CmdPlotNumPasses");
     EXPECT_EQ(viewer->plotQuantity, 7);
-    PumpFor(300);
+    EXPECT_TRUE(WaitFor([&] { return viewer->legends && viewer->legends->contourLegend != nullptr; }, "the contour legend"));
+    WaitLaidOut(window);
 
     ASSERT_TRUE(viewer->legends);
     Viewer::ConValues* legend = viewer->legends->contourLegend;
@@ -856,7 +855,6 @@ TEST_F(LumaraWindowTest, CalloutsOnScreenAndInTheExportedImage)
     EXPECT_TRUE(viewer->calloutsShown);
     Viewer::CrackName* label = viewer->callouts->labels[0];
     EXPECT_TRUE(label->shown());
-    PumpFor(300);
     std::filesystem::create_directories(kScreens);
     Screenshot(kScreens + "/lumara_callout.png");
 
@@ -1002,7 +1000,6 @@ TEST_F(LumaraWindowTest, PairSearchThenPairPlotWithItsLegend)
     Run("CmdPlotKequiv");
     ASSERT_TRUE(viewer->legends);
     ASSERT_NE(viewer->legends->contourLegend, nullptr);
-    PumpFor(300);
     std::filesystem::create_directories(kScreens);
     Screenshot(kScreens + "/lumara_max_k_plot_with_legend.png");
 
@@ -1017,7 +1014,6 @@ TEST_F(LumaraWindowTest, PairSearchThenPairPlotWithItsLegend)
     EXPECT_EQ(viewer->legends->ExportedLegend(13), viewer->legends->pairLegend);
     ASSERT_GE(viewer->legends->pairLegend->titles.Count(), 2);
     EXPECT_STREQ(viewer->legends->pairLegend->titles[1].CStr(), "${\\rm LCF\\ Pair}");
-    PumpFor(300);
     Screenshot(kScreens + "/lumara_lcf_pair_plot.png");
 
     // The solid plot has no legend at all.
@@ -1060,7 +1056,6 @@ TEST_F(LumaraWindowTest, SummaryAssessmentColoursEachCrackByItsRisk)
     const unsigned high = colourOf(0);
     EXPECT_GT(red(high), 2 * green(high)) << std::hex << high;  // #FF0000
     EXPECT_GT(red(high), 2 * blue(high)) << std::hex << high;
-    PumpFor(200);
     std::filesystem::create_directories(kScreens);
     Screenshot(kScreens + "/lumara_summary_assessment_high_risk.png");
     const unsigned low = colourOf(1);
@@ -1141,11 +1136,11 @@ protected:
         LumaraWindowTest::SetUp();
         if (HasFatalFailure()) return;
         KelTest::GiveKeyboardFocus(window);
-        ASSERT_TRUE(PumpUntil([this] { return window->hasFocus(); }, 5000)) << "the window took no focus";
+        ASSERT_TRUE(PumpUntil([this] { return window->hasFocus(); })) << "the window took no focus";
     }
     KelTest::Pump Pumper()
     {
-        return [this](int ms) { PumpFor(ms); };
+        return [this](int) { RunIdle(); };
     }
     void OpenPennyWithCube()
     {
@@ -1155,7 +1150,7 @@ protected:
         Run("CmdCrackFile");
         ASSERT_EQ(viewer->cracks.Count(), 1);
         ASSERT_TRUE(viewer->boundarySurface);
-        PumpFor(100);
+        RunIdle();
     }
     // Every button of the side panel, then every menu row but Quit (it ends the program).
     void PressEveryButton(const char* capture)
@@ -1179,7 +1174,7 @@ TEST_F(FocusedLumaraTest, TheMagnifierZoomsAndTheRulerNamesTheBoundaryNodeClicke
     KELViewOptPanel* panel = viewer->mainWindow->SidePanel();
     KelTest::ExpectZoomBoxCentresTheView(panel, viewer->display.get(), Pumper());
     panel->ResetView(true);
-    PumpFor(60);
+    RunIdle();
     const KTools::Vec3D eye = panel->GetCamera().eye;
     int node = -1;
     double nearest = 0.0;
@@ -1282,7 +1277,8 @@ TEST_F(LumaraWindowTest, TheCrackViewShowsTheWholeGrowthClearOfTheLegend)
     KELView::Camera previous;
     for (const char* plot : {"CmdPlotStepNum", "CmdPlotKequiv"}) {
         Run(plot);
-        PumpFor(200);
+        EXPECT_TRUE(WaitFor([&] { return viewer->legends && viewer->legends->contourLegend != nullptr; }, std::string("the contour legend of ") + plot));
+        WaitLaidOut(window);
         ASSERT_NE(viewer->legends->contourLegend, nullptr) << plot;
         KELView::Camera camera;
         ASSERT_TRUE(ViewMngrBase::Instance().GetViewCamera("(crack)", camera)) << plot;
@@ -1295,7 +1291,7 @@ TEST_F(LumaraWindowTest, TheCrackViewShowsTheWholeGrowthClearOfTheLegend)
             EXPECT_EQ(viewer->mainWindow->SidePanel()->GetCamera(), camera);
         }
         viewer->mainWindow->SidePanel()->SetCamera(camera);
-        PumpFor(300);
+        WaitLaidOut(window);
         const FX::FXWindow* legend = viewer->legends->contourLegend;
         const Viewer::ViewRect legendBox{double(legend->getX() - canvas->getX()), double(legend->getY() - canvas->getY()),
                                          double(legend->getX() - canvas->getX() + legend->getWidth()),

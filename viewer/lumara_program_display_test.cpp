@@ -57,6 +57,8 @@ bool RunsFor(pid_t pid, int seconds)
     int status = 0;
     while (std::chrono::steady_clock::now() < end) {
         if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        // fixed wait: the pause between two looks; the program must NOT end within the span, which
+        // a loaded machine can only make it pass
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     kill(pid, SIGTERM);

@@ -72,7 +72,7 @@ TEST_F(OptionPagesTest, ThresholdFieldsFollowTheirChecks)
     page->Load(in);
     EXPECT_TRUE(LabelNamed(page, "Lower threshold:")->isEnabled());
     EXPECT_FALSE(LabelNamed(page, "CenterValue:")->isEnabled());
-    PumpFor(50);
+    RunIdle();
     Keep("thresholds_panel.png");
     Viewer::ContourThresholds out;
     page->Store(out);
@@ -113,7 +113,7 @@ TEST_F(OptionPagesTest, BoundarySurfaceControlsAndDefaults)
     EXPECT_FLOAT_EQ(page->faceColour[1], 128.0f / 255.0f);
     EXPECT_EQ(page->swatch->Color(), FXRGB(255, 128, 0));
     page->opacity.Set(1.0 / 3.0);
-    PumpFor(50);
+    RunIdle();
     Keep("boundary_options_panel.png");
 
     app->reg().writeStringEntry("SETTINGS", "normalfont", "helvetica,90,normal");
@@ -150,7 +150,7 @@ TEST_F(OptionPagesTest, AssessmentBandsAndMode)
     // The swatch of LCF+HCF Caution (index 4) reports a new colour.
     FXColor chosen = FXRGB(0, 255, 0);
     page->handle(page->swatches[4], FXSEL(SEL_CHANGED, 0), &chosen);
-    PumpFor(50);
+    RunIdle();
     Keep("assessment_panel.png");
     Viewer::AssessmentOptions back;
     page->GetValues(back);
@@ -186,7 +186,7 @@ TEST_F(OptionPagesTest, PlotOptionsStripsAndDefaults)
     EXPECT_FALSE(page->strips[2]->lines);
     page->contourLines.Set(true);
     for (Viewer::ColorScaleDisp* strip : page->strips) EXPECT_TRUE(strip->lines);
-    PumpFor(50);
+    RunIdle();
     Keep("plot_options_panel.png");
 
     Viewer::PlotDisplayOptions back;

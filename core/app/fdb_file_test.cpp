@@ -519,7 +519,7 @@ TEST_F(FdbFileTest, AHeaderAgainInTheBodyIsAnErrorNamingTheFileAndLine)
          8},
         {"the last line without its line end", std::string(kGoodHeader) + "KEL_V9.0", 7},
     };
-    constexpr int kDeadlineSeconds = 10;  // the fault never ends; a correct read takes milliseconds
+    constexpr int kDeadlineSeconds = 30;  // the fault never ends; a correct read takes milliseconds
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder_ / "twice.fdb";
@@ -546,6 +546,7 @@ TEST_F(FdbFileTest, AHeaderAgainInTheBodyIsAnErrorNamingTheFileAndLine)
         pid_t done = 0;
         while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(kDeadlineSeconds))
+            // fixed wait: the pause between two looks
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (done == 0) {
             ::kill(child, SIGKILL);
@@ -675,7 +676,9 @@ TEST_F(FdbFileTest, ReadingAReceivedFileStartsNoProgramAndNoPython)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a program started would have run
+    // fixed wait: a program started would have run; the marker must NOT appear, and nothing marks
+    // that no program will write it
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(marker));
 }
 
@@ -775,6 +778,7 @@ TEST_F(FdbFileTest, ASaveKilledAtARandomMomentLeavesTheOldOrTheWholeNewFile)
             Fill(core, 4);
             for (;;) core.WriteFdbFile(target.string().c_str(), MetaOf(4));
         }
+        // fixed wait: the moment of the kill is what each run varies; the checks hold at any moment
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;

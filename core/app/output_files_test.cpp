@@ -274,6 +274,7 @@ bool SaveInChild(KELCore& core, std::chrono::microseconds delay, int killAtRenam
     EXPECT_EQ(::read(ready[0], &go, 1), 1);
     ::close(ready[0]);
     if (delay.count() >= 0) {
+        // fixed wait: the moment of the kill is what each case varies; the checks hold at any moment
         std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
     }

@@ -33,7 +33,7 @@ class CrackStepPanelTest : public KelTest::KitWindowTest {
 protected:
     void Keep(FXWindow& top, const std::string& file)
     {
-        PumpFor(150);
+        RunIdle();
         std::filesystem::create_directories("/tmp/saveas_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top.getWidth(), top.getHeight());
         Capture(image, &top);
@@ -70,14 +70,14 @@ TEST_F(CrackStepPanelTest, FiveStepsRunFromTheNewestAndTheThirdRowIsStepTwo)
     Keep(dialog, "crack_step_five.png");
 
     ClickRow(panel->list_box, 2);
-    PumpFor(50);
+    RunIdle();
     EXPECT_EQ(panel->selected_row.Get(), 2);
     EXPECT_EQ(panel->SelectedStep(), 2);
 
     // The same row chosen as the keyboard chooses it: the box shows "2" and writes the row.
     panel->selected_row.Set(0);
     panel->list_box->setCurrentItem(2);
-    PumpFor(50);
+    EXPECT_TRUE(WaitFor([&] { return panel->selected_row.Get() == 2; }, "the row the keyboard chose written"));
     EXPECT_EQ(panel->selected_row.Get(), 2);
     EXPECT_EQ(panel->SelectedStep(), 2);
     EXPECT_STREQ(panel->list_box->getItemText(panel->list_box->getCurrentItem()).text(), "2");
@@ -236,7 +236,7 @@ class ReadDispPanelTest : public KelTest::KitWindowTest {
 protected:
     void Keep(FXWindow& top, const std::string& file)
     {
-        PumpFor(150);
+        RunIdle();
         std::filesystem::create_directories("/tmp/panels_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top.getWidth(), top.getHeight());
         Capture(image, &top);
@@ -322,7 +322,7 @@ TEST_F(ReadDispPanelTest, OffersTheCallersTypesAndMapsFromTheStart)
 
     // The button writes the flag the dialog publishes.
     panel->map_button->setCheck(FALSE, TRUE);
-    PumpFor(50);
+    RunIdle();
     EXPECT_FALSE(dialog.GetBool("do_map_results", true));
 }
 

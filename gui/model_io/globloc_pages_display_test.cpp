@@ -138,7 +138,7 @@ protected:
     void Picture(FXWindow* widget, const std::string& file)
     {
         widget->layout();
-        PumpFor(200);
+        RunIdle();
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, std::string(kScreens) + "/" + file);

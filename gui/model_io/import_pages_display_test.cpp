@@ -70,9 +70,9 @@ protected:
         // At its own size and wholly repainted, so that every child is in the picture.
         widget->resize(widget->getDefaultWidth(), widget->getDefaultHeight());
         widget->layout();
-        PumpFor(150);
+        RunIdle();
         widget->forceRefresh();
-        PumpFor(300);
+        RunIdle();
         FXPNGImage image(app, nullptr, IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         Keep(image, file);

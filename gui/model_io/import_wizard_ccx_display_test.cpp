@@ -373,7 +373,7 @@ TEST_F(ImportWizardWalkTest, TheRealBoxHoldsTheReadersWordsOverTheMeshFilePage)
                 const FXint x0 = std::min(step->getX(), modal->getX()), y0 = std::min(step->getY(), modal->getY());
                 const FXint x1 = std::max(step->getX() + step->getWidth(), modal->getX() + modal->getWidth());
                 const FXint y1 = std::max(step->getY() + step->getHeight(), modal->getY() + modal->getHeight());
-                PumpFor(50);
+                RunIdle();
                 step->repaint();
                 modal->repaint();
                 app->flush(true);

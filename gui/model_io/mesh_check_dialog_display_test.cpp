@@ -63,7 +63,7 @@ class MeshCheckDialogTest : public KelTest::KitWindowTest {
 protected:
     void KeepDialog(KELDialogBox& dialog, const std::string& file)
     {
-        PumpFor(150);
+        RunIdle();
         std::filesystem::create_directories("/tmp/checks_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);

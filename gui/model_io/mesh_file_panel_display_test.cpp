@@ -125,7 +125,7 @@ protected:
         if (!top->id()) top->create();
         Show(top);
         top->layout();
-        PumpFor(200);
+        RunIdle();
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
         Keep(image, std::string(kScreens) + "/" + file);

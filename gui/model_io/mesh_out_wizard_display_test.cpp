@@ -76,7 +76,7 @@ protected:
         if (!top->id()) top->create();
         Show(top);
         top->layout();
-        PumpFor(200);
+        RunIdle();
         fs::create_directories(kScreens);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);

@@ -27,7 +27,7 @@ class SaveAsWizardTest : public KelTest::KitWindowTest {
 protected:
     void Keep(FXWindow& top, const std::string& file)
     {
-        PumpFor(150);
+        RunIdle();
         std::filesystem::create_directories("/tmp/saveas_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top.getWidth(), top.getHeight());
         Capture(image, &top);
@@ -106,7 +106,7 @@ TEST_F(SaveAsWizardTest, PagesAndTheSaveOptionsWithTheirStartValues)
 
     Show(&wizard);
     wizard.handle(&wizard, FXSEL(SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-    PumpFor(100);
+    RunIdle();
     EXPECT_EQ(wizard.GetCurrentPage(), options->pageIndex);
     EXPECT_EQ(wizard.GetInt("analysis_code"), 4);
 
@@ -131,11 +131,11 @@ TEST_F(SaveAsWizardTest, PagesAndTheSaveOptionsWithTheirStartValues)
     Keep(wizard, "fdb_save_as_options.png");
 
     options->renumber.Set(false);
-    PumpFor(50);
+    EXPECT_TRUE(WaitFor([&] { return !fields[0]->isEnabled() && !fields[1]->isEnabled(); }, "the renumber fields greyed"));
     EXPECT_FALSE(fields[0]->isEnabled());
     EXPECT_FALSE(fields[1]->isEnabled());
     options->renumber.Set(true);
-    PumpFor(50);
+    EXPECT_TRUE(WaitFor([&] { return fields[0]->isEnabled() != FALSE; }, "the renumber field lit"));
     EXPECT_TRUE(fields[0]->isEnabled());
 }
 

@@ -65,7 +65,7 @@ TEST_F(ClippingDialogTest, HandlesSetNearAndFarFromTheDepthRange)
     EXPECT_FALSE(side.perspective);
 
     EXPECT_EQ(display.GetCamera(), before.current);  // the caller's view is left alone
-    PumpFor(200);
+    RunIdle();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
     Capture(image, &dialog);
     std::filesystem::create_directories("/tmp/viewset_screens");

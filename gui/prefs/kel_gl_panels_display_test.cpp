@@ -102,7 +102,8 @@ TEST_F(GlPanelTest, DialogPageShowsItsTriangleWhereTheCameraPutsIt)
     window->setHeight(520);
     auto* page = new TrianglePage(window, ViewCameraSet());
     Show();
-    ASSERT_TRUE(PumpUntil([page] { return page->displayBuilt; }, 5000)) << "the page was never painted";
+    ASSERT_TRUE(PumpUntil([page] { return page->displayBuilt; })) << "the page was never painted";
+    // fixed wait: a second build must NOT follow; nothing marks that no more paints will come
     PumpFor(200);
     EXPECT_EQ(page->builds, 1) << "the display is built once, at the first paint";
     ASSERT_GT(page->canvas->getWidth(), 1);
@@ -120,13 +121,14 @@ TEST_F(GlPanelTest, DialogPageShowsItsTriangleWhereTheCameraPutsIt)
         << "display " << page->display->ViewportWidth() << " x " << page->display->ViewportHeight() << ", canvas "
         << page->canvas->getWidth() << " x " << page->canvas->getHeight();
     EXPECT_DOUBLE_EQ(page->viewOpt->PanZoomStep(), 4.0 / page->canvas->getHeight());
+    // fixed wait: a second build must NOT follow; nothing marks that no more paints will come
     PumpFor(200);
     EXPECT_EQ(page->builds, 1) << "later paints render, they do not build again";
 
     const int w = page->canvas->getWidth(), h = page->canvas->getHeight();
     page->display->Render();
     app->flush(true);
-    PumpFor(100);
+    RunIdle();
     FXPNGImage image(app, nullptr, IMAGE_KEEP, w, h);
     Capture(image, page->canvas);
     Keep(image, "gl_dialog_page_canvas.png");
@@ -164,7 +166,7 @@ TEST_F(GlPanelTest, ACanvasSizeSetBeforeTheDialogExistsIsTheSizeItGets)
     auto* page = new TrianglePage(box, ViewCameraSet());
     page->SetCanvasSize(640, 600);
     Show(box);
-    ASSERT_TRUE(PumpUntil([page] { return page->displayBuilt; }, 5000)) << "the page was never painted";
+    ASSERT_TRUE(PumpUntil([page] { return page->displayBuilt; })) << "the page was never painted";
     EXPECT_GE(page->canvas->getWidth(), 640);
     EXPECT_GE(page->canvas->getHeight(), 600);
     EXPECT_GT(page->viewOpt->getWidth(), 40) << "the side panel keeps its own width";
@@ -179,6 +181,7 @@ TEST_F(GlPanelTest, UnpaintedDialogPageNeverBuildsItsDisplay)
 {
     app->create();
     auto* page = new TrianglePage(window, ViewCameraSet());
+    // fixed wait: an unshown page must NOT build; nothing marks that it never will
     PumpFor(50);
     EXPECT_EQ(page->builds, 0);
     EXPECT_FALSE(page->displayBuilt);
@@ -295,7 +298,6 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     new FXLabel(second, "Second page", nullptr, LAYOUT_LEFT);
     wizard->AddPage(second, "second", "");
     Show(wizard);
-    PumpFor(150);
 
     // What the user does on the first page: turns the view, switches toggles, cuts the model.
     KELView::Camera turned;
@@ -331,7 +333,7 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     want.clipPosition[2] = 2.5;
 
     wizard->handle(nullptr, FXSEL(SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-    PumpFor(100);
+    RunIdle();
     ASSERT_EQ(wizard->GetCurrentPage(), second->pageIndex);
     ExpectSameRecord(wizard->view, want, "the wizard after Next");
     ExpectSameRecord(*second->viewOpt->GetViewRecord(), want, "the second page");
@@ -343,7 +345,7 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     {
         // The wizard is a window of its own: its picture, not the main window's.
         shared.Render();
-        PumpFor(50);
+        RunIdle();
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         Keep(image, "gl_wizard_second_page.png");
@@ -351,7 +353,7 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
 
     // Back: the second page stores its record, which the first page shows again.
     wizard->handle(nullptr, FXSEL(SEL_COMMAND, KELWizard::ID_BACK), nullptr);
-    PumpFor(100);
+    RunIdle();
     ASSERT_EQ(wizard->GetCurrentPage(), first->pageIndex);
     ExpectSameRecord(wizard->view, want, "the wizard after Back");
     ExpectSameRecord(*first->viewOpt->GetViewRecord(), want, "the first page after Back");
@@ -455,7 +457,7 @@ TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
         KELViewOptPanel* view = kind.wizard ? wizardPage->viewOpt : dialogPage->viewOpt;
         KELCanvas* canvas = kind.wizard ? wizardPage->canvas : dialogPage->canvas;
         FXTopWindow* top = kind.wizard ? static_cast<FXTopWindow*>(wizard) : window;
-        ASSERT_TRUE(PumpUntil([view] { return view->GetDisplay()->ViewportHeight() > 1; }, 5000)) << kind.what;
+        ASSERT_TRUE(PumpUntil([view] { return view->GetDisplay()->ViewportHeight() > 1; })) << kind.what;
         const struct {
             const char* what;
             KELViewOptPanel* view;
@@ -463,7 +465,7 @@ TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
             FXTopWindow* top;
         } c{kind.what, view, canvas, top};
         c.view->ResetView(true);
-        PumpFor(50);
+        RunIdle();
         const bool keep = kind.wizard;
         FXPNGImage before(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
         if (keep) {
@@ -485,7 +487,7 @@ TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
             EXPECT_EQ(c.view->GetDisplay()->GetCamera(), now) << c.what << ": the display draws the turned camera";
         }
         if (keep) {
-            PumpFor(50);
+            RunIdle();
             c.view->GetDisplay()->Render();
             FXPNGImage after(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
             Capture(after, c.top);
@@ -533,7 +535,7 @@ TEST_F(GlPanelTest, APagesWheelDoesNothingByDefault)
     FillColouredBox(callers);
     auto* page = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
     Show();
-    ASSERT_TRUE(PumpUntil([page] { return page->viewOpt->GetDisplay()->ViewportHeight() > 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([page] { return page->viewOpt->GetDisplay()->ViewportHeight() > 1; }));
     page->viewOpt->ResetView(true);
     const KELView::Camera start = page->viewOpt->GetViewRecord()->current;
     for (const bool forward : {true, false, true}) {

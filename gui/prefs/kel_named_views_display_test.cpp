@@ -320,7 +320,7 @@ TEST_F(NamedViewsTest, StandardViewAndProjectionButtons)
 
     AddView("view_1", CameraNo(1));
     window->resize(200, 260);
-    PumpFor(200);
+    WaitLaidOut(window);
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     fs::create_directories("/tmp/viewset_screens");

@@ -63,7 +63,7 @@ protected:
         panel = new KELViewOptPanel(row, canvas, ViewCameraSet(), display.get(), &handlers, &handlers, &handlers,
                                     &handlers, KELViewOptPanel::kAllParts | FX::LAYOUT_FILL_Y | FX::LAYOUT_RIGHT);
         Show();
-        PumpFor(200);  // the first paints are over before the test draws
+        RunIdle();  // the first paints are over before the test draws
     }
     void TearDown() override
     {

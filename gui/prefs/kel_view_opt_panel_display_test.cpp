@@ -126,9 +126,9 @@ protected:
     {
         const int x = w->getWidth() / 2, y = w->getHeight() / 2;
         ASSERT_TRUE(KelTest::SendXButton(w, true, Button1, x, y, 0));
-        PumpFor(40);
+        RunIdle();
         ASSERT_TRUE(KelTest::SendXButton(w, false, Button1, x, y, Button1Mask));
-        PumpFor(80);
+        RunIdle();
     }
     bool CentreMarkerShown() const
     {
@@ -427,12 +427,11 @@ TEST_F(ViewOptPanelTest, ViewOptionsPopupOpensOnce)
     KELPopupNonModal* popup = panel->ViewOptionsPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getTitle(), "View Options");
-    PumpFor(100);
+    RunIdle();
     panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_VIEW_OPTIONS), nullptr);
     EXPECT_EQ(panel->ViewOptionsPopup(), popup);
     popup->handle(popup->dismissButton, FXSEL(FX::SEL_COMMAND, 60), nullptr);
-    PumpFor(50);
-    EXPECT_EQ(panel->ViewOptionsPopup(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return panel->ViewOptionsPopup() == nullptr; }, "the dismissed pop-up gone"));
 
     panel->AttachDisplay(nullptr, false);
     panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_VIEW_OPTIONS), nullptr);
@@ -449,11 +448,11 @@ TEST_F(ViewOptPanelTest, CanvasDragRotatesAndTopButtonLooksAlongY)
     panel->ResetView(true);
     const KELView::Camera before = panel->GetViewRecord()->current;
     ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, 100, 100, 0));
-    PumpFor(40);
+    RunIdle();
     ASSERT_TRUE(KelTest::SendXMotion(canvas, 110, 100, Button1Mask));
-    PumpFor(40);
+    RunIdle();
     ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, 110, 100, Button1Mask));
-    PumpFor(60);
+    RunIdle();
     const KELView::Camera after = panel->GetViewRecord()->current;
     const Vec3D v0 = before.eye - before.centre, v1 = after.eye - after.centre;
     EXPECT_NEAR(v1.Length(), v0.Length(), 1e-9 * v0.Length());
@@ -497,11 +496,11 @@ TEST_F(ViewOptPanelTest, EventsGoToTheLastAttachedMouseHandler)
     const KELView::Camera before = panel->GetViewRecord()->current;
     auto drag = [&] {
         ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, 100, 100, 0));
-        PumpFor(40);
+        RunIdle();
         ASSERT_TRUE(KelTest::SendXMotion(canvas, 120, 110, Button1Mask));
-        PumpFor(40);
+        RunIdle();
         ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, 120, 110, Button1Mask));
-        PumpFor(60);
+        RunIdle();
     };
     panel->AppendMouseHandler(&recorder);
     drag();
@@ -526,7 +525,7 @@ TEST_F(ViewOptPanelTest, ViewOptionsWriteTheAxesAndGains)
     Show();
     panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_VIEW_OPTIONS), nullptr);
     ASSERT_NE(panel->ViewOptionsPopup(), nullptr);
-    PumpFor(100);
+    WaitLaidOut(panel->ViewOptionsPopup());
     std::vector<FX::FXWindow*> stack = {panel->ViewOptionsPopup()};
     FX::FXCheckButton* axes = nullptr;
     ViewGainPanel* speed = nullptr;
@@ -619,7 +618,7 @@ TEST_F(ViewOptPanelTest, ScreenshotOfThePanelBesideTheView)
     MakePanel(KELViewOptPanel::kAllParts);
     Show();
     panel->ResetView(true);
-    PumpFor(300);
+    RunIdle();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     Keep(image, "view_opt_panel.png");

@@ -87,7 +87,7 @@ protected:
         panel = new KELViewOptPanel(row, canvas, record, display.get(), nullptr, nullptr, nullptr, nullptr,
                                     KELViewOptPanel::kAllParts | FX::LAYOUT_FILL_Y | FX::LAYOUT_RIGHT);
         Show();
-        PumpFor(100);
+        RunIdle();
     }
     void TearDown() override
     {
@@ -114,30 +114,30 @@ protected:
     void Drag(int x0, int y0, int x1, int y1, unsigned modifiers = 0)
     {
         ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, x0, y0, modifiers));
-        PumpFor(30);
+        RunIdle();
         for (int k = 1; k <= 3; ++k) {
             ASSERT_TRUE(KelTest::SendXMotion(canvas, x0 + (x1 - x0) * k / 3, y0 + (y1 - y0) * k / 3,
                                              Button1Mask | modifiers));
-            PumpFor(30);
+            RunIdle();
         }
         ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, x1, y1, Button1Mask | modifiers));
-        PumpFor(60);
+        RunIdle();
     }
     void Click(int x, int y, unsigned modifiers)
     {
         ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, x, y, modifiers));
-        PumpFor(30);
+        RunIdle();
         ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, x, y, Button1Mask | modifiers));
-        PumpFor(60);
+        RunIdle();
     }
     // Ctrl + left pressed and released through the X server, as the server reports them: the
     // press's state holds the modifier only (the button goes down with this very event).
     void CtrlLeftClick(int x, int y)
     {
         ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, x, y, ControlMask));
-        PumpFor(40);
+        RunIdle();
         ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, x, y, Button1Mask | ControlMask));
-        PumpFor(40);
+        RunIdle();
     }
     int OverlayLineCount() const
     {
@@ -272,9 +272,9 @@ TEST_F(ViewPanelToolsTest, RubberBandFollowsTheDrag)
     const int h = canvas->getHeight();
     panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_ZOOM_MODE), nullptr);
     ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, 60, 50, 0));
-    PumpFor(30);
+    RunIdle();
     ASSERT_TRUE(KelTest::SendXMotion(canvas, 220, 150, Button1Mask));
-    PumpFor(80);
+    RunIdle();
     EXPECT_EQ(panel->GetMode(), KELViewOptPanel::kModeZoomDrag);
     std::vector<DisplayObject::Vector> lines;
     for (auto it = display->Groups().Begin(); it.Valid(); it.Next())
@@ -288,7 +288,7 @@ TEST_F(ViewPanelToolsTest, RubberBandFollowsTheDrag)
     EXPECT_EQ(lines[3].head, Vec3D(60, h - 50, 0));
     Screenshot("zoom_box.png");
     ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, 221, 151, Button1Mask));
-    PumpFor(60);
+    RunIdle();
     EXPECT_EQ(panel->GetMode(), KELViewOptPanel::kModeNormal);
     EXPECT_EQ(OverlayLineCount(), 0);
 }

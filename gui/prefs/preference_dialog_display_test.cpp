@@ -62,9 +62,8 @@ protected:
         // The page just brought forward is mapped now but paints on its expose events: let them
         // all arrive before the pixels are read.
         dialog->layout();
-        PumpFor(200);
+        RunIdle();
         app->repaint();
-        PumpFor(200);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(image, dialog);
         KitWindowTest::Keep(image, "/tmp/prefs_screens/" + name);

@@ -29,12 +29,12 @@ protected:
     {
         Show();
         window->resize(w, h);
-        PumpFor(150);
+        WaitLaidOut(window);
     }
     void Keep(const std::string& name)
     {
         std::filesystem::create_directories("/tmp/vcmds_screens");
-        PumpFor(50);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
         KitWindowTest::Keep(image, "/tmp/vcmds_screens/" + name);

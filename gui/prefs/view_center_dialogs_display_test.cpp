@@ -36,7 +36,7 @@ protected:
     }
     void Keep(FX::FXWindow* w, const char* name)
     {
-        PumpFor(150);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, w->getWidth(), w->getHeight());
         Capture(image, w);
         std::filesystem::create_directories("/tmp/viewset_screens");

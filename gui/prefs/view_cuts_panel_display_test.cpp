@@ -73,7 +73,7 @@ TEST_F(ViewCutsPanelTest, PlanesReachTheRecordAndTheDisplay)
     EXPECT_EQ(display.ClipBits(), 0x01u);
     EXPECT_EQ(display.ClipValues()[0], -0.05);
 
-    PumpFor(100);
+    RunIdle();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     std::filesystem::create_directories("/tmp/viewset_screens");

@@ -86,7 +86,7 @@ TEST_F(ViewOptionsTest, FlagsGainsAndCutsReachTheirOwners)
     EXPECT_TRUE(cuts.on[2]);
     EXPECT_EQ(display.ClipBits(), (1u << 2) | (1u << 6));
 
-    PumpFor(150);
+    RunIdle();
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     std::filesystem::create_directories("/tmp/viewset_screens");

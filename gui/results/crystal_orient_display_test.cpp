@@ -55,7 +55,7 @@ protected:
         panel = new CrystalOrient(window, ViewCameraSet(), &model, &nodes);
         window->resize(900, 600);
         Show();
-        PumpUntil([this] { return panel->Initialised(); }, 3000);
+        EXPECT_TRUE(WaitFor([this] { return panel->Initialised(); }, "the panel initialised at its first paint"));
     }
 
     DisplayObject model;
@@ -80,7 +80,7 @@ TEST_F(CrystalOrientDisplay, OpensOnTheModelThenDrawsTheCubeAtHalfTheRadius)
     // Repaints replace the groups, never add to them.
     for (int i = 0; i < 3; ++i) {
         panel->update();
-        PumpFor(60);
+        RunIdle();
     }
     EXPECT_EQ(Count(*panel->display, "cube"), 30);
     panel->planes[0].Set(true);
@@ -91,7 +91,6 @@ TEST_F(CrystalOrientDisplay, OpensOnTheModelThenDrawsTheCubeAtHalfTheRadius)
     EXPECT_EQ(Count(*panel->display, "cube"), 30);
     EXPECT_EQ(Count(*panel->display, "plane"), 78);
     std::filesystem::create_directories("/tmp/ksgrowth_screens");
-    PumpFor(100);
     Screenshot("/tmp/ksgrowth_screens/crystal_orient.png");
 }
 

@@ -79,7 +79,7 @@ TEST_F(FatigueLifingDisplay, WithoutAHistoryOnlyReadingIsOffered)
     EXPECT_FALSE(d->saveParamsButton->isEnabled());
     EXPECT_EQ(d->Params(), nullptr);
     window->layout();
-    PumpFor(600);
+    WaitLaidOut(window);
     Screenshot("/tmp/fatlife_screens/fatigue_life_empty.png");
 }
 
@@ -107,7 +107,7 @@ TEST_F(FatigueLifingDisplay, ClosedFormLifeInThePlotAndTheSummary)
     EXPECT_NE(text.find("    all available crack steps considered\n"), std::string::npos);
     EXPECT_EQ(d->saveParamsButton->getIcon(), nullptr);
     window->layout();
-    PumpFor(600);
+    WaitLaidOut(window);
     Screenshot("/tmp/fatlife_screens/fatigue_life.png");
 }
 
@@ -125,7 +125,7 @@ TEST_F(FatigueLifingDisplay, CycleWindowRunsAndGoesWithTheReporter)
     EXPECT_EQ(std::string(progress.CycleWindow()->cyclesField->getText().text()), "1,234,567");
     progress.CycleWindow()->handle(nullptr, FXSEL(FX::SEL_COMMAND, CXCProgress::ID_CANCEL_CYCLES), nullptr);
     EXPECT_FALSE(progress.CycleWindow()->ShowCycles(5));
-    PumpFor(600);
+    RunIdle();
     Screenshot("/tmp/fatlife_screens/cycle_progress.png");
     progress.Finish();
 }
@@ -405,7 +405,7 @@ TEST_F(FatigueLifingDisplay, LifePlotMenuBarOffersImageExportAxisFormatsAndLabel
     EXPECT_EQ(Items(titles[0]), (std::vector<std::string>{"Export as .png...", "Export as .jpg..."}));
     EXPECT_EQ(Items(titles[1]), (std::vector<std::string>{"Format X Axis...", "Format Y Axis...", "Labels..."}));
     window->layout();
-    PumpFor(400);
+    WaitLaidOut(window);
     Screenshot("/tmp/lifeplot_screens/fatigue_life_menu.png");
 }
 
@@ -419,7 +419,7 @@ std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
 TEST_F(FatigueLifingDisplay, PngExportOfTheLifePlotWritesTwiceItsSize)
 {
     FatigueLifing* d = Open(true);
-    PumpFor(200);
+    RunIdle();
     KelTest::ScriptedPrompter prompter;
     const std::string path = home + "/life.png";
     prompter.AnswerFile(path.c_str());

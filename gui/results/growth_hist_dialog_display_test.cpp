@@ -105,7 +105,7 @@ TEST_F(GrowthHistDialogDisplay, SaveWritesTheHistoryAndACutShortReadChangesNothi
     Show(dialog);
     std::filesystem::create_directories("/tmp/reshist_screens");
     {
-        PumpFor(50);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(image, dialog);
         Keep(image, "/tmp/reshist_screens/growth_history.png");

@@ -217,7 +217,6 @@ TEST_F(GrowthDialogsDisplay, FrontValuesByHandOnTheNewestStep)
         EXPECT_NEAR(table->GetCellValue(row, dkI), 9.0, 1e-12);
         EXPECT_NEAR(table->GetCellValue(row, r), 0.1, 1e-15);
     }
-    PumpFor(100);
     Screenshot("/tmp/ksgrowth_screens/ks_growth_dialog.png");
 }
 
@@ -226,7 +225,7 @@ TEST_F(GrowthDialogsDisplay, TheTablePageShowsTheValues)
 {
     KsGrowthDialog* dialog = FrontDialog();
     dialog->TabBook()->setCurrent(9, TRUE);
-    PumpFor(50);
+    RunIdle();
     FX::FXTable* grid = static_cast<KsGrowthCommonTableItem*>(dialog->Items()[9].get())->table;
     int kmax = -1;
     for (int c = 0; c < grid->getNumColumns(); ++c)
@@ -336,7 +335,6 @@ TEST_F(GrowthDialogsDisplay, PathDialogPagesOptionsAndAFailedWriteAlongThePath)
     EXPECT_EQ(exportItem->OptionItems()[0]->label, KTools::String("Units"));
     EXPECT_EQ(exportItem->GetFlags(), 0x39);
 
-    PumpFor(100);
     Screenshot("/tmp/ksgrowth_screens/ks_path_growth_dialog.png");
 
     // The panel's path through the four steps: one entry per step, 1 apart, K_I = 10 on each.
@@ -453,8 +451,8 @@ protected:
         top->resize(1100, 640);
         Show(top);
         dialog->Canvas()->update();
-        PumpUntil([dialog] { return dialog->ViewFitted(); }, 5000);
-        PumpFor(100);
+        EXPECT_TRUE(WaitFor([dialog] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+        RunIdle();
         return dialog;
     }
     static void ToTab(PlotDialogBase* dialog, int index)
@@ -467,7 +465,7 @@ protected:
     // A picture of the top level the dialog stands in.
     void TopShot(const std::string& file)
     {
-        PumpFor(50);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
         Keep(image, file);
@@ -521,14 +519,14 @@ TEST_F(GrowthDialogsOnTheFrame, BothDialogsHaveTheirPlotMenusAndCloseCleanly)
         auto* kmaxPage = static_cast<PlotDialogPlotItem*>(dialog->Items()[0].get());
         EXPECT_EQ(kmaxPage->plot->Settings().extraXLabels.Count(), c.swap ? 2 : 0);
         ToTab(dialog, 0);
-        PumpFor(150);
+        RunIdle();
         TopShot(c.alongPath ? "/tmp/growplot_screens/path_growth_on_frame.png"
                             : "/tmp/growplot_screens/front_growth_on_frame.png");
         // The top level deletes the dialog, whose plot manager deletes the bar before the dialog's
         // children go: each once (a second deletion is an address-sanitizer failure).
         delete top;
         top = nullptr;
-        PumpFor(50);
+        RunIdle();
     }
 }
 
@@ -558,7 +556,6 @@ TEST_F(GrowthDialogsOnTheFrame, TheFrontDialogDrawsAndAimsAtTheChosenFrontInItsO
     }
     EXPECT_TRUE(dialog->Display().IsGroupVisible("fronts") || GroupIn(dialog->Display(), "fronts") == nullptr);
     EXPECT_EQ(GroupIn(model, "labels"), nullptr);  // the caller's display stays as it was
-    PumpFor(100);
     TopShot("/tmp/growplot_screens/front_growth_front_drawn.png");
 }
 
@@ -589,7 +586,6 @@ TEST_F(GrowthDialogsOnTheFrame, ThePathDialogDrawsItsPathAndAnUnfollowablePathPl
         EXPECT_NEAR(kmax.curves[0][i].first, i, 1e-9);
         EXPECT_NEAR(kmax.curves[0][i].second, 10.0, 1e-12);
     }
-    PumpFor(100);
     TopShot("/tmp/growplot_screens/path_growth_path_drawn.png");
 
     // A plane path before its plane is defined: the view shows no path, and the page no values

@@ -98,7 +98,6 @@ protected:
         auto* panel = new PlotFrontPanel(window, nullptr, view, history);
         window->resize(700, 520);
         Show();
-        PumpFor(100);
         return panel;
     }
 };
@@ -191,7 +190,7 @@ TEST_F(PlotFrontPanelDisplay, GrowthHistoryMenuPlotsTheFrontsOfItsHistory)
         box.create();
         box.resize(640, 480);
         box.show(FX::PLACEMENT_SCREEN);
-        PumpFor(300);
+        WaitLaidOut(&box);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box.getWidth(), box.getHeight());
         Capture(image, &box);
         std::filesystem::create_directories("/tmp/lifeplot_screens");
@@ -256,7 +255,7 @@ TEST_F(StartPointPanelDisplay, LengthChoiceDisablesThePointYetReturnsItAsShown)
     ExpectPoint(point, Vec3D(1.5, -2, 3.25), "point");
     EXPECT_EQ(length, 0.125);
     window->resize(620, 120);
-    PumpFor(200);
+    WaitLaidOut(window);
     std::filesystem::create_directories("/tmp/lifeplot_screens");
     Screenshot("/tmp/lifeplot_screens/start_point_panel.png");
 }

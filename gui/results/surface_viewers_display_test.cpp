@@ -124,7 +124,7 @@ protected:
     {
         std::filesystem::create_directories(kScreens);
         window->layout();
-        PumpFor(600);
+        WaitLaidOut(window);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
         Keep(image, std::string(kScreens) + "/" + name);
@@ -205,7 +205,7 @@ TEST_F(SurfaceViewersDisplay, TractionViewerBandsLegendAndOptions)
     const Counts shown = CountsOf(view->Display());
     for (int i = 0; i < 3; ++i) {
         view->GetCanvas()->update();
-        PumpFor(60);
+        RunIdle();
     }
     EXPECT_EQ(CountsOf(view->Display()), shown);
 }
@@ -305,7 +305,7 @@ TEST_F(SurfaceViewersDisplay, ResponseViewerLoadCasesAndSum)
     EXPECT_GT(shown.texts, 0);
     for (int i = 0; i < 3; ++i) {
         view->GetCanvas()->update();
-        PumpFor(60);
+        RunIdle();
     }
     EXPECT_EQ(CountsOf(view->Display()), shown);
 }

@@ -63,7 +63,6 @@ protected:
         view = new ViewOrient(window, 0, 0, &history, ViewCameraSet(), kIdentity);
         window->resize(1000, 600);
         Show();
-        PumpFor(100);
     }
 
     CrackGrowth history;
@@ -104,7 +103,7 @@ TEST_F(ViewOrientDisplay, SwitchesAndLocationRedrawTheGroupsInPlace)
     EXPECT_EQ(Count(*view->display, "crack"), 17 + 4 + 2);
     for (int i = 0; i < 3; ++i) {
         view->update();
-        PumpFor(50);
+        RunIdle();
     }
     EXPECT_EQ(Count(*view->display, "plane"), 14);  // repaints replace, never add
     // Another point: its frame is the default one, so "Xc" moves to global x.
@@ -114,7 +113,6 @@ TEST_F(ViewOrientDisplay, SwitchesAndLocationRedrawTheGroupsInPlace)
     view->location.Set(15);
     view->slipPlanes[0].Set(true);
     std::filesystem::create_directories("/tmp/vorient_screens");
-    PumpFor(150);
     Screenshot("/tmp/vorient_screens/view_orient.png");
 }
 

@@ -33,7 +33,6 @@ protected:
     {
         FX::FXDialogBox* step = wizard.steps[wizard.steps.Count() - 1];
         Show(step);
-        PumpFor(150);
         if (name.empty()) return;
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);

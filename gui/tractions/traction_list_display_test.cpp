@@ -212,7 +212,7 @@ protected:
     {
         top->layout();
         app->forceRefresh();
-        PumpFor(300);
+        RunIdle();
         FXPNGImage image(app, nullptr, IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
         KitWindowTest::Keep(image, file);

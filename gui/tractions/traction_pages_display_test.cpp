@@ -42,11 +42,11 @@ protected:
         FX::FXDialogBox* step = wizard.steps[wizard.steps.Count() - 1];
         Show(step);
         step->resize(std::max(step->getDefaultWidth(), 400), std::max(step->getDefaultHeight(), 200));
-        PumpFor(100);
+        RunIdle();
         step->layout();
         RepaintAll(step);
         app->flush(true);
-        PumpFor(200);
+        RunIdle();
         if (name.empty()) return;
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);

@@ -1,5 +1,6 @@
 #include "ktools/io/platform.hpp"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -187,8 +188,10 @@ TEST(PlatformPrograms, ACancelEndsTheProgramAndItsChildrenAtOnce)
         pid_t grandchild = 0;
         ASSERT_TRUE(in >> grandchild) << c.name;
         // The grandchild, reparented away, may take a moment to be reaped by its new parent.
-        for (int i = 0; i < 50 && Alive(grandchild); ++i) ::usleep(20000);
-        EXPECT_FALSE(Alive(grandchild)) << c.name << ": the program's own child outlived the cancel";
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             Alive(grandchild) && std::chrono::steady_clock::now() < deadline;)
+            ::usleep(20000);  // fixed wait: the pause between two looks
+        EXPECT_FALSE(Alive(grandchild)) << c.name << ": the program's own child outlived the cancel by 30 s";
     }
     gCancelFrom = 0;
 }

@@ -108,6 +108,7 @@ TEST(RunLock, AProcessKilledWhileTakingItsLockLeavesNoLockThatNamesNoOne)
         char go = 0;
         ASSERT_EQ(::read(ready[0], &go, 1), 1);
         ::close(ready[0]);
+        // fixed wait: the moment of the kill is what each trial varies; the checks hold at any moment
         ::usleep(static_cast<useconds_t>(200 + 37 * trial));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);

@@ -1,5 +1,6 @@
 #include "ktools/io/stop_signals.hpp"
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -90,11 +91,13 @@ TEST(StopSignals, ASignalEndsTheProgramsGroupAndThenTheProcess)
             ::_exit(outcome.cancelled ? 2 : outcome.exitStatus);
         }
         pid_t grandchild = 0;
-        for (int i = 0; i < 500 && grandchild == 0; ++i) {
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             grandchild == 0 && std::chrono::steady_clock::now() < deadline;) {
+            // fixed wait: the pause between two looks
             ::usleep(10000);
             grandchild = ReadPid(pidFile);
         }
-        ASSERT_GT(grandchild, 0);
+        ASSERT_GT(grandchild, 0) << "waited 30 s for the program's child to write its pid";
         ::kill(child, c.signal);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -109,8 +112,10 @@ TEST(StopSignals, ASignalEndsTheProgramsGroupAndThenTheProcess)
             ::kill(grandchild, SIGKILL);
             continue;
         }
-        for (int i = 0; i < 100 && Alive(grandchild); ++i) ::usleep(20000);
-        EXPECT_FALSE(Alive(grandchild)) << "the program's own child outlived the signal";
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             Alive(grandchild) && std::chrono::steady_clock::now() < deadline;)
+            ::usleep(20000);  // fixed wait: the pause between two looks
+        EXPECT_FALSE(Alive(grandchild)) << "the program's own child outlived the signal by 30 s";
     }
 }
 

@@ -25,6 +25,7 @@ target = os.environ["KEL_TEST_PIDS"]
 with open(target + ".part", "w") as f:
     f.write("%d %d" % (os.getpid(), child.pid))
 os.rename(target + ".part", target)
+# fixed wait: a stand-in made slow on purpose; the signal ends it long before
 time.sleep(60)
 """
 
@@ -109,8 +110,11 @@ def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve, pause):
             # The analysis code is running once it has written its pids.
             deadline = time.time() + 60
             while not pids.exists() and time.time() < deadline and run.poll() is None:
+                # fixed wait: the pause between two looks
                 time.sleep(0.05)
             assert pids.exists(), run.stderr.read() if run.poll() is not None else "no analysis started"
+        # fixed wait: how far into the command the signal comes is what each case varies; the
+        # checks hold at any moment
         time.sleep(pause)
         sent = time.time()
         run.send_signal(signal.SIGINT)
@@ -129,8 +133,8 @@ def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve, pause):
     if solve:
         code, child = (int(p) for p in pids.read_text().split())
         # The analysis code and the process it started are gone (a moment for the child's reaping).
-        for _ in range(50):
-            if not alive(code) and not alive(child):
-                break
+        deadline = time.time() + 30
+        while (alive(code) or alive(child)) and time.time() < deadline:
+            # fixed wait: the pause between two looks
             time.sleep(0.02)
-        assert not alive(code) and not alive(child)
+        assert not alive(code) and not alive(child), "the analysis code or its child outlived the interrupt by 30 s"

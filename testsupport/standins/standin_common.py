@@ -73,6 +73,7 @@ def sleep_if_requested():
         return
     with open(SLEEPING_PID_FILE, "w", encoding="utf-8", newline="\n") as f:
         f.write("%d\n" % os.getpid())
+    # fixed wait: a stand-in made slow on purpose, as a long solve is
     time.sleep(seconds)
 
 

@@ -153,7 +153,7 @@ protected:
     void Snap(FX::FXWindow* widget, const std::string& name)
     {
         widget->layout();
-        PumpFor(300);
+        RunIdle();
         RepaintAll(widget);
         app->flush(true);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, widget->getWidth(), widget->getHeight());

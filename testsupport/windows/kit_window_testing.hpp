@@ -109,17 +109,43 @@ protected:
         top->create();  // widgets made after the application was created
         top->recalc();
         top->show(FX::PLACEMENT_SCREEN);
-        PumpUntil([top] { return top->shown() && top->getWidth() > 1; });
-        PumpFor(150);
+        WaitLaidOut(top);
     }
 
-    /// Runs the toolkit's events and timers for `ms` milliseconds.
-    void PumpFor(int ms)
+    /// Runs events until `top` is shown and laid out (its pending layout done), then RunIdle:
+    /// however slow a loaded machine is, the window then looks as the user sees it.
+    void WaitLaidOut(FX::FXTopWindow* top)
+    {
+        EXPECT_TRUE(WaitFor([this, top] {
+            return top->shown() && top->getWidth() > 1 && !app->hasChore(top, FX::FXShell::ID_LAYOUT);
+        }, "the window shown and laid out"));
+        RunIdle();
+    }
+
+    /// Handles all the server has sent for the requests made so far (after the sync the
+    /// exposures and the events sent through the server are queued here), gives every widget its
+    /// update message as the idle refresh does, and paints what is marked: the state the user
+    /// sees once the program waits for input. Timers are not waited for: wait for what they do.
+    void RunIdle()
+    {
+        app->flush(true);
+        app->runWhileEvents();
+        app->forceRefresh();
+        app->repaint();
+        app->flush(true);
+        app->runWhileEvents();
+    }
+
+    /// Runs the toolkit's events and timers for `ms` milliseconds. A test waits for what it
+    /// asserts (WaitFor); this is for checking that something does NOT happen, where no event
+    /// marks that nothing more will.
+    void PumpFor(int ms)  // fixed wait: the definition; each call names its own reason
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             app->runWhileEvents();
             app->flush(true);
+            // fixed wait: the pause between two looks at the event queue
             ::usleep(2000);
         }
         app->runWhileEvents();
@@ -138,6 +164,7 @@ protected:
             if (std::chrono::steady_clock::now() >= end) return false;
             app->runWhileEvents();
             app->flush(true);
+            // fixed wait: the pause between two looks at the condition
             ::usleep(1000);
         }
         return true;
@@ -151,6 +178,22 @@ protected:
     {
         if (PumpUntil(done, maxMs)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "waited " << maxMs << " ms for " << what;
+    }
+
+    /// Calls `look` until it answers true, for at most `maxMs`, without running the toolkit's
+    /// events itself: for code under test that takes the events in its own polls (a status
+    /// pop-up, a cancel poll). Fails with `what` it waited for.
+    static ::testing::AssertionResult PollFor(const std::function<bool()>& look, const std::string& what,
+                                              int maxMs = kWaitMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+        while (!look()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return ::testing::AssertionFailure() << "waited " << maxMs << " ms for " << what;
+            // fixed wait: the pause between two looks
+            ::usleep(1000);
+        }
+        return ::testing::AssertionSuccess();
     }
 
     /// The pixels of `widget` as the server shows them, its child windows' pixels too.
@@ -205,7 +248,7 @@ protected:
     /// Captures the whole main window and keeps it as `file` (PNG) in the working folder.
     void Screenshot(const std::string& file)
     {
-        PumpFor(50);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
         Keep(image, file);

@@ -45,9 +45,10 @@ protected:
         KelApp::InstalledCommandSet() = nullptr;
     }
 
-    /// Starts the program on `core` (taken over; kept to the end of the test) and runs
-    /// `turns` rounds of its events, so the main window is mapped and its view has drawn. The
-    /// settings a test wants seen at start-up are written before.
+    /// Starts the program on `core` (taken over; kept to the end of the test), waits for its
+    /// main window to be mapped and laid out and then runs its events until idle and `turns`
+    /// more idle rounds, so its view has drawn. The settings a test wants seen at start-up are
+    /// written before.
     void StartProgram(KCore::KELCore* core, int turns = 10)
     {
         programCore.reset(core);
@@ -57,11 +58,9 @@ protected:
         ASSERT_EQ(StartGui(1, argv, core, app, appObject), 0);
         ASSERT_NE(appObject, nullptr);
         window = appObject->mainWindow;
-        for (int i = 0; i < turns; ++i) {
-            app->runWhileEvents();
-            app->flush(true);
-            ::usleep(10000);
-        }
+        ASSERT_NE(window, nullptr);
+        WaitLaidOut(window);
+        for (int i = 0; i < turns; ++i) RunIdle();
         // The shown main view has loaded the GL driver: kept loaded, its set-up is no leak.
         PinLoadedLibraries();
     }

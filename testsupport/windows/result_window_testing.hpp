@@ -40,7 +40,10 @@ protected:
     {
         const std::size_t before = ResultWindows().size();
         EXPECT_EQ(command.Execute(), nullptr);
-        this->PumpFor(100);
+        // The command shows its window at once; waited for, a window that never opens fails
+        // below, one that opens late on a loaded machine is still found.
+        this->PumpUntil([&] { return ResultWindows().size() > before; });
+        this->RunIdle();
         const std::vector<KELTopLevel*> windows = ResultWindows();
         EXPECT_EQ(windows.size(), before + 1);
         if (windows.size() != before + 1) return nullptr;

@@ -56,7 +56,9 @@ inline std::string WidgetName(FX::FXWindow* w)
     return w->getClassName();
 }
 
-/// Runs the toolkit's events for the given milliseconds (the fixture's PumpFor).
+/// Runs the toolkit's events after an event sent through the server, so that the event and
+/// what it brings are handled before the next look: the fixture's RunIdle, which syncs with the
+/// server (the milliseconds a caller passes are a hint it may ignore).
 using Pump = std::function<void(int)>;
 
 /// A left press and release at (x, y) of `w` as the server sends them, the events run after each.

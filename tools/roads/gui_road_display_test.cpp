@@ -176,7 +176,7 @@ protected:
     std::pair<int, int> Picture(FX::FXWindow* widget, const std::string& name)
     {
         widget->layout();
-        PumpFor(300);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, widget->getWidth(), widget->getHeight());
         Capture(image, widget);
         const fs::path kept = screens / name;
@@ -201,7 +201,7 @@ protected:
                     KelTest::FindWindow(&dialog, [](FX::FXWindow* w) { return dynamic_cast<KELFilePanel*>(w) != nullptr; }));
                 ASSERT_NE(chooser, nullptr);
                 chooser->SetDirectory(folder.string().c_str(), true);
-                PumpFor(100);
+                RunIdle();
                 auto* list = static_cast<FX::FXFileList*>(KelTest::FindWindow(
                     chooser, [](FX::FXWindow* w) { return dynamic_cast<FX::FXFileList*>(w) != nullptr; }));
                 ASSERT_NE(list, nullptr);
@@ -211,7 +211,7 @@ protected:
                     if (list->getItemFilename(i) == "block_hex20.inp") index = i;
                 ASSERT_GE(index, 0) << "the deck is not listed in " << list->getDirectory().text();
                 list->selectItem(index, TRUE);
-                PumpFor(50);
+                RunIdle();
                 KelTest::WizardSteps::PressNext(dialog);
             })
             .Then("surf",
@@ -252,14 +252,14 @@ protected:
         ASSERT_NE(item, nullptr) << page;
         ASSERT_EQ(wizard.GetCurrentPage(), item->index) << "not on \"" << page << "\"";
         wizard.handle(wizard.nextButton, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-        PumpFor(50);
+        RunIdle();
     }
     // The template configuration dialog: six elements round the front, the aspect ratio 1.
     void ConfigureTemplate(FX::FXDialogBox& dialog)
     {
         dialog.create();
         dialog.show(FX::PLACEMENT_SCREEN);
-        PumpFor(100);
+        WaitLaidOut(&dialog);
         TypeInto(KelTest::FieldAfterLabel(&dialog, "Number of elements circumferentially:"), "6");
         TypeInto(KelTest::FieldAfterLabel(&dialog, "Max axial/radial aspect ratio:"), "1");
         dialog.hide();
@@ -277,7 +277,7 @@ protected:
     {
         wizard.create();
         wizard.show(FX::PLACEMENT_SCREEN);
-        PumpFor(200);
+        WaitLaidOut(&wizard);
         Click(KelTest::FindButtonNamed<KELRadioButtonObs>(&wizard, "Crack (zero tip-radius, K's and J's)"));
         NextOn(wizard, "FlawType");
         if (HasFatalFailure()) return;
@@ -319,7 +319,7 @@ protected:
         ASSERT_NE(last, nullptr);
         ASSERT_EQ(wizard.GetCurrentPage(), last->index) << "not on \"Templates\"";
         wizard.handle(wizard.nextButton, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-        PumpFor(50);
+        RunIdle();
     }
 
     fs::path startDir;
@@ -394,7 +394,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
         if (polygons->getCheck() == TRUE) KelTest::ClickLeft(polygons);
         EXPECT_NE(polygons->getCheck(), TRUE);
     }
-    PumpFor(500);
+    RunIdle();
     Picture(window, "gui_road_main_window.png");
 
     // 3. The analysis: the wizard's file page named roads in the folder, ABAQUS as the code,
@@ -405,7 +405,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
             if (auto* command = dynamic_cast<AnalCommandDialog*>(&dialog)) {
                 command->create();
                 command->show(FX::PLACEMENT_SCREEN);
-                PumpFor(100);
+                WaitLaidOut(command);
                 KelTest::Press(command->editButton);
                 TypeInto(command->field, kRoadCommand);
                 EXPECT_EQ(std::string(command->command.Get().CStr()), kRoadCommand);
@@ -416,7 +416,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
             if (wizard == nullptr) return;
             wizard->create();
             wizard->show(FX::PLACEMENT_SCREEN);
-            PumpFor(200);
+            WaitLaidOut(wizard);
             ASSERT_NE(wizard->file_page, nullptr);
             ASSERT_NE(wizard->file_page->chooser, nullptr);
             wizard->file_page->chooser->SetDirectory(folder.string().c_str(), true);
@@ -424,21 +424,21 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
                          wizard->file_page->chooser,
                          [](FX::FXWindow* w) { return dynamic_cast<KELStringFieldObs*>(w) != nullptr; })),
                      "roads");
-            PumpFor(400);  // the name field writes what was typed after a pause
+            RunIdle();
             wizard->handle(wizard->nextButton, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-            PumpFor(50);
+            RunIdle();
             EXPECT_EQ(std::string(wizard->GetText("base_name").CStr()), (folder / "roads.fdb").string());
             auto* code = dynamic_cast<StaticAnalysisCodePanel*>(wizard->code_page);
             ASSERT_NE(code, nullptr);
             Click(code->code_buttons[1]);  // ABAQUS
             EXPECT_EQ(wizard->GetAnalysisCode(), KCore::kModelAbaqus);
             wizard->handle(wizard->nextButton, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-            PumpFor(50);
+            RunIdle();
             auto* run = dynamic_cast<RunAbaqusOptionsPanel*>(wizard->history[-1].panel);
             ASSERT_NE(run, nullptr) << "not on the ABAQUS run options page";
             KelTest::Press(run->viewCommandButton);
             wizard->handle(wizard->nextButton, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
-            PumpFor(50);
+            RunIdle();
         };
         // In the order asked: the command dialog opens inside the wizard, before its Finish.
         prompter.Answer(1);                               // the command dialog
@@ -453,15 +453,18 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
     // 4. K along the front and its plot; the database saved; the plot's export page writing the
     // comma table of the coordinates and K_I, K_II, K_III.
     {
-        const std::size_t before = [&] {
+        const auto resultWindows = [&] {
             std::size_t n = 0;
             for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
                 if (w->isMemberOf(FXMETACLASS(KELTopLevel)) && w->shown()) ++n;
             return n;
-        }();
+        };
+        const std::size_t before = resultWindows();
         prompter.Answer(1);  // "Compute SIFs" as it comes
         delete appObject->commands.Find("CmdSIFWizard")->Execute();
-        PumpFor(300);
+        EXPECT_TRUE(WaitFor([&] {
+            return core.CrackHistory() && core.CrackHistory()->LastStepHasSifs() && resultWindows() > before;
+        }, "the SIFs computed and their window opened"));
         ASSERT_TRUE(core.CrackHistory() && core.CrackHistory()->LastStepHasSifs()) << "no SIFs were computed";
         KELTopLevel* shown = nullptr;
         std::size_t after = 0;
@@ -483,7 +486,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
         auto* exportItem = dynamic_cast<PlotDialogExportItem*>(dialog->Items().back().get());
         ASSERT_NE(exportItem, nullptr);
         dialog->TabBook()->setCurrent(static_cast<int>(dialog->Items().size()) - 1, TRUE);
-        PumpFor(100);
+        RunIdle();
         Click(KelTest::FindButtonNamed<KELRadioButtonObs>(dialog, "Commas"));
         EXPECT_EQ(exportItem->GetDelimiter(), 2);
         prompter.AnswerFile((folder / "roads_sif.csv").string().c_str());

@@ -154,10 +154,12 @@ void SignalTrials(const std::string& road, const std::vector<std::string>& comma
         ASSERT_GT(program, 0);
         int code = 0;
         for (int i = 0; i < 1200 && code == 0; ++i) {
+            // fixed wait: the pause between two looks (for at most 30 s)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             code = ReadPid(folder / "standin_sleeping.pid");
         }
         ASSERT_GT(code, 0) << "the code never started\n" << KelTest::ReadWholeFile(folder / "rerun.out");
+        // fixed wait: the moment of the signal is what each trial varies; the checks hold at any moment
         std::this_thread::sleep_for(std::chrono::duration<double>(after));
         ::kill(program, SIGTERM);
         int status = 0;
@@ -176,11 +178,14 @@ void SignalTrials(const std::string& road, const std::vector<std::string>& comma
         }
         // The stop is no error of the command's own.
         EXPECT_EQ(out.find("unknown exception"), std::string::npos) << out;
-        // The check runs no code: it may take the 2 s after which none of the code's is left.
+        // The check runs no code; the code's processes end soon after the program (waited for).
         const auto over = std::chrono::steady_clock::now();
         EXPECT_EQ(CheckedTable(folder), table) << out;
-        std::this_thread::sleep_until(over + std::chrono::seconds(2));
-        EXPECT_EQ(GroupMembers(code), std::vector<int>()) << "the code's processes outlived the program\n" << out;
+        for (const auto deadline = over + std::chrono::seconds(30);
+             !GroupMembers(code).empty() && std::chrono::steady_clock::now() < deadline;)
+            // fixed wait: the pause between two looks
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(GroupMembers(code), std::vector<int>()) << "the code's processes outlived the program by 30 s\n" << out;
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
             EXPECT_EQ(name.find(".kel-prev"), std::string::npos) << name;

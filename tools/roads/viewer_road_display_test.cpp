@@ -295,8 +295,7 @@ protected:
         window = viewer->mainWindow;
         app->create();
         window->show(FX::PLACEMENT_SCREEN);
-        PumpUntil([this] { return window->shown() && window->getWidth() > 1; }, 5000);
-        PumpFor(200);
+        WaitLaidOut(window);
     }
 
     // Runs `step` soon inside the modal loop that is about to start and, when given, `then` a
@@ -369,7 +368,7 @@ protected:
         EXPECT_TRUE(item->isEnabled()) << title << " / " << label;
         ASSERT_NE(item->getTarget(), nullptr);
         item->getTarget()->handle(item, FXSEL(FX::SEL_COMMAND, item->getSelector()), nullptr);
-        PumpFor(200);
+        RunIdle();
     }
 
     // "Open Crack File..." choosing `fdb` in the viewer's file chooser: its folder entered, the
@@ -564,7 +563,7 @@ void ViewerRoadTest::PlayTheRoad(const std::vector<std::string>& words, const st
     views->ViewList()->selectItem(crackView, FALSE);
     views->handle(views->ViewList(), FXSEL(FX::SEL_SELECTED, KELNamedViews::ID_LIST), nullptr);
     views->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELNamedViews::ID_APPLY), nullptr);
-    PumpFor(500);
+    RunIdle();
     Screenshot((kScreens / ("viewer_road_main_window" + suffix + ".png")).string());
 
     // "Export Image..." into the viewer folder, named in the viewer's own save dialog.

@@ -116,6 +116,7 @@ TEST_F(BoundControlsDisplayTest, TypedRealReachesTheValue200msAfterTheLastEditAs
         EXPECT_EQ(seen.calls, 0) << c.typed;  // nothing before the pause
         ASSERT_TRUE(PumpUntil([&] { return seen.calls > 0; })) << c.typed;
         EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200)) << c.typed;
+        // fixed wait: a second write must NOT follow; nothing marks that none will come
         PumpFor(250);
         EXPECT_EQ(seen.calls, 1) << c.typed;  // one write per pause
         EXPECT_EQ(value.Get(), std::strtod(c.typed, nullptr)) << c.typed;
@@ -144,6 +145,7 @@ TEST_F(BoundControlsDisplayTest, AcceptRightAfterTypingWritesThePendingNumbers)
     EXPECT_EQ(real.Get(), 3.75);
     EXPECT_EQ(whole.Get(), 42);
     EXPECT_EQ(seen.calls, 1);
+    // fixed wait: no second write may come; nothing marks that none will
     PumpFor(300);
     EXPECT_EQ(seen.calls, 1);  // the timer went with the flush: no second write
     // Nothing pending: a flush writes nothing.
@@ -176,6 +178,7 @@ TEST_F(BoundControlsDisplayTest, FieldDestroyedRightAfterTypingWritesFirstAndNev
     Type(late, "1");
     delete lasting;
     delete late;
+    // fixed wait: the deleted field's pending edit must NOT be written (ASan sees a late write)
     PumpFor(250);
 }
 
@@ -206,9 +209,10 @@ TEST_F(BoundControlsDisplayTest, IntegerFieldWritesOnceAfterAPauseAndShowsTheNum
     // 1 and 2 typed quickly: one write, 12.
     field->setText("");
     Type(field, "1");
-    PumpFor(50);
+    RunIdle();  // typed quickly: the keys handled, no pause between them
     Type(field, "2");
     ASSERT_TRUE(PumpUntil([&] { return seen.calls > 0; }));
+    // fixed wait: a second write must NOT follow; nothing marks that none will come
     PumpFor(250);
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(value.Get(), 12);
@@ -496,6 +500,7 @@ TEST_F(BoundControlsDisplayTest, StringFieldWritesEveryEditAndTellsItsTargetOfTh
     EXPECT_EQ(name.Get(), KTools::String("ab"));
     EXPECT_EQ(owner.pauses, 0);
     ASSERT_TRUE(PumpUntil([&] { return owner.pauses > 0; }));
+    // fixed wait: a second pause message must NOT follow; nothing marks that none will come
     PumpFor(250);
     EXPECT_EQ(owner.pauses, 1);
     EXPECT_EQ(owner.message, 321u);

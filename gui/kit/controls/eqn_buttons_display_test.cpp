@@ -211,7 +211,7 @@ TEST_F(EqnButtonsDisplayTest, DisabledFrameGreysBothChildrenAndIgnoresPresses)
     const int inkEnabled = Ink(check->Label());
     check->disable();
     radio->disable();
-    PumpFor(50);
+    RunIdle();
     for (KelKit::EqnButtonFrame* f : {static_cast<KelKit::EqnButtonFrame*>(check),
                                       static_cast<KelKit::EqnButtonFrame*>(radio)}) {
         EXPECT_FALSE(f->isEnabled());

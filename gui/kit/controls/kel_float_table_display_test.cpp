@@ -103,7 +103,7 @@ TEST_F(KELFloatTableDisplay, TypingReachesTheObservedTableAfterThePause)
     editor->handle(app, FXSEL(FX::SEL_COMMAND, FX::FXTextField::ID_INSERT_STRING), (void*)"12");
     EXPECT_EQ(std::string(editor->getText().text()), "12");
     EXPECT_EQ(log.changes, 0);  // nothing before the pause
-    ASSERT_TRUE(PumpUntil([&] { return log.changes > 0; }, 3000)) << "the typing pause never arrived";
+    ASSERT_TRUE(PumpUntil([&] { return log.changes > 0; })) << "the typing pause never arrived";
     EXPECT_EQ(observed.GetValue(0, 1), 12.0);
     EXPECT_EQ(Editor(table), editor);  // still open, its text left alone
     EXPECT_EQ(std::string(editor->getText().text()), "12");
@@ -131,7 +131,8 @@ TEST_F(KELFloatTableDisplay, AcceptRightAfterTypingStoresTheNumberPrefix)
     EXPECT_EQ(observed.GetValue(1, 2), 2.5);  // atof's prefix rule
     // The editor's typing timer went with it: running the timers now changes nothing.
     observed.SetValue(1, 2, 4.0);
-    PumpUntil([] { return false; }, 1000);
+    // fixed wait: the gone timer must NOT write; nothing marks that it will not
+    PumpFor(1000);
     EXPECT_EQ(observed.GetValue(1, 2), 4.0);
 }
 

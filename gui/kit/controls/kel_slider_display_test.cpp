@@ -99,7 +99,7 @@ TEST_F(SliderDisplay, RangeAndStepsAreTheToolkitSlidersAndADisabledSliderHasNoHe
     EXPECT_GT(HeadInk(slider), 0);  // the raised head
     Screenshot("slider_normal_size.png");
     slider->disable();
-    PumpFor(50);
+    RunIdle();
     EXPECT_EQ(HeadInk(slider), 0);  // the slot only
 }
 

@@ -334,7 +334,7 @@ TEST_F(SmallWidgetsDisplayTest, ReportBoxKeepsItsTextAgainstTyping)
         key.type = SEL_KEYRELEASE;
         t->handle(t, FXSEL(SEL_KEYRELEASE, 0), &key);
     }
-    PumpFor(50);
+    RunIdle();
     EXPECT_EQ(box->text->getText(), FXString("Life: 12345 cycles\nFinal a = 0.25"));
     EXPECT_EQ(editable->getText(), FXString("abcx"));  // the same key does type where editing is allowed
     Screenshot("report_text_box.png");

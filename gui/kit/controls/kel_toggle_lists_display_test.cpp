@@ -312,7 +312,7 @@ TEST_F(ToggleListsDisplay, ScreenshotOfTheListsAndTheSlider)
     auto* radio = new KELRadioList(&chosen, Labels(4), new FXVerticalFrame(row, LAYOUT_FILL));
     Show();
     chosen.Set(2);
-    PumpFor(100);
+    RunIdle();
     FXPNGImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     EXPECT_GT(DarkPixels(image, radio), 0);

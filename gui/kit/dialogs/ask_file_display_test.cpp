@@ -57,7 +57,7 @@ protected:
 
     void KeepDialog(FX::FXWindow* dialog, const std::string& file)
     {
-        PumpFor(50);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(image, dialog);
         Keep(image, file);

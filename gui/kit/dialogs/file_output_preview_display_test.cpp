@@ -138,7 +138,6 @@ TEST_F(FileOutputPreviewDisplay, ScientificColumnShowsAndWritesThreeDecimalsOthe
     EXPECT_FALSE(sigDigits->isEnabled());
     decimals->setValue(3, TRUE);
     EXPECT_EQ(page->significantDigits.Get(), 4);  // decimals plus one in scientific notation
-    PumpFor(100);
     Screenshot("file_output_preview.png");
 
     EXPECT_EQ(std::string(grid->getItemText(0, 3).text()), "mm");

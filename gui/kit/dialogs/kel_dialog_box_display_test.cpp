@@ -308,7 +308,7 @@ TEST_F(DialogBoxDisplayTest, DismissOfTheNonModalPopupTellsItsTargetThenDeletesI
     auto* lonely = new KELPopupNonModal(window, "No target");
     Show(lonely);
     Press(lonely->dismissButton);  // only deletes it (the sanitizer sees a double delete)
-    PumpFor(50);
+    RunIdle();
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(FileContentTest, FixedPitchColumnsAreWidestFieldOfEachColumnAsPythonCsvCo
     Show();
     picker->SetRows(rows);
     view->SetHighlightFirstRow(true);
-    PumpFor(100);
+    WaitLaidOut(window);
 
     FileContentBox* box = view->Box();
     const int c = box->ZeroWidth();
@@ -154,7 +154,7 @@ TEST_F(FileContentTest, FixedPitchColumnsAreWidestFieldOfEachColumnAsPythonCsvCo
     for (int i = 0; i < result.Count(); ++i) EXPECT_EQ(result[i], -1);
 
     window->resize(std::max(view->getDefaultWidth(), picker->getDefaultWidth()) + 20, 420);
-    PumpFor(200);
+    WaitLaidOut(window);
     // A file that fits shows no scroll bars.
     EXPECT_FALSE(view->verticalScrollBar()->shown());
     EXPECT_FALSE(view->horizontalScrollBar()->shown());
@@ -195,7 +195,7 @@ TEST_F(FileContentTest, ChoicesGiveRolesColoursAndWarnings)
     Choose(*picker, 0, 2);
     EXPECT_EQ(RoleColumns(*picker), (std::vector<int>{-1, -1, -1}));
     picker->SetRows(rows);
-    PumpFor(50);
+    WaitLaidOut(window);
     ASSERT_EQ(picker->Header()->Boxes().Count(), 5);
 
     const FX::FXColor G = FilePickHeader::kOwnColour, A = FilePickHeader::kSharedColour,
@@ -240,7 +240,7 @@ TEST_F(FileContentTest, ChoicesGiveRolesColoursAndWarnings)
     }
 
     window->resize(picker->getDefaultWidth() + 20, 300);
-    PumpFor(150);
+    WaitLaidOut(window);
     Screenshot("column_picker_shared_roles.png");
 
     // New rows start the assignment afresh.

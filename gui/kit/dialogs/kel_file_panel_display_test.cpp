@@ -87,7 +87,6 @@ TEST_F(FilePanelTest, OpenSeveralReturnsTheSelectedFullPathsInListOrder)
     EXPECT_STREQ(panel->fileName.Get().CStr(), "sub,a.txt,b.txt,...");
     EXPECT_EQ(std::string(panel->path.Get().CStr()), (tree / "sub").string());
     EXPECT_TRUE(panel->IsValid());
-    PumpFor(100);
     Screenshot("file_panel_open_several.png");
 }
 
@@ -127,7 +126,6 @@ TEST_F(FilePanelTest, DirectoryModeReturnsTheDirectoryAndStoresDirectoryAndHisto
     EXPECT_EQ(stored("SETTINGS", "iconview"), std::to_string(FX::ICONLIST_MINI_ICONS | FX::ICONLIST_AUTOSIZE));
     // Nothing of the chooser goes to the toolkit's own registry.
     EXPECT_STREQ(app->reg().readStringEntry("SETTINGS", "directory", "<none>"), "<none>");
-    PumpFor(100);
     Screenshot("file_panel_directory.png");
 }
 

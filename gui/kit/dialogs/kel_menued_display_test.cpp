@@ -122,7 +122,6 @@ TEST_F(MenuedTest, MixinBuildsTitlesRowsSeparatorsAndAcceleratorsInTableOrder)
     // Built on a window already on the display, the bar is made there too.
     EXPECT_TRUE(menus.menuBar->id() != 0);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(menus.panes[i]->id() != 0) << i;
-    PumpFor(100);
     Screenshot("menued_mixin_bar.png");
 }
 

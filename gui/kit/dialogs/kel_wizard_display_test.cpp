@@ -202,7 +202,7 @@ TEST_F(WizardTest, NavigationCallsThePagesInTheOrderOfTheRules)
     EXPECT_TRUE(wizard->nextButton->shown() && wizard->nextButton->isEnabled());
     EXPECT_TRUE(wizard->backButton->isEnabled());
     EXPECT_FALSE(wizard->finishButton->shown());
-    PumpFor(200);
+    RunIdle();
     FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
     Capture(image, wizard);
     Keep(image, "wizard_choose_page.png");

@@ -340,11 +340,10 @@ TEST_F(MessageBoxDisplayTest, StatusPopupAnswersFalseOnceCancelledAndHandlesNoEv
     // A pending timer runs in Show(false) while the pop-up is live.
     TimedAction before([] {});
     app->addTimeout(&before, TimedAction::ID_RUN, 0);
-    for (int i = 0; i < 50 && !before.ran; ++i) {
+    EXPECT_TRUE(PollFor([&] {
         EXPECT_TRUE(status.Show(false));
-        ::usleep(2000);
-    }
-    EXPECT_TRUE(before.ran);
+        return before.ran;
+    }, "the pending timer to run in Show(false)"));
 
     const std::vector<FXButton*> buttons = Buttons(&status);
     ASSERT_EQ(buttons.size(), 1u);
@@ -353,6 +352,8 @@ TEST_F(MessageBoxDisplayTest, StatusPopupAnswersFalseOnceCancelledAndHandlesNoEv
     Press(buttons[0]);
     TimedAction after([] {});
     app->addTimeout(&after, TimedAction::ID_RUN, 0);
+    // fixed wait: the zero timer falls due, so that a cancelled pop-up that still took events
+    // would run it; it must NOT run
     ::usleep(5000);
     EXPECT_FALSE(status.Show(false));
     EXPECT_FALSE(status.Show(true));
@@ -379,22 +380,16 @@ TEST_F(MessageBoxDisplayTest, WorkStatusIsUpWhileTheWorkRunsTakesEventsAtItsPoll
         // The work's questions to the cancel poll take the pending events: a timer runs.
         TimedAction pending([] {});
         app->addTimeout(&pending, TimedAction::ID_RUN, 0);
-        for (int i = 0; i < 100 && !pending.ran; ++i) {
+        EXPECT_TRUE(PollFor([&] {
             EXPECT_FALSE(KTools::CancelRequested());
-            ::usleep(5000);
-        }
-        EXPECT_TRUE(pending.ran);
+            return pending.ran;
+        }, "the cancel poll to run the pending timer"));
 
         const std::vector<FXButton*> buttons = Buttons(status);
         ASSERT_EQ(buttons.size(), 1u);
         Press(buttons[0]);
         // Events are taken at most every few tens of milliseconds: the press is seen at the next.
-        bool stopped = false;
-        for (int i = 0; i < 100 && !stopped; ++i) {
-            stopped = KTools::CancelRequested();
-            ::usleep(5000);
-        }
-        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(PollFor([] { return KTools::CancelRequested(); }, "the cancel poll to see the press"));
         EXPECT_TRUE(work.Stopped());
         EXPECT_TRUE(KTools::CancelRequested()) << "a stop holds";
     }

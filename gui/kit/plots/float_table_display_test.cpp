@@ -70,7 +70,7 @@ TEST_F(FloatTableDisplay, ResizingKeepsTheRowsThatRemainAndNumbersThem)
     EXPECT_EQ(table->getRowHeaderWidth(),
               table->getCornerButton()->getFont()->getTextWidth("Block", 5) + 12);
     EXPECT_FALSE(table->IsComplete());  // rows 4 and 5 are empty
-    PumpFor(100);
+    WaitLaidOut(window);
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     Keep(image, "float_table.png");

@@ -100,17 +100,17 @@ protected:
     void Press(FX::FXWindow* w, int x, int y)
     {
         ASSERT_TRUE(KelTest::SendXButton(w, true, Button1, x, y, 0));
-        PumpFor(40);
+        RunIdle();
     }
     void Drag(FX::FXWindow* w, int x, int y)
     {
         ASSERT_TRUE(KelTest::SendXMotion(w, x, y, Button1Mask));
-        PumpFor(40);
+        RunIdle();
     }
     void Release(FX::FXWindow* w, int x, int y)
     {
         ASSERT_TRUE(KelTest::SendXButton(w, false, Button1, x, y, Button1Mask));
-        PumpFor(40);
+        RunIdle();
     }
 
     // Whether the pixel at (x, y) of the frame, as the screen shows it, is the handles' red.
@@ -257,7 +257,7 @@ TEST_F(KelAdjCanvasTest, SettersPlaceTheHandlesAndLayoutResetsThem)
     frame->SetEndHandles(60, 240);
     frame->SetMiddleHandle(150);  // absent: nothing
     frame->SetSideHandle(50);     // top row 200 - 4 - 50
-    PumpFor(100);
+    WaitLaidOut(window);
     EXPECT_TRUE(RedAt(frame, 60, kRowCentre));
     EXPECT_TRUE(RedAt(frame, 240, kRowCentre));
     EXPECT_FALSE(RedAt(frame, 4, kRowCentre));
@@ -275,11 +275,11 @@ TEST_F(KelAdjCanvasTest, SettersPlaceTheHandlesAndLayoutResetsThem)
     // The frame keeps its size in a larger window: its layout runs when it is marked for one,
     // as the window's idle-time layout would do.
     window->resize(520, 420);
-    PumpFor(100);
+    RunIdle();
     frame->recalc();
     window->layout();
     frame->update();
-    PumpFor(200);
+    WaitLaidOut(window);
     EXPECT_TRUE(RedAt(frame, 4, kRowCentre));
     EXPECT_TRUE(RedAt(frame, 295, kRowCentre));
     EXPECT_TRUE(RedAt(frame, kSideCentre, 100));

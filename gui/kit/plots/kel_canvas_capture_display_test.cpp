@@ -57,7 +57,7 @@ protected:
     {
         windowManager_ = std::make_unique<KelTest::WindowManager>();
         ASSERT_TRUE(windowManager_->Started()) << "openbox could not be started (make deps installs it)";
-        ASSERT_TRUE(PumpUntil([this] { return KelTest::WindowManager::Manages(Dpy()); }, 15000))
+        ASSERT_TRUE(PumpUntil([this] { return KelTest::WindowManager::Manages(Dpy()); }))
             << "openbox never took the screen";
         KELView::SetGLTextFontPath(KELView::FindDisplayFontFile());
         KELView::SetGlRequest(request);
@@ -72,8 +72,8 @@ protected:
         display_->SetCanvas(canvas_);
         canvas_->SetViewController(controller_.get());
         Show();
-        ASSERT_TRUE(PumpUntil([this] { return window->shown() && canvas_->getWidth() == kSize; }, 10000));
-        PumpFor(200);
+        ASSERT_TRUE(PumpUntil([this] { return window->shown() && canvas_->getWidth() == kSize; }));
+        RunIdle();
         display_->Render();
         EXPECT_EQ(KELView::GLBackendInUse(), want);
     }
@@ -144,18 +144,18 @@ protected:
         PumpUntil([&] {
             cover->translateCoordinatesTo(cx, cy, app->getRootWindow(), 0, 0);
             return cx == x && cy == y;
-        }, 5000);
-        PumpFor(200);
-        const unsigned shown = ScreenCentre();
-        EXPECT_FALSE(KelTest::PixelNear(shown, KelTest::kGreen)) << "the cover did not cover the view";
+        });
+        // The window manager restacks the windows in its own time.
+        EXPECT_TRUE(WaitFor([this] { return !KelTest::PixelNear(ScreenCentre(), KelTest::kGreen); },
+                            "the cover to cover the view"));
         ExpectCaptureShowsTheSquare(prefix + "_covered.png");
         delete cover;
-        PumpFor(100);
+        RunIdle();
 
         // The main window hidden (unmapped).
         window->hide();
-        ASSERT_TRUE(PumpUntil([this] { return !window->shown(); }, 5000));
-        PumpFor(200);
+        ASSERT_TRUE(PumpUntil([this] { return !window->shown(); }));
+        RunIdle();
         ExpectCaptureShowsTheSquare(prefix + "_hidden.png");
     }
 

@@ -71,7 +71,7 @@ namespace {
 class KelCanvasTest : public KelTest::KitWindowTest {
 public:
     void ShowWindow() { Show(); }
-    void Pump(int ms) { PumpFor(ms); }
+    ::testing::AssertionResult Wait(const std::function<bool()>& done, const std::string& what) { return WaitFor(done, what); }
     void CaptureOf(FX::FXImage& image, FX::FXWindow* w) { Capture(image, w); }
     void KeepImage(FX::FXPNGImage& image, const std::string& file) { Keep(image, file); }
 
@@ -88,17 +88,17 @@ protected:
     void SendButton(FX::FXWindow* w, bool press, unsigned button, int x, int y, unsigned state)
     {
         ASSERT_TRUE(KelTest::SendXButton(w, press, button, x, y, state));
-        PumpFor(60);
+        RunIdle();
     }
     void SendMotion(FX::FXWindow* w, int x, int y, unsigned state)
     {
         ASSERT_TRUE(KelTest::SendXMotion(w, x, y, state));
-        PumpFor(60);
+        RunIdle();
     }
     void SendKey(FX::FXWindow* w, KeySym sym, unsigned state)
     {
         ASSERT_TRUE(KelTest::SendXKey(w, sym, state));
-        PumpFor(60);
+        RunIdle();
     }
     // The size of `w` as the X server has it.
     void ServerSize(FX::FXWindow* w, int& width, int& height)
@@ -177,7 +177,12 @@ TEST_F(KelCanvasTest, EventsReachTheControllerWithTheirFields)
 
     // A larger window: the controller hears the new size.
     window->resize(520, 410);
-    PumpFor(200);
+    EXPECT_TRUE(WaitFor([&] {
+        int w = 0, h = 0;
+        ServerSize(canvas, w, h);
+        const std::vector<Call> heard = controller.Named("Resize");
+        return w > 420 - 20 && !heard.empty() && heard.back().args == std::vector<int>{w, h};
+    }, "the controller to hear the larger size"));
     resizes = controller.Named("Resize");
     ServerSize(canvas, sw, sh);
     EXPECT_GT(sw, 420 - 20);
@@ -188,8 +193,7 @@ TEST_F(KelCanvasTest, EventsReachTheControllerWithTheirFields)
     // A paint request asks the controller to draw into this canvas.
     controller.calls.clear();
     canvas->update();
-    PumpFor(100);
-    ASSERT_FALSE(controller.Named("Redraw").empty());
+    ASSERT_TRUE(WaitFor([&] { return !controller.Named("Redraw").empty(); }, "the paint request to reach the controller"));
     EXPECT_EQ(controller.Named("Redraw").back().canvas, asCanvas);
 
     // Mouse: press left, drag, drag with left and right, move without a button, release.
@@ -311,10 +315,9 @@ void TriangleScene(KelCanvasTest& t, FX::FXApp* app, FX::FXMainWindow* window, K
     canvas->SetViewController(&controller);
     t.ShowWindow();
     canvas->update();
-    t.Pump(200);
+    ASSERT_TRUE(t.Wait([&] { return !controller.Named("Redraw").empty(); }, "the canvas first painted"));
     ASSERT_EQ(canvas->getWidth(), kSize);
     ASSERT_EQ(canvas->getHeight(), kSize);
-    ASSERT_FALSE(controller.Named("Redraw").empty());
     EXPECT_EQ(KELView::GLBackendInUse(), want);
 
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, kSize, kSize);

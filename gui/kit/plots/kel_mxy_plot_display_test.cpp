@@ -95,7 +95,7 @@ TEST_F(MXYPlotDisplay, ExportPutsEveryMarkerWhereTheLinearMapSays)
     plot->ComputeLayout();
     plot->UpdateTransform();
     plot->update();
-    PumpUntil([] { return false; }, 200);
+    WaitLaidOut(window);
     FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(shot, window);
     Keep(shot, "mxy_plot_window.png");
@@ -339,7 +339,7 @@ TEST_F(MXYPlotDisplay, MathTickLabelsAreRenderedOnceAndCentredOnTheirTicks)
     // Repainting draws the stored images: none is made again.
     for (int k = 0; k < 3; ++k) {
         plot->update();
-        PumpUntil([] { return false; }, 50);
+        RunIdle();
     }
     for (int i = 0; i < labels.Count(); ++i) EXPECT_EQ(labels[i].image, images[std::size_t(i)]);
     FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());

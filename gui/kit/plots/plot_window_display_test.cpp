@@ -448,7 +448,6 @@ TEST_F(PlotWindowDisplay, TheOptionDialogsShowTheirPages)
             panel->LoadSettings(plot->Settings());
         }
         Show(dialog);
-        PumpFor(150);
         FXPNGImage shot(app, nullptr, IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(shot, dialog);
         Keep(shot, pages[i].file);

@@ -63,7 +63,7 @@ TEST_F(XYPlotPopupDisplay, OneCurveWithoutTitleAndTwoCurvesWithTitle)
     Inspector one;
     one.app = app;
     one.screenshot = [this](const std::string& file, FX::FXWindow* top, FX::FXWindow* plot) {
-        PumpFor(200);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
         Keep(image, file);
@@ -80,7 +80,7 @@ TEST_F(XYPlotPopupDisplay, OneCurveWithoutTitleAndTwoCurvesWithTitle)
     Inspector two;
     two.app = app;
     two.screenshot = [this](const std::string& file, FX::FXWindow* top, FX::FXWindow* plot) {
-        PumpFor(200);
+        RunIdle();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
         Keep(image, file);

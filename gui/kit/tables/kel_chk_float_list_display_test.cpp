@@ -59,6 +59,7 @@ protected:
     // events sent to the table's window at the cell's centre.
     void ClickCheck(KELChkFloatListCore* core, int row)
     {
+        WaitLaidOut(window);  // the click goes where the laid-out cell is
         FX::FXHeader* rows = core->getRowHeader();
         FX::FXHeader* cols = core->getColumnHeader();
         const int x = rows->getX() + rows->getWidth() + core->getColumnWidth(0) / 2;
@@ -84,7 +85,7 @@ protected:
         event.xbutton.time = ++clock;
         ASSERT_NE(XSendEvent(display, event.xbutton.window, True, ButtonReleaseMask, &event), 0);
         XFlush(display);
-        PumpFor(60);
+        RunIdle();
     }
 
     // The dark pixels of the check box of `row` in a capture of the core.

@@ -50,7 +50,7 @@ protected:
     }
     void KeepDialog(FX::FXTopWindow* dialog, const std::string& file)
     {
-        PumpFor(50);
+        WaitLaidOut(dialog);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(image, dialog);
         Keep(image, file);

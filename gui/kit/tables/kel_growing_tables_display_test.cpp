@@ -186,7 +186,7 @@ TEST_F(GrowingTablesTest, OutputTableShowsItsTexts)
     Show();
     EXPECT_EQ(Cell(out, 0, 0), "K1");
     EXPECT_EQ(Cell(out, 1, 1), "12.5");
-    PumpFor(100);
+    RunIdle();
     FX::FXImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     EXPECT_GT(DarkPixels(image, out), 0) << "the painted cells show their texts";
@@ -237,7 +237,7 @@ TEST_F(TableDialogTest, FileRowsCompletedToTheColumns)
     EXPECT_EQ(dialog->Table()->getNumRows(), 3);
     dialog->layout();
     app->forceRefresh();
-    PumpFor(300);
+    RunIdle();
     FX::FXPNGImage png(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
     Capture(png, dialog);
     Keep(png, "float_table_dialog.png");

@@ -73,9 +73,8 @@ protected:
     {
         window->layout();
         app->forceRefresh();
-        PumpFor(300);
+        RunIdle();
         window->update();
-        PumpFor(100);
         Screenshot(file);
     }
 

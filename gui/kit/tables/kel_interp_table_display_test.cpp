@@ -109,7 +109,7 @@ TEST_F(KELInterpTableDisplay, ShowsTheTableSetInAndGivesItBackToSixDigits)
     t->GetRows(got);
     ASSERT_EQ(got.Count(), 3);
     EXPECT_EQ(got[2][3], *back.values.Lookup({2, 3}));
-    PumpFor(100);
+    WaitLaidOut(window);
     // The drawing follows the plot's size on screen, not the size it was built with.
     KELMXYPlot* plot = t->Plot();
     EXPECT_LE(plot->AreaLeft() + plot->AreaWidth(), plot->getWidth());

@@ -271,7 +271,7 @@ TEST_F(KELMixedTableDisplay, TypingIntoAnIntegerCellReachesTheGridAfterThePause)
     Key(editor, KEY_4, "4");
     Key(editor, KEY_2, "2");
     EXPECT_EQ(grid.GetInt(1, 3), 3);  // nothing before the pause
-    ASSERT_TRUE(PumpUntil([&] { return grid.GetInt(1, 3) == 42; }, 3000)) << "the typing pause never arrived";
+    ASSERT_TRUE(PumpUntil([&] { return grid.GetInt(1, 3) == 42; })) << "the typing pause never arrived";
     EXPECT_EQ(Editor(table), editor);  // still open
     // A real cell takes atof's leading number on accept.
     table->acceptInput(TRUE);

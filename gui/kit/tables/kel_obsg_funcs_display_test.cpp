@@ -276,7 +276,7 @@ TEST_F(ObsgFuncsDisplayTest, FunctionPlotShowsPointsAndRedrawsOnceAfterSuspended
         EXPECT_EQ(plot->curves[0].points[i].first, expected[i].first);
         EXPECT_EQ(plot->curves[0].points[i].second, expected[i].second);
     }
-    PumpFor(100);
+    RunIdle();
     FX::FXImage image(app, nullptr, FX::IMAGE_KEEP, plot->getWidth(), plot->getHeight());
     Capture(image, plot);
     EXPECT_GT(DarkPixels(image, plot), 0) << "the curve and axes are drawn";

@@ -396,7 +396,6 @@ protected:
         for (const auto& [top, name] : {std::pair<FX::FXTopWindow*, const char*>{scalars, "scalar_list"},
                                         {curves, "curve_family"}, {rowsDialog, "table_dialog"}}) {
             Show(top);
-            PumpFor(50);
             FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
             Capture(image, top);
             EXPECT_GT(DarkPixels(image, top, top), 0) << name;  // not a blank capture
@@ -411,8 +410,7 @@ protected:
         Gallery g = Build();
         ShowGallery();
         ChooseRole(*g.picker, 1, 1);
-        PumpFor(100);
-        EXPECT_TRUE(g.picker->Header()->WarningShown(1));
+        EXPECT_TRUE(WaitFor([&] { return g.picker->Header()->WarningShown(1); }, "the warning of the chosen role"));
         Sizes sizes = Measure(g);
         EditBoolCellWithOne(g.mixed);
         Screenshot(screenshot);

@@ -25,7 +25,7 @@ TEST_F(DefPlanePanelDisplay, ModesEnableTheirControlsAndInputsRoundTrip)
     Show();
     std::filesystem::create_directories("/tmp/resdlg_screens");
     window->layout();
-    PumpFor(300);
+    WaitLaidOut(window);
     Screenshot("/tmp/resdlg_screens/define_plane.png");
 
     auto* inclination = KelTest::FieldAfterLabel(page, "Plane Inclination From Crack Normal (deg): ");

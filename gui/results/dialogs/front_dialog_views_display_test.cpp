@@ -155,8 +155,8 @@ protected:
         window->resize(1100, 640);
         Show();
         dialog->Canvas()->update();
-        PumpUntil([dialog] { return dialog->ViewFitted(); }, 5000);
-        PumpFor(100);
+        EXPECT_TRUE(WaitFor([dialog] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+        RunIdle();
         return dialog;
     }
 
@@ -202,7 +202,6 @@ protected:
         ExpectFrontDrawn(dialog, 1, 2);
         ExpectAimedAt(dialog, 2);
         ExpectFirstPagePlotsFront(dialog, 2);
-        PumpFor(150);
         Screenshot(shot);
         dialog->frontChoice.Set(1);
         ExpectFrontDrawn(dialog, 1, 1);
@@ -245,7 +244,6 @@ TEST_F(FrontDialogViews, TheSingleStepDialogDrawsTheChosenFrontOfTheChosenStep)
     ExpectFrontDrawn(dialog, 1, 2);
     ExpectAimedAt(dialog, 2);
     ExpectFirstPagePlotsFront(dialog, 2);
-    PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/ks_dialog_front_drawn.png");
     // Crack step 0 has one front: the choice falls back to front 0, drawn on step 0.
     dialog->crackStepChoice.Set(1);
@@ -305,7 +303,6 @@ TEST_F(FrontDialogViews, ThePathDialogDrawsItsPathInItsOwnView)
     ASSERT_NE(path, nullptr);
     ExpectFirstPagePlotsFront(dialog, 0);
     EXPECT_EQ(model.Groups().Find("path"), nullptr);
-    PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/ks_path_dialog_path_drawn.png");
 }
 
@@ -325,12 +322,11 @@ TEST_F(FrontDialogViews, TheContourIntegralDialogShowsTheModelInItsOwnView)
     window->resize(1100, 640);
     Show();
     dialog->Canvas()->update();
-    PumpUntil([dialog] { return dialog->ViewFitted(); }, 5000);
+    EXPECT_TRUE(WaitFor([dialog] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
     EXPECT_TRUE(dialog->ViewFitted());
     // The dialog's display is a copy of the model's: its "solid" group, drawn in its own view.
     EXPECT_NE(dialog->Display().Groups().Find("solid"), nullptr);
     EXPECT_NE(&dialog->Display(), &model);
-    PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/ci_data_dialog_view.png");
 }
 

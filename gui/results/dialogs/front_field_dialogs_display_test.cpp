@@ -108,8 +108,8 @@ TEST_F(FrontFieldDisplay, CodOpensOnSumThenOffersTheSubStepsOfALoadStep)
     fs::create_directories("/tmp/frontdlg_screens");
     // The 3-D view's first paint may come a little after the window shows.
     dialog->Canvas()->update();
-    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
-    PumpFor(150);
+    EXPECT_TRUE(WaitFor([&] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+    RunIdle();
     Screenshot("/tmp/frontdlg_screens/cod_dialog.png");
 
     // Load step 1 holds three sub-steps: "FINAL", 2, 1, "ALL"; "ALL" adds ALL_SUBS.

@@ -139,7 +139,7 @@ TEST_F(KsDialogRealCore, TableAndFileHoldTheValuesPutInAndTheRecordItsLine)
 {
     dialog->loadStepChoice.Set(0);
     dialog->TabBook()->setCurrent(6, TRUE);
-    PumpFor(50);
+    RunIdle();
     FX::FXTable* grid = static_cast<FrontTableItem*>(dialog->Items()[6].get())->Grid();
     std::vector<std::string> labels;
     for (int c = 0; c < grid->getNumColumns(); ++c) labels.push_back(grid->getColumnText(c).text());
@@ -200,7 +200,7 @@ TEST_F(KsDialogRealCore, StepZeroTabulatesOnlyTheFactorsAndTheCoordinates)
     dialog->crackStepChoice.Set(1);  // crack step 0: no T, no J
     ASSERT_EQ(dialog->ChosenCrackStep(), 0);
     dialog->TabBook()->setCurrent(6, TRUE);
-    PumpFor(50);
+    RunIdle();
     FX::FXTable* grid = static_cast<FrontTableItem*>(dialog->Items()[6].get())->Grid();
     std::vector<std::string> labels;
     for (int c = 0; c < grid->getNumColumns(); ++c) labels.push_back(grid->getColumnText(c).text());

@@ -77,8 +77,8 @@ protected:
         Show();
         // The 3-D view's first paint may come a little after the window shows.
         dialog->Canvas()->update();
-        PumpUntil([this] { return dialog->ViewFitted(); }, 5000);
-        PumpFor(150);
+        EXPECT_TRUE(WaitFor([this] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+        RunIdle();
         path = (fs::path(home) / "ks.txt").string();
     }
 
@@ -111,7 +111,6 @@ TEST_F(KsDialogDisplay, OpensOnTheNewestStepAndPlotsTheSumThenOneLoadStep)
     EXPECT_EQ(last.at(2), "3");
     EXPECT_EQ(std::stoi(last.at(4)) & Flags::kSifSumSteps, Flags::kSifSumSteps);
     fs::create_directories("/tmp/resfront_screens");
-    PumpFor(100);
     Screenshot("/tmp/resfront_screens/ks_dialog.png");
 
     dialog->loadStepChoice.Set(0);
@@ -155,7 +154,7 @@ TEST_F(KsDialogDisplay, TheKAxisCarriesTheUnitsTheTableIsWrittenIn)
     dialog->SetFeUnits(mmMpa);
     dialog->SetDisplayUnits(Units());
     page->Update();
-    PumpFor(150);
+    RunIdle();
     Screenshot("ks_dialog_model_units.png");
     EXPECT_EQ(std::string(KIPlot().plot->Settings().yTitle.CStr()), page->MakeAxisLabels().second.CStr());
 }
@@ -176,7 +175,7 @@ TEST_F(KsDialogDisplay, AStepWithFewerFrontsFallsBackToFrontZeroWithoutTOrJ)
     EXPECT_TRUE(exportItem->ContentItems()[0]->button->isEnabled());
     // The table page asks for KI, KII, KIII and the coordinates only.
     dialog->TabBook()->setCurrent(6, TRUE);
-    PumpFor(50);
+    RunIdle();
     EXPECT_EQ(std::stoi(core.LastCall("GetSifTable").args.at(4)) & ~Flags::kSifSumSteps,
               Flags::kSifKI | Flags::kSifKII | Flags::kSifKIII | Flags::kSifCrd);
 }
@@ -213,14 +212,14 @@ TEST_F(KsDialogDisplay, PlotMenusAreOnAndTheWindowClosesCleanly)
     // The current page is a plot: its menus are on.
     EXPECT_TRUE(manager.Titles()[0]->isEnabled());
     dialog->TabBook()->setCurrent(6, TRUE);  // the table: no current plot
-    PumpFor(50);
+    RunIdle();
     EXPECT_FALSE(manager.Titles()[0]->isEnabled());
     // The window deletes the dialog, whose plot manager deletes the bar before the dialog's
     // children go: each is deleted once (the address sanitizer reports a second deletion).
     delete window;
     window = nullptr;
     dialog = nullptr;
-    PumpFor(50);
+    RunIdle();
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST_F(KsPathDialogDisplay, OpensOnSumWithTStressOffForTheWholeHistory)
     fs::create_directories("/tmp/frontdlg_screens");
     // The 3-D view's first paint may come a little after the window shows.
     dialog->Canvas()->update();
-    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
-    PumpFor(150);
+    EXPECT_TRUE(WaitFor([&] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+    RunIdle();
     Screenshot("/tmp/frontdlg_screens/ks_path_dialog.png");
 
     dialog->loadStepChoice.Set(1);
@@ -134,12 +134,12 @@ TEST_F(KsPathDialogDisplay, TheFileRecordsNoStepAndAPathTheCoreRefusesShowsNothi
 
     // A path of fewer than two entries: the core raises 192; the page stays empty, no failure.
     dialog->TabBook()->setCurrent(1, TRUE);
-    PumpFor(50);
+    RunIdle();
     ASSERT_EQ(dialog->Plots().Plots()[1].curves.Count(), 1);
     const int asked = core.CountOf("GetSifPathTable");
     core.ThrowOn("GetSifPathTable", 192);
     dialog->TabBook()->setCurrent(0, TRUE);
-    PumpFor(50);
+    RunIdle();
     EXPECT_EQ(core.CountOf("GetSifPathTable"), asked + 1);
     EXPECT_EQ(dialog->Plots().Plots()[0].curves.Count(), 0);
     EXPECT_TRUE(dialog->shown());

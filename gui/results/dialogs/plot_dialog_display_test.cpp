@@ -115,7 +115,7 @@ TEST_F(PlotDialogDisplay, WriteFileHandsTheChosenNameAndTheTabsFlags)
 
     dialog->TabBook()->setCurrent(1, TRUE);
     window->layout();
-    PumpFor(300);
+    WaitLaidOut(window);
     fs::create_directories("/tmp/resdlg_screens");
     Screenshot("/tmp/resdlg_screens/export_tab.png");
     EXPECT_EQ(dialog->CurrentTab(), 1);

@@ -69,7 +69,6 @@ protected:
         dialog = new Levels(window, &history);
         dialog->Build();
         Show();
-        PumpFor(50);
     }
 
     CrackGrowth history;

@@ -48,7 +48,7 @@ TEST_F(PlotPathBaseDisplay, ListsPlanePathAndDefinePlane)
 {
     std::filesystem::create_directories("/tmp/resdlg_screens");
     window->layout();
-    PumpFor(300);
+    WaitLaidOut(window);
     Screenshot("/tmp/resdlg_screens/path_definition.png");
     ASSERT_EQ(panel->startStepList->getNumItems(), 4);
     ASSERT_EQ(panel->finalStepList->getNumItems(), 4);

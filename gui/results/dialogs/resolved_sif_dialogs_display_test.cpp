@@ -133,8 +133,8 @@ protected:
         window->resize(1100, 620);
         Show();
         dialog->Canvas()->update();
-        PumpUntil([dialog] { return dialog->ViewFitted(); }, 5000);
-        PumpFor(150);
+        EXPECT_TRUE(WaitFor([dialog] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+        RunIdle();
         return dialog;
     }
 
@@ -168,7 +168,6 @@ TEST_F(ResolvedDialogDisplay, SlipSystemsOpenOnTheNewestStepAndTheSumWithThePlan
     EXPECT_EQ(plot.curves[1][2].second, 3.0 * (100.0 + 2.0 + 1.0));
     ASSERT_EQ(plot.names.Count(), 3);
     EXPECT_EQ(std::string(plot.names[0].c_str()), std::string(LegendLabel(0, 0).c_str()));
-    PumpFor(100);
     Screenshot("/tmp/resolved_screens/resolved_slip_systems.png");
 }
 
@@ -260,6 +259,8 @@ TEST_F(ResolvedDialogDisplay, WritingHandsTheChoicesToTheCore)
     EXPECT_EQ(core.written.load_substep, 0);
     EXPECT_EQ(core.written.flags, static_cast<std::uint32_t>(flags));
 
+    // The first dialog makes room: the second's view is painted (and fitted) only once shown.
+    dialog->hide();
     auto* path = Open<KsResolvedPathDialog>();
     path->WriteFile("path.txt", flags, nullptr, KTools::String());
     EXPECT_EQ(core.written.crack_step, -1);
@@ -281,7 +282,6 @@ TEST_F(ResolvedDialogDisplay, MaximumDirectionPlotsTheFourPlanesWithTheirLabels)
     dialog->SetCurrentTab(3);
     dialog->UpdateCurrentItem();
     EXPECT_EQ(Arg(core.LastCall("GetResolvedMaxDirTable"), 4), 0x100FC8);
-    PumpFor(100);
     Screenshot("/tmp/resolved_screens/resolved_max_dir.png");
 }
 
@@ -297,7 +297,6 @@ TEST_F(ResolvedDialogDisplay, SlipSystemsAlongAPathOpenOnTheSumAndKeepOnePlaneBi
     EXPECT_EQ(Arg(call, 1), -1);
     EXPECT_EQ(Arg(call, 2), kKrss | kSppp | kMax);
     EXPECT_EQ(dialog->GetPlotManager().Plots()[0].curves.Count(), 3);
-    PumpFor(100);
     Screenshot("/tmp/resolved_screens/resolved_path.png");
 
     auto* plot = static_cast<PlotDialogPlotItem*>(dialog->Items()[0].get());
@@ -323,7 +322,6 @@ TEST_F(ResolvedDialogDisplay, MaximumDirectionAlongAPathAsksForMaterialOneAndNoA
     dialog->SetCurrentTab(2);
     dialog->UpdateCurrentItem();
     EXPECT_EQ(Arg(core.LastCall("GetResolvedMaxDirPathTable"), 3), 0x1007C8);
-    PumpFor(100);
     Screenshot("/tmp/resolved_screens/resolved_path_max_dir.png");
 }
 

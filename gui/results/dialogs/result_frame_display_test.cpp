@@ -138,8 +138,8 @@ protected:
         Show();
         // The canvas's first paint may come a little after the window shows.
         dialog->Canvas()->update();
-        PumpUntil([this] { return dialog->ViewFitted(); }, 5000);
-        PumpFor(150);
+        EXPECT_TRUE(WaitFor([this] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+        RunIdle();
         fs::create_directories("/tmp/resframe_screens");
     }
 
@@ -180,20 +180,20 @@ TEST_F(ResultFrameDisplay, PlotMenusLiveInTheFrameAndGoWithIt)
     ASSERT_NE(dialog->Canvas(), nullptr);
     ASSERT_NE(dialog->ViewPanel(), nullptr);
     ToTab(0);
-    PumpFor(200);
+    RunIdle();
     Screenshot("/tmp/resframe_screens/result_frame_plot.png");
     // Closing the window deletes the dialog and its menus once each (a second deletion is an
     // address-sanitizer failure).
     delete window;
     window = nullptr;
     dialog = nullptr;
-    PumpFor(50);
+    RunIdle();
 }
 
 TEST_F(ResultFrameDisplay, TheViewIsFittedOnTheFirstPaintOnly)
 {
     dialog->Canvas()->update();
-    PumpUntil([this] { return dialog->ViewFitted(); }, 5000);
+    EXPECT_TRUE(WaitFor([this] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
     ASSERT_TRUE(dialog->ViewFitted());
     // The first paint framed the model: the camera looks at the centre of its bounding sphere.
     KTools::Vec3D centre;
@@ -205,7 +205,7 @@ TEST_F(ResultFrameDisplay, TheViewIsFittedOnTheFirstPaintOnly)
     EXPECT_TRUE(SameCentre(Camera(), frames.orients[1].center));
     dialog->Canvas()->update();
     window->repaint();
-    PumpFor(200);
+    RunIdle();
     EXPECT_TRUE(SameCentre(Camera(), frames.orients[1].center));
     // A front without a frame leaves the camera as it is.
     dialog->ShowFrontView(2);
@@ -227,7 +227,6 @@ TEST_F(ResultFrameDisplay, AStepWithFewerFrontsFallsBackToFrontZeroAndDrawsIt)
     EXPECT_EQ((*labels->texts)[1].pos, Vec3D(-0.5, 3.0, 0.0));  // "B" at its stop
     EXPECT_EQ(dialog->fronts.labels.Count(), 1);
     EXPECT_EQ(model.Groups().Find("labels"), nullptr);  // the model given stays untouched
-    PumpFor(100);
     Screenshot("/tmp/resframe_screens/result_frame_front.png");
 }
 
@@ -290,7 +289,7 @@ TEST_F(ResultFrameDisplay, TheTableTabShowsTheCellsAndLeavesNoCurrentPlot)
     }
     for (FX::FXMenuTitle* title : dialog->GetPlotManager().Titles()) EXPECT_FALSE(title->isEnabled());
     window->update();
-    PumpFor(300);
+    RunIdle();
     Screenshot("/tmp/resframe_screens/result_frame_table.png");
 }
 

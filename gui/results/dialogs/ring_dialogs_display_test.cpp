@@ -120,8 +120,8 @@ TEST_F(JsDialogDisplay, OpensOnSumAlongTheFrontWithTheRingListFromTwo)
     fs::create_directories("/tmp/frontdlg_screens");
     // The 3-D view's first paint may come a little after the window shows.
     dialog->Canvas()->update();
-    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
-    PumpFor(150);
+    EXPECT_TRUE(WaitFor([&] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+    RunIdle();
     Screenshot("/tmp/frontdlg_screens/js_dialog.png");
 }
 
@@ -224,8 +224,8 @@ TEST_F(CIdataDialogDisplay, OpensAlongTheFrontOnTheMiddlePointAndAllGivesEveryRi
     fs::create_directories("/tmp/frontdlg_screens");
     // The 3-D view's first paint may come a little after the window shows.
     dialog->Canvas()->update();
-    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
-    PumpFor(150);
+    EXPECT_TRUE(WaitFor([&] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+    RunIdle();
     Screenshot("/tmp/frontdlg_screens/cidata_dialog.png");
 
     dialog->dataOption.Set(1);  // By Ring at the middle point: rings 1..3
@@ -243,7 +243,7 @@ TEST_F(CIdataDialogDisplay, OneRingGivesADisabledListAndTheTableHasNoWriter)
     EXPECT_FALSE(dialog->Rings().enabled);
     ASSERT_EQ(dialog->Items().size(), 2u);  // plot and table, no export page
     dialog->TabBook()->setCurrent(1, TRUE);
-    PumpFor(50);
+    RunIdle();
     auto* grid = static_cast<FrontTableItem*>(dialog->Items()[1].get())->Grid();
     ASSERT_EQ(grid->getNumColumns(), 5);  // NCoord, Ring_1, X, Y, Z
     EXPECT_EQ(std::string(grid->getColumnText(1).text()), "Ring_1");

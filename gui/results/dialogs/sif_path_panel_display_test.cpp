@@ -43,7 +43,7 @@ TEST_F(SifPathPanelDisplay, OwnDisplayAndRedrawOnChange)
     std::filesystem::create_directories("/tmp/resdlg_screens");
     panel->ViewPanel()->ResetView(true);
     window->layout();
-    PumpFor(500);
+    WaitLaidOut(window);
     Screenshot("/tmp/resdlg_screens/sif_path_panel.png");
 
     EXPECT_EQ(Markers(panel->Display(), "path"), 5);  // drawn at create
