@@ -324,7 +324,9 @@ protected:
         KelTest::KitWindowTest::TearDown();
     }
 
-    void Build(bool fretting)
+    /// The main window with every menu row on a stub command; shown and laid out unless `shown` is
+    /// false (then created only: nothing has drawn).
+    void Build(bool fretting, bool shown = true)
     {
         for (const KelApp::MenuEntry* m = KelApp::MainMenuTable(); m->title != nullptr; ++m) {
             for (int r = 0; r < m->rowCount; ++r) {
@@ -337,7 +339,8 @@ protected:
         win->BuildContents(KelApp::FilterMenus(KelApp::MainMenuTable(), {false, fretting, false}), commands,
                            "KELVANE\nVersion 9.0.0");
         if (!app->getRootWindow()->id()) app->create();
-        Show(win);
+        if (shown) Show(win);
+        else win->create();
     }
 
     StubCommand& Stub(const char* name) { return *static_cast<StubCommand*>(commands.Find(name)); }
@@ -607,7 +610,7 @@ TEST_F(MenuWindowTest, RowWithImageDataShowsItsIcon)
 
 TEST_F(MenuWindowTest, DisplayInformationBeforeAnyDrawingShowsNothing)
 {
-    Build(false);
+    Build(false, false);  // not shown: the view has never drawn
     KelTest::ScriptedPrompter prompter;  // a box asked for would fail: no answer is scripted
     ASSERT_EQ(KELView::GLBackendInUse(), KELView::kGlNone);
     win->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELMainWindow::ID_DISPLAY_INFO), nullptr);

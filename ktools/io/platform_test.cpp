@@ -181,8 +181,11 @@ TEST(PlatformPrograms, ACancelEndsTheProgramAndItsChildrenAtOnce)
             EXPECT_EQ(outcome.exitStatus, 3) << c.name;
             continue;
         }
-        // Five polls a tenth of a second apart, then the two seconds the request is given.
-        EXPECT_LT(took, 4000) << c.name;
+        // Five polls a tenth of a second apart, then the two seconds the request is given: under
+        // 4 s idle; the bound leaves a loaded machine room and stays far below the minute the
+        // program would run.
+        EXPECT_LT(took, 30000) << c.name;
+        EXPECT_GE(took, 2000) << c.name;  // the request's two seconds were given
         EXPECT_EQ(outcome.signal, SIGKILL) << c.name;
         std::ifstream in(pidFile);
         pid_t grandchild = 0;

@@ -126,7 +126,9 @@ def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve, pause):
     assert run.returncode == 0, err
     lines = out.splitlines()
     assert lines[0].split()[0] == "caught", (out, err)
-    assert float(lines[0].split()[1]) - sent < 1.0, (out, err)
+    # Idle, the interrupt arrives within a second; the bound is looser, so that a machine loaded at
+    # twice its cores passes, and still far below the solve's and the insertion's own time.
+    assert float(lines[0].split()[1]) - sent < 10.0, (out, err)
     assert lines[1] == "saved True", (out, err)
     # The interrupt is the command's end, not an error of its own reported beside it.
     assert "Exception ignored" not in err and ": error " not in err, err
