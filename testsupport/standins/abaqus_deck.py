@@ -20,6 +20,7 @@ The filter rules, one a line (each names what ccx lacks or does differently):
   *El Print of S over all elements          added to every *Static step (ccx has no built-in set)
   *Initial Conditions, type=STRESS lines of an element or element set -> one line per element and
                                               integration point (ccx takes no other form)
+  REF NODE= / ROT NODE= naming a node set  -> the set's one node (ccx takes a node number only)
 Refused with "***ERROR: " (ccx not run): C3D5 and C3D13 (ccx 2.20 rejects them), *Part and
 *Instance (ccx drops the placements silently), general *Contact (ccx ignores it).
 """
@@ -334,6 +335,15 @@ def filter_deck(lines):
             mesh = mesh or read_mesh(lines)
             out.extend(initial_stress_lines(kw_line, data, mesh))
             continue
+        if kw in ("*COUPLING", "*RIGID BODY", "*KINEMATIC COUPLING"):
+            for name in ("REF NODE", "ROT NODE"):
+                value = (param(kw_line, name) or "").strip()
+                if value and not re.fullmatch(r"[0-9]+", value):
+                    mesh = mesh or read_mesh(lines)
+                    members = mesh.nsets.get(value.upper(), [])
+                    if len(members) != 1:
+                        raise DeckError("%s=%s names a node set of %d nodes, not one" % (name, value, len(members)))
+                    kw_line = with_param(kw_line, name, str(members[0]))
         if in_interaction and kw not in ("*SURFACE BEHAVIOR", "*FRICTION", "*CONTACT DAMPING", "*GAP CONDUCTANCE",
                                          "*GAP HEAT GENERATION", "*GAP RADIATION"):
             close_interaction()

@@ -43,6 +43,13 @@ class FilterRules(unittest.TestCase):
              ["*SURFACE BEHAVIOR,PRESSURE-OVERCLOSURE=HARD", "*Surface Behavior, pressure-overclosure=exponential",
               "1e-3, 1.", "*Friction", "0.2, 1e5"],
              ["0.", "*Surface Behavior, penalty=linear"]),
+            ("a reference node named by its node set becomes the set's node",
+             "*Node\n9999, 0., 0., 15.\n12, 1., 0., 0.\n*Nset, nset=cp_1_ref_node\n9999,\n*Nset, nset=RB\n12\n"
+             "*Coupling, constraint name=CP1, ref node=cp_1_ref_node, surface=TOP\n*Distributing\n1, 6\n"
+             "*Rigid Body, ref node=RB, elset=E1\n*Coupling, constraint name=CP2, ref node=12, surface=TOP",
+             ["*Coupling, constraint name=CP1, ref node=9999, surface=TOP", "*Rigid Body, ref node=12, elset=E1",
+              "*Coupling, constraint name=CP2, ref node=12, surface=TOP"],
+             ["*Coupling, constraint name=CP1, ref node=cp_1_ref_node, surface=TOP"]),
         ]
         for rule, deck, present, absent in cases:
             with self.subTest(rule=rule):
