@@ -9,6 +9,7 @@
 // keep stops the insertion, naming the node and what uses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <locale>
@@ -47,6 +48,7 @@ struct Point {
 
 struct Element {
     std::string type;
+    std::string elset;
     std::vector<int> nodes;
 };
 
@@ -171,6 +173,7 @@ Deck Parse(const std::string& text)
             if (element == 0) {
                 element = std::stoi(f[0]);
                 deck.elems[element].type = Param(keyword, "TYPE");
+                deck.elems[element].elset = Param(keyword, "ELSET");
                 first = 1;
             }
             Element& e = deck.elems[element];
@@ -373,6 +376,175 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
         }
         EXPECT_EQ(log.Count(c.expected), 1) << log.Text();
         EXPECT_EQ(core->CurrentModel(), before);
+    }
+}
+
+// ----- Skins on faces the remesh divides again -----
+
+Point Minus(const Point& a, const Point& b) { return Point{a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point CrossOf(const Point& a, const Point& b)
+{
+    return Point{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double DotOf(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Area vector of a skin from its corners (a triangle, or a quadrilateral as two triangles).
+Point AreaOf(const Deck& deck, const Element& e)
+{
+    const size_t corners = e.nodes.size() > 4 ? e.nodes.size() / 2 : e.nodes.size();
+    const Point& a = deck.nodes.at(e.nodes[0]);
+    Point sum;
+    for (size_t i = 1; i + 1 < corners; ++i) {
+        const Point c = CrossOf(Minus(deck.nodes.at(e.nodes[i]), a), Minus(deck.nodes.at(e.nodes[i + 1]), a));
+        sum = Point{sum.x + 0.5 * c.x, sum.y + 0.5 * c.y, sum.z + 0.5 * c.z};
+    }
+    return sum;
+}
+
+// Whether p lies on the flat convex face of corners e (of deck), within tol of its plane and sides.
+bool OnFace(const Deck& deck, const Element& e, const Point& p, double tol)
+{
+    const size_t corners = e.nodes.size() > 4 ? e.nodes.size() / 2 : e.nodes.size();
+    const Point n = AreaOf(deck, e);
+    const double length = std::sqrt(DotOf(n, n));
+    const Point unit{n.x / length, n.y / length, n.z / length};
+    if (std::fabs(DotOf(Minus(p, deck.nodes.at(e.nodes[0])), unit)) > tol) return false;
+    for (size_t i = 0; i < corners; ++i) {
+        const Point& a = deck.nodes.at(e.nodes[i]);
+        const Point& b = deck.nodes.at(e.nodes[(i + 1) % corners]);
+        const Point side = Minus(b, a);
+        const double inward = DotOf(CrossOf(unit, side), Minus(p, a)) / std::sqrt(DotOf(side, side));
+        if (inward < -tol) return false;
+    }
+    return true;
+}
+
+// The vertical penny of radius 4 in the plane x = 0, centred 5 below the loaded top z = +10:
+// the box its own mesh takes reaches the top face, so the remesh divides the top again, and
+// stays far from the face x = +10.
+std::unique_ptr<FlawGeometry> PennyUnderTheTop()
+{
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {4.0, 4.0}, params);
+    EXPECT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(turn, Vec3D(0.0, 0.0, 5.0)));
+}
+
+TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOwn)
+{
+    // The 16 faces of the top z = +10 as 8-node quadrilaterals (corners, then midsides).
+    const int top[16][8] = {
+        {649, 667, 669, 651, 658, 668, 660, 650}, {651, 669, 671, 653, 660, 670, 662, 652},
+        {653, 671, 673, 655, 662, 672, 664, 654}, {655, 673, 675, 657, 664, 674, 666, 656},
+        {667, 685, 687, 669, 676, 686, 678, 668}, {669, 687, 689, 671, 678, 688, 680, 670},
+        {671, 689, 691, 673, 680, 690, 682, 672}, {673, 691, 693, 675, 682, 692, 684, 674},
+        {685, 703, 705, 687, 694, 704, 696, 686}, {687, 705, 707, 689, 696, 706, 698, 688},
+        {689, 707, 709, 691, 698, 708, 700, 690}, {691, 709, 711, 693, 700, 710, 702, 692},
+        {703, 721, 723, 705, 712, 722, 714, 704}, {705, 723, 725, 707, 714, 724, 716, 706},
+        {707, 725, 727, 709, 716, 726, 718, 708}, {709, 727, 729, 711, 718, 728, 720, 710},
+    };
+    struct Case {
+        const char* name;
+        const char* type;       // of the skin on the top
+        int nodes;              // its node count
+        const char* rebuiltAs;  // the type of its new elements on the remeshed (triangular) faces
+        int rebuiltNodes;
+    };
+    const Case cases[] = {
+        {"8-node skin", "SFM3D8", 8, "SFM3D6", 6},
+        {"4-node skin on the corners of 8-node faces", "SFM3D4", 4, "SFM3D3", 3},
+        {"membrane with reduced integration", "M3D8R", 8, "M3D6", 6},
+    };
+    const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_held_skins");
+        std::ostringstream cards;
+        cards << "*ELEMENT, TYPE=" << c.type << ", ELSET=SKIN\n";
+        for (int i = 0; i < 16; ++i) {
+            cards << 90100 + i;
+            for (int k = 0; k < c.nodes; ++k) cards << ", " << top[i][k];
+            cards << '\n';
+        }
+        cards << "*SURFACE SECTION, ELSET=SKIN\n"
+                 "** a skin on the face x = +10, away from the flaw\n"
+                 "*ELEMENT, TYPE=SFM3D4, ELSET=SIDESKIN\n90200, 531, 549, 711, 693\n"
+                 "*SURFACE SECTION, ELSET=SIDESKIN\n";
+        std::string deckText = block;
+        deckText.insert(deckText.find("*STEP"), cards.str());
+        std::ofstream("deck.inp", std::ios::binary) << deckText;
+        const Deck before = Parse(deckText);
+        int highest = 0;
+        for (const auto& [id, node] : before.nodes) highest = std::max(highest, id);
+        for (const auto& [id, e] : before.elems) highest = std::max(highest, id);
+
+        auto core = CoreOf("deck.inp");
+        {
+            KelTest::LogCapture log;
+            bool inserted = false;
+            try {
+                inserted = core->InsertAndMeshFlaw(*PennyUnderTheTop(), nullptr);
+            } catch (const KCore::ExceptionBase& e) {
+                ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+            }
+            ASSERT_TRUE(inserted) << log.Text();
+        }
+        const std::string text = Written(*KelTest::ModelsOf(*core).model);
+        std::ofstream("cracked.inp", std::ios::binary) << text;
+        const Deck after = Parse(text);
+        ExpectEverythingNamedIsDefined(after);
+
+        // The old skin: its faces and area from the input deck.
+        std::vector<const Element*> oldSkin;
+        double oldArea = 0.0;
+        for (int i = 0; i < 16; ++i) {
+            const Element& e = before.elems.at(90100 + i);
+            oldSkin.push_back(&e);
+            const Point a = AreaOf(before, e);
+            oldArea += std::sqrt(DotOf(a, a));
+        }
+        ASSERT_NEAR(oldArea, 400.0, 1e-9);
+        const Point oldNormal = AreaOf(before, *oldSkin.front());
+
+        double newArea = 0.0;
+        int rebuilt = 0;
+        for (const auto& [id, e] : after.elems) {
+            if (e.elset != "SKIN") continue;
+            SCOPED_TRACE("skin element " + std::to_string(id) + " " + e.type);
+            const bool kept = id >= 90100 && id < 90116;
+            if (kept) {
+                EXPECT_EQ(e.type, c.type);
+                EXPECT_EQ(e.nodes, before.elems.at(id).nodes) << "a kept skin changed its nodes";
+            } else {
+                ++rebuilt;
+                EXPECT_GT(id, highest) << "a rebuilt skin took an id of the model";
+                EXPECT_EQ(e.type, c.rebuiltAs);
+                EXPECT_EQ(static_cast<int>(e.nodes.size()), c.rebuiltNodes);
+            }
+            for (const int n : e.nodes) {
+                bool on = false;
+                for (const Element* old : oldSkin) on = on || OnFace(before, *old, after.nodes.at(n), 1e-9);
+                EXPECT_TRUE(on) << "node " << n << " is off the old skin's face";
+            }
+            const Point a = AreaOf(after, e);
+            EXPECT_GT(DotOf(a, oldNormal), 0.0) << "the skin faces the other way";
+            newArea += std::sqrt(DotOf(a, a));
+        }
+        EXPECT_GT(rebuilt, 16) << "the remesh was to divide the top again";
+        EXPECT_NEAR(newArea, oldArea, 1e-9 * oldArea);
+
+        // The skin away from the flaw keeps its id, type and nodes, in place.
+        ASSERT_TRUE(after.elems.count(90200));
+        EXPECT_EQ(after.elems.at(90200).type, "SFM3D4");
+        EXPECT_EQ(after.elems.at(90200).nodes, before.elems.at(90200).nodes);
+        for (const int n : before.elems.at(90200).nodes) {
+            const Point& p = before.nodes.at(n);
+            const Point& q = after.nodes.at(n);
+            EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "node " << n << " moved";
+        }
     }
 }
 
