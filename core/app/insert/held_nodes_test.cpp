@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <locale>
 #include <map>
@@ -34,6 +35,12 @@
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {
 
@@ -544,6 +551,296 @@ TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOw
             const Point& p = before.nodes.at(n);
             const Point& q = after.nodes.at(n);
             EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "node " << n << " moved";
+        }
+    }
+}
+
+// ----- A shell on solid nodes in ANSYS and NASTRAN decks -----
+
+// The block 20 x 20 x 20 mm in 4 x 4 x 4 8-node bricks: node 1 + i + 5 j + 25 k at
+// (-10 + 5 i, -10 + 5 j, -10 + 5 k); element 1 + a + 4 b + 16 c.
+int GridNode(int i, int j, int k) { return 1 + i + 5 * j + 25 * k; }
+Point GridPoint(int i, int j, int k) { return Point{-10.0 + 5 * i, -10.0 + 5 * j, -10.0 + 5 * k}; }
+std::vector<int> BrickNodes(int a, int b, int c)
+{
+    return {GridNode(a, b, c),         GridNode(a + 1, b, c),         GridNode(a + 1, b + 1, c),
+            GridNode(a, b + 1, c),     GridNode(a, b, c + 1),         GridNode(a + 1, b, c + 1),
+            GridNode(a + 1, b + 1, c + 1), GridNode(a, b + 1, c + 1)};
+}
+// The shell on the face x = +10, y in [-5, 0], z in [0, 5].
+const std::vector<int> kShellNodes = {GridNode(4, 1, 2), GridNode(4, 2, 2), GridNode(4, 2, 3), GridNode(4, 1, 3)};
+constexpr int kShellId = 500;
+
+std::string Field(const std::string& text, size_t width)
+{
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string NastranBlock()
+{
+    std::ostringstream out;
+    out << "SOL 101\nCEND\nBEGIN BULK\n";
+    for (int k = 0; k <= 4; ++k)
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 4; ++i) {
+                const Point p = GridPoint(i, j, k);
+                out << "GRID    " << Field(std::to_string(GridNode(i, j, k)), 8) << "        "
+                    << Field(std::to_string(static_cast<int>(p.x)) + ".", 8)
+                    << Field(std::to_string(static_cast<int>(p.y)) + ".", 8)
+                    << Field(std::to_string(static_cast<int>(p.z)) + ".", 8) << '\n';
+            }
+    for (int c = 0; c < 4; ++c)
+        for (int b = 0; b < 4; ++b)
+            for (int a = 0; a < 4; ++a) {
+                const std::vector<int> n = BrickNodes(a, b, c);
+                out << "CHEXA   " << Field(std::to_string(1 + a + 4 * b + 16 * c), 8) << "       1";
+                for (int m = 0; m < 6; ++m) out << Field(std::to_string(n[m]), 8);
+                out << "\n        " << Field(std::to_string(n[6]), 8) << Field(std::to_string(n[7]), 8) << '\n';
+            }
+    out << "CQUAD4  " << Field(std::to_string(kShellId), 8) << "       2";
+    for (const int n : kShellNodes) out << Field(std::to_string(n), 8);
+    out << "\nPSOLID         1       1\nPSHELL         2       1      .5\nMAT1           1  2.1+5             .3\nENDDATA\n";
+    return out.str();
+}
+
+// A real in the 21 columns of e21.13e3.
+std::string AnsysReal(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.13E", v);
+    std::string s(text);
+    const size_t e = s.find('E');
+    const std::string exponent = s.substr(e + 2);
+    s = s.substr(0, e + 2) + std::string(3 - exponent.size(), '0') + exponent;
+    return Field(s, 21);
+}
+
+std::string AnsysBlock()
+{
+    std::ostringstream out;
+    out << "/PREP7\nET,1,185\nET,2,181\nNBLOCK,6,SOLID,       125,       125\n(3i9,6e21.13e3)\n";
+    for (int k = 0; k <= 4; ++k)
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 4; ++i) {
+                const Point p = GridPoint(i, j, k);
+                out << Field(std::to_string(GridNode(i, j, k)), 9) << Field("0", 9) << Field("0", 9) << AnsysReal(p.x)
+                    << AnsysReal(p.y) << AnsysReal(p.z) << '\n';
+            }
+    out << "N,R5.3,LOC,       -1,\nEBLOCK,19,SOLID,        65,        65\n(19i9)\n";
+    const auto head = [&](int type, int count, int id) {
+        for (const int v : {1, type, 1, 1, 0, 0, 0, 0, count, 0, id}) out << Field(std::to_string(v), 9);
+    };
+    for (int c = 0; c < 4; ++c)
+        for (int b = 0; b < 4; ++b)
+            for (int a = 0; a < 4; ++a) {
+                head(1, 8, 1 + a + 4 * b + 16 * c);
+                for (const int n : BrickNodes(a, b, c)) out << Field(std::to_string(n), 9);
+                out << '\n';
+            }
+    head(2, 4, kShellId);
+    for (const int n : kShellNodes) out << Field(std::to_string(n), 9);
+    out << "\n       -1\nFINISH\n";
+    return out.str();
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) out.push_back(word);
+    return out;
+}
+
+// The test's own reading of the decks the system writes: nodes and elements (type, nodes).
+Deck ParseNastran(const std::string& text)
+{
+    Deck deck;
+    std::istringstream in(text);
+    std::string line;
+    int grid = 0;
+    int element = 0;
+    const auto fields = [](const std::string& l, size_t from, size_t width) {
+        std::vector<std::string> out;
+        for (size_t at = from; at < l.size(); at += width) out.push_back(Trim(l.substr(at, width)));
+        return out;
+    };
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '$') continue;
+        if (line.rfind("GRID*", 0) == 0) {
+            const std::vector<std::string> f = fields(line, 8, 16);
+            grid = std::stoi(f[0]);
+            deck.nodes[grid] = Point{Real(f[2]), Real(f[3]), 0.0};
+            element = 0;
+        } else if (line[0] == '*' && grid != 0) {
+            deck.nodes[grid].z = Real(fields(line, 8, 16)[0]);
+            grid = 0;
+        } else if (line[0] == 'C' && line.size() > 16 && line.find('=') == std::string::npos) {
+            const std::vector<std::string> f = fields(line, 8, 8);
+            element = std::stoi(f[0]);
+            Element& e = deck.elems[element];
+            e.type = Trim(line.substr(0, 8));
+            for (size_t i = 2; i < f.size(); ++i)
+                if (!f[i].empty()) e.nodes.push_back(std::stoi(f[i]));
+            grid = 0;
+        } else if (line[0] == ' ' && element != 0) {
+            for (const std::string& f : fields(line, 8, 8))
+                if (!f.empty()) deck.elems[element].nodes.push_back(std::stoi(f));
+        } else {
+            grid = element = 0;
+        }
+    }
+    return deck;
+}
+
+Deck ParseAnsys(const std::string& text)
+{
+    Deck deck;
+    std::istringstream in(text);
+    std::string line;
+    std::map<int, std::string> typeOf;  // ET number -> ANSYS type
+    std::string block;
+    int element = 0;
+    size_t still = 0;  // nodes of the element still to come on the next line
+    while (std::getline(in, line)) {
+        const std::string upper = Upper(Trim(line));
+        if (upper.rfind("ET,", 0) == 0) {
+            const std::vector<std::string> f = Fields(upper);
+            typeOf[std::stoi(f[1])] = f[2];
+            continue;
+        }
+        if (upper.rfind("NBLOCK", 0) == 0 || upper.rfind("EBLOCK", 0) == 0) {
+            block = upper.substr(0, 6);
+            std::getline(in, line);  // the format
+            continue;
+        }
+        if (block.empty()) continue;
+        const std::vector<std::string> w = Words(line);
+        if (w.empty() || w[0] == "-1" || upper.rfind("N,", 0) == 0) {
+            block.clear();
+            continue;
+        }
+        if (block == "NBLOCK") {
+            deck.nodes[std::stoi(w[0])] = Point{Real(w[3]), Real(w[4]), w.size() > 5 ? Real(w[5]) : 0.0};
+        } else if (still > 0) {
+            for (const std::string& n : w) deck.elems[element].nodes.push_back(std::stoi(n));
+            still -= std::min(still, w.size());
+        } else {
+            element = std::stoi(w[10]);
+            Element& e = deck.elems[element];
+            e.type = typeOf[std::stoi(w[1])];
+            const size_t count = std::stoul(w[8]);
+            for (size_t i = 11; i < w.size(); ++i) e.nodes.push_back(std::stoi(w[i]));
+            still = count - std::min(count, w.size() - 11);
+        }
+    }
+    return deck;
+}
+
+TEST(HeldNodes, AShellOnSolidNodesOfAnAnsysOrNastranDeckComesBackOnItsOwnNodes)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        int modelType;
+        const char* shellType;  // as the written deck names it
+        bool inSolidTable;      // the shell stored as a planar element of the solid table
+    };
+    const Case cases[] = {
+        {"NASTRAN", "block.bdf", 8, "CQUAD4", false},
+        {"ANSYS", "block.cdb", 2, "181", false},
+        {"NASTRAN, the shell in the solid table", "block.bdf", 8, "CQUAD4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_held_shell");
+        const bool nastran = c.modelType == 8;
+        std::ofstream(c.file, std::ios::binary) << (nastran ? NastranBlock() : AnsysBlock());
+        auto model = std::make_unique<FemModel>();
+        {
+            KelTest::LogCapture log;
+            if (nastran) {
+                std::ifstream in(c.file, std::ios::binary);
+                ASSERT_TRUE(ReadNastranModel(in, *model, c.file, 0, 0)) << log.Text();
+            } else {
+                ASSERT_TRUE(ReadAnsysModel(*model, c.file, kAnsysReadOrdinary, 0, false)) << log.Text();
+            }
+        }
+        ASSERT_EQ(model->elems.Count(), 64);
+        ASSERT_TRUE(model->otherElems.Contains(kShellId));
+        if (c.inSolidTable) {
+            FemModel::Elem shell = *model->otherElems.Lookup(kShellId);
+            shell.type = FemModel::kQuad4;
+            model->otherElems.Remove(kShellId);
+            model->AddElemRecord(kShellId, shell);
+        }
+        auto core = std::make_unique<KCore::KELCore>();
+        KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+        KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+        KelTest::ModelsOf(*core).model = std::move(model);
+        KelTest::SetModelType(*core, c.modelType);
+        {
+            KelTest::LogCapture log;
+            bool inserted = false;
+            try {
+                inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+            } catch (const KCore::ExceptionBase& e) {
+                ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+            }
+            ASSERT_TRUE(inserted) << log.Text();
+        }
+        FemModel& cracked = *KelTest::ModelsOf(*core).model;
+        if (c.inSolidTable) {
+            // No writer writes a planar element of the solid table in a volume deck: the model
+            // itself holds it, on its nodes, in place.
+            const FemModel::Elem* shell = cracked.elems.Lookup(kShellId);
+            ASSERT_NE(shell, nullptr) << "the shell was not carried";
+            EXPECT_EQ(shell->type, FemModel::kQuad4);
+            EXPECT_EQ(std::vector<int>(shell->nodes.begin(), shell->nodes.end()), kShellNodes);
+            for (const int n : kShellNodes) {
+                const FemModel::Node* node = cracked.nodes.Lookup(n);
+                ASSERT_NE(node, nullptr) << "node " << n;
+                const int i = (n - 1) % 5, j = (n - 1) / 5 % 5, k = (n - 1) / 25;
+                const Point p = GridPoint(i, j, k);
+                EXPECT_LE(std::hypot(node->position.x - p.x, node->position.y - p.y, node->position.z - p.z), 1e-9);
+            }
+            continue;
+        }
+        std::ostringstream written;
+        written.imbue(std::locale::classic());
+        if (nastran) {
+            NastranOutOptions options;
+            ASSERT_TRUE(WriteNastranModel(written, cracked, options, 2));
+        } else {
+            AnsysOutOptions options;
+            ASSERT_TRUE(WriteAnsysModel(written, cracked, options, kAnsysWriteModel, "cracked.cdb"));
+        }
+        std::ofstream(nastran ? "cracked.bdf" : "cracked.cdb", std::ios::binary) << written.str();
+        const Deck after = nastran ? ParseNastran(written.str()) : ParseAnsys(written.str());
+        ASSERT_GT(after.elems.size(), 64u) << "the block was to be remeshed";
+        for (const auto& [id, e] : after.elems) {
+            for (const int n : e.nodes) {
+                if (n == 0) continue;
+                EXPECT_TRUE(after.nodes.count(n)) << "element " << id << " names node " << n << ", not defined";
+            }
+        }
+        ASSERT_TRUE(after.elems.count(kShellId));
+        EXPECT_EQ(after.elems.at(kShellId).type, c.shellType);
+        EXPECT_EQ(after.elems.at(kShellId).nodes, kShellNodes);
+        for (const int n : kShellNodes) {
+            SCOPED_TRACE("node " + std::to_string(n));
+            ASSERT_TRUE(after.nodes.count(n));
+            const int i = (n - 1) % 5, j = (n - 1) / 5 % 5, k = (n - 1) / 25;
+            const Point p = GridPoint(i, j, k);
+            const Point& q = after.nodes.at(n);
+            EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "a shell node moved";
+        }
+        // The shell's nodes belong to the solid mesh still: some solid uses each.
+        for (const int n : kShellNodes) {
+            bool used = false;
+            for (const auto& [id, e] : after.elems)
+                if (id != kShellId) used = used || std::count(e.nodes.begin(), e.nodes.end(), n) > 0;
+            EXPECT_TRUE(used) << "node " << n << " hangs on the shell alone";
         }
     }
 }
