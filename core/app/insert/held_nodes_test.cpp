@@ -349,6 +349,46 @@ TEST(HeldNodes, EveryPartOutsideTheSolidKeepsItsNodesThroughTheInsertion)
     }
 }
 
+// The 16 faces of the top z = +10 as 8-node quadrilaterals (corners, then midsides).
+constexpr int kTopFaces[16][8] = {
+    {649, 667, 669, 651, 658, 668, 660, 650}, {651, 669, 671, 653, 660, 670, 662, 652},
+    {653, 671, 673, 655, 662, 672, 664, 654}, {655, 673, 675, 657, 664, 674, 666, 656},
+    {667, 685, 687, 669, 676, 686, 678, 668}, {669, 687, 689, 671, 678, 688, 680, 670},
+    {671, 689, 691, 673, 680, 690, 682, 672}, {673, 691, 693, 675, 682, 692, 684, 674},
+    {685, 703, 705, 687, 694, 704, 696, 686}, {687, 705, 707, 689, 696, 706, 698, 688},
+    {689, 707, 709, 691, 698, 708, 700, 690}, {691, 709, 711, 693, 700, 710, 702, 692},
+    {703, 721, 723, 705, 712, 722, 714, 704}, {705, 723, 725, 707, 714, 724, 716, 706},
+    {707, 725, 727, 709, 716, 726, 718, 708}, {709, 727, 729, 711, 718, 728, 720, 710},
+};
+
+// A skin of the type on the 16 top faces, elements 90100 to 90115 in element set SKIN: the
+// first `nodes` nodes of each face.
+std::string TopSkinCards(const char* type, int nodes)
+{
+    std::ostringstream cards;
+    cards << "*ELEMENT, TYPE=" << type << ", ELSET=SKIN\n";
+    for (int i = 0; i < 16; ++i) {
+        cards << 90100 + i;
+        for (int k = 0; k < nodes; ++k) cards << ", " << kTopFaces[i][k];
+        cards << '\n';
+    }
+    return cards.str();
+}
+
+// The vertical penny of radius 4 in the plane x = 0, centred 5 below the loaded top z = +10:
+// the box its own mesh takes reaches the top face, so the remesh divides the top again, and
+// stays far from the face x = +10.
+std::unique_ptr<FlawGeometry> PennyUnderTheTop()
+{
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {4.0, 4.0}, params);
+    EXPECT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(turn, Vec3D(0.0, 0.0, 5.0)));
+}
+
 // A part on a node the remesh makes anew stops the insertion, naming the node and the part; the
 // core keeps the model it had.
 TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
@@ -357,25 +397,31 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
         const char* name;
         const char* cards;       // model cards put before *STEP
         const char* expected;    // in the error logged
+        bool underTheTop = false;  // the flaw under the top face, else at the centre
     };
     const Case cases[] = {
         {"a mass inside the body", "*ELEMENT, TYPE=MASS, ELSET=M\n90200, 183\n*MASS, ELSET=M\n0.001\n",
          "node 183 of element 90200 (MASS) cannot keep its id and place: it lies inside the body"},
         {"an equation at the crack's centre", "*EQUATION\n2\n365, 1, 1., 489, 1, -1.\n",
          "node 365 of equation"},
+        {"a skin on the remeshed top of a type with no triangle known", nullptr,
+         "element 90100 (S8R5) cannot be carried into the cracked model: its type has no variant of the new faces' shape",
+         true},
     };
     const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KelTest::InTempDir here("kel_held_nodes");
         std::string deck = block;
-        deck.insert(deck.find("*STEP"), c.cards);
+        deck.insert(deck.find("*STEP"), c.cards != nullptr
+                                            ? std::string(c.cards)
+                                            : TopSkinCards("S8R5", 8) + "*SHELL SECTION, ELSET=SKIN, MATERIAL=STEEL\n0.5\n");
         std::ofstream("deck.inp", std::ios::binary) << deck;
         auto core = CoreOf("deck.inp");
         const FemModel* before = core->CurrentModel();
         KelTest::LogCapture log;
         try {
-            core->InsertAndMeshFlaw(*Penny(), nullptr);
+            core->InsertAndMeshFlaw(c.underTheTop ? *PennyUnderTheTop() : *Penny(), nullptr);
             ADD_FAILURE() << "the insertion went through";
         } catch (const KCore::ExceptionBase& e) {
             EXPECT_EQ(e.code, KCore::kInsertFailed);
@@ -426,33 +472,8 @@ bool OnFace(const Deck& deck, const Element& e, const Point& p, double tol)
     return true;
 }
 
-// The vertical penny of radius 4 in the plane x = 0, centred 5 below the loaded top z = +10:
-// the box its own mesh takes reaches the top face, so the remesh divides the top again, and
-// stays far from the face x = +10.
-std::unique_ptr<FlawGeometry> PennyUnderTheTop()
-{
-    TemplateParams params;
-    params.radii = {0.5};
-    const auto penny = ParametricFlaw::CreateCrack(3, {4.0, 4.0}, params);
-    EXPECT_TRUE(penny);
-    penny->template_params.radii = params.radii;
-    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
-    return std::unique_ptr<FlawGeometry>(penny->Transformed(turn, Vec3D(0.0, 0.0, 5.0)));
-}
-
 TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOwn)
 {
-    // The 16 faces of the top z = +10 as 8-node quadrilaterals (corners, then midsides).
-    const int top[16][8] = {
-        {649, 667, 669, 651, 658, 668, 660, 650}, {651, 669, 671, 653, 660, 670, 662, 652},
-        {653, 671, 673, 655, 662, 672, 664, 654}, {655, 673, 675, 657, 664, 674, 666, 656},
-        {667, 685, 687, 669, 676, 686, 678, 668}, {669, 687, 689, 671, 678, 688, 680, 670},
-        {671, 689, 691, 673, 680, 690, 682, 672}, {673, 691, 693, 675, 682, 692, 684, 674},
-        {685, 703, 705, 687, 694, 704, 696, 686}, {687, 705, 707, 689, 696, 706, 698, 688},
-        {689, 707, 709, 691, 698, 708, 700, 690}, {691, 709, 711, 693, 700, 710, 702, 692},
-        {703, 721, 723, 705, 712, 722, 714, 704}, {705, 723, 725, 707, 714, 724, 716, 706},
-        {707, 725, 727, 709, 716, 726, 718, 708}, {709, 727, 729, 711, 718, 728, 720, 710},
-    };
     struct Case {
         const char* name;
         const char* type;       // of the skin on the top
@@ -470,12 +491,7 @@ TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOw
         SCOPED_TRACE(c.name);
         KelTest::InTempDir here("kel_held_skins");
         std::ostringstream cards;
-        cards << "*ELEMENT, TYPE=" << c.type << ", ELSET=SKIN\n";
-        for (int i = 0; i < 16; ++i) {
-            cards << 90100 + i;
-            for (int k = 0; k < c.nodes; ++k) cards << ", " << top[i][k];
-            cards << '\n';
-        }
+        cards << TopSkinCards(c.type, c.nodes);
         cards << "*SURFACE SECTION, ELSET=SKIN\n"
                  "** a skin on the face x = +10, away from the flaw\n"
                  "*ELEMENT, TYPE=SFM3D4, ELSET=SIDESKIN\n90200, 531, 549, 711, 693\n"
