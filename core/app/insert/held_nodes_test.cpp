@@ -571,6 +571,86 @@ TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOw
     }
 }
 
+// gmsh writes a physical surface of a tetrahedral mesh as CPS6 triangles on the boundary faces:
+// on the loaded top of the tetrahedral box near a flaw they come back as CPS6 on the new faces.
+TEST(HeldNodes, GmshSurfaceTrianglesOnARemeshedTopComeBackOnTheNewFaces)
+{
+    KelTest::InTempDir here("kel_held_gmsh_skin");
+    const std::string box = ReadText(KelTest::TestData("demo/cube_tet10.inp"));
+    const Deck solid = Parse(box);
+    // The faces of the tetrahedra on the top z = 20 (corners, then midsides), from the deck, in
+    // the order of the faces S1 to S4 of a C3D10: all facing the same way.
+    const int faceRows[4][6] = {{0, 1, 2, 4, 5, 6}, {0, 3, 1, 7, 8, 4}, {1, 3, 2, 8, 9, 5}, {2, 3, 0, 9, 7, 6}};
+    std::ostringstream cards;
+    cards << "*ELEMENT, TYPE=CPS6, ELSET=TOPSKIN\n";
+    int skinId = 800000;
+    std::vector<int> oldIds;
+    for (const auto& [id, e] : solid.elems) {
+        for (const auto& row : faceRows) {
+            bool top = true;
+            for (const int k : row) top = top && std::fabs(solid.nodes.at(e.nodes[k]).z - 20.0) < 1e-12;
+            if (!top) continue;
+            cards << ++skinId;
+            for (const int k : row) cards << ", " << e.nodes[k];
+            cards << '\n';
+            oldIds.push_back(skinId);
+        }
+    }
+    ASSERT_GT(oldIds.size(), 20u);
+    cards << "*SHELL SECTION, ELSET=TOPSKIN, MATERIAL=BOXMAT\n0.1\n";
+    std::string deckText = box;
+    deckText.insert(deckText.find("*STEP"), cards.str());
+    std::ofstream("deck.inp", std::ios::binary) << deckText;
+    const Deck before = Parse(deckText);
+    double oldArea = 0.0;
+    for (const int id : oldIds) {
+        const Point a = AreaOf(before, before.elems.at(id));
+        oldArea += std::sqrt(DotOf(a, a));
+    }
+    ASSERT_NEAR(oldArea, 1600.0, 1e-9 * 1600.0);
+
+    // A vertical penny of radius 8 in the plane x = 0, centred 10 below the top.
+    TemplateParams params;
+    params.radii = {1.0};
+    const auto penny = ParametricFlaw::CreateCrack(3, {8.0, 8.0}, params);
+    ASSERT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    const std::unique_ptr<FlawGeometry> flaw(penny->Transformed(turn, Vec3D(0.0, 0.0, 10.0)));
+
+    auto core = CoreOf("deck.inp");
+    {
+        KelTest::LogCapture log;
+        bool inserted = false;
+        try {
+            inserted = core->InsertAndMeshFlaw(*flaw, nullptr);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+        }
+        ASSERT_TRUE(inserted) << log.Text();
+    }
+    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    std::ofstream("cracked.inp", std::ios::binary) << text;
+    const Deck after = Parse(text);
+    ExpectEverythingNamedIsDefined(after);
+    double newArea = 0.0;
+    int rebuilt = 0;
+    for (const auto& [id, e] : after.elems) {
+        if (e.elset != "TOPSKIN") continue;
+        SCOPED_TRACE("skin element " + std::to_string(id));
+        EXPECT_EQ(e.type, "CPS6");
+        ASSERT_EQ(e.nodes.size(), 6u);
+        if (id > skinId) ++rebuilt;
+        else EXPECT_EQ(e.nodes, before.elems.at(id).nodes) << "a kept skin changed its nodes";
+        for (const int n : e.nodes) EXPECT_NEAR(after.nodes.at(n).z, 20.0, 1e-9) << "node " << n << " is off the top";
+        const Point a = AreaOf(after, e);
+        EXPECT_GT(a.z * AreaOf(before, before.elems.at(oldIds.front())).z, 0.0) << "the skin faces the other way";
+        newArea += std::sqrt(DotOf(a, a));
+    }
+    EXPECT_GT(rebuilt, 0) << "the remesh was to divide the top again";
+    EXPECT_NEAR(newArea, oldArea, 1e-9 * oldArea);
+}
+
 // ----- A shell on solid nodes in ANSYS and NASTRAN decks -----
 
 // The block 20 x 20 x 20 mm in 4 x 4 x 4 8-node bricks: node 1 + i + 5 j + 25 k at
