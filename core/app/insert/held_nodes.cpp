@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
@@ -94,10 +95,137 @@ bool InBox(const Vec3D& p, const Vec3D& lo, const Vec3D& hi)
     throw ExceptionBase(kInsertFailed, text);
 }
 
+[[noreturn]] void RefuseElem(const FemModel::Elem& elem, const char* why)
+{
+    const String text = String::Format("%s cannot be carried into the cracked model: %s", ElemName(elem).CStr(), why);
+    KTools::Logger::Instance().Error("%s", text.CStr());
+    throw ExceptionBase(kInsertFailed, text);
+}
+
+// Why a node a solid uses cannot hold its faces against the remesh; null when it can.
+const char* WhyNotHeld(const FemModel& model, const Dict<int, List<FemModel::Face>>& nodeFaces, int id,
+                       const Vec3D& clearLo, const Vec3D& clearHi)
+{
+    const auto inBox = [&](int node) {
+        const FemModel::Node* found = model.FindNode(node);
+        return found == nullptr || InBox(found->position, clearLo, clearHi);
+    };
+    if (inBox(id)) return "it lies where the flaw's own mesh goes";
+    const List<FemModel::Face>* faces = nodeFaces.Lookup(id);
+    if (faces == nullptr || faces->Count() == 0) return "it lies inside the body, which is meshed anew";
+    for (const FemModel::Face& face : *faces)
+        for (const int n : face.nodes)
+            if (inBox(n)) return "the faces round it reach where the flaw's own mesh goes";
+    return nullptr;
+}
+
+// An element whose node list is that of a face (3, 4, 6 or 8 nodes; more than four: the first
+// half are corners).
+bool FaceSized(const FemModel::Elem& elem)
+{
+    const int n = elem.nodes.Count();
+    return n == 3 || n == 4 || n == 6 || n == 8;
+}
+
+int CornerCount(int nodeCount) { return nodeCount > FemModel::Face::kMaxCorners ? nodeCount / 2 : nodeCount; }
+
+// The element's nodes round its boundary: corner, the midside node after it, next corner...
+std::vector<Vec3D> Ring(const FemModel& model, const List<int>& nodes)
+{
+    const int corners = CornerCount(nodes.Count());
+    const bool midsides = nodes.Count() > corners;
+    std::vector<Vec3D> ring;
+    for (int i = 0; i < corners; ++i) {
+        if (const FemModel::Node* node = model.FindNode(nodes[i])) ring.push_back(node->position);
+        if (midsides)
+            if (const FemModel::Node* node = model.FindNode(nodes[corners + i])) ring.push_back(node->position);
+    }
+    return ring;
+}
+
+Vec3D Centre(const std::vector<Vec3D>& ring)
+{
+    Vec3D sum;
+    for (const Vec3D& p : ring) sum = sum + p;
+    return ring.empty() ? sum : sum * (1.0 / static_cast<double>(ring.size()));
+}
+
+// Area vector of the ring, as triangles fanned from its centre: the area of a flat face whose
+// midside nodes lie on straight sides, and its normal.
+Vec3D AreaVector(const std::vector<Vec3D>& ring)
+{
+    const Vec3D g = Centre(ring);
+    Vec3D sum;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        sum = sum + (ring[i] - g).Cross(ring[(i + 1) % ring.size()] - g) * 0.5;
+    return sum;
+}
+
+// Whether p lies on one of the ring's fan triangles, within tolerance of its plane and its sides.
+bool OnRing(const std::vector<Vec3D>& ring, const Vec3D& p, double tolerance)
+{
+    const Vec3D g = Centre(ring);
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Vec3D& a = ring[i];
+        const Vec3D& b = ring[(i + 1) % ring.size()];
+        const Vec3D n = (a - g).Cross(b - g);
+        const double twiceArea = n.Length();
+        if (twiceArea <= 0.0) continue;
+        const Vec3D unit = n * (1.0 / twiceArea);
+        if (std::fabs((p - g).Dot(unit)) > tolerance) continue;
+        // Signed areas of the sub-triangles over the triangle's: all at least -slack.
+        const double slack = tolerance * ((a - g).Length() + (b - g).Length() + (b - a).Length());
+        const double u = (a - p).Cross(b - p).Dot(unit);
+        const double v = (b - p).Cross(g - p).Dot(unit);
+        const double w = (g - p).Cross(a - p).Dot(unit);
+        if (u >= -slack && v >= -slack && w >= -slack) return true;
+    }
+    return false;
+}
+
+// The type names of one kind of skin by node count 3, 4, 6, 8 (null: none of that shape).
+struct SkinKind {
+    const char* names[4];
+};
+constexpr SkinKind kSkinKinds[] = {
+    {{"SFM3D3", "SFM3D4", "SFM3D6", "SFM3D8"}}, {{"SFM3D3", "SFM3D4R", "SFM3D6", "SFM3D8R"}},
+    {{"M3D3", "M3D4", "M3D6", "M3D8"}},         {{"M3D3", "M3D4R", "M3D6", "M3D8R"}},
+    {{"CPS3", "CPS4", "CPS6", "CPS8"}},         {{"CPS3", "CPS4R", "CPS6", "CPS8R"}},
+    {{"CPE3", "CPE4", "CPE6", "CPE8"}},         {{"CPE3", "CPE4R", "CPE6", "CPE8R"}},
+    {{"S3", "S4", "S6", "S8R"}},                {{"S3R", "S4R", "S6", "S8R"}},
+    {{"R3D3", "R3D4", nullptr, nullptr}},
+};
+
+int SlotOf(int nodeCount) { return nodeCount == 3 ? 0 : nodeCount == 4 ? 1 : nodeCount == 6 ? 2 : nodeCount == 8 ? 3 : -1; }
+
+// The element's own type name (upper case), empty when the deck gave none.
+String NativeTypeName(const FemModel::Elem& elem)
+{
+    String type;
+    if (elem.values && elem.values->Contains("native_element_etype"))
+        FemModel::GetStringValue(*elem.values, type, "native_element_etype");
+    return type.ToUpper();
+}
+
+// The name of the element's kind with nodeCount nodes; empty when the kind has none.
+String SkinTypeFor(const String& type, int oldCount, int nodeCount)
+{
+    if (type.IsEmpty()) return String();
+    if (oldCount == nodeCount) return type;
+    const int slot = SlotOf(nodeCount);
+    if (slot < 0) return String();
+    for (const SkinKind& kind : kSkinKinds)
+        for (const char* name : kind.names)
+            if (name != nullptr && type == name) return kind.names[slot] != nullptr ? String(kind.names[slot]) : String();
+    return String();
+}
+
 }  // namespace
 
-Dict<int, String> NodesNamedOutsideSolids(const FemModel& model)
+Dict<int, String> NodesNamedOutsideSolids(const FemModel& model, const List<int>& released)
 {
+    KTools::Set<int> unheld;
+    for (const int id : released) unheld.Insert(id);
     Collector c(model);
     for (auto it = model.refNodes.Begin(); it.Valid(); it.Next()) c.Node(it.Key(), "a reference node");
     for (auto it = model.couplings.Begin(); it.Valid(); it.Next())
@@ -109,7 +237,8 @@ Dict<int, String> NodesNamedOutsideSolids(const FemModel& model)
         c.Set(body.pinNodeSet, String::Format("rigid body %d (pin nodes)", body.id));
     }
     for (auto it = model.otherElems.Begin(); it.Valid(); it.Next())
-        for (const int n : it.Value().nodes) c.Node(n, ElemName(it.Value()));
+        if (!unheld.Contains(it.Key()))
+            for (const int n : it.Value().nodes) c.Node(n, ElemName(it.Value()));
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         if (IsSolidType(it.Value().type)) continue;
         for (const int n : it.Value().nodes) c.Node(n, ElemName(it.Value()));
@@ -132,22 +261,12 @@ List<int> HeldFaceNodes(FemModel& model, const Dict<int, String>& held, const Ve
     const KTools::Set<int> solid = SolidNodes(model);
     Dict<int, List<FemModel::Face>> nodeFaces;
     model.MapNodesToExteriorFaces(nodeFaces);
-    const auto inBox = [&](int id) {
-        const FemModel::Node* node = model.FindNode(id);
-        return node == nullptr || InBox(node->position, clearLo, clearHi);
-    };
     KTools::Set<int> keep;
     for (auto it = held.Begin(); it.Valid(); it.Next()) {
         const int id = it.Key();
         if (!model.nodes.Contains(id) || !solid.Contains(id)) continue;  // carried as it is
-        if (inBox(id)) Refuse(id, it.Value(), "it lies where the flaw's own mesh goes");
-        const List<FemModel::Face>* faces = nodeFaces.Lookup(id);
-        if (faces == nullptr || faces->Count() == 0)
-            Refuse(id, it.Value(), "it lies inside the body, which is meshed anew");
-        for (const FemModel::Face& face : *faces)
-            for (const int n : face.nodes)
-                if (inBox(n)) Refuse(id, it.Value(), "the faces round it reach where the flaw's own mesh goes");
-        for (const FemModel::Face& face : *faces)
+        if (const char* why = WhyNotHeld(model, nodeFaces, id, clearLo, clearHi)) Refuse(id, it.Value(), why);
+        for (const FemModel::Face& face : *nodeFaces.Lookup(id))
             for (const int n : face.nodes) keep.Insert(n);
     }
     for (auto it = keep.Begin(); it.Valid(); it.Next()) out.Append(it.Key());
@@ -195,6 +314,169 @@ void CarryHeldNodes(FemModel& before, FemModel& cracked, const Dict<int, String>
         }
         if (now != nullptr) Refuse(id, it.Value(), "a node of the new mesh took its id");
         cracked.AddNodeRecord(id, *old);
+    }
+    cracked.derivedTablesCurrent = false;
+}
+
+List<int> SkinsLeftToTheRemesh(const FemModel& model, const Vec3D& clearLo, const Vec3D& clearHi)
+{
+    List<int> out;
+    Dict<FemModel::Face, FemModel::Face> exterior;
+    model.CollectElemFaces(exterior);
+    Dict<int, List<FemModel::Face>> nodeFaces;
+    model.MapNodesToExteriorFaces(nodeFaces);
+    for (auto it = model.otherElems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        if (!FaceSized(elem)) continue;
+        if (!exterior.Contains(FemModel::Face(elem.nodes.Count(), elem.nodes, 0))) continue;
+        bool held = true;
+        for (const int n : elem.nodes) held = held && WhyNotHeld(model, nodeFaces, n, clearLo, clearHi) == nullptr;
+        if (!held) out.Append(it.Key());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void CarrySolidTableNonSolids(const FemModel& before, FemModel& cracked)
+{
+    for (auto it = before.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        if (IsSolidType(elem.type)) continue;
+        if (cracked.elems.Contains(it.Key()) || cracked.otherElems.Contains(it.Key()))
+            RefuseElem(elem, "an element of the new mesh took its id");
+        cracked.AddElemRecord(it.Key(), elem);
+    }
+}
+
+void RebuildSkins(const FemModel& before, FemModel& cracked, const List<int>& skins)
+{
+    if (skins.Count() == 0) return;
+    double size = 0.0;
+    if (auto it = before.nodes.Begin(); it.Valid()) {
+        Vec3D lo = it.Value().position, hi = lo;
+        for (; it.Valid(); it.Next()) {
+            const Vec3D& p = it.Value().position;
+            lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        size = (hi - lo).Length();
+    }
+    const double tolerance = 1e-9 * size;
+
+    Dict<FemModel::Face, FemModel::Face> exterior;
+    cracked.CollectElemFaces(exterior);
+    // The exterior faces in element and face order, so that the new ids come the same each time.
+    std::vector<const FemModel::Face*> faces;
+    for (auto it = exterior.Begin(); it.Valid(); it.Next()) faces.push_back(&it.Value());
+    std::sort(faces.begin(), faces.end(), [](const FemModel::Face* a, const FemModel::Face* b) {
+        return a->elemId != b->elemId ? a->elemId < b->elemId : a->faceIndex < b->faceIndex;
+    });
+    std::vector<bool> taken(faces.size(), false);
+    std::vector<Vec3D> centroids;
+    for (const FemModel::Face* face : faces) {
+        Vec3D sum;
+        for (int i = 0; i < face->cornerCount; ++i) sum = sum + cracked.FindNode(face->nodes[i])->position;
+        centroids.push_back(sum * (1.0 / face->cornerCount));
+    }
+
+    int nextId = std::max(cracked.highestIds.elem, before.highestIds.elem);
+    const Dict<int, FemModel::Elem>* tables[] = {&before.elems, &before.otherElems, &cracked.elems, &cracked.otherElems};
+    for (const Dict<int, FemModel::Elem>* table : tables)
+        for (auto it = table->Begin(); it.Valid(); it.Next()) nextId = std::max(nextId, it.Key());
+
+    // Each skin the remesh did not keep takes the new faces whose centroids lie on its face.
+    // The remesh need not keep the sides between skins of one kind (type, element set,
+    // section): the new faces of a kind cover the old ones together.
+    struct Rebuild {
+        const FemModel::Elem* old;
+        Vec3D area;
+        std::vector<std::size_t> faces;
+    };
+    std::vector<Rebuild> rebuilds;
+    Dict<String, Vec3D> coverOfKind;  // (old area, new area, 0) per kind
+    List<String> kinds;
+    const auto kindOf = [](const FemModel::Elem& elem) {
+        String set;
+        if (elem.values && elem.values->Contains("native_element_elset"))
+            FemModel::GetStringValue(*elem.values, set, "native_element_elset");
+        return String::Format("%s|%s|%d", NativeTypeName(elem).CStr(), set.CStr(), elem.section);
+    };
+    for (const int id : skins) {
+        const FemModel::Elem* old = before.otherElems.Lookup(id);
+        if (old == nullptr) continue;
+        cracked.otherElems.Remove(id);  // the transfer's copy: it comes back below as it is, or rebuilt
+        // A face the remesh kept, its nodes in place, keeps its skin.
+        bool kept = exterior.Contains(FemModel::Face(old->nodes.Count(), old->nodes, 0));
+        for (const int n : old->nodes) {
+            const FemModel::Node* was = before.FindNode(n);
+            const FemModel::Node* now = cracked.nodes.Lookup(n);
+            kept = kept && was != nullptr && now != nullptr && (now->position - was->position).Length() <= tolerance;
+        }
+        if (kept) {
+            cracked.AddOtherElemRecord(id, *old);
+            continue;
+        }
+        const std::vector<Vec3D> ring = Ring(before, old->nodes);
+        Rebuild rebuild{old, AreaVector(ring), {}};
+        double covered = 0.0;
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            if (taken[f] || !OnRing(ring, centroids[f], tolerance)) continue;
+            taken[f] = true;
+            rebuild.faces.push_back(f);
+            covered += AreaVector(Ring(cracked, faces[f]->nodes)).Length();
+        }
+        const String kind = kindOf(*old);
+        if (!coverOfKind.Contains(kind)) {
+            coverOfKind.Insert(kind, Vec3D());
+            kinds.Append(kind);
+        }
+        Vec3D& cover = *coverOfKind.Lookup(kind);
+        cover.x += rebuild.area.Length();
+        cover.y += covered;
+        rebuilds.push_back(std::move(rebuild));
+    }
+    for (const String& kind : kinds) {
+        const Vec3D& cover = *coverOfKind.Lookup(kind);
+        if (std::fabs(cover.y - cover.x) <= 1e-9 * cover.x) continue;
+        for (const Rebuild& rebuild : rebuilds)
+            if (kindOf(*rebuild.old) == kind)
+                RefuseElem(*rebuild.old, cover.y == 0.0 ? "no face of the new mesh lies on its face"
+                                                         : "the faces of the new mesh on its skin do not cover it");
+    }
+
+    for (const Rebuild& rebuild : rebuilds) {
+        const FemModel::Elem* old = rebuild.old;
+        const int id = old->id;
+        const String type = NativeTypeName(*old);
+        List<int> setsOfOld;
+        for (auto it = cracked.elemSets.Begin(); it.Valid(); it.Next())
+            if (it.Value().Contains(id)) setsOfOld.Append(it.Key());
+        const bool cornersOnly = old->nodes.Count() == CornerCount(old->nodes.Count());
+        for (const std::size_t f : rebuild.faces) {
+            const FemModel::Face& face = *faces[f];
+            const int corners = face.cornerCount;
+            List<int> nodes;
+            for (int i = 0; i < corners; ++i) nodes.Append(face.nodes[i]);
+            if (!cornersOnly)
+                for (int i = corners; i < face.nodes.Count(); ++i) nodes.Append(face.nodes[i]);
+            const String newType = SkinTypeFor(type, old->nodes.Count(), nodes.Count());
+            if (newType.IsEmpty()) RefuseElem(*old, "its type has no variant of the new faces' shape");
+            // Facing the way the old one faced: reversed, corner 0 stays and the rest run back.
+            if (AreaVector(Ring(cracked, nodes)).Dot(rebuild.area) < 0.0) {
+                List<int> reversed;
+                reversed.Append(nodes[0]);
+                for (int i = corners - 1; i >= 1; --i) reversed.Append(nodes[i]);
+                if (nodes.Count() > corners)
+                    for (int i = corners - 1; i >= 0; --i) reversed.Append(nodes[corners + i]);
+                nodes = reversed;
+            }
+            FemModel::Elem skin = *old;
+            skin.nodes = nodes;
+            FemModel::Elem* added = cracked.AddOtherElemRecord(++nextId, skin);
+            if (!type.IsEmpty()) FemModel::SetStringValue(added->values.Ensure(), "native_element_etype", newType);
+            for (const int set : setsOfOld) cracked.elemSets.Lookup(set)->AddId(nextId);
+        }
+        for (const int set : setsOfOld) cracked.elemSets.Lookup(set)->RemoveId(id);
     }
     cracked.derivedTablesCurrent = false;
 }

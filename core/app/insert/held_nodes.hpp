@@ -14,8 +14,17 @@
 namespace KCore {
 
 /// Node id -> what names it (the first user found: "element 90010 (S4)", "equation 1",
-/// "coupling CK (reference node)", ...). Only nodes of the node or reference-node tables.
-KTools::Dict<int, KTools::String> NodesNamedOutsideSolids(const KTools::FemModel& model);
+/// "coupling CK (reference node)", ...). Only nodes of the node or reference-node tables. The
+/// other elements in `released` (skins left to the remesh) hold none of their nodes.
+KTools::Dict<int, KTools::String> NodesNamedOutsideSolids(const KTools::FemModel& model,
+                                                         const KTools::List<int>& released = {});
+
+/// The skins and surface elements (other elements whose nodes are those of an exterior face of
+/// the solid mesh) that cannot hold their faces against the remesh: one of their nodes lies in,
+/// or has a face reaching into, the box [clearLo, clearHi] the flaw's own mesh takes. They are
+/// left to the remesh and rebuilt on its faces by RebuildSkins. Ascending ids.
+KTools::List<int> SkinsLeftToTheRemesh(const KTools::FemModel& model, const KTools::Vec3D& clearLo,
+                                       const KTools::Vec3D& clearHi);
 
 /// The nodes of the exterior faces round each held node that a solid element uses, sorted: held
 /// as retained, the remesh keeps those faces with their nodes' ids and places. Throws
@@ -36,5 +45,21 @@ KTools::List<int> MarkRetainedNodes(KTools::FemModel& model, const KTools::List<
 /// and why, when a node is missing, moved, or its id names another node of `cracked`.
 void CarryHeldNodes(KTools::FemModel& before, KTools::FemModel& cracked,
                     const KTools::Dict<int, KTools::String>& held);
+
+/// Before the transfer: the elements of `before`'s solid-element table that are not solids
+/// (planar, surface and line types) go into `cracked`'s under their ids, nodes, sections and
+/// values; their nodes are held (NodesNamedOutsideSolids). Throws ExceptionBase(kInsertFailed),
+/// after logging it, when the new mesh took such an id.
+void CarrySolidTableNonSolids(const KTools::FemModel& before, KTools::FemModel& cracked);
+
+/// After the transfer: each skin of `skins` (SkinsLeftToTheRemesh of `before`) whose face the
+/// remesh kept, with its nodes in place, stays as it was; any other gives way to new elements
+/// of its kind on the exterior faces of `cracked` whose centroids lie on its old face: the
+/// same type or its variant with the new face's node count (corners alone for a skin that had
+/// only corners), facing the old way, with its section, values and element sets, under ids
+/// above every element id of both models. Throws ExceptionBase(kInsertFailed), after logging
+/// which element and why, when a type has no variant of the new faces' shape or the new faces
+/// do not cover the old face.
+void RebuildSkins(const KTools::FemModel& before, KTools::FemModel& cracked, const KTools::List<int>& skins);
 
 }  // namespace KCore

@@ -9,7 +9,9 @@
 // keep stops the insertion, naming the node and what uses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <locale>
 #include <map>
@@ -33,6 +35,12 @@
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {
 
@@ -47,6 +55,7 @@ struct Point {
 
 struct Element {
     std::string type;
+    std::string elset;
     std::vector<int> nodes;
 };
 
@@ -171,6 +180,7 @@ Deck Parse(const std::string& text)
             if (element == 0) {
                 element = std::stoi(f[0]);
                 deck.elems[element].type = Param(keyword, "TYPE");
+                deck.elems[element].elset = Param(keyword, "ELSET");
                 first = 1;
             }
             Element& e = deck.elems[element];
@@ -339,6 +349,46 @@ TEST(HeldNodes, EveryPartOutsideTheSolidKeepsItsNodesThroughTheInsertion)
     }
 }
 
+// The 16 faces of the top z = +10 as 8-node quadrilaterals (corners, then midsides).
+constexpr int kTopFaces[16][8] = {
+    {649, 667, 669, 651, 658, 668, 660, 650}, {651, 669, 671, 653, 660, 670, 662, 652},
+    {653, 671, 673, 655, 662, 672, 664, 654}, {655, 673, 675, 657, 664, 674, 666, 656},
+    {667, 685, 687, 669, 676, 686, 678, 668}, {669, 687, 689, 671, 678, 688, 680, 670},
+    {671, 689, 691, 673, 680, 690, 682, 672}, {673, 691, 693, 675, 682, 692, 684, 674},
+    {685, 703, 705, 687, 694, 704, 696, 686}, {687, 705, 707, 689, 696, 706, 698, 688},
+    {689, 707, 709, 691, 698, 708, 700, 690}, {691, 709, 711, 693, 700, 710, 702, 692},
+    {703, 721, 723, 705, 712, 722, 714, 704}, {705, 723, 725, 707, 714, 724, 716, 706},
+    {707, 725, 727, 709, 716, 726, 718, 708}, {709, 727, 729, 711, 718, 728, 720, 710},
+};
+
+// A skin of the type on the 16 top faces, elements 90100 to 90115 in element set SKIN: the
+// first `nodes` nodes of each face.
+std::string TopSkinCards(const char* type, int nodes)
+{
+    std::ostringstream cards;
+    cards << "*ELEMENT, TYPE=" << type << ", ELSET=SKIN\n";
+    for (int i = 0; i < 16; ++i) {
+        cards << 90100 + i;
+        for (int k = 0; k < nodes; ++k) cards << ", " << kTopFaces[i][k];
+        cards << '\n';
+    }
+    return cards.str();
+}
+
+// The vertical penny of radius 4 in the plane x = 0, centred 5 below the loaded top z = +10:
+// the box its own mesh takes reaches the top face, so the remesh divides the top again, and
+// stays far from the face x = +10.
+std::unique_ptr<FlawGeometry> PennyUnderTheTop()
+{
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {4.0, 4.0}, params);
+    EXPECT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(turn, Vec3D(0.0, 0.0, 5.0)));
+}
+
 // A part on a node the remesh makes anew stops the insertion, naming the node and the part; the
 // core keeps the model it had.
 TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
@@ -347,25 +397,31 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
         const char* name;
         const char* cards;       // model cards put before *STEP
         const char* expected;    // in the error logged
+        bool underTheTop = false;  // the flaw under the top face, else at the centre
     };
     const Case cases[] = {
         {"a mass inside the body", "*ELEMENT, TYPE=MASS, ELSET=M\n90200, 183\n*MASS, ELSET=M\n0.001\n",
          "node 183 of element 90200 (MASS) cannot keep its id and place: it lies inside the body"},
         {"an equation at the crack's centre", "*EQUATION\n2\n365, 1, 1., 489, 1, -1.\n",
          "node 365 of equation"},
+        {"a skin on the remeshed top of a type with no triangle known", nullptr,
+         "element 90100 (S8R5) cannot be carried into the cracked model: its type has no variant of the new faces' shape",
+         true},
     };
     const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KelTest::InTempDir here("kel_held_nodes");
         std::string deck = block;
-        deck.insert(deck.find("*STEP"), c.cards);
+        deck.insert(deck.find("*STEP"), c.cards != nullptr
+                                            ? std::string(c.cards)
+                                            : TopSkinCards("S8R5", 8) + "*SHELL SECTION, ELSET=SKIN, MATERIAL=STEEL\n0.5\n");
         std::ofstream("deck.inp", std::ios::binary) << deck;
         auto core = CoreOf("deck.inp");
         const FemModel* before = core->CurrentModel();
         KelTest::LogCapture log;
         try {
-            core->InsertAndMeshFlaw(*Penny(), nullptr);
+            core->InsertAndMeshFlaw(c.underTheTop ? *PennyUnderTheTop() : *Penny(), nullptr);
             ADD_FAILURE() << "the insertion went through";
         } catch (const KCore::ExceptionBase& e) {
             EXPECT_EQ(e.code, KCore::kInsertFailed);
@@ -373,6 +429,515 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
         }
         EXPECT_EQ(log.Count(c.expected), 1) << log.Text();
         EXPECT_EQ(core->CurrentModel(), before);
+    }
+}
+
+// ----- Skins on faces the remesh divides again -----
+
+Point Minus(const Point& a, const Point& b) { return Point{a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point CrossOf(const Point& a, const Point& b)
+{
+    return Point{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double DotOf(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Area vector of a skin from its corners (a triangle, or a quadrilateral as two triangles).
+Point AreaOf(const Deck& deck, const Element& e)
+{
+    const size_t corners = e.nodes.size() > 4 ? e.nodes.size() / 2 : e.nodes.size();
+    const Point& a = deck.nodes.at(e.nodes[0]);
+    Point sum;
+    for (size_t i = 1; i + 1 < corners; ++i) {
+        const Point c = CrossOf(Minus(deck.nodes.at(e.nodes[i]), a), Minus(deck.nodes.at(e.nodes[i + 1]), a));
+        sum = Point{sum.x + 0.5 * c.x, sum.y + 0.5 * c.y, sum.z + 0.5 * c.z};
+    }
+    return sum;
+}
+
+// Whether p lies on the flat convex face of corners e (of deck), within tol of its plane and sides.
+bool OnFace(const Deck& deck, const Element& e, const Point& p, double tol)
+{
+    const size_t corners = e.nodes.size() > 4 ? e.nodes.size() / 2 : e.nodes.size();
+    const Point n = AreaOf(deck, e);
+    const double length = std::sqrt(DotOf(n, n));
+    const Point unit{n.x / length, n.y / length, n.z / length};
+    if (std::fabs(DotOf(Minus(p, deck.nodes.at(e.nodes[0])), unit)) > tol) return false;
+    for (size_t i = 0; i < corners; ++i) {
+        const Point& a = deck.nodes.at(e.nodes[i]);
+        const Point& b = deck.nodes.at(e.nodes[(i + 1) % corners]);
+        const Point side = Minus(b, a);
+        const double inward = DotOf(CrossOf(unit, side), Minus(p, a)) / std::sqrt(DotOf(side, side));
+        if (inward < -tol) return false;
+    }
+    return true;
+}
+
+TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOwn)
+{
+    struct Case {
+        const char* name;
+        const char* type;       // of the skin on the top
+        int nodes;              // its node count
+        const char* rebuiltAs;  // the type of its new elements on the remeshed (triangular) faces
+        int rebuiltNodes;
+    };
+    const Case cases[] = {
+        {"8-node skin", "SFM3D8", 8, "SFM3D6", 6},
+        {"4-node skin on the corners of 8-node faces", "SFM3D4", 4, "SFM3D3", 3},
+        {"membrane with reduced integration", "M3D8R", 8, "M3D6", 6},
+    };
+    const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_held_skins");
+        std::ostringstream cards;
+        cards << TopSkinCards(c.type, c.nodes);
+        cards << "*SURFACE SECTION, ELSET=SKIN\n"
+                 "** a skin on the face x = +10, away from the flaw\n"
+                 "*ELEMENT, TYPE=SFM3D4, ELSET=SIDESKIN\n90200, 531, 549, 711, 693\n"
+                 "*SURFACE SECTION, ELSET=SIDESKIN\n";
+        std::string deckText = block;
+        deckText.insert(deckText.find("*STEP"), cards.str());
+        std::ofstream("deck.inp", std::ios::binary) << deckText;
+        const Deck before = Parse(deckText);
+        int highest = 0;
+        for (const auto& [id, node] : before.nodes) highest = std::max(highest, id);
+        for (const auto& [id, e] : before.elems) highest = std::max(highest, id);
+
+        auto core = CoreOf("deck.inp");
+        {
+            KelTest::LogCapture log;
+            bool inserted = false;
+            try {
+                inserted = core->InsertAndMeshFlaw(*PennyUnderTheTop(), nullptr);
+            } catch (const KCore::ExceptionBase& e) {
+                ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+            }
+            ASSERT_TRUE(inserted) << log.Text();
+        }
+        const std::string text = Written(*KelTest::ModelsOf(*core).model);
+        std::ofstream("cracked.inp", std::ios::binary) << text;
+        const Deck after = Parse(text);
+        ExpectEverythingNamedIsDefined(after);
+
+        // The old skin: its faces and area from the input deck.
+        std::vector<const Element*> oldSkin;
+        double oldArea = 0.0;
+        for (int i = 0; i < 16; ++i) {
+            const Element& e = before.elems.at(90100 + i);
+            oldSkin.push_back(&e);
+            const Point a = AreaOf(before, e);
+            oldArea += std::sqrt(DotOf(a, a));
+        }
+        ASSERT_NEAR(oldArea, 400.0, 1e-9);
+        const Point oldNormal = AreaOf(before, *oldSkin.front());
+
+        double newArea = 0.0;
+        int rebuilt = 0;
+        for (const auto& [id, e] : after.elems) {
+            if (e.elset != "SKIN") continue;
+            SCOPED_TRACE("skin element " + std::to_string(id) + " " + e.type);
+            const bool kept = id >= 90100 && id < 90116;
+            if (kept) {
+                EXPECT_EQ(e.type, c.type);
+                EXPECT_EQ(e.nodes, before.elems.at(id).nodes) << "a kept skin changed its nodes";
+            } else {
+                ++rebuilt;
+                EXPECT_GT(id, highest) << "a rebuilt skin took an id of the model";
+                EXPECT_EQ(e.type, c.rebuiltAs);
+                EXPECT_EQ(static_cast<int>(e.nodes.size()), c.rebuiltNodes);
+            }
+            for (const int n : e.nodes) {
+                bool on = false;
+                for (const Element* old : oldSkin) on = on || OnFace(before, *old, after.nodes.at(n), 1e-9);
+                EXPECT_TRUE(on) << "node " << n << " is off the old skin's face";
+            }
+            const Point a = AreaOf(after, e);
+            EXPECT_GT(DotOf(a, oldNormal), 0.0) << "the skin faces the other way";
+            newArea += std::sqrt(DotOf(a, a));
+        }
+        EXPECT_GT(rebuilt, 16) << "the remesh was to divide the top again";
+        EXPECT_NEAR(newArea, oldArea, 1e-9 * oldArea);
+
+        // The skin away from the flaw keeps its id, type and nodes, in place.
+        ASSERT_TRUE(after.elems.count(90200));
+        EXPECT_EQ(after.elems.at(90200).type, "SFM3D4");
+        EXPECT_EQ(after.elems.at(90200).nodes, before.elems.at(90200).nodes);
+        for (const int n : before.elems.at(90200).nodes) {
+            const Point& p = before.nodes.at(n);
+            const Point& q = after.nodes.at(n);
+            EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "node " << n << " moved";
+        }
+    }
+}
+
+// gmsh writes a physical surface of a tetrahedral mesh as CPS6 triangles on the boundary faces:
+// on the loaded top of the tetrahedral box near a flaw they come back as CPS6 on the new faces.
+TEST(HeldNodes, GmshSurfaceTrianglesOnARemeshedTopComeBackOnTheNewFaces)
+{
+    KelTest::InTempDir here("kel_held_gmsh_skin");
+    const std::string box = ReadText(KelTest::TestData("demo/cube_tet10.inp"));
+    const Deck solid = Parse(box);
+    // The faces of the tetrahedra on the top z = 20 (corners, then midsides), from the deck, in
+    // the order of the faces S1 to S4 of a C3D10: all facing the same way.
+    const int faceRows[4][6] = {{0, 1, 2, 4, 5, 6}, {0, 3, 1, 7, 8, 4}, {1, 3, 2, 8, 9, 5}, {2, 3, 0, 9, 7, 6}};
+    std::ostringstream cards;
+    cards << "*ELEMENT, TYPE=CPS6, ELSET=TOPSKIN\n";
+    int skinId = 800000;
+    std::vector<int> oldIds;
+    for (const auto& [id, e] : solid.elems) {
+        for (const auto& row : faceRows) {
+            bool top = true;
+            for (const int k : row) top = top && std::fabs(solid.nodes.at(e.nodes[k]).z - 20.0) < 1e-12;
+            if (!top) continue;
+            cards << ++skinId;
+            for (const int k : row) cards << ", " << e.nodes[k];
+            cards << '\n';
+            oldIds.push_back(skinId);
+        }
+    }
+    ASSERT_GT(oldIds.size(), 20u);
+    cards << "*SHELL SECTION, ELSET=TOPSKIN, MATERIAL=BOXMAT\n0.1\n";
+    std::string deckText = box;
+    deckText.insert(deckText.find("*STEP"), cards.str());
+    std::ofstream("deck.inp", std::ios::binary) << deckText;
+    const Deck before = Parse(deckText);
+    double oldArea = 0.0;
+    for (const int id : oldIds) {
+        const Point a = AreaOf(before, before.elems.at(id));
+        oldArea += std::sqrt(DotOf(a, a));
+    }
+    ASSERT_NEAR(oldArea, 1600.0, 1e-9 * 1600.0);
+
+    // A vertical penny of radius 8 in the plane x = 0, centred 10 below the top.
+    TemplateParams params;
+    params.radii = {1.0};
+    const auto penny = ParametricFlaw::CreateCrack(3, {8.0, 8.0}, params);
+    ASSERT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    const std::unique_ptr<FlawGeometry> flaw(penny->Transformed(turn, Vec3D(0.0, 0.0, 10.0)));
+
+    auto core = CoreOf("deck.inp");
+    {
+        KelTest::LogCapture log;
+        bool inserted = false;
+        try {
+            inserted = core->InsertAndMeshFlaw(*flaw, nullptr);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+        }
+        ASSERT_TRUE(inserted) << log.Text();
+    }
+    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    std::ofstream("cracked.inp", std::ios::binary) << text;
+    const Deck after = Parse(text);
+    ExpectEverythingNamedIsDefined(after);
+    double newArea = 0.0;
+    int rebuilt = 0;
+    for (const auto& [id, e] : after.elems) {
+        if (e.elset != "TOPSKIN") continue;
+        SCOPED_TRACE("skin element " + std::to_string(id));
+        EXPECT_EQ(e.type, "CPS6");
+        ASSERT_EQ(e.nodes.size(), 6u);
+        if (id > skinId) ++rebuilt;
+        else EXPECT_EQ(e.nodes, before.elems.at(id).nodes) << "a kept skin changed its nodes";
+        for (const int n : e.nodes) EXPECT_NEAR(after.nodes.at(n).z, 20.0, 1e-9) << "node " << n << " is off the top";
+        const Point a = AreaOf(after, e);
+        EXPECT_GT(a.z * AreaOf(before, before.elems.at(oldIds.front())).z, 0.0) << "the skin faces the other way";
+        newArea += std::sqrt(DotOf(a, a));
+    }
+    EXPECT_GT(rebuilt, 0) << "the remesh was to divide the top again";
+    EXPECT_NEAR(newArea, oldArea, 1e-9 * oldArea);
+}
+
+// ----- A shell on solid nodes in ANSYS and NASTRAN decks -----
+
+// The block 20 x 20 x 20 mm in 4 x 4 x 4 8-node bricks: node 1 + i + 5 j + 25 k at
+// (-10 + 5 i, -10 + 5 j, -10 + 5 k); element 1 + a + 4 b + 16 c.
+int GridNode(int i, int j, int k) { return 1 + i + 5 * j + 25 * k; }
+Point GridPoint(int i, int j, int k) { return Point{-10.0 + 5 * i, -10.0 + 5 * j, -10.0 + 5 * k}; }
+std::vector<int> BrickNodes(int a, int b, int c)
+{
+    return {GridNode(a, b, c),         GridNode(a + 1, b, c),         GridNode(a + 1, b + 1, c),
+            GridNode(a, b + 1, c),     GridNode(a, b, c + 1),         GridNode(a + 1, b, c + 1),
+            GridNode(a + 1, b + 1, c + 1), GridNode(a, b + 1, c + 1)};
+}
+// The shell on the face x = +10, y in [-5, 0], z in [0, 5].
+const std::vector<int> kShellNodes = {GridNode(4, 1, 2), GridNode(4, 2, 2), GridNode(4, 2, 3), GridNode(4, 1, 3)};
+constexpr int kShellId = 500;
+
+std::string Field(const std::string& text, size_t width)
+{
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+std::string NastranBlock()
+{
+    std::ostringstream out;
+    out << "SOL 101\nCEND\nBEGIN BULK\n";
+    for (int k = 0; k <= 4; ++k)
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 4; ++i) {
+                const Point p = GridPoint(i, j, k);
+                out << "GRID    " << Field(std::to_string(GridNode(i, j, k)), 8) << "        "
+                    << Field(std::to_string(static_cast<int>(p.x)) + ".", 8)
+                    << Field(std::to_string(static_cast<int>(p.y)) + ".", 8)
+                    << Field(std::to_string(static_cast<int>(p.z)) + ".", 8) << '\n';
+            }
+    for (int c = 0; c < 4; ++c)
+        for (int b = 0; b < 4; ++b)
+            for (int a = 0; a < 4; ++a) {
+                const std::vector<int> n = BrickNodes(a, b, c);
+                out << "CHEXA   " << Field(std::to_string(1 + a + 4 * b + 16 * c), 8) << "       1";
+                for (int m = 0; m < 6; ++m) out << Field(std::to_string(n[m]), 8);
+                out << "\n        " << Field(std::to_string(n[6]), 8) << Field(std::to_string(n[7]), 8) << '\n';
+            }
+    out << "CQUAD4  " << Field(std::to_string(kShellId), 8) << "       2";
+    for (const int n : kShellNodes) out << Field(std::to_string(n), 8);
+    out << "\nPSOLID         1       1\nPSHELL         2       1      .5\nMAT1           1  2.1+5             .3\nENDDATA\n";
+    return out.str();
+}
+
+// A real in the 21 columns of e21.13e3.
+std::string AnsysReal(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.13E", v);
+    std::string s(text);
+    const size_t e = s.find('E');
+    const std::string exponent = s.substr(e + 2);
+    s = s.substr(0, e + 2) + std::string(3 - exponent.size(), '0') + exponent;
+    return Field(s, 21);
+}
+
+std::string AnsysBlock()
+{
+    std::ostringstream out;
+    out << "/PREP7\nET,1,185\nET,2,181\nNBLOCK,6,SOLID,       125,       125\n(3i9,6e21.13e3)\n";
+    for (int k = 0; k <= 4; ++k)
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 4; ++i) {
+                const Point p = GridPoint(i, j, k);
+                out << Field(std::to_string(GridNode(i, j, k)), 9) << Field("0", 9) << Field("0", 9) << AnsysReal(p.x)
+                    << AnsysReal(p.y) << AnsysReal(p.z) << '\n';
+            }
+    out << "N,R5.3,LOC,       -1,\nEBLOCK,19,SOLID,        65,        65\n(19i9)\n";
+    const auto head = [&](int type, int count, int id) {
+        for (const int v : {1, type, 1, 1, 0, 0, 0, 0, count, 0, id}) out << Field(std::to_string(v), 9);
+    };
+    for (int c = 0; c < 4; ++c)
+        for (int b = 0; b < 4; ++b)
+            for (int a = 0; a < 4; ++a) {
+                head(1, 8, 1 + a + 4 * b + 16 * c);
+                for (const int n : BrickNodes(a, b, c)) out << Field(std::to_string(n), 9);
+                out << '\n';
+            }
+    head(2, 4, kShellId);
+    for (const int n : kShellNodes) out << Field(std::to_string(n), 9);
+    out << "\n       -1\nFINISH\n";
+    return out.str();
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) out.push_back(word);
+    return out;
+}
+
+// The test's own reading of the decks the system writes: nodes and elements (type, nodes).
+Deck ParseNastran(const std::string& text)
+{
+    Deck deck;
+    std::istringstream in(text);
+    std::string line;
+    int grid = 0;
+    int element = 0;
+    const auto fields = [](const std::string& l, size_t from, size_t width) {
+        std::vector<std::string> out;
+        for (size_t at = from; at < l.size(); at += width) out.push_back(Trim(l.substr(at, width)));
+        return out;
+    };
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '$') continue;
+        if (line.rfind("GRID*", 0) == 0) {
+            const std::vector<std::string> f = fields(line, 8, 16);
+            grid = std::stoi(f[0]);
+            deck.nodes[grid] = Point{Real(f[2]), Real(f[3]), 0.0};
+            element = 0;
+        } else if (line[0] == '*' && grid != 0) {
+            deck.nodes[grid].z = Real(fields(line, 8, 16)[0]);
+            grid = 0;
+        } else if (line[0] == 'C' && line.size() > 16 && line.find('=') == std::string::npos) {
+            const std::vector<std::string> f = fields(line, 8, 8);
+            element = std::stoi(f[0]);
+            Element& e = deck.elems[element];
+            e.type = Trim(line.substr(0, 8));
+            for (size_t i = 2; i < f.size(); ++i)
+                if (!f[i].empty()) e.nodes.push_back(std::stoi(f[i]));
+            grid = 0;
+        } else if (line[0] == ' ' && element != 0) {
+            for (const std::string& f : fields(line, 8, 8))
+                if (!f.empty()) deck.elems[element].nodes.push_back(std::stoi(f));
+        } else {
+            grid = element = 0;
+        }
+    }
+    return deck;
+}
+
+Deck ParseAnsys(const std::string& text)
+{
+    Deck deck;
+    std::istringstream in(text);
+    std::string line;
+    std::map<int, std::string> typeOf;  // ET number -> ANSYS type
+    std::string block;
+    int element = 0;
+    size_t still = 0;  // nodes of the element still to come on the next line
+    while (std::getline(in, line)) {
+        const std::string upper = Upper(Trim(line));
+        if (upper.rfind("ET,", 0) == 0) {
+            const std::vector<std::string> f = Fields(upper);
+            typeOf[std::stoi(f[1])] = f[2];
+            continue;
+        }
+        if (upper.rfind("NBLOCK", 0) == 0 || upper.rfind("EBLOCK", 0) == 0) {
+            block = upper.substr(0, 6);
+            std::getline(in, line);  // the format
+            continue;
+        }
+        if (block.empty()) continue;
+        const std::vector<std::string> w = Words(line);
+        if (w.empty() || w[0] == "-1" || upper.rfind("N,", 0) == 0) {
+            block.clear();
+            continue;
+        }
+        if (block == "NBLOCK") {
+            deck.nodes[std::stoi(w[0])] = Point{Real(w[3]), Real(w[4]), w.size() > 5 ? Real(w[5]) : 0.0};
+        } else if (still > 0) {
+            for (const std::string& n : w) deck.elems[element].nodes.push_back(std::stoi(n));
+            still -= std::min(still, w.size());
+        } else {
+            element = std::stoi(w[10]);
+            Element& e = deck.elems[element];
+            e.type = typeOf[std::stoi(w[1])];
+            const size_t count = std::stoul(w[8]);
+            for (size_t i = 11; i < w.size(); ++i) e.nodes.push_back(std::stoi(w[i]));
+            still = count - std::min(count, w.size() - 11);
+        }
+    }
+    return deck;
+}
+
+TEST(HeldNodes, AShellOnSolidNodesOfAnAnsysOrNastranDeckComesBackOnItsOwnNodes)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        int modelType;
+        const char* shellType;  // as the written deck names it
+        bool inSolidTable;      // the shell stored as a planar element of the solid table
+    };
+    const Case cases[] = {
+        {"NASTRAN", "block.bdf", 8, "CQUAD4", false},
+        {"ANSYS", "block.cdb", 2, "181", false},
+        {"NASTRAN, the shell in the solid table", "block.bdf", 8, "CQUAD4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_held_shell");
+        const bool nastran = c.modelType == 8;
+        std::ofstream(c.file, std::ios::binary) << (nastran ? NastranBlock() : AnsysBlock());
+        auto model = std::make_unique<FemModel>();
+        {
+            KelTest::LogCapture log;
+            if (nastran) {
+                std::ifstream in(c.file, std::ios::binary);
+                ASSERT_TRUE(ReadNastranModel(in, *model, c.file, 0, 0)) << log.Text();
+            } else {
+                ASSERT_TRUE(ReadAnsysModel(*model, c.file, kAnsysReadOrdinary, 0, false)) << log.Text();
+            }
+        }
+        ASSERT_EQ(model->elems.Count(), 64);
+        ASSERT_TRUE(model->otherElems.Contains(kShellId));
+        if (c.inSolidTable) {
+            FemModel::Elem shell = *model->otherElems.Lookup(kShellId);
+            shell.type = FemModel::kQuad4;
+            model->otherElems.Remove(kShellId);
+            model->AddElemRecord(kShellId, shell);
+        }
+        auto core = std::make_unique<KCore::KELCore>();
+        KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+        KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+        KelTest::ModelsOf(*core).model = std::move(model);
+        KelTest::SetModelType(*core, c.modelType);
+        {
+            KelTest::LogCapture log;
+            bool inserted = false;
+            try {
+                inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+            } catch (const KCore::ExceptionBase& e) {
+                ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+            }
+            ASSERT_TRUE(inserted) << log.Text();
+        }
+        FemModel& cracked = *KelTest::ModelsOf(*core).model;
+        if (c.inSolidTable) {
+            // No writer writes a planar element of the solid table in a volume deck: the model
+            // itself holds it, on its nodes, in place.
+            const FemModel::Elem* shell = cracked.elems.Lookup(kShellId);
+            ASSERT_NE(shell, nullptr) << "the shell was not carried";
+            EXPECT_EQ(shell->type, FemModel::kQuad4);
+            EXPECT_EQ(std::vector<int>(shell->nodes.begin(), shell->nodes.end()), kShellNodes);
+            for (const int n : kShellNodes) {
+                const FemModel::Node* node = cracked.nodes.Lookup(n);
+                ASSERT_NE(node, nullptr) << "node " << n;
+                const int i = (n - 1) % 5, j = (n - 1) / 5 % 5, k = (n - 1) / 25;
+                const Point p = GridPoint(i, j, k);
+                EXPECT_LE(std::hypot(node->position.x - p.x, node->position.y - p.y, node->position.z - p.z), 1e-9);
+            }
+            continue;
+        }
+        std::ostringstream written;
+        written.imbue(std::locale::classic());
+        if (nastran) {
+            NastranOutOptions options;
+            ASSERT_TRUE(WriteNastranModel(written, cracked, options, 2));
+        } else {
+            AnsysOutOptions options;
+            ASSERT_TRUE(WriteAnsysModel(written, cracked, options, kAnsysWriteModel, "cracked.cdb"));
+        }
+        std::ofstream(nastran ? "cracked.bdf" : "cracked.cdb", std::ios::binary) << written.str();
+        const Deck after = nastran ? ParseNastran(written.str()) : ParseAnsys(written.str());
+        ASSERT_GT(after.elems.size(), 64u) << "the block was to be remeshed";
+        for (const auto& [id, e] : after.elems) {
+            for (const int n : e.nodes) {
+                if (n == 0) continue;
+                EXPECT_TRUE(after.nodes.count(n)) << "element " << id << " names node " << n << ", not defined";
+            }
+        }
+        ASSERT_TRUE(after.elems.count(kShellId));
+        EXPECT_EQ(after.elems.at(kShellId).type, c.shellType);
+        EXPECT_EQ(after.elems.at(kShellId).nodes, kShellNodes);
+        for (const int n : kShellNodes) {
+            SCOPED_TRACE("node " + std::to_string(n));
+            ASSERT_TRUE(after.nodes.count(n));
+            const int i = (n - 1) % 5, j = (n - 1) / 5 % 5, k = (n - 1) / 25;
+            const Point p = GridPoint(i, j, k);
+            const Point& q = after.nodes.at(n);
+            EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "a shell node moved";
+        }
+        // The shell's nodes belong to the solid mesh still: some solid uses each.
+        for (const int n : kShellNodes) {
+            bool used = false;
+            for (const auto& [id, e] : after.elems)
+                if (id != kShellId) used = used || std::count(e.nodes.begin(), e.nodes.end(), n) > 0;
+            EXPECT_TRUE(used) << "node " << n << " hangs on the shell alone";
+        }
     }
 }
 

@@ -337,13 +337,16 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
                               std::end(kSurfaceModelTypes);
     // What beams, shells, skins, masses, springs, equations, couplings and rigid bodies name
     // keeps its id and place, or the insertion stops here naming it. A surface model's facets
-    // are the body itself.
-    const KTools::Dict<int, KTools::String> held =
-        surfaceModel ? KTools::Dict<int, KTools::String>() : NodesNamedOutsideSolids(*model);
+    // are the body itself. Skins on faces near the flaw are left to the remesh and rebuilt on
+    // its faces.
+    KTools::List<int> reskinned;
+    KTools::Dict<int, KTools::String> held;
     KTools::List<int> heldFaces;
-    {
+    if (!surfaceModel) {
         KTools::Vec3D clearLo, clearHi;
         FlawClearBox(flaw, clearLo, clearHi);
+        reskinned = SkinsLeftToTheRemesh(*model, clearLo, clearHi);
+        held = NodesNamedOutsideSolids(*model, reskinned);
         heldFaces = HeldFaceNodes(*model, held, clearLo, clearHi);
     }
     const auto feed = [&] {
@@ -404,8 +407,10 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         LogInsertedModelFindings(*result, findings);
         throw ExceptionBase(kVolumeMeshing, KTools::String());
     }
+    if (!surfaceModel) CarrySolidTableNonSolids(*model, *result);
     model->TransferModelData(*result);
     CarryHeldNodes(*model, *result, held);
+    RebuildSkins(*model, *result, reskinned);
     FemModel::CopyRetainedMarks(*result, *model);
     result->BuildCrackFaceTable();
 
