@@ -73,35 +73,37 @@ FemModelTools::ElemInfo FemModelTools::GetElemInfo(int elemId) const
 
 namespace {
 
-// The element and its class for a face key; the class is null for types outside 0-11.
-const FemModel::Elem& FaceElem(const FemModel& model, int faceKey, const ElemClass*& cls)
+// The element and its class for a face key; the class is null for types outside 0-11, and both
+// are null for a key whose element the model holds in no table of solids (the face of a skin or
+// shell that an element surface names): such a face has no nodes here, and its users skip it.
+const FemModel::Elem* FaceElem(const FemModel& model, int faceKey, const ElemClass*& cls)
 {
     const FemModel::Elem* elem = model.FindElem(FemModel::FaceKeyElemId(faceKey));
-    KEL_ASSERT(elem != nullptr);
     cls = nullptr;
-    if (elem->type >= FemModel::kTet4 && elem->type <= FemModel::kQuad8) {
+    if (elem != nullptr && elem->type >= FemModel::kTet4 && elem->type <= FemModel::kQuad8) {
         const SurfElemClass* unused = nullptr;
         FemModel::GetElemClass(elem->type, cls, unused);
     }
-    return *elem;
+    return elem;
 }
 
-void FillFaceNodes(const FemModel::Elem& elem, const ElemClass* cls, int faceKey, FemModelTools::FaceNodes& out)
+// `elem` may be null only where `cls` is.
+void FillFaceNodes(const FemModel::Elem* elem, const ElemClass* cls, int faceKey, FemModelTools::FaceNodes& out)
 {
     out.elem = FemModel::FaceKeyElemId(faceKey);
     out.face = FemModel::FaceKeyFaceIndex(faceKey);
     if (cls == nullptr) return;
     out.numNodes = cls->NumFaceNodes(out.face);
     out.numCorners = cls->NumFaceCorners(out.face);
-    out.surfClass = FemModel::GetFaceClassOfType(elem.type, out.face);
+    out.surfClass = FemModel::GetFaceClassOfType(elem->type, out.face);
     const int* row = cls->FaceNodes(out.face);
-    for (int i = 0; i < out.numNodes; ++i) out.nodes.Append(FemModelTools::ResolveNode(elem, row[i]));
+    for (int i = 0; i < out.numNodes; ++i) out.nodes.Append(FemModelTools::ResolveNode(*elem, row[i]));
 }
 
 // The face's nodes, and their points and coordinate systems when the model holds every one of
 // them (false otherwise: a face with an absent mid-side node of an element as read keeps no
 // points, and its users skip it).
-bool FillFacePoints(const FemModel& model, const FemModel::Elem& elem, const ElemClass* cls, int faceKey,
+bool FillFacePoints(const FemModel& model, const FemModel::Elem* elem, const ElemClass* cls, int faceKey,
                     FemModelTools::FaceInfo& out)
 {
     FillFaceNodes(elem, cls, faceKey, out);
@@ -133,7 +135,7 @@ double OneEdgeSpacing(const Vec3D& a, const Vec3D& b, const Vec3D* mid)
 FemModelTools::FaceNodes FemModelTools::GetFaceNodes(int faceKey) const
 {
     const ElemClass* cls = nullptr;
-    const FemModel::Elem& elem = FaceElem(*model_, faceKey, cls);
+    const FemModel::Elem* elem = FaceElem(*model_, faceKey, cls);
     FaceNodes out;
     FillFaceNodes(elem, cls, faceKey, out);
     return out;
@@ -142,10 +144,10 @@ FemModelTools::FaceNodes FemModelTools::GetFaceNodes(int faceKey) const
 FemModelTools::FaceInfo FemModelTools::GetFaceInfo(int faceKey) const
 {
     const ElemClass* cls = nullptr;
-    const FemModel::Elem& elem = FaceElem(*model_, faceKey, cls);
+    const FemModel::Elem* elem = FaceElem(*model_, faceKey, cls);
     FaceInfo out;
     if (!FillFacePoints(*model_, elem, cls, faceKey, out)) return out;
-    const List<Vec3D> normals = model_->FaceNormal(elem, out.face);
+    const List<Vec3D> normals = model_->FaceNormal(*elem, out.face);
     for (int i = 0; i < out.numNodes && i < normals.Count(); ++i) out.normals.Append(normals[i]);
     return out;
 }
@@ -153,7 +155,7 @@ FemModelTools::FaceInfo FemModelTools::GetFaceInfo(int faceKey) const
 FemModelTools::FaceInfo FemModelTools::GetFacePoints(int faceKey) const
 {
     const ElemClass* cls = nullptr;
-    const FemModel::Elem& elem = FaceElem(*model_, faceKey, cls);
+    const FemModel::Elem* elem = FaceElem(*model_, faceKey, cls);
     FaceInfo out;
     FillFacePoints(*model_, elem, cls, faceKey, out);
     return out;

@@ -571,6 +571,32 @@ TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOw
     }
 }
 
+// An element surface on the skins (SKIN, SPOS) is no face of a solid: the insertion with the
+// skins kept away from the flaw ends in a cracked model or an error of its own, never in the
+// mapping's abort, and a model it gives still names only skin elements it defines.
+TEST(HeldNodes, AnElementSurfaceOnSkinsEndsInAModelOrAnErrorNeverAnAbort)
+{
+    const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    KelTest::InTempDir here("kel_held_nodes");
+    std::string deck = block;
+    deck.insert(deck.find("*STEP"), TopSkinCards("SFM3D8", 8) + "*SURFACE SECTION, ELSET=SKIN\n"
+                                        "*SURFACE, TYPE=ELEMENT, NAME=SKINTOP\nSKIN, SPOS\n");
+    std::ofstream("deck.inp", std::ios::binary) << deck;
+    auto core = CoreOf("deck.inp");
+    KelTest::LogCapture log;
+    bool inserted = false;
+    try {
+        inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_NE(e.code, 0);
+        return;
+    }
+    ASSERT_TRUE(inserted) << log.Text();
+    const Deck after = Parse(Written(*KelTest::ModelsOf(*core).model));
+    ExpectEverythingNamedIsDefined(after);
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(after.elems.count(90100 + i)) << "skin " << 90100 + i << " lost";
+}
+
 // gmsh writes a physical surface of a tetrahedral mesh as CPS6 triangles on the boundary faces:
 // on the loaded top of the tetrahedral box near a flaw they come back as CPS6 on the new faces.
 TEST(HeldNodes, GmshSurfaceTrianglesOnARemeshedTopComeBackOnTheNewFaces)
