@@ -1,0 +1,159 @@
+// The parts of an engineer's model beside its solids through a crack insertion and a solve on the
+// program's commands: the demo block with a distributing coupling whose reference node carries a
+// load, a point mass, a spring and an equation (testdata/held/block_mixed.inp), a semi-elliptical
+// surface crack a = 1.5, c = 2.5 on its face y = +10. Solved in ccx through the ABAQUS stand-in, the supports hold the applied
+// loads: the pressure's 40000 N along z and the reference node's 10 N along y, which only the
+// coupling takes into the body. The cracked deck, read by this test's own small scan, keeps every
+// part on its own nodes at their places.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ktools/base/vec.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
+#include "tools/verify/program_job.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KTools::Vec3D;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSigma = 100.0;
+constexpr double kA = 1.5, kC = 2.5, kFace = 10.0;
+constexpr double kPressureForce = kSigma * 20.0 * 20.0;
+constexpr double kRefLoad = 10.0;
+
+std::string Upper(std::string text)
+{
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string f;
+    while (std::getline(in, f, ',')) {
+        const auto b = f.find_first_not_of(" \t\r");
+        const auto e = f.find_last_not_of(" \t\r");
+        if (b != std::string::npos) out.push_back(f.substr(b, e - b + 1));
+    }
+    return out;
+}
+
+// The nodes of a deck and the node lists of its elements of the given types.
+struct Scan {
+    std::map<int, Vec3D> nodes;
+    std::map<int, std::vector<int>> elems;
+};
+
+Scan ScanDeck(const std::string& text, const std::vector<std::string>& types)
+{
+    Scan scan;
+    std::istringstream in(text);
+    std::string line, keyword;
+    bool wanted = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("**", 0) == 0) continue;
+        if (line.rfind("*", 0) == 0) {
+            const std::string upper = Upper(line);
+            keyword = Fields(upper.substr(0, upper.find(','))).at(0);
+            wanted = false;
+            for (const std::string& t : types)
+                wanted = wanted || (keyword == "*ELEMENT" && upper.find("TYPE=" + t + ",") != std::string::npos);
+            continue;
+        }
+        const std::vector<std::string> f = Fields(line);
+        if (f.empty()) continue;
+        if (keyword == "*NODE" && f.size() >= 4)
+            scan.nodes[std::stoi(f[0])] = Vec3D(std::stod(f[1]), std::stod(f[2]), std::stod(f[3]));
+        if (keyword == "*ELEMENT" && wanted) {
+            std::vector<int> ids;
+            for (std::size_t i = 1; i < f.size(); ++i) ids.push_back(std::stoi(f[i]));
+            scan.elems[std::stoi(f[0])] = ids;
+        }
+    }
+    return scan;
+}
+
+// The total reaction ccx prints for a *NODE PRINT with TOTALS=ONLY (the first one of the file).
+bool ReadTotalForce(const fs::path& dat, double f[3])
+{
+    std::ifstream in(dat);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("total force") == std::string::npos) continue;
+        while (std::getline(in, line)) {
+            std::istringstream row(line);
+            if (row >> f[0] >> f[1] >> f[2]) return true;
+        }
+    }
+    return false;
+}
+
+TEST(MixedParts, CouplingMassSpringAndEquationKeepTheirNodesAndTheSupportsHoldTheLoads)
+{
+    const fs::path dir = KelTest::TempDir("mixed_parts");
+    const std::string deck = KelTest::TestData("held/block_mixed.inp");
+    KelTest::UseAbaqusStandin();
+    KelVerify::ProgramRun run;
+    run.job.deck = deck;
+    run.job.outputDir = (dir / "cracked").string();
+    run.job.jobName = "mixed";
+    run.job.stress = kSigma;
+    run.job.crackType = 3;
+    run.job.dimensions = {kC, kA};
+    run.job.centre = Vec3D(0.0, kFace, 0.0);
+    run.job.templateRadius = 0.25;
+    run.job.templateShape.max_aspect = 1.0;
+    run.job.processors = 2;
+    run.job.reference = [](const Vec3D& p) {  // Newman and Raju on the 20 mm block
+        double phi = std::atan2((kFace - p.y) / kA, p.x / kC);
+        phi = std::min(phi, kPi - phi);
+        return KelTest::NewmanRajuSurfaceKI(kSigma, kA, kC, 20.0, 10.0, phi);
+    };
+    KelVerify::RunOnProgram(run);
+
+    // Every part beside the solids on its own nodes, each at its place in the uncracked deck.
+    const std::vector<std::string> parts{"MASS", "SPRINGA"};
+    const Scan before = ScanDeck(KelTest::ReadFile(deck), parts);
+    const Scan after = ScanDeck(KelTest::ReadFile(run.crackedDeck), parts);
+    ASSERT_EQ(before.elems.size(), 2u);
+    for (const auto& [id, nodes] : before.elems) {
+        ASSERT_TRUE(after.elems.count(id)) << "element " << id << " lost";
+        EXPECT_EQ(after.elems.at(id), nodes) << "element " << id;
+    }
+    for (const int n : {9999, 3, 1, 9, 7, 8}) {
+        ASSERT_TRUE(after.nodes.count(n)) << "node " << n << " not defined";
+        EXPECT_LE((after.nodes.at(n) - before.nodes.at(n)).Length(), 1e-9) << "node " << n << " moved";
+    }
+
+    // The supports hold what is applied: the pressure along z and the reference node's load
+    // along y, which reaches the body only through the coupling.
+    double reaction[3] = {};
+    ASSERT_TRUE(ReadTotalForce(fs::path(run.job.outputDir) / (run.job.jobName + ".dat"), reaction));
+    EXPECT_NEAR(reaction[0], 0.0, 1e-6 * kPressureForce);
+    EXPECT_NEAR(-reaction[1], kRefLoad, 1e-6 * kPressureForce);
+    EXPECT_NEAR(-reaction[2], kPressureForce, 1e-6 * kPressureForce);
+
+    // K_I at the deepest point within the handbook fit's band (about 5 %).
+    ASSERT_FALSE(run.front.empty());
+    const KelVerify::ProgramFrontValue* deepest = &run.front.front();
+    for (const KelVerify::ProgramFrontValue& v : run.front)
+        if (v.position.y < deepest->position.y) deepest = &v;
+    const double reference = run.job.reference(deepest->position);
+    EXPECT_NEAR(deepest->kiM, reference, 0.05 * reference);
+}
+
+}  // namespace
