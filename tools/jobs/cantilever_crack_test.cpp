@@ -29,6 +29,7 @@
 #include "testsupport/gz_text.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
+#include "testsupport/standins/ccx_totals.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/verify/program_job.hpp"
 
@@ -89,27 +90,6 @@ std::string KeywordLines(const std::string& deck)
     return out;
 }
 
-// The first "total force" block of a ccx .dat: the three components after its heading.
-bool ReadTotalForce(const fs::path& dat, double f[3])
-{
-    std::ifstream in(dat);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find("total force") == std::string::npos) continue;
-        while (std::getline(in, line)) {
-            std::istringstream row(line);
-            std::string a, b, c;
-            if (row >> a >> b >> c) {
-                f[0] = KTools::AtofC(a.c_str());
-                f[1] = KTools::AtofC(b.c_str());
-                f[2] = KTools::AtofC(c.c_str());
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 TEST(CantileverPenny, RootReactionIsTheEndLoadAndKIFollowsTheBendingStress)
 {
     const fs::path folder = KelTest::TempDir("cantilever_penny");
@@ -132,7 +112,7 @@ TEST(CantileverPenny, RootReactionIsTheEndLoadAndKIFollowsTheBendingStress)
     ASSERT_FALSE(SupportSetName(text).empty()) << "the cracked deck has no support:\n" << KeywordLines(text);
 
     double reaction[3] = {};
-    ASSERT_TRUE(ReadTotalForce(fs::path(run.job.outputDir) / "beam.dat", reaction))
+    ASSERT_TRUE(KelTest::ReadCcxTotalForce(fs::path(run.job.outputDir) / "beam.dat", reaction))
         << "no total force in the .dat of:\n" << KeywordLines(KelTest::ReadFile(run.crackedDeck));
     EXPECT_NEAR(reaction[0], 0.0, 1e-6 * kEndLoad);
     EXPECT_NEAR(-reaction[1], kEndLoad, 1e-6 * kEndLoad);

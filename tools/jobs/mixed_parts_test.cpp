@@ -20,6 +20,7 @@
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
+#include "testsupport/standins/ccx_totals.hpp"
 #include "tools/verify/program_job.hpp"
 
 namespace {
@@ -87,21 +88,6 @@ Scan ScanDeck(const std::string& text, const std::vector<std::string>& types)
     return scan;
 }
 
-// The total reaction ccx prints for a *NODE PRINT with TOTALS=ONLY (the first one of the file).
-bool ReadTotalForce(const fs::path& dat, double f[3])
-{
-    std::ifstream in(dat);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find("total force") == std::string::npos) continue;
-        while (std::getline(in, line)) {
-            std::istringstream row(line);
-            if (row >> f[0] >> f[1] >> f[2]) return true;
-        }
-    }
-    return false;
-}
-
 TEST(MixedParts, CouplingMassSpringAndEquationKeepTheirNodesAndTheSupportsHoldTheLoads)
 {
     const fs::path dir = KelTest::TempDir("mixed_parts");
@@ -142,7 +128,7 @@ TEST(MixedParts, CouplingMassSpringAndEquationKeepTheirNodesAndTheSupportsHoldTh
     // The supports hold what is applied: the pressure along z and the reference node's load
     // along y, which reaches the body only through the coupling.
     double reaction[3] = {};
-    ASSERT_TRUE(ReadTotalForce(fs::path(run.job.outputDir) / (run.job.jobName + ".dat"), reaction));
+    ASSERT_TRUE(KelTest::ReadCcxTotalForce(fs::path(run.job.outputDir) / (run.job.jobName + ".dat"), reaction));
     EXPECT_NEAR(reaction[0], 0.0, 1e-6 * kPressureForce);
     EXPECT_NEAR(-reaction[1], kRefLoad, 1e-6 * kPressureForce);
     EXPECT_NEAR(-reaction[2], kPressureForce, 1e-6 * kPressureForce);

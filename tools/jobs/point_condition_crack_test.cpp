@@ -26,6 +26,7 @@
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
+#include "testsupport/standins/ccx_totals.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/fem/tension_box_deck.hpp"
 #include "tools/verify/program_job.hpp"
@@ -129,21 +130,6 @@ int NodeAt(const Deck& deck, const Vec3D& p)
     return best;
 }
 
-// The first "total force" block of a ccx .dat: its three components.
-bool ReadTotalForce(const fs::path& dat, double f[3])
-{
-    std::ifstream in(dat);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find("total force") == std::string::npos) continue;
-        while (std::getline(in, line)) {
-            std::istringstream row(line);
-            if (row >> f[0] >> f[1] >> f[2]) return true;
-        }
-    }
-    return false;
-}
-
 KelTest::TensionBox Plate()
 {
     KelTest::TensionBox box;
@@ -229,7 +215,7 @@ TEST(PointConditionCrack, AMouthLoadIsDividedBetweenTheLipsAndTheReactionIsTheLo
     }
 
     double reaction[3] = {};
-    ASSERT_TRUE(ReadTotalForce(fs::path(run.job.outputDir) / (run.job.jobName + ".dat"), reaction));
+    ASSERT_TRUE(KelTest::ReadCcxTotalForce(fs::path(run.job.outputDir) / (run.job.jobName + ".dat"), reaction));
     const double tension = kSigma * 2.0 * kHalfWidth * kThickness;
     EXPECT_NEAR(reaction[0], 0.0, 1e-6 * tension);
     EXPECT_NEAR(reaction[1], 0.0, 1e-6 * tension);
