@@ -286,21 +286,30 @@ List<int> MarkRetainedNodes(FemModel& model, const List<int>& ids)
     return marked;
 }
 
+namespace {
+
+// The diagonal of the box round every node of `model` (0 for a model without nodes): the scale
+// of the places a kept node must keep.
+double BoxDiagonal(const FemModel& model)
+{
+    auto it = model.nodes.Begin();
+    if (!it.Valid()) return 0.0;
+    Vec3D lo = it.Value().position, hi = lo;
+    for (; it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    return (hi - lo).Length();
+}
+
+}  // namespace
+
 void CarryHeldNodes(FemModel& before, FemModel& cracked, const Dict<int, String>& held)
 {
     if (held.Count() == 0) return;
     const KTools::Set<int> solid = SolidNodes(before);
-    double size = 0.0;
-    if (auto it = before.nodes.Begin(); it.Valid()) {
-        Vec3D lo = it.Value().position, hi = lo;
-        for (; it.Valid(); it.Next()) {
-            const Vec3D& p = it.Value().position;
-            lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-            hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-        }
-        size = (hi - lo).Length();
-    }
-    const double tolerance = 1e-9 * size;
+    const double tolerance = 1e-9 * BoxDiagonal(before);
     for (auto it = held.Begin(); it.Valid(); it.Next()) {
         const int id = it.Key();
         const FemModel::Node* old = before.nodes.Lookup(id);
@@ -351,17 +360,7 @@ void CarrySolidTableNonSolids(const FemModel& before, FemModel& cracked)
 void RebuildSkins(const FemModel& before, FemModel& cracked, const List<int>& skins)
 {
     if (skins.Count() == 0) return;
-    double size = 0.0;
-    if (auto it = before.nodes.Begin(); it.Valid()) {
-        Vec3D lo = it.Value().position, hi = lo;
-        for (; it.Valid(); it.Next()) {
-            const Vec3D& p = it.Value().position;
-            lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-            hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-        }
-        size = (hi - lo).Length();
-    }
-    const double tolerance = 1e-9 * size;
+    const double tolerance = 1e-9 * BoxDiagonal(before);
 
     Dict<FemModel::Face, FemModel::Face> exterior;
     cracked.CollectElemFaces(exterior);
