@@ -135,19 +135,25 @@ protected:
         auto* cover = new FX::FXMainWindow(app, "cover", nullptr, nullptr, FX::DECOR_ALL, 0, 0, 420, 320);
         new FX::FXLabel(cover, "covering the view", nullptr, FX::LAYOUT_FILL);
         Show(cover);
-        int x = 0, y = 0;
-        window->translateCoordinatesTo(x, y, app->getRootWindow(), 0, 0);
-        int cx = 0, cy = 0;
-        cover->translateCoordinatesTo(cx, cy, app->getRootWindow(), 0, 0);
-        cover->move(cover->getX() + x - cx, cover->getY() + y - cy);
-        cover->raise();
-        PumpUntil([&] {
+        // The window manager places and stacks a new window in its own time and may move it
+        // after the first move (its placement policy), so the cover is put over the view and
+        // raised again until the server shows it there.
+        const auto coverTheView = [&] {
+            int x = 0, y = 0;
+            window->translateCoordinatesTo(x, y, app->getRootWindow(), 0, 0);
+            int cx = 0, cy = 0;
             cover->translateCoordinatesTo(cx, cy, app->getRootWindow(), 0, 0);
-            return cx == x && cy == y;
-        });
-        // The window manager restacks the windows in its own time.
-        EXPECT_TRUE(WaitFor([this] { return !KelTest::PixelNear(ScreenCentre(), KelTest::kGreen); },
-                            "the cover to cover the view"));
+            if (cx != x || cy != y) cover->move(cover->getX() + x - cx, cover->getY() + y - cy);
+            cover->raise();
+        };
+        coverTheView();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                if (!KelTest::PixelNear(ScreenCentre(), KelTest::kGreen)) return true;
+                coverTheView();
+                return false;
+            },
+            "the cover to cover the view"));
         ExpectCaptureShowsTheSquare(prefix + "_covered.png");
         delete cover;
         RunIdle();
