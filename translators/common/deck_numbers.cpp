@@ -110,4 +110,22 @@ double Finite(double value, const KTools::String& text)
 
 double FiniteReal(const KTools::String& text) { return Real(text, Exponents::kLettered); }
 
+KTools::String NotAnIntegerField::Reason() const
+{
+    return KTools::String::Format("field \"%s\" is not an integer (an optional sign and digits within the int range)",
+                                  text.CStr());
+}
+
+int Integer(const KTools::String& text)
+{
+    const std::string_view field = TrimmedView(std::string_view(text.CStr(), static_cast<std::size_t>(text.Length())));
+    if (field.empty()) return 0;
+    std::size_t at = IsSign(field[0]) ? 1 : 0;
+    const std::string_view digits = Digits(field, at);
+    bool inRange = false;
+    const int value = KTools::AtoiC(field, inRange);
+    if (digits.empty() || at != field.size() || !inRange) throw NotAnIntegerField{KTools::TrimBlanks(text)};
+    return value;
+}
+
 }  // namespace DeckNumbers

@@ -65,4 +65,18 @@ double Finite(double value, const KTools::String& text);
 /// The field read by the rule with lettered exponents (Real).
 double FiniteReal(const KTools::String& text);
 
+/// An integer field the rule refuses: not blanks around an optional sign and digits, or beyond
+/// the int range.
+struct NotAnIntegerField : BadField {
+    using BadField::BadField;
+    /// "field \"<text>\" is not an integer (an optional sign and digits within the int range)".
+    KTools::String Reason() const override;
+};
+
+/// The value of the integer field `text` (an id, a degree of freedom, a count): blanks around an
+/// optional sign and digits, in the int range; an all-blank field reads 0. "15abc", "1.5" and
+/// "99999999999" throw NotAnIntegerField: read as their leading digits they would put a load, a
+/// tie or an element on another node without a word.
+int Integer(const KTools::String& text);
+
 }  // namespace DeckNumbers

@@ -9,6 +9,7 @@
 #include <locale>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "testsupport/log_capture.hpp"
 #include "testsupport/deck_number_texts.hpp"
@@ -135,6 +136,55 @@ TEST(NastranNumbers, CardFieldTable)
     EXPECT_EQ(fixed.FindNode(1)->position.x, -10.0);
     EXPECT_EQ(fixed.FindNode(1)->position.y, 0.0015);
     EXPECT_EQ(fixed.FindNode(1)->position.z, 15.0);
+}
+
+// Id fields of the mesh and its sets are read whole: a grid, element, property or set id that is
+// not an integer fails the read naming the file, the card's line and the field.
+TEST(NastranNumbers, IdFieldTable)
+{
+    const std::vector<std::string> cards = {"BEGIN BULK",         "GRID,1,,0.,0.,0.",     "GRID,2,,1.,0.,0.",
+                                            "GRID,3,,0.,1.,0.",   "GRID,4,,0.,0.,1.",     "CTETRA,1,1,1,2,3,4",
+                                            "SET1,5,1,2",         "SET1,6,1,THRU,4",      "ENDDATA"};
+    auto deck = [&](int line, int field, const std::string& value) {
+        std::string out;
+        for (int i = 0; i < static_cast<int>(cards.size()); ++i) {
+            std::string row = cards[i];
+            if (i + 1 == line) {
+                std::vector<std::string> fields;
+                std::size_t from = 0;
+                for (std::size_t comma; (comma = row.find(',', from)) != std::string::npos; from = comma + 1)
+                    fields.push_back(row.substr(from, comma - from));
+                fields.push_back(row.substr(from));
+                fields[field] = value;
+                row.clear();
+                for (std::size_t f = 0; f < fields.size(); ++f) row += (f > 0 ? "," : "") + fields[f];
+            }
+            out += row + "\n";
+        }
+        return out;
+    };
+    const KTools::FemModel sound = NastranTest::Read(NastranTest::Scratch("id_fields.bdf", deck(0, 0, "")));
+    ASSERT_NE(sound.FindElem(1), nullptr);
+    struct Place {
+        int line, field;
+        const char* what;
+    };
+    const Place places[] = {{3, 1, "grid id"},     {3, 2, "grid system"}, {6, 1, "element id"}, {6, 2, "property id"},
+                            {6, 5, "element grid"}, {7, 2, "set member"},  {8, 4, "set range end"}};
+    for (const Place& place : places)
+        for (const char* bad : {"15abc", "1.5", "99999999999"}) {
+            SCOPED_TRACE(std::string(place.what) + " \"" + bad + "\"");
+            const std::string path = NastranTest::Scratch("id_fields.bdf", deck(place.line, place.field, bad));
+            KelTest::LogCapture log;
+            try {
+                NastranTest::Read(path);
+                ADD_FAILURE() << "read";
+            } catch (const NastranFileStack::FormatError& e) {
+                EXPECT_EQ(std::string(e.Text().CStr()),
+                          path + ", line " + std::to_string(place.line) + ": field \"" + bad +
+                              "\" is not an integer (an optional sign and digits within the int range)");
+            }
+        }
 }
 
 TEST(NastranNumbers, FormatRealByHand)

@@ -152,7 +152,7 @@ void ReadCoupling(AbaqusModelReader& reader)
     String refSet;
     if (StartsWithDigit(refText)) {
         FemModel::IdSet* set = model.GetOrAddNodeSet(String::Format("cp_%d_ref_node", id));
-        set->AddId(KTools::AtoiC(refText.CStr()));
+        set->AddId(DeckNumbers::Integer(refText));
         refSet = set->name;
     } else {
         refSet = ToModelName(refText);
@@ -202,7 +202,7 @@ void ReadRigidBody(AbaqusModelReader& reader)
     const int id = model.highestIds.rigidBody + 1;
     String refSet;
     if (StartsWithDigit(refText)) {
-        const int node = KTools::AtoiC(refText.CStr());
+        const int node = DeckNumbers::Integer(refText);
         if (model.FindNode(node) == nullptr && model.FindRefNode(node) == nullptr) {
             AbaqusModelReader::Warn("*RIGID BODY reference node %d does not exist, keyword ignored: %s", node,
                                     keywordLine.CStr());
@@ -276,8 +276,8 @@ void ReadMpcLines(AbaqusModelReader& reader)
             }
             // The constrained node is the record's second list, the nodes it follows its first.
             FemModel::Constraint* mpc = model.AddConstraint(NextConstraintId(model), row->type);
-            mpc->secondNodes.Append(KTools::AtoiC(files[1].CStr()));
-            for (int i = 2; i < row->fields; ++i) mpc->nodes.Append(KTools::AtoiC(files[i].CStr()));
+            mpc->secondNodes.Append(DeckNumbers::Integer(files[1]));
+            for (int i = 2; i < row->fields; ++i) mpc->nodes.Append(DeckNumbers::Integer(files[i]));
             mpc->values.Ensure();
         } else {
             AbaqusModelReader::Warn("MPC type %s not handled yet", first.CStr());
@@ -345,11 +345,11 @@ void ReadTermLine(AbaqusModelReader& reader, EquationTerms& terms)
     const int groups = files.NumValues() / 3;
     for (int g = 0; g < groups; ++g) {
         const String label = files[3 * g];
-        const int dof = KTools::AtoiC(files[3 * g + 1].CStr());
+        const int dof = DeckNumbers::Integer(files[3 * g + 1]);
         const double coefficient = DeckNumbers::FiniteReal(files[3 * g + 2]);
         const bool nodeTerm = StartsWithDigit(label);
         if (nodeTerm) {
-            const int id = KTools::AtoiC(label.CStr());
+            const int id = DeckNumbers::Integer(label);
             terms.nodes.Append(id);
             ++terms.nodeTerms;
             if (reader.model->FindNode(id) == nullptr && reader.model->FindRefNode(id) == nullptr)
@@ -399,13 +399,21 @@ void StoreTerms(AbaqusModelReader& reader, const EquationTerms& terms)
 void ReadEquation(AbaqusModelReader& reader)
 {
     AbaqusFileStack& files = reader.files;
+    DeclareParams(reader.params, {{"REMOVE", 1}, {"REMOVE ALL", 1}});
+    const Dict<String, String>& values = ParseKeywordParams(reader.params, files, false);
+    if (HasParam(values, "REMOVE") || HasParam(values, "REMOVE ALL")) {
+        // A step's removal of equations names node sets and degrees of freedom, not terms: it
+        // travels as the step's own text.
+        reader.passThroughRequest = 1;
+        return;
+    }
     files.NextLine();
     if (EndsBlock(files)) {
         files.PushBackLine();
         return;
     }
     EquationTerms terms;
-    terms.declared = KTools::AtoiC(files[0].CStr());
+    terms.declared = DeckNumbers::Integer(files[0]);
     files.NextLine();
     for (;;) {
         bool complete = false;
@@ -439,7 +447,7 @@ void ReadEquation(AbaqusModelReader& reader)
         }
         StoreTerms(reader, terms);
         terms = EquationTerms();
-        terms.declared = KTools::AtoiC(files[0].CStr());
+        terms.declared = DeckNumbers::Integer(files[0]);
         files.NextLine();
         if (EndsBlock(files)) {
             AbaqusModelReader::Warn("Error processing *EQUATION: a term count without terms");

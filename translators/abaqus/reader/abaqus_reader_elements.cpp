@@ -5,6 +5,7 @@
 #include "translators/abaqus/reader/abaqus_element_types.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/reader/abaqus_reader_sets.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -51,22 +52,22 @@ void ReadOtherElements(AbaqusModelReader& reader, const String& type, const Stri
     List<int> ids;
     files.NextLine();
     while (IsDataLine(files)) {
-        int id = KTools::AtoiC(files[0].CStr());
+        int id = DeckNumbers::Integer(files[0]);
         List<int> nodes;
         auto addNode = [&](const String& field) {
             if (reader.structureLevel != AbaqusModelReader::kAssemblyLevel) {
-                nodes.Append(KTools::AtoiC(field.CStr()));
+                nodes.Append(DeckNumbers::Integer(field));
                 return;
             }
             if (field.CharAt(0) >= '0' && field.CharAt(0) <= '9') {
-                const int written = KTools::AtoiC(field.CStr());
+                const int written = DeckNumbers::Integer(field);
                 const int* mapped = reader.assemblyNodeIds.Lookup(written);
                 nodes.Append(mapped != nullptr ? *mapped : written);
                 return;
             }
             const int dot = field.Find('.');
             const String instance = dot < 0 ? String() : field.Substring(0, dot);
-            const int node = KTools::AtoiC(dot < 0 ? field.CStr() : field.Substring(dot + 1, -1).CStr());
+            const int node = DeckNumbers::Integer(dot < 0 ? field : field.Substring(dot + 1, -1));
             const Dict<int, int>* map = reader.instanceNodeIds.Lookup(instance);
             const int* mapped = map != nullptr ? map->Lookup(node) : nullptr;
             if (mapped == nullptr) {
@@ -129,7 +130,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
         files.NextLine();
     bool cut = false;
     while (IsDataLine(files)) {
-        int id = KTools::AtoiC(files[0].CStr());
+        int id = DeckNumbers::Integer(files[0]);
         ++reader.solidElementsGiven;
         nodes.Clear();
         int first = 1;
@@ -144,7 +145,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
                 const String& field = line[i];
                 if (field.IsEmpty()) continue;
                 if (nodes.Count() < need)
-                    nodes.Append(KTools::AtoiC(field.CStr()));
+                    nodes.Append(DeckNumbers::Integer(field));
                 else
                     ++extra;
             }
@@ -329,7 +330,9 @@ void ReadElset(AbaqusModelReader& reader)
             for (int i = 0; i < n; ++i) {
                 const String& value = files[i];
                 if (value.IsEmpty()) continue;
-                const int id = KTools::AtoiC(value.CStr());
+                // A name starts with a letter: a member that starts with a digit is an id, read
+                // whole ("15abc" is refused, not read as 15).
+                const int id = std::isdigit(static_cast<unsigned char>(value.CharAt(0))) != 0 ? DeckNumbers::Integer(value) : 0;
                 if (id >= 1)
                     ids.Append(id);
                 else

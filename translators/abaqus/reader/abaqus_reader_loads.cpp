@@ -64,7 +64,7 @@ Target ResolveTarget(AbaqusModelReader& reader, const String& field, const char*
 {
     Target target;
     if (StartsWithDigit(field)) {
-        target.node = KTools::AtoiC(field.CStr());
+        target.node = DeckNumbers::Integer(field);
         return target;
     }
     const int node = AbaqusInstanceNodeId(reader, field);
@@ -109,9 +109,11 @@ void SetNonZero(AbaqusModelReader& reader, const char* name)
 void AbaqusModelReader::ReadBoundaryDofs(List<int>& dofs)
 {
     dofs.Clear();
-    if (files.NumValues() > 2) {
-        const int first = KTools::AtoiC(files[1].CStr());
-        const int last = files[2].IsEmpty() ? first : KTools::AtoiC(files[2].CStr());
+    // A type name ("ENCASTRE", "XSYMM") may come with trailing empty fields; numbers are read
+    // whole, so that "1a" is refused rather than read as 1.
+    if (files.NumValues() > 2 && !std::isalpha(static_cast<unsigned char>(KTools::TrimBlanks(files[1]).CharAt(0)))) {
+        const int first = DeckNumbers::Integer(files[1]);
+        const int last = KTools::TrimBlanks(files[2]).IsEmpty() ? first : DeckNumbers::Integer(files[2]);
         // No degree of freedom above 11 is read: a range beyond it stops there, so that a
         // mistyped last field cannot run through millions of numbers.
         const int limit = std::min(last, std::max(first, 11));
@@ -340,7 +342,7 @@ void ReadCload(AbaqusModelReader& reader)
             onCrackFaces = reader.crackFaceNodes.Contains(target.node);
         }
         if (onCrackFaces && !reader.keepCrackFaceLoads) continue;
-        const int dof = KTools::AtoiC(files[1].CStr());
+        const int dof = DeckNumbers::Integer(files[1]);
         const double magnitude = files.NumValues() >= 3 ? DeckNumbers::FiniteReal(files[2]) : 0.0;
         if (!nonZero && magnitude != 0) {
             nonZero = true;

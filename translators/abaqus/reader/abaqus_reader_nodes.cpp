@@ -1,4 +1,5 @@
 // *NODE and *NSET, and the lookups of node sets and instance-qualified nodes.
+#include <cctype>
 #include <climits>
 #include <cmath>
 
@@ -22,10 +23,10 @@ namespace AbaqusSets {
 bool ReadTriple(AbaqusFileStack& files, const char* keyword, Triple& triple)
 {
     const int n = files.NumValues();
-    triple.first = KTools::AtoiC(files[0].CStr());
-    triple.last = KTools::AtoiC(files[1].CStr());
+    triple.first = DeckNumbers::Integer(files[0]);
+    triple.last = DeckNumbers::Integer(files[1]);
     // An empty step field is the default step, as a missing one is.
-    triple.step = n == 3 && !files[2].IsEmpty() ? KTools::AtoiC(files[2].CStr()) : 1;
+    triple.step = n == 3 && !files[2].IsEmpty() ? DeckNumbers::Integer(files[2]) : 1;
     // A step of 0 or below never reaches the last id, and a range beyond any model's size
     // would fill memory before anything could be checked.
     if (triple.step < 1 || triple.first > triple.last || triple.Count() > AbaqusModelReader::kMaxGenerateIds) {
@@ -164,7 +165,7 @@ void ReadNode(AbaqusModelReader& reader)
         AbaqusFileIterator& line = files.Current();
         const int n = line.NumValues();
         if (n < 3) break;
-        const int written = KTools::AtoiC(line[0].CStr());
+        const int written = DeckNumbers::Integer(line[0]);
         double p[3] = {DeckNumbers::FiniteReal(line[1]), DeckNumbers::FiniteReal(line[2]),
                        n >= 4 ? DeckNumbers::FiniteReal(line[3]) : 0.0};
         if (system == "C") {
@@ -247,7 +248,9 @@ void ReadNset(AbaqusModelReader& reader)
             for (int i = 0; i < n; ++i) {
                 const String& value = files[i];
                 if (value.IsEmpty()) continue;
-                const int id = KTools::AtoiC(value.CStr());
+                // A name starts with a letter: a member that starts with a digit is an id, read
+                // whole ("15abc" is refused, not read as 15).
+                const int id = std::isdigit(static_cast<unsigned char>(value.CharAt(0))) != 0 ? DeckNumbers::Integer(value) : 0;
                 if (id >= 1)
                     ids.Append(id);
                 else

@@ -93,6 +93,63 @@ TEST(AbaqusReadNode, LoadMagnitudeInFortranForm)
     EXPECT_NE(log.Text().find("deck.inp, line 6: field \"-10abc\" is not a number"), std::string::npos) << log.Text();
 }
 
+// Id fields are read whole: a node, element, set member, degree of freedom or term count that
+// is not an integer ("15abc" read as 15 would put the element, the load or the tie on another
+// node) fails the read naming the file, the line and the field, wherever the field stands.
+TEST(AbaqusReadIds, IdFieldTable)
+{
+    const std::vector<std::string> deck = {
+        "*NODE", "1, 0, 0, 0", "2, 1, 0, 0", "3, 1, 1, 0", "4, 0, 1, 0", "5, 0, 0, 1", "6, 1, 0, 1", "7, 1, 1, 1",
+        "8, 0, 1, 1", "*ELEMENT, TYPE=C3D8, ELSET=E", "1, 1, 2, 3, 4, 5, 6, 7, 8", "*ELEMENT, TYPE=SPRINGA, ELSET=S",
+        "2, 5, 6", "*NSET, NSET=N", "1, 2", "*NSET, NSET=G, GENERATE", "1, 8, 1", "*EQUATION", "2",
+        "5, 1, 1.0, 6, 1, -1.0", "*MPC", "LINEAR, 7, 8, 6", "*STEP", "*STATIC", "*BOUNDARY", "1, 1, 3", "*CLOAD",
+        "7, 2, 10.", "*END STEP"};
+    auto text = [&](int line, int field, const std::string& value) {
+        std::string out;
+        for (int i = 0; i < static_cast<int>(deck.size()); ++i) {
+            std::string row = deck[i];
+            if (i + 1 == line) {
+                std::vector<std::string> fields;
+                std::size_t from = 0;
+                for (std::size_t comma; (comma = row.find(',', from)) != std::string::npos; from = comma + 1)
+                    fields.push_back(row.substr(from, comma - from));
+                fields.push_back(row.substr(from));
+                fields[field] = (field > 0 ? " " : "") + value;
+                row.clear();
+                for (std::size_t f = 0; f < fields.size(); ++f) row += (f > 0 ? "," : "") + fields[f];
+            }
+            out += row + "\n";
+        }
+        return out;
+    };
+    {
+        KelTest::LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(Read(model, "abaqus_id_fields", text(0, 0, ""))) << log.Text();
+        EXPECT_NE(model.FindElem(1), nullptr);
+    }
+    struct Place {
+        int line, field;
+        const char* what;
+    };
+    const Place places[] = {{3, 0, "node id"},          {11, 0, "element id"},      {11, 4, "element node"},
+                            {13, 2, "spring node"},     {15, 1, "set member"},      {17, 1, "generated set end"},
+                            {19, 0, "equation terms"},  {20, 3, "equation node"},   {20, 1, "equation dof"},
+                            {22, 2, "mpc node"},        {26, 1, "boundary dof"},    {26, 2, "boundary last dof"},
+                            {28, 0, "load node"},       {28, 1, "load dof"}};
+    for (const Place& place : places)
+        for (const char* bad : {"15abc", "1.5", "99999999999"}) {
+            SCOPED_TRACE(std::string(place.what) + " \"" + bad + "\"");
+            KelTest::LogCapture log;
+            FemModel model;
+            EXPECT_FALSE(Read(model, "abaqus_id_fields", text(place.line, place.field, bad)));
+            EXPECT_NE(log.Text().find("deck.inp, line " + std::to_string(place.line) + ": field \"" + bad +
+                                      "\" is not an integer"),
+                      std::string::npos)
+                << log.Text();
+        }
+}
+
 TEST(AbaqusReadNode, CoordinateSystemsOfNodeLines)
 {
     FemModel model;

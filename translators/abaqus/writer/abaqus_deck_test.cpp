@@ -169,7 +169,10 @@ TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
             continue;
         }
         try {
-            if (ReadAbaqusModel(full, deck.path.c_str(), 0, 0, false)) ++read;
+            if (ReadAbaqusModel(full, deck.path.c_str(), 0, 0, false))
+                ++read;
+            else
+                ADD_FAILURE() << deck.name << " was not read: " << log.Text();
             ReadAbaqusGlobalModel(global, deck.path.c_str());
             ReadAbaqusMeshOnly(mesh, deck.path.c_str());
         } catch (const KTools::FileIterator::NumValuesExc& e) {

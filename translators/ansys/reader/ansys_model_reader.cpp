@@ -191,6 +191,14 @@ int AnsysModelReader::DeclaredRecordCount(int index)
     return count >= 0 ? count : -1;
 }
 
+int AnsysModelReader::IdField(const KTools::String& text)
+{
+    const KTools::String field = KTools::TrimBlanks(text);
+    const char first = field.IsEmpty() ? '\0' : field.CharAt(0);
+    const bool number = (first >= '0' && first <= '9') || first == '-' || first == '+';
+    return number ? BlockIntField(field) : AnsysIntField(field.CStr());
+}
+
 int AnsysModelReader::BlockIntField(const char* text)
 {
     int value = 0;

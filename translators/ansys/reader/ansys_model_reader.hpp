@@ -236,6 +236,10 @@ public:
     /// and the field when the text is no number of that kind.
     int BlockIntField(const KTools::String& text) { return BlockIntField(text.CStr()); }
     int BlockIntField(const char* text);
+    /// A node or element id of a command line: a field that starts as a number is read whole
+    /// (BlockIntField: "15abc" fails the read at its line, not read as 15); any other text (a
+    /// component's name) reads 0, as before.
+    int IdField(const KTools::String& text);
     double BlockRealField(const KTools::String& text) { return BlockRealField(text.CStr()); }
     double BlockRealField(const char* text);
     /// Fails the read when a block declared `declared` records (-1: no declaration) and the

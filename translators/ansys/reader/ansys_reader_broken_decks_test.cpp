@@ -73,6 +73,55 @@ TEST(AnsysBrokenDecks, BrokenBlockInAnIncludeFailsNamingTheIncludeAndLine)
     }
 }
 
+// A node id of a command line (a support, a force) that starts as a number but is none ("15abc",
+// "1.5") fails the read at its line instead of putting the load on node 15 or 1.
+TEST(AnsysBrokenDecks, ANodeIdOfACommandLineThatIsNoIntegerFailsAtItsLine)
+{
+    auto deck = [](const std::string& support, const std::string& force) {
+        std::string text = "/PREP7\nET,1,185\nNBLOCK,6,SOLID,         4,         4\n(3i9,6e21.13e3)\n";
+        const char* const nodes[] = {"0.0000000000000E+000 0.0000000000000E+000 0.0000000000000E+000",
+                                     "1.0000000000000E+000 0.0000000000000E+000 0.0000000000000E+000",
+                                     "0.0000000000000E+000 1.0000000000000E+000 0.0000000000000E+000",
+                                     "0.0000000000000E+000 0.0000000000000E+000 1.0000000000000E+000"};
+        for (int n = 0; n < 4; ++n) text += "        " + std::to_string(n + 1) + "        0        0 " + nodes[n] + "\n";
+        text += "N,R5.3,LOC,       -1,\nEBLOCK,19,SOLID,         1,         1\n(19i9)\n";
+        for (const int v : {1, 1, 1, 1, 0, 0, 0, 0, 8, 0, 1, 1, 2, 3, 3, 4, 4, 4, 4}) {
+            const std::string f = std::to_string(v);
+            text += std::string(9 - f.size(), ' ') + f;
+        }
+        return text + "\n       -1\nD," + support + ",UX,0.0\nF," + force + ",FX,10.0\nFINISH\n";
+    };
+    const std::string dir = KelTest::TempDir("ansys_id_fields");
+    KelTest::WriteFile(dir + "/sound.cdb", deck("1", "2"));
+    {
+        LogCapture log;
+        FemModel model;
+        EXPECT_TRUE(ReadAnsysModel(model, String((dir + "/sound.cdb").c_str()), kAnsysReadOrdinary, 0, false))
+            << log.Text();
+    }
+    struct Case {
+        const char* support;
+        const char* force;
+        int line;
+        const char* field;
+    };
+    const Case cases[] = {{"15abc", "2", 14, "15abc"}, {"1", "2x", 15, "2x"}, {"1.5", "2", 14, "1.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string path = dir + "/bad.cdb";
+        KelTest::WriteFile(path, deck(c.support, c.force));
+        LogCapture log;
+        FemModel model;
+        try {
+            ReadAnsysModel(model, String(path.c_str()), kAnsysReadOrdinary, 0, false);
+            ADD_FAILURE() << "read";
+        } catch (const AnsysFileStack::FormatError& e) {
+            EXPECT_EQ(e.lineNumber, c.line);
+            EXPECT_EQ(std::string(e.reason.CStr()), std::string("field \"") + c.field + "\" is not an integer");
+        }
+    }
+}
+
 // Byte ranges of the blocks of a deck text: from the start of the command line to the end of
 // the line that closes it (NBLOCK's "N," line, EBLOCK's -1, a component's last record line).
 std::vector<std::pair<size_t, size_t>> BlockSpans(const std::string& text)

@@ -283,21 +283,21 @@ void AnsysModelReader::OnEn()
     else if (release == "R5.4") idToken = 8;
     else if (release == "R5.5" || release.ToUpper() == "UNBL") idToken = 9;
     else return;
-    record.id = AnsysIntField(attributes[idToken].CStr());
+    record.id = IdField(attributes[idToken]);
     if (record.id == -1) return;
 
     // NODE lines: eight ids from token 3 on the first, up to eight more on each of two more.
     input->NextLine();
-    for (int t = 3; t < 3 + kNodesPerLine; ++t) record.nodes.Append(AnsysIntField(input->Current()[t].CStr()));
+    for (int t = 3; t < 3 + kNodesPerLine; ++t) record.nodes.Append(IdField(input->Current()[t]));
     if (nodeCount > kNodesPerLine) {
         input->NextLine();
         const int more = std::min(nodeCount - kNodesPerLine, kNodesPerLine);
-        for (int k = 0; k < more; ++k) record.nodes.Append(AnsysIntField(input->Current()[3 + k].CStr()));
+        for (int k = 0; k < more; ++k) record.nodes.Append(IdField(input->Current()[3 + k]));
     }
     if (nodeCount > 2 * kNodesPerLine) {
         input->NextLine();
         const int more = nodeCount > 23 ? kNodesPerLine : nodeCount - 2 * kNodesPerLine;
-        for (int k = 0; k < more; ++k) record.nodes.Append(AnsysIntField(input->Current()[3 + k].CStr()));
+        for (int k = 0; k < more; ++k) record.nodes.Append(IdField(input->Current()[3 + k]));
     }
     // The older form has no element coordinate system, section number or shape key.
     record.coordSys = 0;

@@ -91,7 +91,9 @@ void ReadBlock(AnsysFileStack& input, const FemModel& model, KTools::List<LoadEn
         AnsysFileIterator& line = input.Current();
         if (AnsysIntField(line[0].CStr()) == -1) break;
         if (format.ReadFields(line.LineText(), fields) < 4) break;
-        const int node = AnsysIntField(line[0].CStr());
+        int node = 0;
+        if (!ParseAnsysIntText(line[0].CStr(), node))
+            input.Fail(String::Format("field \"%s\" is not an integer", line[0].CStr()));
         const String label = line[1];
         const String value = line[2];
         if (ModelHasNode(model, node))
@@ -442,7 +444,7 @@ void AnsysModelReader::OnD()
     } else {
         do {
             AnsysFileIterator& line = input->Current();
-            const int node = AnsysIntField(line[1].CStr());
+            const int node = IdField(line[1]);
             const String label = line[2];
             const String value = line[3];
             if (ModelHasNode(*model, node))
@@ -497,7 +499,7 @@ void AnsysModelReader::OnF()
     } else {
         do {
             AnsysFileIterator& line = input->Current();
-            const int node = AnsysIntField(line[1].CStr());
+            const int node = IdField(line[1]);
             if (!crackFaceNodes.Contains(node)) {
                 const String label = line[2];
                 const String value = line[3];

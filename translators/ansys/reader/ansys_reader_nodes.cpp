@@ -146,16 +146,16 @@ void AnsysModelReader::OnNode()
 {
     section = AnsysValueNames::kPreSolu;
     AnsysFileIterator& line = input->Current();
-    const int nodeId = AnsysIntField(line[3].CStr());
-    if (nodeId == -1) return;  // the NBLOCK closing line met outside a block
-
-    // The release named in token 1 fixes where the values begin.
+    // The release named in token 1 fixes where the values begin; a line of no release (the
+    // command form N,id,x,y,z) is not this record.
     const String& release = line[1];
     int first = 0;
     if (release == "R5.0") first = 4;
     else if (release == "R5.1" || release == "R5.2") first = 5;
     else if (release == "R5.3" || UpperEquals(release, "UNBL")) first = 6;
     else return;
+    const int nodeId = IdField(line[3]);
+    if (nodeId == -1) return;  // the NBLOCK closing line met outside a block
 
     String texts[3];
     for (int k = 0; k < 3; ++k) texts[k] = first + k < line.NumValues() ? line[first + k] : String("0");

@@ -404,6 +404,10 @@ double ParseNastranReal(const KTools::String& text);
 double ParseNastranFiniteReal(const KTools::String& text);
 /// The integer of a field as atoi reads it ("C" locale, clamped to the int range).
 int ParseNastranInt(const KTools::String& text);
+/// An id field of a card by the deck rule (DeckNumbers::Integer): blank reads 0; a field that is
+/// no integer ("15abc", "1.5") or beyond the int range throws DeckNumbers::BadField, which the
+/// reader's pass turns into a failure at the card.
+int NastranIdField(const KTools::String& text);
 
 /// Whether a NASTRAN file (opened by the caller) holds quadratic solid elements, judged from its
 /// small-field element lines: a CHEXA or CPENTA whose next line holds more than two values, a

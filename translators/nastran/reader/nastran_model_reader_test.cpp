@@ -261,6 +261,33 @@ TEST(NastranModelReader, MeshOnlyReaderTakesTheMesh)
     EXPECT_TRUE(model.HasOtherElem(3));
 }
 
+// A line or shell element names the grids of its card's layout and no other field: a spring's
+// components, a bar's orientation vector, a shell's angle or material system are no nodes
+// (taken as nodes, they would hold nodes of the mesh the element does not use).
+TEST(NastranModelReader, LineAndShellElementsNameOnlyTheirGrids)
+{
+    std::string deck = "BEGIN BULK\n";
+    for (int g = 1; g <= 9; ++g) deck += "GRID," + std::to_string(g) + ",," + std::to_string(g) + ".,0.,0.\n";
+    deck += "CTETRA,1,1,1,2,3,4\nPSOLID,1,1\n"
+            "CELAS2,10,1.5E3,7,1,8,3\nCBAR,11,2,5,6,0.,1.,0.\nCBAR,12,2,5,6,9\nCBEAM,13,2,5,6,1.,0.,0.\n"
+            "CROD,14,3,1,2\nCQUAD4,15,4,1,2,3,4,5\nCTRIA3,16,4,1,2,3,30.\nCBUSH,17,5,7,,0.,0.,1.\n"
+            "CQUAD8,18,4,1,2,3,4,5,6,+Q\n+Q,7,8,1.,1.,1.,1.\nCTRIA6,19,4,1,2,3,,,,3\n";
+    FemModel model;
+    std::istringstream unused;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(ReadNastranModel(unused, model, WriteDeck("line_shell.bdf", deck).c_str(), 0, 0)) << log.Text();
+    const std::vector<std::pair<int, std::vector<int>>> expected = {
+        {10, {7, 8}},       {11, {5, 6}},          {12, {5, 6, 9}}, {13, {5, 6}},
+        {14, {1, 2}},       {15, {1, 2, 3, 4}},    {16, {1, 2, 3}}, {17, {7}},
+        {18, {1, 2, 3, 4, 5, 6, 7, 8}}, {19, {1, 2, 3}}};
+    for (const auto& [id, nodes] : expected) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(model.HasOtherElem(id));
+        const FemModel::Elem& elem = *model.otherElems.Lookup(id);
+        EXPECT_EQ(std::vector<int>(elem.nodes.begin(), elem.nodes.end()), nodes);
+    }
+}
+
 // Mutated and truncated decks end in a model or the documented FileOpenError, never in a crash,
 // a hang or another exception, through each of the three reading entries; a card that cannot be
 // used is reported with the file and its line.
@@ -310,7 +337,8 @@ TEST(NastranModelReader, MutatedDecksNeverCrash)
                 }
             }
         }
-        EXPECT_GT(read, 250);
+        // Most mutations still read; a mutated id or real field that is no number is refused by line.
+        EXPECT_GT(read, 225);
     }
 }
 

@@ -67,3 +67,5 @@ double ParseNastranFiniteReal(const KTools::String& field)
 }
 
 int ParseNastranInt(const KTools::String& text) { return KTools::AtoiC(text.CStr()); }
+
+int NastranIdField(const KTools::String& text) { return DeckNumbers::Integer(text); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -23,15 +24,49 @@ using KTools::Vec3D;
 bool IsBlank(const String& field) { return field.IsEmpty(); }
 
 // The grids of an element card: the fields from the third on, up to the first blank or negative
-// one.
+// one; each is read whole ("15abc" is refused, not read as grid 15).
 List<int> GridList(const List<String>& fields)
 {
     List<int> grids;
     for (int i = 2; i < fields.Count(); ++i) {
         if (IsBlank(fields[i])) break;
-        const int grid = ParseNastranInt(fields[i]);
+        const int grid = NastranIdField(fields[i]);
         if (grid < 0) break;
         grids.Append(grid);
+    }
+    return grids;
+}
+
+// The grids of a line or shell element card, by the card's own layout: the fields that are
+// grids and no other (a spring's components, a bar's orientation vector, a shell's angle or
+// material system are no nodes). A blank grid (a grounded spring or bush end, an omitted shell
+// mid-side node) is none.
+List<int> NativeGrids(const String& keyword, const List<String>& fields)
+{
+    std::vector<int> positions;
+    if (keyword == "CELAS2")
+        positions = {2, 4};
+    else if (keyword == "CROD")
+        positions = {2, 3};
+    else if (keyword == "CBAR" || keyword == "CBEAM" || keyword == "CBUSH") {
+        positions = {2, 3};
+        // The orientation by a grid G0 instead of a vector: an integer in X1 with X2, X3 blank.
+        const bool g0 = fields.Count() > 4 && !IsBlank(fields[4]) && fields[4].Find('.') < 0 &&
+                        (fields.Count() <= 5 || IsBlank(fields[5])) && (fields.Count() <= 6 || IsBlank(fields[6]));
+        if (g0) positions.push_back(4);
+    } else if (keyword == "CTRIA3" || keyword == "CTRIAR")
+        positions = {2, 3, 4};
+    else if (keyword == "CQUAD4" || keyword == "CQUADR")
+        positions = {2, 3, 4, 5};
+    else if (keyword == "CTRIA6")
+        positions = {2, 3, 4, 5, 6, 7};
+    else if (keyword == "CQUAD8")
+        positions = {2, 3, 4, 5, 6, 7, 8, 9};
+    List<int> grids;
+    for (const int at : positions) {
+        if (at >= fields.Count() || IsBlank(fields[at])) continue;
+        const int grid = NastranIdField(fields[at]);
+        if (grid > 0) grids.Append(grid);
     }
     return grids;
 }
@@ -59,12 +94,12 @@ void NastranModelReader::ReadGrid()
         WarnAtCard("card without its coordinates ignored:", keyword);
         return;
     }
-    const int id = ParseNastranInt(fields[0]);
+    const int id = NastranIdField(fields[0]);
     if (id < 1) {
         WarnAtCard("card with an id below 1 ignored:", keyword + " " + fields[0]);
         return;
     }
-    const int cp = IsBlank(fields[1]) ? 0 : ParseNastranInt(fields[1]);
+    const int cp = NastranIdField(fields[1]);
     Vec3D position(ParseNastranFiniteReal(fields[2]), ParseNastranFiniteReal(fields[3]), ParseNastranFiniteReal(fields[4]));
     if (cp != 0) {
         // A system not known yet leaves the coordinates as written.
@@ -75,8 +110,7 @@ void NastranModelReader::ReadGrid()
         FemModel::SetStringValue(node->values.Ensure(), "node_point", "yes");
     } else {
         FemModel::Node* node = model.AddNode(id, position, 0);
-        if (fields.Count() > 5 && !IsBlank(fields[5]) && ParseNastranInt(fields[5]) != 0)
-            node->coordSys = ParseNastranInt(fields[5]);
+        if (fields.Count() > 5 && NastranIdField(fields[5]) != 0) node->coordSys = NastranIdField(fields[5]);
         if (fields.Count() > 6) FemModel::SetStringValue(node->values.Ensure(), "node_constraint", fields[6]);
     }
     sectionName = "GRID";
@@ -137,8 +171,8 @@ void NastranModelReader::ReadSolidElem()
     NastranFileIterator& card = stack->Top();
     const String keyword = card.BaseKeyword();
     const List<String>& fields = card.ReadFields(-1);
-    const int eid = fields.Count() > 0 ? ParseNastranInt(fields[0]) : 0;
-    const int pid = fields.Count() > 1 ? ParseNastranInt(fields[1]) : 0;
+    const int eid = fields.Count() > 0 ? NastranIdField(fields[0]) : 0;
+    const int pid = fields.Count() > 1 ? NastranIdField(fields[1]) : 0;
     List<int> grids = GridList(fields);
     const int n = grids.Count();
 
@@ -185,7 +219,7 @@ void NastranModelReader::ReadNativeElem()
     NastranFileIterator& card = stack->Top();
     const String keyword = card.BaseKeyword();
     const List<String>& fields = card.ReadFields(-1);
-    const int eid = fields.Count() > 0 ? ParseNastranInt(fields[0]) : 0;
+    const int eid = fields.Count() > 0 ? NastranIdField(fields[0]) : 0;
     if (!UsableElemId(eid)) {
         WarnAtCard("element id out of range, element ignored:", keyword + " " + (fields.Count() > 0 ? fields[0] : String()));
         return;
@@ -202,7 +236,7 @@ void NastranModelReader::ReadNativeElem()
             pid = ParseNastranInt(fields[1]);
         }
     }
-    FemModel::Elem* elem = model.AddOtherElem(eid, pid, GridList(fields));
+    FemModel::Elem* elem = model.AddOtherElem(eid, pid, NativeGrids(keyword, fields));
     FemModel::ValueDict& values = elem->values.Ensure();
     FemModel::SetStringValue(values, "native_element_type", keyword);
     FemModel::SetStringListValue(values, "native_element_fields", fields);

@@ -58,19 +58,19 @@ void NastranModelReader::ReadSet()
         WarnAtCard("card without ids ignored:", card.Keyword() + " " + (fields.Count() > 0 ? fields[0] : String()));
         return;
     }
-    const int sid = ParseNastranInt(fields[0]);
+    const int sid = NastranIdField(fields[0]);
     List<int> ids;
-    const int id1 = ParseNastranInt(fields[first]);
+    const int id1 = NastranIdField(fields[first]);
     ids.Append(id1);
     if (fields.Count() > first + 1) {
         if (fields[first + 1].ToUpper() == "THRU") {
-            const int last = fields.Count() > first + 2 ? ParseNastranInt(fields[first + 2]) : id1;
+            const int last = fields.Count() > first + 2 ? NastranIdField(fields[first + 2]) : id1;
             if (last > id1) {
                 List<int> range;
                 if (ExpandRange(id1 + 1, last, range)) ids.AppendList(range);
             }
         } else {
-            for (int i = first + 1; i < fields.Count() && !fields[i].IsEmpty(); ++i) ids.Append(ParseNastranInt(fields[i]));
+            for (int i = first + 1; i < fields.Count() && !fields[i].IsEmpty(); ++i) ids.Append(NastranIdField(fields[i]));
         }
     }
 
