@@ -128,6 +128,7 @@ void NastranModelWriter::WriteModel()
     }
     WriteRbe2();
     WriteRbe3();
+    WriteMpcCards();
     if (version == "NX") {
         WriteContacts();
         WriteTies();

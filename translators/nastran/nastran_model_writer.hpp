@@ -133,6 +133,8 @@ public:
     /// RBE3 cards of the kRbe3 records; mid-side grids left out when "Apply RBE3 to midsides:"
     /// is off.
     void WriteRbe3();
+    /// The MPC cards of equations read from a NASTRAN deck, as they were read.
+    void WriteMpcCards();
 
     // ----- Connections (nastran_writer_contact.cpp) -----
     /// BCTSET, BCTPARM, BSURFS and BCRPARA cards of the model's contact pairs (NX only).

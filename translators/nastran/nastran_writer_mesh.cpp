@@ -85,7 +85,7 @@ FemModel::ElemType LinearType(FemModel::ElemType type)
 
 bool IsNativeType(const String& type)
 {
-    for (const char* known : {"CBAR", "CBEAM", "CBUSH", "CELAS2", "CROD", "CQUAD4", "CQUAD8", "CQUADR", "CTRIA3",
+    for (const char* known : {"CBAR", "CBEAM", "CBUSH", "CELAS2", "CONM2", "CROD", "CQUAD4", "CQUAD8", "CQUADR", "CTRIA3",
                               "CTRIA6", "CTRIAR"})
         if (type == known) return true;
     return false;
@@ -169,7 +169,8 @@ void NastranModelWriter::WriteElements()
         }
         List<String> fields;
         fields.Append(String(elem.id + offset));
-        const bool spring = type == "CELAS2";
+        // A spring's second field is its stiffness, a mass's its grid: no property id.
+        const bool spring = type == "CELAS2" || type == "CONM2";
         if (!spring) fields.Append(String(elem.section));
         const List<String>* kept = elem.values->Contains("native_element_fields")
                                        ? FemModel::GetStringListValue(*elem.values, "native_element_fields")

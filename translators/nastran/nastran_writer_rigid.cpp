@@ -149,3 +149,15 @@ void NastranModelWriter::WriteRbe3()
         }
     }
 }
+
+void NastranModelWriter::WriteMpcCards()
+{
+    // Their grids were held through any insertion under their ids, so the text stands as read.
+    for (auto it = model.equations.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Equation& equation = it.Value();
+        if (!equation.values || !equation.values->Contains("nastran_card_lines")) continue;
+        const List<String>* lines = FemModel::GetStringListValue(*equation.values, "nastran_card_lines");
+        if (lines == nullptr) continue;
+        for (const String& line : *lines) out << line.CStr() << '\n';
+    }
+}

@@ -967,4 +967,131 @@ TEST(HeldNodes, AShellOnSolidNodesOfAnAnsysOrNastranDeckComesBackOnItsOwnNodes)
     }
 }
 
+// ----- The parts beside the solid of a NASTRAN deck -----
+
+// The cards of a NASTRAN deck by keyword, each as its fields (the keyword first), continuation
+// lines joined, in small, large or free field.
+std::multimap<std::string, std::vector<std::string>> NastranCards(const std::string& text)
+{
+    std::multimap<std::string, std::vector<std::string>> cards;
+    std::vector<std::string>* open = nullptr;
+    bool large = false;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '$') continue;
+        std::vector<std::string> fields;
+        if (line.find(',') != std::string::npos) {
+            fields = Fields(line);
+        } else {
+            fields.push_back(Trim(line.substr(0, 8)));
+            const bool wide = (line[0] == '*') || (!fields[0].empty() && fields[0].back() == '*');
+            for (size_t at = 8; at < line.size() && at < (wide ? 72u : 72u); at += wide ? 16 : 8)
+                fields.push_back(Trim(line.substr(at, wide ? 16 : 8)));
+            if (line[0] != '*' && line[0] != '+' && line[0] != ' ') large = wide;
+        }
+        const bool continuation = line[0] == '*' || line[0] == '+' || line[0] == ' ';
+        if (continuation && open != nullptr) {
+            open->insert(open->end(), fields.begin() + 1, fields.end());
+            continue;
+        }
+        std::string keyword = Upper(fields[0]);
+        if (!keyword.empty() && keyword.back() == '*') keyword.pop_back();
+        fields[0] = keyword;
+        open = &cards.emplace(keyword, fields)->second;
+        (void)large;
+    }
+    return cards;
+}
+
+TEST(HeldNodes, PartsBesideTheSolidOfANastranDeckKeepTheirGridsThroughTheInsertion)
+{
+    KelTest::InTempDir here("kel_held_nastran");
+    std::string deck = NastranBlock();
+    deck.erase(deck.rfind("ENDDATA"));
+    const int top[4] = {GridNode(0, 0, 4), GridNode(4, 0, 4), GridNode(4, 4, 4), GridNode(0, 4, 4)};
+    // A rigid element from its own reference grid 9000 to the top's corners, a force on that
+    // grid, a mass, a spring, a bar to a grid of its own and an equation, all away from the
+    // penny at the centre.
+    deck += "GRID        9000              0.      0.     20.\n"
+            "GRID        9001             15.    -10.    -10.\n";
+    deck += "RBE2         700    9000  123456" + Field(std::to_string(top[0]), 8) + Field(std::to_string(top[1]), 8) +
+            Field(std::to_string(top[2]), 8) + Field(std::to_string(top[3]), 8) + "\n";
+    deck += "FORCE         50    9000       0     10.      0.      1.      0.\n";
+    deck += "CONM2        701" + Field(std::to_string(GridNode(0, 0, 0)), 8) + "       0     2.5\n";
+    deck += "CELAS2       702   1000." + Field(std::to_string(GridNode(0, 4, 0)), 8) + "       1" +
+            Field(std::to_string(GridNode(4, 4, 0)), 8) + "       1\n";
+    deck += "CBAR         703       3" + Field(std::to_string(GridNode(4, 0, 0)), 8) +
+            "    9001      0.      0.      1.\n";
+    deck += "PBAR           3       1      1.\n";
+    deck += "MPC          704" + Field(std::to_string(GridNode(0, 2, 0)), 8) + "       1      1." +
+            Field(std::to_string(GridNode(0, 2, 1)), 8) + "       1     -1.\n";
+    deck += "ENDDATA\n";
+    std::ofstream("mixed.bdf", std::ios::binary) << deck;
+    const auto before = NastranCards(deck);
+
+    auto model = std::make_unique<FemModel>();
+    {
+        KelTest::LogCapture log;
+        std::ifstream in("mixed.bdf", std::ios::binary);
+        ASSERT_TRUE(ReadNastranModel(in, *model, "mixed.bdf", 0, 0)) << log.Text();
+    }
+    auto core = std::make_unique<KCore::KELCore>();
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(model);
+    KelTest::SetModelType(*core, 8);
+    {
+        KelTest::LogCapture log;
+        bool inserted = false;
+        try {
+            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+        }
+        ASSERT_TRUE(inserted) << log.Text();
+    }
+    std::ostringstream written;
+    written.imbue(std::locale::classic());
+    NastranOutOptions options;
+    ASSERT_TRUE(WriteNastranModel(written, *KelTest::ModelsOf(*core).model, options, 2));
+    std::ofstream("cracked.bdf", std::ios::binary) << written.str();
+    const auto after = NastranCards(written.str());
+
+    // Every grid of the deck as written, by its id.
+    std::map<int, Point> grids;
+    for (auto [it, end] = after.equal_range("GRID"); it != end; ++it) {
+        const std::vector<std::string>& f = it->second;
+        ASSERT_GE(f.size(), 6u);
+        grids[std::stoi(f[1])] = Point{Real(f[3]), Real(f[4]), Real(f[5])};
+    }
+    ASSERT_GT(grids.size(), 125u) << "the block was to be remeshed";
+    const auto expectGrid = [&](const std::string& who, int id) {
+        SCOPED_TRACE(who + " grid " + std::to_string(id));
+        ASSERT_TRUE(grids.count(id)) << "not defined in the written deck";
+        const Point p = id >= 9000 ? (id == 9000 ? Point{0, 0, 20} : Point{15, -10, -10})
+                                   : GridPoint((id - 1) % 5, (id - 1) / 5 % 5, (id - 1) / 25);
+        const Point& q = grids.at(id);
+        EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "moved";
+    };
+    // The card, its id field and the positions of its grid fields.
+    const struct {
+        const char* card;
+        std::vector<size_t> gridFields;
+    } parts[] = {{"RBE2", {2, 4, 5, 6, 7}}, {"FORCE", {2}}, {"CONM2", {2}}, {"CELAS2", {3, 5}},
+                 {"CBAR", {3, 4}},          {"MPC", {2, 5}}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.card);
+        ASSERT_EQ(after.count(part.card), 1u) << "the card is not in the written deck";
+        const std::vector<std::string>& was = before.find(part.card)->second;
+        const std::vector<std::string>& is = after.find(part.card)->second;
+        for (const size_t at : part.gridFields) {
+            ASSERT_LT(at, is.size());
+            EXPECT_EQ(std::stoi(is[at]), std::stoi(was[at])) << "field " << at;
+            expectGrid(part.card, std::stoi(is[at]));
+        }
+    }
+}
+
 }  // namespace

@@ -29,7 +29,7 @@ void AddBoth(KTools::Dict<String, NastranModelReader::Handler>& table, std::init
 }
 
 const std::initializer_list<const char*> kSolidKeywords = {"CHEXA", "CPENTA", "CTETRA", "CPYRAM"};
-const std::initializer_list<const char*> kNativeKeywords = {"CBAR",   "CBEAM",  "CBUSH",  "CELAS2", "CROD",  "CQUAD4",
+const std::initializer_list<const char*> kNativeKeywords = {"CBAR",   "CBEAM",  "CBUSH",  "CELAS2", "CONM2", "CROD",  "CQUAD4",
                                                             "CQUAD8", "CQUADR", "CTRIA3", "CTRIA6", "CTRIAR"};
 const std::initializer_list<const char*> kCoordKeywords = {"CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S"};
 const std::initializer_list<const char*> kPropertyKeywords = {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"};
@@ -168,6 +168,7 @@ void NastranModelReader::RegisterFull()
     AddBoth(mainTable, {"RFORCE"}, &NastranModelReader::ReadRotationalForce);
     AddBoth(mainTable, {"SPC", "SPC1", "SPCD"}, &NastranModelReader::ReadConstraint);
     AddBoth(mainTable, {"SPCADD"}, &NastranModelReader::ReadSpcAdd);
+    AddBoth(mainTable, {"MPC"}, &NastranModelReader::ReadMpc);
     AddBoth(mainTable, {"TEMP"}, &NastranModelReader::ReadTemperature);
     for (const char* name : {"TEMPERATURE", "TEMP(LOAD)", "TEMP(MATERIAL)", "TEMP(BOTH)", "TEMP(INITIAL)", "TEMP(INIT)"})
         mainTable.Insert(name, &NastranModelReader::ReadTemperature);

@@ -90,6 +90,9 @@ public:
     /// A run of SPC, SPC1 and SPCD cards kept by set, or SPC = n in case control.
     void ReadConstraint();
     void ReadSpcAdd();
+    /// MPC: an equation of the model (its grids are held through an insertion), its card kept as
+    /// read for the writer.
+    void ReadMpc();
     /// TEMP cards in bulk data; the TEMP commands in case control.
     void ReadTemperature();
     void ReadTemperatureSelection();

@@ -271,7 +271,7 @@ TEST(NastranModelReader, LineAndShellElementsNameOnlyTheirGrids)
     deck += "CTETRA,1,1,1,2,3,4\nPSOLID,1,1\n"
             "CELAS2,10,1.5E3,7,1,8,3\nCBAR,11,2,5,6,0.,1.,0.\nCBAR,12,2,5,6,9\nCBEAM,13,2,5,6,1.,0.,0.\n"
             "CROD,14,3,1,2\nCQUAD4,15,4,1,2,3,4,5\nCTRIA3,16,4,1,2,3,30.\nCBUSH,17,5,7,,0.,0.,1.\n"
-            "CQUAD8,18,4,1,2,3,4,5,6,+Q\n+Q,7,8,1.,1.,1.,1.\nCTRIA6,19,4,1,2,3,,,,3\n";
+            "CQUAD8,18,4,1,2,3,4,5,6,+Q\n+Q,7,8,1.,1.,1.,1.\nCTRIA6,19,4,1,2,3,,,,3\nCONM2,20,9,,2.5\n";
     FemModel model;
     std::istringstream unused;
     KelTest::LogCapture log;
@@ -279,7 +279,7 @@ TEST(NastranModelReader, LineAndShellElementsNameOnlyTheirGrids)
     const std::vector<std::pair<int, std::vector<int>>> expected = {
         {10, {7, 8}},       {11, {5, 6}},          {12, {5, 6, 9}}, {13, {5, 6}},
         {14, {1, 2}},       {15, {1, 2, 3, 4}},    {16, {1, 2, 3}}, {17, {7}},
-        {18, {1, 2, 3, 4, 5, 6, 7, 8}}, {19, {1, 2, 3}}};
+        {18, {1, 2, 3, 4, 5, 6, 7, 8}}, {19, {1, 2, 3}}, {20, {9}}};
     for (const auto& [id, nodes] : expected) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(model.HasOtherElem(id));

@@ -1,8 +1,13 @@
 // Constraints and temperatures of a NASTRAN deck: SPC, SPC1 and SPCD sets (kept while reading,
 // converted once the file is read), SPCADD combinations, TEMP and TEMPD, and the case-control
 // SPC and TEMP selections.
+#include <algorithm>
+#include <string>
+
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "translators/common/model_value_names.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
@@ -270,5 +275,69 @@ void NastranModelReader::ReadTemperatureDefault()
     bc->value[0] = t;
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
     AttachTemperature(bc->id, sid);
+    sectionName = "BULKDATA";
+}
+
+namespace {
+
+// The data fields of one physical line of a card: comma-separated in free field, else the
+// 8-column (16 for a large-field line) fields after the keyword or continuation mark.
+List<String> LineFields(const String& text)
+{
+    List<String> out;
+    const std::string line(text.CStr());
+    if (line.find(',') != std::string::npos) {
+        std::size_t from = line.find(',') + 1;
+        for (;;) {
+            const std::size_t comma = line.find(',', from);
+            out.Append(KTools::TrimBlanks(String(line.substr(from, comma == std::string::npos ? std::string::npos
+                                                                                            : comma - from).c_str())));
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+        return out;
+    }
+    const bool large = line.find('*') < 8;
+    const std::size_t width = large ? 16 : 8;
+    for (std::size_t at = 8; at < std::min<std::size_t>(line.size(), 72); at += width)
+        out.Append(KTools::TrimBlanks(String(line.substr(at, width).c_str())));
+    return out;
+}
+
+}  // namespace
+
+void NastranModelReader::ReadMpc()
+{
+    if (!inBulkData) {
+        keepCard = 1;
+        return;
+    }
+    NastranFileIterator& card = stack->Top();
+    card.ReadFields(-1);
+    const List<String> lines = card.CardLines();
+    // SID G1 C1 A1 G2 C2 A2 on the first line, a blank field and two more (G, C, A) on each
+    // continuation.
+    FemModel::Equation equation;
+    int sid = 0;
+    for (int l = 0; l < lines.Count(); ++l) {
+        const List<String> fields = LineFields(lines[l]);
+        if (l == 0 && fields.Count() > 0) sid = NastranIdField(fields[0]);
+        for (int at = 1; at + 1 < fields.Count() && at <= 4; at += 3) {
+            if (fields[at].IsEmpty()) continue;
+            equation.nodes.Append(NastranIdField(fields[at]));
+            equation.dofs.Append(KTools::TrimBlanks(fields[at + 1]));
+            equation.coefficients.Append(at + 2 < fields.Count() ? ParseNastranFiniteReal(fields[at + 2]) : 0.0);
+        }
+    }
+    if (equation.nodes.Count() == 0) {
+        WarnAtCard("card without terms ignored:", card.Keyword());
+        return;
+    }
+    equation.id = model.equations.Count() + 1;
+    while (model.equations.Contains(equation.id)) ++equation.id;
+    FemModel::ValueDict& values = equation.values.Ensure();
+    FemModel::SetIntValue(values, "nastran_mpc_sid", sid);
+    FemModel::SetStringListValue(values, "nastran_card_lines", lines);
+    model.equations.Insert(equation.id, equation);
     sectionName = "BULKDATA";
 }

@@ -46,6 +46,8 @@ List<int> NativeGrids(const String& keyword, const List<String>& fields)
     std::vector<int> positions;
     if (keyword == "CELAS2")
         positions = {2, 4};
+    else if (keyword == "CONM2")
+        positions = {1};
     else if (keyword == "CROD")
         positions = {2, 3};
     else if (keyword == "CBAR" || keyword == "CBEAM" || keyword == "CBUSH") {
@@ -228,7 +230,10 @@ void NastranModelReader::ReadNativeElem()
     // its text survives in the fields.
     int pid = 0;
     if (fields.Count() > 1) {
-        if (keyword == "CELAS2") {
+        if (keyword == "CONM2") {
+            // A mass has no property: its second field is its grid.
+            pid = 0;
+        } else if (keyword == "CELAS2") {
             // The integer part, within the int range whatever the field holds.
             const double k = ParseNastranFiniteReal(fields[1]);
             pid = std::isfinite(k) ? static_cast<int>(std::clamp(k, -2147483647.0, 2147483647.0)) : 0;
