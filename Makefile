@@ -84,16 +84,23 @@ verify: deps
 	  testdata/demo/block_hex20.inp $(VERIFY_DIR)/penny_job $(VERIFY_DIR)/gui/app/kelvane
 
 # The readers' libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS seconds from
-# the fixtures under testdata/ (fuzz/run_fuzz_target.sh holds which). A finding stops the rule and
-# is kept under $(FUZZ_DIR)/findings. `ctest --test-dir $(FUZZ_DIR) -L fuzz-smoke` runs each for
-# 10 s, side by side.
+# the fixtures under testdata/ (fuzz/run_fuzz_target.sh holds which). A finding is reported and
+# kept under $(FUZZ_DIR)/findings, and the next target runs: every target runs, and the rule
+# fails at the end naming the targets with findings. `ctest --test-dir $(FUZZ_DIR) -L fuzz-smoke`
+# runs each for 10 s, side by side.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TESTS=OFF -DKEL_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target kel_fuzz_all
 	@mkdir -p $(FUZZ_DIR)/findings
-	@for t in $(FUZZ_DIR)/fuzz/kel_fuzz_*; do \
-	  sh fuzz/run_fuzz_target.sh $$t $(FUZZ_SECONDS) $(FUZZ_DIR) $(CURDIR) || exit 1; \
-	done
+	@failed=""; count=0; \
+	for t in $(FUZZ_DIR)/fuzz/kel_fuzz_*; do \
+	  count=$$((count + 1)); \
+	  sh fuzz/run_fuzz_target.sh $$t $(FUZZ_SECONDS) $(FUZZ_DIR) $(CURDIR) || failed="$$failed $$(basename $$t)"; \
+	done; \
+	if [ -n "$$failed" ]; then \
+	  echo "fuzz: findings in:$$failed (inputs under $(FUZZ_DIR)/findings)"; exit 1; \
+	fi; \
+	echo "fuzz: $$count targets ran without a finding"
 
 clean:
 	rm -rf build

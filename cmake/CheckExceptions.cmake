@@ -6,6 +6,8 @@
 # user asked for) and the few that cannot take the root are listed below with their reason.
 # A catch-all (catch (...)) of product code fails the check unless a comment on its line or on
 # one of the two lines above says why catching everything is right there; it has no exemptions.
+# A copy over a file in place (std::filesystem's overwrite_existing or update_existing) fails it
+# too, named by file and line: such copies go through the atomic write.
 # Usage: cmake -DROOT=<source dir> -P CheckExceptions.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT OR NOT EXISTS "${ROOT}/ktools/base/except.hpp")
@@ -120,7 +122,33 @@ foreach(file IN LISTS product)
   endforeach()
 endforeach()
 
-if(violations GREATER 0 OR silent GREATER 0)
+# A copy over a file in place (the copy options overwrite_existing and update_existing) truncates
+# the file before it writes: a full disk, an I/O error or a kill in the middle leaves the user's
+# file empty or cut. Product code copies over a file through KTools::AtomicFile::CopyFile, which
+# writes a temporary beside it and renames it into the file's place. Lines are counted as above.
+set(inPlace 0)
+foreach(file IN LISTS product)
+  file(READ "${ROOT}/${file}" text)
+  if(NOT text MATCHES "(overwrite|update)_existing")
+    continue()
+  endif()
+  string(REPLACE "\\" "_" text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "\n" ";|" text "${text}")
+  set(number 0)
+  foreach(line IN LISTS text)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "(overwrite|update)_existing")
+      message(SEND_ERROR "${file}:${number}: a copy over a file in place (${CMAKE_MATCH_1}_existing) leaves it cut "
+                         "when the copy fails; copy with KTools::AtomicFile::CopyFile")
+      math(EXPR inPlace "${inPlace} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations GREATER 0 OR silent GREATER 0 OR inPlace GREATER 0)
   message(FATAL_ERROR "CheckExceptions: ${violations} exception class(es) outside KTools::ExceptBase, "
-                      "${silent} catch-all(s) without their reason")
+                      "${silent} catch-all(s) without their reason, ${inPlace} copy(ies) over a file in place")
 endif()

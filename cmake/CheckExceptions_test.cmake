@@ -1,7 +1,8 @@
 # The exception check (CheckExceptions.cmake) on small trees of one file each: a catch-all of
 # product code passes with its reason in a comment on its line or on one of the two lines above,
 # and is refused, named by file and line, with none there; the lines above may hold semicolons,
-# brackets and backslashes. Tests, test support, benchmarks and fuzz drivers are not product code.
+# brackets and backslashes. A copy over a file in place is refused in product code by file and line.
+# Tests, test support, benchmarks and fuzz drivers are not product code.
 # Usage: cmake -DROOT=<source dir> -DWORK=<scratch folder> -P CheckExceptions_test.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT OR NOT WORK)
@@ -36,6 +37,15 @@ foreach(path gui/a_test.cpp testsupport/a.cpp bench/a.cpp fuzz/a.cpp)
   string(MAKE_C_IDENTIFIER "${path}" id)
   check(not_product_${id} ${path} "${silent}" TRUE "")
 endforeach()
+
+# A copy over a file in place is refused in product code, named by file and line, however the
+# options are spelt or spread over lines; a copy that may not replace a file, and one in a test, pass.
+set(inPlace "void f() {\n  fs::copy_file(a, b,\n                fs::copy_options::overwrite_existing, ec);\n}\n")
+check(copy_in_place translators/a.cpp "${inPlace}" FALSE "translators/a.cpp:3: a copy over a file in place")
+check(update_in_place core/b.hpp "${above}auto o = std::filesystem::copy_options::update_existing;\n" FALSE
+      "core/b.hpp:3: a copy over a file in place (update_existing)")
+check(copy_new_file gui/a.cpp "void f() { fs::copy_file(a, b, ec); }\n" TRUE "")
+check(copy_in_place_in_test gui/a_test.cpp "${inPlace}" TRUE "")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "CheckExceptions_test: ${failures} case(s) failed")

@@ -68,6 +68,7 @@ bool BuiltFromMesh(FlawGeometry& flaw)
     try {
         return KelFuzz::ReadDocumented([&] { flaw.Build(); });
     } catch (const AbaqusFileStack::FileOpenError&) {
+    } catch (const AbaqusFileStack::FormatError&) {  // a field refused by file and line
     } catch (const ReservedMap::Ambiguous&) {
     } catch (const NastranFileStack::FileOpenError&) {
     } catch (const NastranFileStack::FormatError&) {  // a card refused by file and line

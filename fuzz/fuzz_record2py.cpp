@@ -1,6 +1,7 @@
 // libFuzzer target of the record-file converter: any record ends in a script and a count of the
 // statements left out, and the script is UTF-8 made only of the header, comment lines, call
-// lines and parameter lines (what a Python reader is then given).
+// lines, parameter lines and the line that stops the script where a statement does not parse
+// (what a Python reader is then given).
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -22,11 +23,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const std::string script = out.str();
     const std::string header = "\nimport PyKEL\n\nkel = PyKEL.KELApp()\n\n";
     if (script.rfind(header, 0) != 0 || !Record2Py::IsValidUtf8(script)) std::abort();
+    // The stop line names the record (no file name was given) and the statement's line, and
+    // says that the script stops there; it counts among the statements left out.
+    const std::string stopStart = "raise SystemExit(\"the record, line ";
+    const std::string stopEnd = "; the script stops here\")";
+    int stops = 0;
     std::istringstream lines(script.substr(header.size()));
     for (std::string line; std::getline(lines, line);) {
         if (line.find('\r') != std::string::npos) std::abort();
         if (line.empty() || line[0] == '#' || line.rfind("kel.", 0) == 0) continue;
+        if (line.rfind(stopStart, 0) == 0) {
+            if (line.size() < stopStart.size() + stopEnd.size() ||
+                line.compare(line.size() - stopEnd.size(), stopEnd.size(), stopEnd) != 0)
+                std::abort();
+            ++stops;
+            continue;
+        }
         if (line.rfind("    ", 0) != 0 || line.find('=') == std::string::npos) std::abort();
     }
+    if (stops > dropped) std::abort();
     return 0;
 }

@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 try {
                     WriteNastranModel(out, model, options, 1);
                 } catch (const NastranModelWriter::NonFiniteValueError&) {   // documented
+                } catch (const NastranModelWriter::TableIdError&) {          // documented
                 }
             }
             if (entry == 9) {

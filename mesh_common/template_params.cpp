@@ -258,8 +258,12 @@ void TemplateParams::Write(std::ostream& out) const
             out << "TEMP_NUM_CIRC: " << num_circ << '\n';
             out << "TEMP_MAX_ASPECT: " << max_aspect << '\n';
             out << "TEMP_SIMP_INT: " << BoolWord(simp_int) << '\n';
+            // Reading "TEMP_FRONT_ELEM_TYPE: TET" turns tetrahedral elements on: a TET front
+            // without them names its front type first, so that the flag read after it stays off.
+            const bool frontFirst = front_elem_type == TET && !tet_elems;
+            if (frontFirst) out << "TEMP_FRONT_ELEM_TYPE: " << Word(kFrontElemNames, 3, front_elem_type) << '\n';
             out << "TET_ELEMS: " << BoolWord(tet_elems) << '\n';
-            out << "TEMP_FRONT_ELEM_TYPE: " << Word(kFrontElemNames, 3, front_elem_type) << '\n';
+            if (!frontFirst) out << "TEMP_FRONT_ELEM_TYPE: " << Word(kFrontElemNames, 3, front_elem_type) << '\n';
             out << "TEMP_USE_QRTR_POINTS: " << BoolWord(use_qrtr_points) << '\n';
             if (front_elem_type == COLLAPSED_BRICK)
                 out << "TEMP_CONSTRAINED_FRONT: " << BoolWord(constrained_front) << '\n';

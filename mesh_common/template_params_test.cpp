@@ -194,8 +194,9 @@ TEST(TemplateParams, MutatedSectionsEndInDocumentedExceptions)
 
 namespace {
 
-// Every combination of template kind, front element kind, notch parameter type and radius
-// type survives write, read, write unchanged at the precision flaw files use.
+// Every combination of template kind, front element kind, tetrahedral elements on or off, notch
+// parameter type and radius type survives write, read, write unchanged at the precision flaw
+// files use (a TET front without tetrahedral elements once came back with them on).
 TEST(TemplateParams, RoundTripOfEveryKindCombination)
 {
     const TemplateParams::FrontElemType elemTypes[] = {TemplateParams::WEDGE, TemplateParams::COLLAPSED_BRICK,
@@ -206,12 +207,13 @@ TEST(TemplateParams, RoundTripOfEveryKindCombination)
                                                       TemplateParams::VARIABLE};
     for (const TemplateParams::TemplateType kind : {TemplateParams::CRACK, TemplateParams::NOTCH})
         for (const TemplateParams::FrontElemType elem : elemTypes)
+            for (const bool tet : {false, true})
             for (const TemplateParams::NotchParamType notch : notchTypes)
                 for (const TemplateParams::RadiusType radius : radiusTypes) {
                     TemplateParams p;
                     p.temp_type = kind;
                     p.front_elem_type = elem;
-                    p.tet_elems = elem == TemplateParams::TET;
+                    p.tet_elems = tet;
                     p.constrained_front = false;
                     p.notch_param_type = notch;
                     p.radius_type = radius;
@@ -254,7 +256,7 @@ TEST(TemplateParams, RoundTripOfEveryKindCombination)
                         EXPECT_EQ(back.notch_total_radius, notch == TemplateParams::NRING_AND_NARC ? 0.0 : 0.2);
                         EXPECT_EQ(back.notch_num_on_arc, notch == TemplateParams::NRING_AND_RADIUS ? 16 : 9);
                     }
-                    EXPECT_EQ(back.tet_elems, elem == TemplateParams::TET);
+                    EXPECT_EQ(back.tet_elems, tet);
                 }
 }
 

@@ -38,6 +38,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ktools/io/atomic_file.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
@@ -270,10 +271,10 @@ int main(int argc, char** argv)
     std::vector<std::string> stale{kStatusFile, kDatabase, kCyclesTable, "kel_timing_batch.txt"};
     for (int step = 0; step <= kGrowthSteps; ++step) stale.push_back(SifTable(step));
     for (const std::string& name : stale) fs::remove(folder / name, ec);
-    fs::copy_file(argv[3], folder / "block_hex20.inp", fs::copy_options::overwrite_existing, ec);
-    if (ec) return Fail(std::string("cannot copy the deck ") + argv[3]);
-    fs::copy_file(argv[2], folder / record, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Fail(std::string("cannot copy the record ") + argv[2]);
+    if (!KTools::AtomicFile::CopyFile(argv[3], (folder / "block_hex20.inp").string()))
+        return Fail(std::string("cannot copy the deck ") + argv[3]);
+    if (!KTools::AtomicFile::CopyFile(argv[2], (folder / record).string()))
+        return Fail(std::string("cannot copy the record ") + argv[2]);
 
     KTools::Settings settings;
     if (!settings.ReadFile(argv[4])) return Fail(std::string("cannot read the settings file ") + argv[4]);

@@ -1,6 +1,7 @@
 #include "core/app/code_wrapper.hpp"
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/io/atomic_file.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -238,7 +240,10 @@ private:
         fs::remove(aside, ec);
         ec.clear();
         if (!copy) fs::create_hard_link(file, aside, ec);
-        if (copy || ec) fs::copy_file(file, aside, fs::copy_options::overwrite_existing, ec);
+        if (copy || ec) {
+            ec.clear();
+            if (!KTools::AtomicFile::CopyFile(file, aside)) ec.assign(errno, std::generic_category());
+        }
         if (ec) {
             // Nothing can be kept: the run goes on as it always did, saying so.
             KTools::Logger::Instance().Warning("%s (%s: %s)", KTools::Translate("Cannot keep the last run's files"),

@@ -1,6 +1,7 @@
 // The outside program runner of the wrappers: words, not a shell. A command text is split once
 // (KTools::SplitCommandLine) and its words are started by the platform layer as an argument
 // vector; the file housekeeping around runs uses std::filesystem.
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -8,6 +9,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "ktools/io/atomic_file.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
@@ -266,9 +268,10 @@ bool CodeWrapper::MoveFile(const String& from, const String& to)
     std::error_code ec;
     fs::rename(a, b, ec);
     if (!ec) return true;
-    // another file system: copy, then remove the original
+    // another file system: copy, then remove the original; the copy lands whole or leaves `to`
+    // as it was
     std::error_code copyError;
-    fs::copy_file(a, b, fs::copy_options::overwrite_existing, copyError);
+    if (!KTools::AtomicFile::CopyFile(a, b)) copyError.assign(errno, std::generic_category());
     if (copyError) {
         LogHousekeepingFailure(shown, copyError);
         return false;

@@ -356,6 +356,20 @@ TEST(FlawSurfSection, FrontThatTurnsBackIsAFixedPointOfWriteAndRead)
     EXPECT_EQ(Ids(against->fronts[0]), (std::vector<int>{1, 2, 3}));
 }
 
+// A TET front type followed by "TET_ELEMS: FALSE": the flag is read off after the front type
+// turned it on. Written with the flag first, it came back on.
+TEST(FlawSurfSection, TetFrontWithoutTetElementsIsAFixedPointOfWriteAndRead)
+{
+    const auto first = ReadText(KelTest::ReadFile(KelTest::TestData("flaws/tet_front_without_tet_elems.crk")));
+    EXPECT_EQ(first->template_params.front_elem_type, TemplateParams::TET);
+    EXPECT_FALSE(first->template_params.tet_elems);
+    const std::string written = WriteText(*first);
+    const auto second = ReadText(written);
+    EXPECT_EQ(second->template_params.front_elem_type, TemplateParams::TET);
+    EXPECT_FALSE(second->template_params.tet_elems);
+    EXPECT_EQ(WriteText(*second), written);
+}
+
 }  // namespace
 
 namespace {
@@ -368,7 +382,7 @@ namespace {
 TEST(FlawSurfSection, BatteryEndsInTheWholeFlawOrADocumentedError)
 {
     for (const char* fixture : {"v1_crack.crk", "v2_crack.crk", "v2_radii_index.crk", "v3_crack.crk", "v4_refined.crk",
-                                "v5_not_refined.crk", "front_turns_back.crk"}) {
+                                "v5_not_refined.crk", "front_turns_back.crk", "tet_front_without_tet_elems.crk"}) {
         SCOPED_TRACE(fixture);
         const std::string text = KelTest::ReadFile(KelTest::TestData(std::string("flaws/") + fixture));
         const std::string whole = WriteText(*ReadText(text));

@@ -442,6 +442,25 @@ namespace {
 /// The NASGRO equations of a generation on a row: a fresh set per evaluation.
 template <class Set>
 struct NasgroEval {
+    /// Runs one evaluation: the set's own refusals (an exponent n below 0, a stress ratio out of
+    /// the equation's range, Kmax at or above the critical K where no rate is made of it) reach
+    /// the rate's callers as the rate's own error kind, naming the evaluation.
+    template <class Evaluate>
+    static decltype(auto) Guarded(const char* evaluation, Evaluate&& evaluate)
+    {
+        try {
+            return evaluate();
+        } catch (const typename Set::InvalidParameters&) {
+            throw GrowthModel::GrowthModelError(KTools::String::Format("NASGRO %s: the exponent n is below 0", evaluation));
+        } catch (const typename Set::InvalidInput&) {
+            throw GrowthModel::GrowthModelError(
+                KTools::String::Format("NASGRO %s: the stress ratio is out of the equation's range", evaluation));
+        } catch (const typename Set::UnstableGrowth&) {
+            throw GrowthModel::GrowthModelError(
+                KTools::String::Format("NASGRO %s: Kmax reaches the critical K (unstable growth)", evaluation));
+        }
+    }
+
     static double Kc(const Set& set)
     {
         if constexpr (std::is_same_v<Set, Nasgro4>)
@@ -563,14 +582,14 @@ void NasgroLimitMemo::Store(const GrowthRow& p, double r, double limit, double l
 double NasgroV3BaseModel::Rate(double dK, double R, const GrowthRow& p, int, const GrowthPointState*) const
 {
     SayA0TakesNoPart(p, a0Said_);
-    return NasgroEval<Nasgro3>::Rate(dK, R, p);
+    return NasgroEval<Nasgro3>::Guarded("rate", [&] { return NasgroEval<Nasgro3>::Rate(dK, R, p); });
 }
 
 void NasgroV3BaseModel::Threshold(double R, const GrowthRow& p, const GrowthPointState*, double& dKth, double& rateTh) const
 {
     SayA0TakesNoPart(p, a0Said_);
     if (!threshold_.Matches(p, R)) {
-        NasgroEval<Nasgro3>::Threshold(R, p, dKth, rateTh);
+        NasgroEval<Nasgro3>::Guarded("threshold", [&] { NasgroEval<Nasgro3>::Threshold(R, p, dKth, rateTh); });
         threshold_.Store(p, R, dKth, rateTh);
     }
     dKth = threshold_.dK;
@@ -590,20 +609,21 @@ void NasgroV3BaseModel::Critical(double R, const GrowthRow& p, const GrowthPoint
 GrowthRateResult NasgroV3BaseModel::RateBetweenTemps(double dK, double R, int callerUnits, double t, const GrowthRow& lo,
                                                      const GrowthRow& hi) const
 {
-    return NasgroEval<Nasgro3>::Between(dK, R, units, callerUnits, t, lo, hi);
+    return NasgroEval<Nasgro3>::Guarded("rate between temperatures",
+                                       [&] { return NasgroEval<Nasgro3>::Between(dK, R, units, callerUnits, t, lo, hi); });
 }
 
 double NasgroV4BaseModel::Rate(double dK, double R, const GrowthRow& p, int, const GrowthPointState*) const
 {
     SayA0TakesNoPart(p, a0Said_);
-    return NasgroEval<Nasgro4>::Rate(dK, R, p);
+    return NasgroEval<Nasgro4>::Guarded("rate", [&] { return NasgroEval<Nasgro4>::Rate(dK, R, p); });
 }
 
 void NasgroV4BaseModel::Threshold(double R, const GrowthRow& p, const GrowthPointState*, double& dKth, double& rateTh) const
 {
     SayA0TakesNoPart(p, a0Said_);
     if (!threshold_.Matches(p, R)) {
-        NasgroEval<Nasgro4>::Threshold(R, p, dKth, rateTh);
+        NasgroEval<Nasgro4>::Guarded("threshold", [&] { NasgroEval<Nasgro4>::Threshold(R, p, dKth, rateTh); });
         threshold_.Store(p, R, dKth, rateTh);
     }
     dKth = threshold_.dK;
@@ -623,7 +643,8 @@ void NasgroV4BaseModel::Critical(double R, const GrowthRow& p, const GrowthPoint
 GrowthRateResult NasgroV4BaseModel::RateBetweenTemps(double dK, double R, int callerUnits, double t, const GrowthRow& lo,
                                                      const GrowthRow& hi) const
 {
-    return NasgroEval<Nasgro4>::Between(dK, R, units, callerUnits, t, lo, hi);
+    return NasgroEval<Nasgro4>::Guarded("rate between temperatures",
+                                       [&] { return NasgroEval<Nasgro4>::Between(dK, R, units, callerUnits, t, lo, hi); });
 }
 
 // --- Power law (da/dt) -----------------------------------------------------------------------

@@ -251,6 +251,27 @@ TEST(MaterialFile, NegativeNasgroExponentIsRefusedWithItsLine)
     }
 }
 
+// NASGRO lines that read, and a rate asked of them that the equations refuse: the set's own
+// refusal (Nasgro4::UnstableGrowth from the threshold's evaluation when the critical range
+// (1 - R) K1c equals the threshold DK1 at R = 0.1, where the closure opens at R itself;
+// InvalidInput for a stress ratio above 0.99) once escaped the rate and ended the process; it
+// reaches the caller as the rate's own error kind.
+TEST(MaterialFile, NasgroRefusalsReachTheCallerAsTheRatesError)
+{
+    RegisterGrowthModels();
+    const struct {
+        const char* fixture;
+        double dK;
+        double R;
+    } cases[] = {{"material/nasgro_critical_at_threshold.mat", 10.0, 0.1}, {"material/nasgro.mat", 10.0, 0.995}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const CrackGrowthRate rate = Import(KelTest::ReadFile(KelTest::TestData(c.fixture)));
+        GrowthPointState state;
+        EXPECT_THROW(rate.CycleRate(c.dK, c.R, 0, &state), GrowthModel::GrowthModelError);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -285,6 +285,66 @@ bool AtomicFile::KeepCopy(const std::string& target, const std::string& copyName
     return SyncFolder(FolderOf(copyName));
 }
 
+bool AtomicFile::CopyFile(const std::string& from, const std::string& target)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Through a link to the file it names, as a copy written in place would go.
+    std::string place = target;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        place = fs::weakly_canonical(target, ec).string();
+        if (ec) {
+            errno = ec.value();
+            return false;
+        }
+    }
+    const fs::file_status old = fs::status(place, ec);
+    const bool replacing = fs::exists(old);
+    if (replacing && !fs::is_regular_file(old)) {
+        errno = fs::is_directory(old) ? EISDIR : EINVAL;
+        return false;
+    }
+    // A file the user has made read-only is not replaced behind that protection.
+    if (replacing && ::access(place.c_str(), W_OK) != 0) return false;
+    // Not waiting for a writer when `from` is a FIFO: it is refused below.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat source {};
+    const bool statted = ::fstat(in, &source) == 0;
+    const int statError = statted ? EINVAL : errno;
+    if (!statted || !S_ISREG(source.st_mode)) {
+        ::close(in);
+        errno = statError;
+        return false;
+    }
+    AtomicFile file(place);
+    std::vector<char> data(kBufferBytes);
+    bool readFailed = false;
+    for (;;) {
+        const ssize_t n = ::read(in, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            readFailed = true;
+            break;
+        }
+        if (n == 0) break;
+        file.Stream().write(data.data(), n);
+    }
+    const int readError = errno;
+    ::close(in);
+    if (readFailed) {
+        errno = readError;
+        return false;  // the temporary goes with `file`
+    }
+    if (!file.Commit()) {
+        errno = file.Error() != 0 ? file.Error() : EIO;
+        return false;
+    }
+    const fs::perms mode = replacing ? old.permissions() : fs::perms(source.st_mode & 07777);
+    fs::permissions(place, mode, ec);
+    return true;
+}
+
 void AtomicFile::SetRenameHookForTest(void (*hook)(const std::string& target)) { gRenameHook = hook; }
 
 void AtomicFile::SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes)

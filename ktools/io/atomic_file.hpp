@@ -71,6 +71,15 @@ public:
     /// set on failure (`copyName` then is absent or an older copy).
     static bool KeepCopy(const std::string& target, const std::string& copyName);
 
+    /// Makes `target` hold a copy of `from` through the atomic write: afterwards the target is
+    /// either the whole copy or what it was before (the old file, or nothing), never a file cut
+    /// short by a full disk, an I/O error or a kill. A target that is a symbolic link has the
+    /// file it names replaced and stays a link. A target that exists and is no regular file (a
+    /// folder, a FIFO, a device), or one this process may not write, is refused. A replaced file
+    /// keeps its permissions; a new one takes those of `from`. True on success; false with errno
+    /// set on failure.
+    static bool CopyFile(const std::string& from, const std::string& target);
+
     /// Test hook for a process killed in the middle of a save: from now on, in this process,
     /// `hook` is called with the target's name just before a committed file is renamed into
     /// its place (null: none). A test's hook may end the process there.

@@ -1,6 +1,7 @@
 #include "ktools/io/atomic_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +166,100 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesTheLeftoversOfEndedProcessesOnly)
     EXPECT_TRUE(fs::exists(liveOne));
     EXPECT_TRUE(fs::exists(otherTarget));
     EXPECT_EQ(ReadWhole(target), "whole\n");
+}
+
+// A copy through the atomic write: the target ends as the whole copy or as it was, whatever
+// stood there. A disk that fills in the middle of the copy leaves the old file byte for byte
+// (a copy written in place would have left it cut).
+TEST_F(AtomicFileTest, CopyFileReplacesWholeOrLeavesTheTargetAsItWas)
+{
+    enum class Before { kNothing, kLongerFile, kLinkToFile, kFolder, kFifo };
+    struct Case {
+        const char* name;
+        Before before;
+        std::string source;
+        long failingWrite;  // 0: none
+        bool copied;
+        int error;
+    };
+    std::string big;
+    for (int line = 0; line < 40; ++line) big += "line " + std::to_string(line) + " of the edited deck\n";
+    const Case cases[] = {
+        {"a new file", Before::kNothing, "/prep7\nsolve\n", 0, true, 0},
+        {"an empty copy", Before::kLongerFile, "", 0, true, 0},
+        {"a file replaced", Before::kLongerFile, big, 0, true, 0},
+        {"the file a link names", Before::kLinkToFile, "/prep7\n", 0, true, 0},
+        {"a folder in the place", Before::kFolder, "/prep7\n", 0, false, EISDIR},
+        {"a FIFO in the place", Before::kFifo, "/prep7\n", 0, false, EINVAL},
+        {"a disk full at the second piece", Before::kLongerFile, big, 2, false, ENOSPC},
+    };
+    const std::string oldText = "the deck as the user wrote it, longer than some copies\n";
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = folder_ / std::to_string(index++);
+        fs::create_directories(dir);
+        const fs::path source = dir / "edited.cdb";
+        const fs::path target = dir / "model.cdb";
+        const fs::path named = dir / "named.cdb";
+        WriteWhole(source, c.source);
+        switch (c.before) {
+        case Before::kNothing: break;
+        case Before::kLongerFile: WriteWhole(target, oldText); break;
+        case Before::kLinkToFile:
+            WriteWhole(named, oldText);
+            fs::create_symlink(named, target);
+            break;
+        case Before::kFolder: fs::create_directories(target); break;
+        case Before::kFifo: ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); break;
+        }
+        KTools::AtomicFile::SetWriteFaultForTest(c.failingWrite, 64);
+        errno = 0;
+        const bool copied = KTools::AtomicFile::CopyFile(source.string(), target.string());
+        const int error = errno;
+        KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+        EXPECT_EQ(copied, c.copied);
+        if (!copied) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(ReadWhole(source), c.source);
+        switch (c.before) {
+        case Before::kNothing: EXPECT_EQ(ReadWhole(target), c.source); break;
+        case Before::kLongerFile: EXPECT_EQ(ReadWhole(target), copied ? c.source : oldText); break;
+        case Before::kLinkToFile:
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target)));
+            EXPECT_EQ(ReadWhole(named), c.source);
+            break;
+        case Before::kFolder: EXPECT_TRUE(fs::is_directory(target)); break;
+        case Before::kFifo: EXPECT_TRUE(fs::is_fifo(fs::symlink_status(target))); break;
+        }
+        // No temporary is left beside the target.
+        int temporaries = 0;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().find(KTools::AtomicFile::kTemporaryTag) != std::string::npos)
+                ++temporaries;
+        EXPECT_EQ(temporaries, 0);
+    }
+}
+
+TEST_F(AtomicFileTest, CopyFileKeepsTheReplacedFilesModeAndGivesANewOneTheSources)
+{
+    const fs::path source = folder_ / "source.txt";
+    const fs::path replaced = folder_ / "replaced.txt";
+    const fs::path fresh = folder_ / "fresh.txt";
+    WriteWhole(source, "text\n");
+    WriteWhole(replaced, "old\n");
+    fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+    fs::permissions(replaced, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(KTools::AtomicFile::CopyFile(source.string(), replaced.string()));
+    ASSERT_TRUE(KTools::AtomicFile::CopyFile(source.string(), fresh.string()));
+    EXPECT_EQ(fs::status(replaced).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+    EXPECT_EQ(ReadWhole(replaced), "text\n");
+    // A source that is not there leaves the target as it was.
+    EXPECT_FALSE(KTools::AtomicFile::CopyFile((folder_ / "missing.txt").string(), replaced.string()));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(ReadWhole(replaced), "text\n");
 }
 
 }  // namespace

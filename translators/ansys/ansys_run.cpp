@@ -1,11 +1,13 @@
 #include "translators/ansys/ansys_run.hpp"
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 
+#include "ktools/io/atomic_file.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -94,14 +96,15 @@ void LogFailedCommand(const String& commandText, const std::error_code& error)
     LogWarning("Error executing: %s", Printable(description, -1).CStr());
 }
 
-/// Copies `from` over `to` (replaced when it exists).
-bool CopyFileReplacing(const String& from, const String& to)
+/// Copies `from` over `to` (replaced when it exists) through the atomic write: `to` holds the
+/// whole copy or is as it was. 0 on success, else the system's error number (logged).
+int CopyFileReplacing(const String& from, const String& to)
 {
-    std::error_code error;
-    std::filesystem::copy_file(from.CStr(), to.CStr(), std::filesystem::copy_options::overwrite_existing, error);
-    if (!error) return true;
-    LogFailedCommand("cp -- " + ShellQuoted(from) + " " + ShellQuoted(to), error);
-    return false;
+    if (KTools::AtomicFile::CopyFile(from.CStr(), to.CStr())) return 0;
+    const int errorNumber = errno != 0 ? errno : EIO;
+    LogFailedCommand("cp -- " + ShellQuoted(from) + " " + ShellQuoted(to),
+                     std::error_code(errorNumber, std::generic_category()));
+    return errorNumber;
 }
 
 /// Removes the file.
@@ -250,27 +253,36 @@ void WriteLine(std::ofstream& out, const String& text)
     out.put('\n');
 }
 
-/// Closes the edited file; false, with a logged warning, when any write to it failed. A file cut
-/// short is removed: it is not the text that was meant.
-bool CloseWritten(std::ofstream& out, const String& path)
+/// Closes the edited file; 0 when every write to it reached it, else the system's error number,
+/// with a logged warning. A file cut short is removed: it is not the text that was meant.
+int CloseWritten(std::ofstream& out, const String& path)
 {
+    errno = 0;
     out.close();
-    if (!out.fail()) return true;
+    if (!out.fail()) return 0;
+    const int errorNumber = errno != 0 ? errno : EIO;
     LogWarning("Error writing file: %s", Printable(path).CStr());
     RemoveFile(path);
-    return false;
+    return errorNumber;
 }
 
-/// Copies the edited file over `target`, then removes it; the edited file stays when the copy
-/// fails. True when the target now holds the edited text.
-bool ReplaceByEdited(const String& edited, const String& target)
+/// Puts the edited file in the place of `target` through the atomic write, then removes it: the
+/// target holds the whole edited text or is as it was, and the edited file stays when the copy
+/// fails. 0 on success, else the system's error number (logged).
+int ReplaceByEdited(const String& edited, const String& target)
 {
-    if (!CopyFileReplacing(edited, target)) return false;
+    if (const int errorNumber = CopyFileReplacing(edited, target)) return errorNumber;
     RemoveFile(edited);
-    return true;
+    return 0;
 }
 
 }  // namespace
+
+AnsysRunFileError::AnsysRunFileError(const KTools::String& fileName, int errorNumber)
+    : KTools::ExceptBase(kCode, fileName), errorNumber_(errorNumber)
+{
+    reason = KTools::SystemErrorText(errorNumber);
+}
 
 bool IsSafeAnsysName(const KTools::String& name)
 {
@@ -523,7 +535,7 @@ void EditWorkbenchInput(const KTools::String& datFileName, const char* executabl
     // The edited file cannot be created where something other than a file stands: found out
     // before the input is copied, so the refused run leaves no trace.
     if (!NoLinkAt(edited) || !NothingButAFileAt(edited)) return;
-    if (!NoLinkAt(original) || !CopyFileReplacing(datFile, original)) return;
+    if (!NoLinkAt(original) || CopyFileReplacing(datFile, original) != 0) return;
 
     std::ofstream out(edited.CStr(), std::ios::binary | std::ios::trunc);
     if (!out.is_open()) return;
@@ -550,8 +562,8 @@ void EditWorkbenchInput(const KTools::String& datFileName, const char* executabl
         }
     }
     in.close();
-    if (!CloseWritten(out, edited)) return;
-    if (!ReplaceByEdited(edited, datFile)) return;
+    if (CloseWritten(out, edited) != 0) return;
+    if (ReplaceByEdited(edited, datFile) != 0) return;
 
     // The input option names the file itself: STEM.dat, in the file's own
     // letter case on a file system that tells case apart.
@@ -599,10 +611,16 @@ void AppendLoadStepFiles(const KTools::String& cdbFileName, KTools::List<KTools:
     std::ifstream in(cdbFile.CStr(), std::ios::binary);
     if (!in.is_open()) return;
     if (!NoLinkAt(edited) || !NothingButAFileAt(edited)) return;
-    if (!NoLinkAt(original) || !CopyFileReplacing(cdbFile, original)) return;
+    if (!NoLinkAt(original)) return;
+    if (const int errorNumber = CopyFileReplacing(cdbFile, original)) throw AnsysRunFileError(original, errorNumber);
 
+    errno = 0;
     std::ofstream out(edited.CStr(), std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return;
+    if (!out.is_open()) {
+        const int errorNumber = errno != 0 ? errno : EIO;
+        LogWarning("Cannot write file: %s", Printable(edited).CStr());
+        throw AnsysRunFileError(edited, errorNumber);
+    }
     KTools::FileIterator lines(in, 0);
     bool endsWithFinish = false;
     for (;;) {
@@ -622,6 +640,7 @@ void AppendLoadStepFiles(const KTools::String& cdbFileName, KTools::List<KTools:
         }
         WriteLine(out, "finish");
     }
-    if (!CloseWritten(out, edited)) return;
-    ReplaceByEdited(edited, cdbFile);
+    if (const int errorNumber = CloseWritten(out, edited)) throw AnsysRunFileError(edited, errorNumber);
+    // The deck is the user's: a failed replacement leaves it whole, and the run is told.
+    if (const int errorNumber = ReplaceByEdited(edited, cdbFile)) throw AnsysRunFileError(cdbFile, errorNumber);
 }

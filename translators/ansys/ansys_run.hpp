@@ -5,8 +5,10 @@
 // does, without a shell, from the argument vector built beside each command text.
 //
 // Safe forms (nothing here goes through a command processor or pastes unchecked text into APDL):
-// - files are copied and removed with std::filesystem; a failure logs "Error executing: %s" with
-//   the equivalent shell command (single-quoted for a POSIX shell) and the system's message;
+// - files are copied through the atomic write (a temporary beside the target, synced, then
+//   renamed into its place) and removed with std::filesystem; a failure logs "Error executing: %s"
+//   with the equivalent shell command (single-quoted for a POSIX shell) and the system's message,
+//   and the file copied over is as it was;
 // - every command text comes with an argument vector (program first, no quotes, one option or
 //   value per element) built from the pieces, never by splitting the display text;
 // - names pasted into APDL lines (/FILNAME, resum, cdwrite, /input) must be made of
@@ -17,9 +19,24 @@
 //   symbolic link standing in their place instead of writing through it, and one cut short by a
 //   failed write is removed.
 // Paths are written with '/'; both '/' and '\\' are read as separators.
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
+
+/// A file of a run could not be written (a full disk, an I/O error, no permission, something
+/// other than a file in its place): the run's input is left whole as it was. Carries the file
+/// that could not be written and the system's error number; code 101 ("Cannot open file").
+class AnsysRunFileError : public KTools::ExceptBase {
+public:
+    static constexpr int kCode = 101;
+    AnsysRunFileError(const KTools::String& fileName, int errorNumber);
+    const KTools::String& FileName() const { return message; }
+    int ErrorNumber() const { return errorNumber_; }
+
+private:
+    int errorNumber_;
+};
 
 /// Sets `options.command` to the batch command line that solves `deck` (path or name, with or
 /// without extension) and `options.command_args` to the same line as program and arguments.
@@ -54,7 +71,10 @@ void EditWorkbenchInput(const KTools::String& datFile, const char* executable, c
 
 /// After the run of an edited Workbench file: fills `loadStepFiles` with the load-step files
 /// STEM.s01, STEM.s02, ... beside `cdbFile` (up to the first missing one) and appends their
-/// solution to the deck, keeping the deck before appending as STEM_orig_.EXT.
+/// solution to the deck, keeping the deck before appending as STEM_orig_.EXT. The deck is
+/// replaced whole or not at all. A name or path refused (logged) leaves the deck as it was; a
+/// kept copy, edited deck or replacement that cannot be written is logged and throws
+/// AnsysRunFileError naming that file, the deck whole as it was.
 void AppendLoadStepFiles(const KTools::String& cdbFile, KTools::List<KTools::String>& loadStepFiles);
 
 /// Splits a command-line text into program and arguments: the system's one splitter,

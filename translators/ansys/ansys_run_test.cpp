@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ktools/io/atomic_file.hpp"
 #include "ktools/io/logger.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -870,11 +872,74 @@ TEST(AnsysRunLoadSteps, FailedCopyToOrigLogsAndLeavesDeckUntouched)
     fs::create_directories(dir + "/job_orig_.cdb");
     KTools::List<String> files;
     LogCapture log;
-    AppendLoadStepFiles(deck.c_str(), files);
+    try {
+        AppendLoadStepFiles(deck.c_str(), files);
+        ADD_FAILURE() << "the failed copy was not reported";
+    } catch (const AnsysRunFileError& e) {
+        EXPECT_EQ(Str(e.FileName()), dir + "/job_orig_.cdb");
+        EXPECT_EQ(e.ErrorNumber(), EISDIR);
+    }
     EXPECT_EQ(ToStd(files), (Args{dir + "/job.s01"}));
     EXPECT_EQ(KelTest::ReadFile(deck), "/prep7\n");
     EXPECT_FALSE(Exists(dir + "/job_edit_.cdb"));
     EXPECT_EQ(log.WarningsContaining("Error executing: cp -- '" + deck + "' '" + dir + "/job_orig_.cdb' ("), 1);
+}
+
+namespace {
+
+// Makes every atomic write of the test fail at its write number `failingWrite` of `pieceBytes`
+// each, as a disk that fills does, until the scope ends.
+class DiskFullAtWrite {
+public:
+    DiskFullAtWrite(long failingWrite, std::size_t pieceBytes)
+    {
+        KTools::AtomicFile::SetWriteFaultForTest(failingWrite, pieceBytes);
+    }
+    ~DiskFullAtWrite() { KTools::AtomicFile::SetWriteFaultForTest(0, 0); }
+    DiskFullAtWrite(const DiskFullAtWrite&) = delete;
+    DiskFullAtWrite& operator=(const DiskFullAtWrite&) = delete;
+};
+
+}  // namespace
+
+// A second pass over a deck that already holds its solution, with the disk filling in the middle
+// of the edited deck's copy into the deck's place (the copy was once made in place and left the
+// deck empty, with only a log line): the deck is whole as the first pass left it, the kept
+// original and the edited deck are whole beside it, and the run is told which file failed.
+TEST(AnsysRunLoadSteps, FailedReplacementLeavesTheDeckWholeAndIsReported)
+{
+    const std::string dir = KelTest::TempDir("ansys_run_loadsteps_replace_fails");
+    const std::string deck = dir + "/job.cdb";
+    const std::string input = "/prep7\net,1,187\nn,1,0.,0.,0.\nfinish\n";
+    KelTest::WriteFile(deck, input);
+    KelTest::WriteFile(dir + "/job.s01", "ls 1\n");
+    const std::string solution = "/solu\n/input," + dir + "/job.s01\nsolve\nfinish\n";
+    KTools::List<String> files;
+    AppendLoadStepFiles(deck.c_str(), files);
+    const std::string first = KelTest::ReadFile(deck);
+    ASSERT_EQ(first, input + solution);
+
+    LogCapture log;
+    {
+        // The kept original (the first pass's deck) is one piece; the edited deck, longer, fails
+        // at its second.
+        const DiskFullAtWrite full(2, first.size());
+        try {
+            AppendLoadStepFiles(deck.c_str(), files);
+            ADD_FAILURE() << "the failed replacement was not reported";
+        } catch (const AnsysRunFileError& e) {
+            EXPECT_EQ(Str(e.FileName()), deck);
+            EXPECT_EQ(e.ErrorNumber(), ENOSPC);
+            EXPECT_EQ(e.Code(), AnsysRunFileError::kCode);
+        }
+    }
+    EXPECT_EQ(KelTest::ReadFile(deck), first);
+    EXPECT_EQ(KelTest::ReadFile(dir + "/job_orig_.cdb"), first);
+    EXPECT_EQ(KelTest::ReadFile(dir + "/job_edit_.cdb"), first + solution);
+    EXPECT_EQ(log.WarningsContaining("Error executing: cp -- '" + dir + "/job_edit_.cdb' '" + deck + "' ("), 1);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(KTools::AtomicFile::kTemporaryTag), std::string::npos)
+            << entry.path();
 }
 
 TEST(AnsysRunLoadSteps, TooLongDeckPathIsRefused)
@@ -1091,7 +1156,13 @@ TEST(AnsysRunSafety, WriteCutShortLeavesNoPartialFile)
         const FileSizeLimit small(limit);
         WriteDbConvertMacro((dir + "/plate.db").c_str(), "ansys232", "", macroCommand);
         EditWorkbenchInput((dir + "/model.dat").c_str(), "ansys232", "", workbenchCommand);
-        AppendLoadStepFiles((dir + "/model.cdb").c_str(), files);
+        try {
+            AppendLoadStepFiles((dir + "/model.cdb").c_str(), files);
+            ADD_FAILURE() << "the edited deck cut short was not reported";
+        } catch (const AnsysRunFileError& e) {
+            EXPECT_EQ(Str(e.FileName()), dir + "/model_edit_.cdb");
+            EXPECT_EQ(e.ErrorNumber(), EFBIG);
+        }
     }
     EXPECT_TRUE(macroCommand.IsEmpty());
     EXPECT_FALSE(Exists(dir + "/dbconv.mac"));

@@ -221,6 +221,45 @@ TEST(NastranMaterials, GeneratedCardsReadBack)
         EXPECT_DOUBLE_EQ(again.FindMatProps(9)->GetValue(MatProps::kAnisotropic, kNastranMat9Index[k], 0.0), 100.0 * (k + 1));
 }
 
+// A generated table takes the id above the highest kept TABLEM card, and that id goes in the 8
+// columns of a MATT field: with the kept id at 99,999,998 the table takes 99,999,999 and reads
+// back; at 99,999,999 no id is left and the write is refused by the kept card (before, the id
+// grew past its field, and a kept id at the int limit overflowed).
+TEST(NastranMaterials, GeneratedTableIdsFitTheirField)
+{
+    const struct {
+        const char* keptId;
+        bool written;
+    } cases[] = {{"99999998", true}, {"99999999", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keptId);
+        const std::string kept = std::string("TABLEM3,") + c.keptId + ",100.,2.,,,,,,";
+        const std::string deck = std::string(kTet) + "PSOLID,1,1\nMAT1,1,200000.,,0.3\nMATT1,1,5\n"
+                                                     "TABLEM1,5,,,,,,,,\n0.,200000.,100.,190000.,ENDT\n" +
+                                 kept + "\n3.,1.5,ENDT\n";
+        FemModel model = ReadText("table_ids.bdf", deck);
+        model.modelValues.Remove("nastran_mat_props_1");
+        if (c.written) {
+            const std::string text = Write(model);
+            EXPECT_NE(text.find("MATT1          199999999"), std::string::npos) << text;
+            EXPECT_NE(text.find("TABLEM2*        99999999"), std::string::npos) << text;
+            const FemModel again = ReadText("table_ids_again.bdf", text);
+            const KTools::InterpFunc& e = *again.FindMatProps(1)->GetTable(MatProps::kYoungsModulus, 0);
+            ASSERT_EQ(e.points.Count(), 2);
+            EXPECT_DOUBLE_EQ(e.points[1].first, 100.0);
+            EXPECT_DOUBLE_EQ(e.points[1].second, 190000.0);
+            continue;
+        }
+        try {
+            Write(model);
+            ADD_FAILURE() << "a table id past its field was written";
+        } catch (const NastranModelWriter::TableIdError& e) {
+            EXPECT_EQ(std::string(e.KeptLine().CStr()).rfind(kept, 0), 0u) << e.KeptLine().CStr();
+            EXPECT_EQ(e.TableId(), 100000000);
+        }
+    }
+}
+
 TEST(NastranMaterials, SectionsTiedToTheirElements)
 {
     // PSOLID 1 holds the element and keeps PID, MID and CORDM only; PSOLID 2 holds none and

@@ -43,6 +43,13 @@ NastranModelWriter::NonFiniteValueError::NonFiniteValueError(const String& cardN
 {
 }
 
+NastranModelWriter::TableIdError::TableIdError(const String& keptLine, long long tableId)
+    : KTools::ExceptBase(kCode, String::Format("TABLEM2 %lld: no 8-digit table id is left above the kept card \"%s\"",
+                                               tableId, keptLine.CStr())),
+      keptLine_(keptLine), tableId_(tableId)
+{
+}
+
 NastranModelWriter::NastranModelWriter(std::ostream& outIn, FemModel& modelIn, const NastranOutOptions& optionsIn,
                                        int writeModeIn)
     : out(outIn), model(modelIn), options(optionsIn), writeMode(writeModeIn)

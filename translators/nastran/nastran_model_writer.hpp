@@ -15,7 +15,8 @@
 
 /// Writes `model` to `out` in `writeMode` (0: a local model on its way to a merge; 1: the input
 /// of a run; 2: a model file on request). Answers true; throws
-/// NastranModelWriter::NonFiniteValueError for a value no NASTRAN reads (what was written
+/// NastranModelWriter::NonFiniteValueError for a value no NASTRAN reads and
+/// NastranModelWriter::TableIdError when a generated table has no id left (what was written
 /// before it stays in the stream: write to a temporary file and drop it on failure).
 bool WriteNastranModel(std::ostream& out, KTools::FemModel& model, const NastranOutOptions& options, int writeMode);
 
@@ -33,6 +34,22 @@ public:
         KTools::String card;
         double value;
     };
+    /// A temperature table was to be generated, but the kept TABLEM card with the highest id
+    /// leaves it no id that fits the 8 columns of a MATT field (the highest is 99,999,999).
+    /// Carries that kept card's line and the id the table would have had.
+    class TableIdError : public KTools::ExceptBase {
+    public:
+        static constexpr int kCode = 141;
+        TableIdError(const KTools::String& keptLine, long long tableId);
+        const KTools::String& KeptLine() const { return keptLine_; }
+        long long TableId() const { return tableId_; }
+
+    private:
+        KTools::String keptLine_;
+        long long tableId_;
+    };
+    /// The highest table id a MATT field holds.
+    static constexpr long long kLargestTableId = 99999999;
 
     NastranModelWriter(std::ostream& out, KTools::FemModel& model, const NastranOutOptions& options, int writeMode);
     ~NastranModelWriter();

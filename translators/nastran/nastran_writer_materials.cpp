@@ -93,13 +93,22 @@ void NastranModelWriter::WriteMaterialTable(std::ostream& stream, int tid, const
 
 void NastranModelWriter::WriteMaterials()
 {
-    // Generated tables are numbered above the tables kept as text, which are written too.
-    int nextTableId = 1;
+    // Generated tables are numbered above the tables kept as text, which are written too. Their
+    // ids stand in the 8 columns of MATT fields: a kept id at that limit (or beyond, up to the
+    // largest int) leaves none, and a table that then needs one is refused by the kept line.
     const List<String>* keptTables = model.modelValues.Contains("nastran_prop_tables")
                                          ? FemModel::GetStringListValue(model.modelValues, "nastran_prop_tables")
                                          : nullptr;
+    long long highestKept = 0;
+    String highestLine;
     if (keptTables != nullptr)
-        for (const String& line : *keptTables) nextTableId = std::max(nextTableId, KeptTableId(line) + 1);
+        for (const String& line : *keptTables) {
+            const long long tid = KeptTableId(line);
+            if (tid <= highestKept) continue;
+            highestKept = tid;
+            highestLine = line;
+        }
+    int nextTableId = static_cast<int>(std::min(highestKept, kLargestTableId) + 1);
     bool anyKept = false;
 
     for (auto it = model.materials.Begin(); it.Valid(); it.Next()) {
@@ -119,6 +128,7 @@ void NastranModelWriter::WriteMaterials()
         tableIds.Append(Int8(id));
         auto add = [&](int kind, int component) {
             FormatTableValue(TableOf(record, kind, component), values, tableIds, pending, nextTableId);
+            if (nextTableId - 1 > kLargestTableId) throw TableIdError(highestLine, nextTableId - 1);
         };
         const String zero = FormatReal16(0.0);
         const InterpFunc* anisotropic = record.GetTable(MatProps::kAnisotropic, 0);

@@ -1,5 +1,6 @@
 #include "gui/model_io/models/fe_file_types.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/wrappers/deck_code_wrapper.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/atomic_file.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "translators/ansys/ansys_run.hpp"
@@ -256,8 +258,9 @@ struct Placement {
     fs::path to;
 };
 
-// Copies each converted file beside the chosen one. A file already there is replaced only when
-// `askReplace` says yes; one "no" copies nothing at all.
+// Copies each converted file beside the chosen one, each whole or not at all (a file it replaces
+// stays as it was when its copy fails). A file already there is replaced only when `askReplace`
+// says yes; one "no" copies nothing at all.
 ConversionStatus PlaceOutputs(const List<Placement>& placements, const ReplaceQuestion& askReplace, String& reason)
 {
     for (const Placement& placement : placements) {
@@ -272,9 +275,8 @@ ConversionStatus PlaceOutputs(const List<Placement>& placements, const ReplaceQu
         std::error_code error;
         // A link standing in the place is replaced, never written through.
         if (fs::is_symlink(fs::symlink_status(placement.to, error))) fs::remove(placement.to, error);
-        fs::copy_file(placement.from, placement.to, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            reason = String("cannot write ") + Text(placement.to) + ": " + String(error.message().c_str());
+        if (!KTools::AtomicFile::CopyFile(placement.from.string(), placement.to.string())) {
+            reason = String("cannot write ") + Text(placement.to) + ": " + KTools::SystemErrorText(errno);
             return ConversionStatus::kFailed;
         }
     }
@@ -342,7 +344,15 @@ ConversionResult ConvertAnsys(ConversionKind kind, const String& chosenFile, con
     result.workFolder = workFolder;
     result.modelFileName = Text(placements[0].to);
     if (kind == ConversionKind::kAnsysWorkbench) {
-        AppendLoadStepFiles(result.modelFileName, result.loadStepFiles);
+        try {
+            AppendLoadStepFiles(result.modelFileName, result.loadStepFiles);
+        } catch (const AnsysRunFileError& e) {
+            // The deck is whole as ANSYS wrote it, without the solution of its load steps.
+            return Failure(ConversionStatus::kFailed,
+                           String("cannot write ") + e.FileName() + ": " + e.reason + "; " + result.modelFileName +
+                               " is as ANSYS wrote it, without its load steps",
+                           workFolder);
+        }
         result.loadStepsFolded = result.loadStepFiles.Count() == 0 || DeckInputs(result.modelFileName, result.loadStepFiles);
     }
     return result;

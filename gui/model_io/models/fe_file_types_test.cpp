@@ -346,6 +346,24 @@ TEST_F(FeConversion, WorkbenchInputGivesTheDeckAndItsLoadSteps)
     EXPECT_FALSE(fs::exists(Std(result.workFolder)));
 }
 
+// The deck's load steps cannot be folded into it (the copy of the deck it keeps cannot be made:
+// a folder stands in its place): the conversion fails saying which file, and the deck is whole
+// as ANSYS wrote it.
+TEST_F(FeConversion, WorkbenchDeckThatCannotTakeItsLoadStepsFailsSayingWhy)
+{
+    const std::string dir = KelTest::TempDir("fe_workbench_fold_fails_" + std::to_string(counter)) + "/model";
+    fs::create_directories(dir + "/wb_orig_.cdb");
+    const std::string dat = dir + "/wb.dat";
+    KelTest::WriteFile(dat, std::string(kDatabase) + "/SOLU\nsolve\n/eof\n");
+    const ConversionResult result =
+        ConvertChosenFile(kFileAnsys, String(dat.c_str()), settings, [](const String&) { return true; });
+    EXPECT_EQ(result.status, ConversionStatus::kFailed);
+    EXPECT_TRUE(result.modelFileName.IsEmpty());
+    EXPECT_NE(Std(result.reason).find("cannot write " + dir + "/wb_orig_.cdb: "), std::string::npos) << Std(result.reason);
+    EXPECT_EQ(KelTest::ReadFile(dir + "/wb.cdb"), std::string(kDatabase) + "/SOLU\n");
+    EXPECT_FALSE(fs::exists(Std(result.workFolder)));
+}
+
 TEST_F(FeConversion, WorkbenchLoadStepsTheDeckCannotNameAreKeptAside)
 {
     // The model folder has a blank: the deck cannot name its load steps, which stay files of their
