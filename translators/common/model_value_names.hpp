@@ -14,6 +14,9 @@ constexpr const char* kModalAnalysis = "modal_analysis";   ///< flag "yes": a mo
 constexpr const char* kStatusCheckFail = "status_check_fail";    ///< "yes" or "maybe"
 constexpr const char* kCrackFaceContact = "crack_face_contact";  ///< "contact": the system's contact block was read
 constexpr const char* kContourIntegral = "contour_integral";     ///< "yes": the system's J-integral block was read
+/// The nodes that commands kept as text name (an ANSYS CE or CERIG): "<node id> <command>" each,
+/// so that an insertion holds them under their ids and places as the text needs.
+constexpr const char* kNodesNamedByKeptText = "nodes_named_by_kept_text";
 
 // ----- Named values of a load step -----
 constexpr const char* kRefTemp = "ref_temp";               ///< load step 0 only

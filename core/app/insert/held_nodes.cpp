@@ -14,6 +14,7 @@
 #include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
+#include "translators/common/model_value_names.hpp"
 
 namespace KCore {
 
@@ -245,6 +246,12 @@ Dict<int, String> NodesNamedOutsideSolids(const FemModel& model, const List<int>
     }
     for (auto it = model.equations.Begin(); it.Valid(); it.Next())
         for (const int n : it.Value().nodes) c.Node(n, String::Format("equation %d", it.Key()));
+    if (model.modelValues.Contains(ModelValueNames::kNodesNamedByKeptText))
+        if (const List<String>* kept = FemModel::GetStringListValue(model.modelValues, ModelValueNames::kNodesNamedByKeptText))
+            for (const String& entry : *kept) {
+                const int space = entry.Find(' ');
+                c.Node(std::atoi(entry.CStr()), String::Format("a %s command kept as text", entry.Substring(space + 1, -1).CStr()));
+            }
     for (auto it = model.constraints.Begin(); it.Valid(); it.Next()) {
         const FemModel::Constraint& mpc = it.Value();
         const String user = String::Format("constraint %d", it.Key());

@@ -1094,4 +1094,106 @@ TEST(HeldNodes, PartsBesideTheSolidOfANastranDeckKeepTheirGridsThroughTheInserti
     }
 }
 
+// ----- The parts beside the solid of an ANSYS deck -----
+
+// The block with a mass, a spring and a beam to a node of its own in its element block, and
+// constraint equations in both forms the decks hold, all on nodes away from the penny at the
+// centre.
+TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertion)
+{
+    KelTest::InTempDir here("kel_held_ansys");
+    std::string deck = AnsysBlock();
+    deck.replace(deck.find("ET,2,181\n"), 9, "ET,2,181\nET,3,21\nET,4,14\nET,5,188\n");  // 9: the line
+    // The beam's own node 9001 at (15, -10, -10), after the block's nodes.
+    const auto swap = [&deck](const std::string& from, const std::string& to) {
+        ASSERT_NE(deck.find(from), std::string::npos) << from;
+        deck.replace(deck.find(from), from.size(), to);
+    };
+    swap("NBLOCK,6,SOLID,       125,       125", "NBLOCK,6,SOLID,       126,       126");
+    deck.replace(deck.find("N,R5.3,LOC"), 0,
+                 Field("9001", 9) + Field("0", 9) + Field("0", 9) + AnsysReal(15) + AnsysReal(-10) + AnsysReal(-10) + "\n");
+    std::string parts;
+    const auto record = [&](int type, int id, const std::vector<int>& nodes) {
+        for (const int v : {1, type, 1, 1, 0, 0, 0, 0, static_cast<int>(nodes.size()), 0, id})
+            parts += Field(std::to_string(v), 9);
+        for (const int n : nodes) parts += Field(std::to_string(n), 9);
+        parts += "\n";
+    };
+    const int mass = GridNode(0, 0, 0), springA = GridNode(0, 4, 0), springB = GridNode(4, 4, 0);
+    const int beam = GridNode(4, 0, 0), ceA = GridNode(0, 2, 0), ceB = GridNode(0, 2, 1);
+    const int dbA = GridNode(2, 0, 0), dbB = GridNode(2, 0, 1);
+    record(3, 701, {mass});
+    record(4, 702, {springA, springB});
+    record(5, 703, {beam, 9001});
+    deck.replace(deck.find("       -1\nFINISH"), 0, parts);
+    swap("EBLOCK,19,SOLID,        65,        65", "EBLOCK,19,SOLID,        68,        68");
+    deck.replace(deck.find("FINISH"), 0,
+                 "CE,1,0," + std::to_string(ceA) + ",UX,1.," + std::to_string(ceB) + ",UX,-1.\n" +
+                     "CE,R5.0,DEFI,       2,       2,  0.00000000    \nCE,R5.0,NODE," + Field(std::to_string(dbA), 9) +
+                     ",UY  ,  1.00000000    ," + Field(std::to_string(dbB), 9) + ",UY  , -1.00000000    \n");
+    std::ofstream("mixed.cdb", std::ios::binary) << deck;
+
+    auto model = std::make_unique<FemModel>();
+    {
+        KelTest::LogCapture log;
+        ASSERT_TRUE(ReadAnsysModel(*model, "mixed.cdb", kAnsysReadOrdinary, 0, false)) << log.Text();
+    }
+    auto core = std::make_unique<KCore::KELCore>();
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(model);
+    KelTest::SetModelType(*core, 2);
+    {
+        KelTest::LogCapture log;
+        bool inserted = false;
+        try {
+            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+        }
+        ASSERT_TRUE(inserted) << log.Text();
+    }
+    std::ostringstream written;
+    written.imbue(std::locale::classic());
+    AnsysOutOptions options;
+    // As a save writes it: the commands kept as text go with the model.
+    ASSERT_TRUE(WriteAnsysModel(written, *KelTest::ModelsOf(*core).model, options, kAnsysWriteAnalysis, "cracked.cdb"));
+    std::ofstream("cracked.cdb", std::ios::binary) << written.str();
+    const Deck after = ParseAnsys(written.str());
+    ASSERT_GT(after.elems.size(), 68u) << "the block was to be remeshed";
+
+    const auto expectNode = [&](const std::string& who, int id) {
+        SCOPED_TRACE(who + " node " + std::to_string(id));
+        ASSERT_TRUE(after.nodes.count(id)) << "not defined in the written deck";
+        const Point p = id == 9001 ? Point{15, -10, -10} : GridPoint((id - 1) % 5, (id - 1) / 5 % 5, (id - 1) / 25);
+        const Point& q = after.nodes.at(id);
+        EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "moved";
+    };
+    const struct {
+        int id;
+        std::vector<int> nodes;
+    } elements[] = {{701, {mass}}, {702, {springA, springB}}, {703, {beam, 9001}}};
+    for (const auto& e : elements) {
+        SCOPED_TRACE("element " + std::to_string(e.id));
+        ASSERT_TRUE(after.elems.count(e.id));
+        EXPECT_EQ(after.elems.at(e.id).nodes, e.nodes);
+        for (const int n : e.nodes) expectNode("element " + std::to_string(e.id), n);
+    }
+    // The equations, as the written deck's own lines name them.
+    std::vector<std::vector<int>> ceLines;
+    std::istringstream in(written.str());
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = Fields(Upper(Trim(line)));
+        if (f.empty()) continue;
+        if (f[0] == "CE" && f.size() > 2 && (f[1] != "R5.0" || f[2] == "NODE")) {
+            std::vector<int> nodes;
+            for (size_t at = 3; at < f.size(); at += 3) nodes.push_back(std::stoi(f[at]));
+            ceLines.push_back(nodes);
+        }
+    }
+    EXPECT_EQ(ceLines, (std::vector<std::vector<int>>{{ceA, ceB}, {dbA, dbB}}));
+    for (const std::vector<int>& nodes : ceLines)
+        for (const int n : nodes) expectNode("CE", n);
+}
+
 }  // namespace

@@ -7,15 +7,18 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/common/model_value_names.hpp"
 #include "translators/ansys/reader/ansys_numbers.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 
 namespace {
 
 using KTools::FemModel;
+using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
 namespace Names = AnsysValueNames;
@@ -97,6 +100,31 @@ void AnsysModelReader::OnCe()
     }
     section = Names::kPreSolu;
     passThroughRequested = true;
+    // The text travels as it is, so the nodes it names must stay under their ids: CE's terms
+    // (node, label, coefficient) from the fourth field on, in the command form and in the
+    // database form's NODE lines; CERIG's master and slave. A name (ALL, a component) is held
+    // by nothing here and stays a name.
+    AnsysFileIterator& line = input->Current();
+    line.SplitLineCsv();
+    const String command = String(line[0]).ToUpper();
+    const int fields = input->NumValues();
+    List<int> positions;
+    if (command == "CERIG") {
+        positions = {1, 2};
+    } else if (command == "CE") {
+        const bool database = fields > 2 && line[1].Length() > 1 && (line[1].CharAt(0) == 'R' || line[1].CharAt(0) == 'r');
+        if (!database || String(line[2]).ToUpper() == "NODE")
+            for (int at = 3; at < fields; at += 3) positions.Append(at);
+    }
+    for (const int at : positions) {
+        if (at >= fields) continue;
+        const String field = KTools::TrimBlanks(line[at]);
+        const char first = field.IsEmpty() ? '\0' : field.CharAt(0);
+        if (first < '0' || first > '9') continue;
+        const char* name = ModelValueNames::kNodesNamedByKeptText;
+        if (!model->modelValues.Contains(name)) FemModel::SetStringListValue(model->modelValues, name, List<String>());
+        FemModel::GetStringListValue(model->modelValues, name)->Append(String::Format("%d %s", BlockIntField(field), command.CStr()));
+    }
 }
 
 // ----- Inertia loads -----
