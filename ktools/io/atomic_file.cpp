@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <streambuf>
 #include <string>
@@ -264,25 +265,34 @@ bool AtomicFile::KeepCopy(const std::string& target, const std::string& copyName
     }
     if (!present) return true;  // nothing to keep
     fs::create_hard_link(target, copyName, ec);
-    if (ec) {
-        // A file system without hard links: a copy, synced. A kill in the middle leaves it
-        // short, and a short copy matches nothing.
-        ec.clear();
-        if (!fs::copy_file(target, copyName, ec)) {
-            errno = ec.value();
-            return false;
-        }
-        const int fd = ::open(copyName.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        const int syncError = errno;
-        if (fd >= 0) ::close(fd);
-        if (!synced) {
-            fs::remove(copyName, ec);
-            errno = syncError;
-            return false;
-        }
-    }
+    // A file system without hard links: a copy, saved as every file is, so that the name never
+    // holds a part of it.
+    if (ec) return WriteCopy(target, copyName);
     return SyncFolder(FolderOf(copyName));
+}
+
+bool AtomicFile::WriteCopy(const std::string& source, const std::string& copyName)
+{
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        if (errno == 0) errno = ENOENT;
+        return false;
+    }
+    AtomicFile copy(copyName);
+    if (!copy.Good()) {
+        errno = copy.Error() != 0 ? copy.Error() : EIO;
+        return false;
+    }
+    copy.Stream() << in.rdbuf();
+    if (in.bad()) {
+        errno = EIO;
+        return false;
+    }
+    if (!copy.Commit()) {
+        errno = copy.Error() != 0 ? copy.Error() : EIO;
+        return false;
+    }
+    return true;
 }
 
 void AtomicFile::SetRenameHookForTest(void (*hook)(const std::string& target)) { gRenameHook = hook; }

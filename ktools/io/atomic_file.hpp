@@ -65,11 +65,16 @@ public:
     static void SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes);
 
     /// Makes `copyName` (in the folder of `target`) hold what `target` holds now, as a second
-    /// name of the same file where the file system has hard links, else as a synced copy: the
-    /// text stays on disk under that name when a rename then replaces the target. A target that
-    /// does not exist leaves no copy (an old one is removed). True on success; false with errno
-    /// set on failure (`copyName` then is absent or an older copy).
+    /// name of the same file where the file system has hard links, else as a copy saved by
+    /// WriteCopy: the text stays on disk under that name when a rename then replaces the target.
+    /// A target that does not exist leaves no copy (an old one is removed). True on success;
+    /// false with errno set on failure (`copyName` then is absent).
     static bool KeepCopy(const std::string& target, const std::string& copyName);
+    /// Saves a copy of the file `source` as `copyName` as every file is saved (a temporary,
+    /// synced, then renamed): the name holds the old text or the whole copy, never a part of it,
+    /// whatever cuts the copy off (a kill, a full disk). True on success; false with errno set,
+    /// `copyName` untouched.
+    static bool WriteCopy(const std::string& source, const std::string& copyName);
 
     /// Test hook for a process killed in the middle of a save: from now on, in this process,
     /// `hook` is called with the target's name just before a committed file is renamed into
