@@ -440,11 +440,13 @@ TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
 // ----- A growth step that fails keeps the completed ones -----
 
 // The file's text with its history summary's time stamps left out (two runs differ there only).
+// A database's text without its save times and without the fingerprint of its own text, which
+// covers those times and the folder's name.
 std::string WithoutTimes(const std::string& name)
 {
     std::ifstream in(name);
     std::string line, text;
-    while (std::getline(in, line))
+    while (std::getline(in, line) && line != "DATABASE_FINGERPRINT")
         if (line.rfind("DATE_TIME:", 0) != 0) text += line + "\n";
     return text;
 }
