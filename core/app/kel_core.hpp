@@ -397,6 +397,10 @@ public:
     /// they were before the call: no half model stays. A failing section logs
     /// "Error reading " and its keyword and raises FileReadError with the file name; an unknown
     /// keyword raises 148, a file without a header 150, a file that does not open BadFilename.
+    /// A database that records its own fingerprint opens only as saved (else 211), and only
+    /// beside the mesh (211) and results (kResultsOfAnotherSave) whose fingerprints it records;
+    /// a save cut off before its database's rename is rolled back to the last complete case
+    /// first (TakeLastCompletePair). A database of an older save records none and opens as before.
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
                               const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                               const KTools::String& respFile, const KTools::String& globalFile);
@@ -543,10 +547,14 @@ public:
     /// that cannot be written raises BadFilename with its name and leaves both old files as they
     /// were; a code without a wrapper raises 141. Without SIF computation parameters read or set,
     /// default ones are derived from the model and results. The database names `rsltFileName`
-    /// only when the file the core's results came from is readable and of the same format (its
-    /// extension): that file is copied there (when it is another) and put in place with the
-    /// other two; otherwise it names no results file, so that it opens without them. The core's
-    /// analysis metadata stays; the model is marked saved. `flags` are recorded only.
+    /// only when the core's results were read from a file (ResultsReadPrint) that is readable and
+    /// of the same format (its extension): the bytes read are copied there (when it is another
+    /// file) and put in place with the other two (CommitDatabaseWith); otherwise it names no
+    /// results file, so that it opens without them. A results file that no longer holds what was
+    /// read raises kResultsOfAnotherSave and saves nothing. The database records the fingerprints
+    /// of its mesh, its results and its own text. An interrupted run's last good case kept aside
+    /// under these names is removed: this save is newer. The core's analysis metadata stays; the
+    /// model is marked saved. `flags` are recorded only.
     virtual void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
                               const KTools::String& rsltFileName, const KTools::String& globalFileName,
                               int analysisCode, const KTools::List<AnalysisFlags>& flags);
