@@ -37,6 +37,7 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -355,14 +356,6 @@ std::string PennyScript(const std::string& recorded)
 
 // A file's text without its lines that begin with `prefix` (the date of a database's history
 // summary).
-std::string Without(const std::string& text, const std::string& prefix)
-{
-    std::string kept;
-    for (const std::string& line : KelTest::Split(text, '\n'))
-        if (line.rfind(prefix, 0) != 0) kept += line + "\n";
-    return kept;
-}
-
 // The outputs compared between the runs: every database file, the SIF table and the status.
 std::vector<std::string> Outputs()
 {
@@ -410,7 +403,7 @@ TEST(ScriptAcceptance, TheRecordOfARunThroughTheCorePlaysToTheSameFiles)
         ASSERT_TRUE(fs::exists(name)) << name;
         const std::string first = KelTest::ReadFile("first/" + name), again = KelTest::ReadFile(name);
         if (fs::path(name).extension() == ".fdb")
-            EXPECT_EQ(Without(again, "DATE_TIME: "), Without(first, "DATE_TIME: ")) << name;
+            EXPECT_EQ(KelTest::FdbDifferenceButDate(again, first), "") << name;
         else
             EXPECT_EQ(again, first) << name;
     }
@@ -455,7 +448,7 @@ TEST(ScriptAcceptance, TheRecordOfARunThroughTheCorePlaysToTheSameFiles)
         ASSERT_TRUE(fs::exists(name)) << name << "\n" << KelTest::ReadFile("python_out.txt");
         const std::string first = KelTest::ReadFile("first/" + name), again = KelTest::ReadFile(name);
         if (fs::path(name).extension() == ".fdb")
-            EXPECT_EQ(Without(again, "DATE_TIME: "), Without(first, "DATE_TIME: ")) << name;
+            EXPECT_EQ(KelTest::FdbDifferenceButDate(again, first), "") << name;
         else
             EXPECT_EQ(again, first) << name;
     }

@@ -1,5 +1,6 @@
 #include "core/app/code_wrapper.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/atomic_file.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -165,15 +167,20 @@ String CodeWrapper::JobBase(const String& job_file, bool growth_step, int step)
 // The database, mesh and results of a job's last good run while a new run writes the job's
 // files: put back unless the run is kept. The database is kept by a hard link, which costs
 // nothing, as its save puts a new file in its place; the deck is rewritten in place (opened with
-// truncation), where a link would see the new text, so it is copied. The results need neither:
-// the run moves them to ".old" before the code writes new ones, and the keeper moves them back.
-// The stop signals are caught meanwhile, so that a signal ends the code and puts the files back
-// before the process goes. A run that nothing could put right (SIGKILL, a lost machine) leaves
-// its database's aside: the next run of the job takes the asides as its last good case, as they
-// are, and never writes over them.
+// truncation), where a link would see the new text, so it is copied. Both asides are saved as
+// every file is (a temporary, synced, renamed), so a kill or a full disk never leaves a part of
+// one under its name. The results need neither: the run moves them to ".old" before the code
+// writes new ones, and the keeper moves them back. The stop signals are caught meanwhile, so that
+// a signal ends the code and puts the files back before the process goes. A run that nothing
+// could put right (SIGKILL, a lost machine) leaves its database's aside: the next run of the job
+// takes the asides as its last good case and never writes over them, and a save of the case by
+// the user removes them (the save is newer). Nothing is put back unless the kept database reads
+// as saved and names by its fingerprints the kept mesh and results: a case that cannot be proven
+// whole stays aside, and the folder as the run left it.
 class CodeWrapper::LastGoodRun {
 public:
     LastGoodRun(const std::string& database, const std::string& mesh, const std::string& results)
+        : database_(database), mesh_(mesh)
     {
         std::error_code ec;
         interrupted_ = fs::is_regular_file(database + kAsideTag, ec);
@@ -195,7 +202,20 @@ public:
     {
         if (done_ || (kept_.empty() && moved_.empty())) return;
         auto& log = KTools::Logger::Instance();
-        String names;
+        const std::string unproven = Unproven();
+        if (!unproven.empty()) {
+            std::string asides;
+            for (const std::string& file : kept_) asides += (asides.empty() ? "" : ", ") + file + kAsideTag;
+            for (const auto& [from, to] : moved_) asides += (asides.empty() ? "" : ", ") + to;
+            log.Warning("%s (%s); %s (%s)",
+                        KTools::Translate("The run did not finish, and its last good case cannot be proven whole"),
+                        unproven.c_str(),
+                        KTools::Translate("nothing was put back: the folder stays as the run left it, and the kept "
+                                          "files stay as they are"),
+                        asides.c_str());
+            return;
+        }
+        std::vector<std::string> back;
         auto putBack = [&](const std::string& from, const std::string& to) {
             std::error_code ec;
             fs::rename(from, to, ec);
@@ -204,11 +224,20 @@ public:
                             ec.message().c_str(), from.c_str());
                 return;
             }
-            if (!names.IsEmpty()) names += ", ";
-            names += to.c_str();
+            back.push_back(to);
         };
-        for (const std::string& file : kept_) putBack(file + kAsideTag, file);
+        // The database last: until it is back, its aside still says which case is the last good one.
         for (const auto& [from, to] : moved_) putBack(to, from);
+        for (auto file = kept_.rbegin(); file != kept_.rend(); ++file) putBack(*file + kAsideTag, *file);
+        // Named as the case is: the database, the deck, the results.
+        String names;
+        std::vector<std::string> order(kept_.begin(), kept_.end());
+        for (const auto& [from, to] : moved_) order.push_back(from);
+        for (const std::string& file : order) {
+            if (std::find(back.begin(), back.end(), file) == back.end()) continue;
+            if (!names.IsEmpty()) names += ", ";
+            names += file.c_str();
+        }
         if (!names.IsEmpty())
             log.Warning("%s (%s)", KTools::Translate("The run did not finish; the last good run's files are back"),
                         names.CStr());
@@ -237,24 +266,50 @@ private:
             return;
         }
         if (!fs::is_regular_file(file, ec)) return;
-        fs::remove(aside, ec);
-        ec.clear();
-        if (!copy) fs::create_hard_link(file, aside, ec);
-        if (copy || ec) {
-            ec.clear();
-            if (!KTools::AtomicFile::CopyFile(file, aside)) ec.assign(errno, std::generic_category());
-        }
-        if (ec) {
+        errno = 0;
+        const bool keptAside =
+            copy ? KTools::AtomicFile::CopyFile(file, aside) : KTools::AtomicFile::KeepCopy(file, aside);
+        if (!keptAside) {
             // Nothing can be kept: the run goes on as it always did, saying so.
             KTools::Logger::Instance().Warning("%s (%s: %s)", KTools::Translate("Cannot keep the last run's files"),
-                                               file.c_str(), ec.message().c_str());
+                                               file.c_str(), KTools::SystemErrorText(errno).CStr());
             return;
         }
         kept_.push_back(file);
     }
 
-    static constexpr const char* kAsideTag = ".kel-prev";
+    bool Kept(const std::string& file) const { return std::find(kept_.begin(), kept_.end(), file) != kept_.end(); }
+
+    // Why the kept files are not one whole case, the last good one: "" when they are. The kept
+    // database must read as it was saved, and the kept mesh and results be the ones it names.
+    std::string Unproven() const
+    {
+        const std::string databaseAside = database_ + kAsideTag;
+        if (!Kept(database_)) return database_ + " has no kept copy";
+        const std::optional<KELCore::SavedPrints> prints = KELCore::ReadSavedPrints(databaseAside.c_str());
+        if (!prints || !prints->sealed) return databaseAside + " carries no fingerprints to prove it by";
+        if (!prints->whole) return databaseAside + " is not the text that was saved";
+        const auto matches = [](const std::string& file, const KTools::FileFingerprint& print) {
+            const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(file);
+            return found && *found == print;
+        };
+        if (prints->mesh) {
+            const std::string meshAside = mesh_ + kAsideTag;
+            if (!Kept(mesh_) || !matches(meshAside, *prints->mesh))
+                return (Kept(mesh_) ? meshAside : mesh_) + " is not the mesh " + databaseAside + " was saved with";
+        }
+        if (prints->results) {
+            bool found = false;
+            for (const auto& [from, to] : moved_) found = found || matches(to, *prints->results);
+            if (!found) return "no kept results file is the one " + databaseAside + " was saved with";
+        }
+        return std::string();
+    }
+
+    static constexpr const char* kAsideTag = KELCore::kLastGoodRunTag;
     const KTools::StopSignalScope stopSignals_;
+    std::string database_;
+    std::string mesh_;
     bool interrupted_ = false;
     std::vector<std::string> kept_;
     std::vector<std::pair<std::string, std::string>> moved_;
@@ -290,13 +345,16 @@ AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* mod
     HoldRunLock(fdbFile.StripExtension());
     HoldRunLock(fdbFile);
     // Only a job with a database has a case to keep; the first run of a job keeps what it wrote.
-    if (WrapperSupport::Opens(fdbFile) || WrapperSupport::Opens(fdbFile + ".kel-prev"))
+    if (WrapperSupport::Opens(fdbFile) || WrapperSupport::Opens(fdbFile + KELCore::kLastGoodRunTag))
         lastGoodRun_ = std::make_shared<LastGoodRun>(fdbFile.CStr(), meshFile.CStr(), resultsFile.CStr());
     AnalysisMeta meta = WrapperSupport::CopyMeta(core);
     meta.analType = code;
     meta.meshFile = meshFile;
     meta.rsltFile = resultsFile;
     WrapperSupport::StoreMeta(core, meta);
+    // The core's metadata names the run's results file now, which the run is about to write:
+    // the results the core holds were not read from what it will hold.
+    if (core != nullptr) ModelsOf(*core).resultsSource.reset();
     return meta;
 }
 
@@ -380,12 +438,21 @@ CodeWrapper::FemResultsPtr CodeWrapper::SaveRunAndRead(const RunEnd& end, Analys
             if (!Opens(bareName)) throw BadFilename(end.resultsFile);
             if (end.readFoundName) readName = bareName;
         }
+        std::optional<KTools::FileFingerprint> before;
         {
             TimerScope timer("Read results", progress_level);
+            before = KTools::FingerprintOfFile(readName.CStr(), true);
             results = ReadResponse(readName, end.model, core_flags, core, end.mapToSubmodel);
         }
         meta.rsltFile = end.resultsFile;
         StoreMeta(core, meta);
+        if (core != nullptr) {
+            // The database written before the run named results that were not there yet; now
+            // it is written again with the fingerprint of the results read, so that it opens
+            // only with them.
+            core->NoteResultsRead(end.resultsFile, readName, before);
+            core->WriteFdbFile(end.fdbFile, meta);
+        }
     } else if (!end.keepRecordWhenNotRun) {
         meta.rsltFile = String();
         StoreMeta(core, meta);

@@ -265,6 +265,7 @@ void KELCore::SetFemResults(const KTools::FemResults& femResults) { StoreCopy(re
 void KELCore::DiscardResults()
 {
     results.reset();
+    resultsSource.reset();
     modelState &= ~kStateResultBits;
     modelState |= kStateChanged;
     if (analysisMeta) analysisMeta->rsltFile = KTools::String();

@@ -131,6 +131,7 @@ const CoreMessage kCoreMessages[] = {
     {214, "No such load step (%s)"},
     {215, "No such crack step (%s)"},
     {216, "No such crack front (%s)"},
+    {217, "The database and the results file are not of one save (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the

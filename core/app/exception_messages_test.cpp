@@ -158,6 +158,7 @@ const CodeText kDefinedMessages[] = {
     {214, "No such load step (%s)"},
     {215, "No such crack step (%s)"},
     {216, "No such crack front (%s)"},
+    {217, "The database and the results file are not of one save (%s)"},
 };
 
 // A defined text with the detail where its "(%s)" stands.

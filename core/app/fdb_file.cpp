@@ -1,7 +1,8 @@
 // The analysis database file (.fdb): the header block, the order and conditions of the sections
-// as a whole file is written, the sections the core writes itself (NO_CRACK_REGIONS and the two
-// submodel id maps), the atomic save, and the whole-file reader that hands each section to the
-// reader of the record that owns it. Section bodies belong to their owners.
+// as a whole file is written, the sections the core writes itself (NO_CRACK_REGIONS, the two
+// submodel id maps and the fingerprints of the mesh, the results and the file's own text that end
+// it), the atomic save, and the whole-file reader that hands each section to the reader of the
+// record that owns it. Section bodies belong to their owners.
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
@@ -12,7 +13,9 @@
 #include <istream>
 #include <ostream>
 #include <streambuf>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app/fdb_read.hpp"
@@ -51,6 +54,7 @@ using KTools::String;
 namespace {
 
 constexpr int kHeaderVersion = 5;
+constexpr int kMeshOfAnotherSaveCode = 211;  // "The database and the mesh file are not of one save (%s)"
 constexpr int kIdMapEntriesPerLine = 6;
 constexpr int kNoCrackRegionsVersion = 1;
 // Every double of a saved file reads back as the same double: a resumed run starts from the
@@ -186,45 +190,85 @@ void ReadNoCrackRegions(std::istream& in, const String& fileName, List<int>& reg
     }
 }
 
-// MESH_FINGERPRINT: the size and hash of the mesh file saved with the database, so that the
-// database opens only beside that mesh.
-constexpr int kMeshFingerprintVersion = 1;
+// The fingerprint sections that end a database: MESH_FINGERPRINT and RESULTS_FINGERPRINT, the
+// size and hash of the mesh and of the results file saved with it, so that it opens only beside
+// those, then DATABASE_FINGERPRINT, those of its own text before that section, so that a database
+// changed after its save is not read as the save. Each is VERSION, BYTES and FNV1A64 lines.
+constexpr int kFingerprintVersion = 1;
+constexpr const char* kMeshPrintKey = "MESH_FINGERPRINT";
+constexpr const char* kResultsPrintKey = "RESULTS_FINGERPRINT";
+constexpr const char* kDatabasePrintKey = "DATABASE_FINGERPRINT";
 
-void WriteMeshFingerprintSection(std::ostream& out, const KTools::FileFingerprint& mesh)
+void WriteFingerprintSection(std::ostream& out, const char* keyword, const KTools::FileFingerprint& print)
 {
-    out << "MESH_FINGERPRINT\n(\nVERSION: " << kMeshFingerprintVersion << "\nBYTES: " << mesh.bytes
-        << "\nFNV1A64: " << mesh.HashText() << "\n)\n";
+    out << keyword << "\n(\nVERSION: " << kFingerprintVersion << "\nBYTES: " << print.bytes
+        << "\nFNV1A64: " << print.HashText() << "\n)\n";
 }
 
-// Reads MESH_FINGERPRINT from the line after its keyword line.
-KTools::FileFingerprint ReadMeshFingerprint(std::istream& in, const String& fileName)
+// Reads a fingerprint section from the line after its keyword line.
+KTools::FileFingerprint ReadFingerprintSection(std::istream& in, const String& fileName, const char* keyword)
 {
     FileIterator it(in, 0);
     it.SetFileName(fileName);
-    KTools::FileFingerprint mesh;
+    KTools::FileFingerprint print;
     try {
         it.NextLine();  // "("
         it.NextLine();
         if (FirstToken(it) != "VERSION:" || it.NumValues() < 2) throw NoCrackRegionsFormat();
-        if (SectionText::ParseInt(it[1]) != kMeshFingerprintVersion) throw NoCrackRegionsVersion();
+        if (SectionText::ParseInt(it[1]) != kFingerprintVersion) throw NoCrackRegionsVersion();
         it.NextLine();
         if (FirstToken(it) != "BYTES:" || it.NumValues() < 2) throw NoCrackRegionsFormat();
         const std::string bytes = it[1].CStr();
-        const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), mesh.bytes);
+        const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), print.bytes);
         if (error != std::errc() || end != bytes.data() + bytes.size()) throw NoCrackRegionsFormat();
         it.NextLine();
         if (FirstToken(it) != "FNV1A64:" || it.NumValues() < 2) throw NoCrackRegionsFormat();
         const std::optional<std::uint64_t> hash = KTools::FileFingerprint::ParseHash(it[1].CStr());
         if (!hash) throw NoCrackRegionsFormat();
-        mesh.hash = *hash;
+        print.hash = *hash;
         it.NextLine();
         if (it.Line() != ")") throw NoCrackRegionsFormat();
     } catch (SectionText::SectionReadError& error) {
         error.Locate(it);
         throw;
     }
-    if (AtCutEnd(it)) ThrowCutShort(it, "MESH_FINGERPRINT");
-    return mesh;
+    if (AtCutEnd(it)) ThrowCutShort(it, keyword);
+    return print;
+}
+
+// The fingerprint of `text` with every line end taken as LF, as the line reader takes CR LF and a
+// lone CR: a database whose line ends were converted on the way is still the text saved.
+KTools::FileFingerprint TextFingerprint(std::string_view text)
+{
+    KTools::FingerprintBuilder sum;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') continue;
+        sum.Add(text.data() + start, i - start);
+        sum.Add("\n", 1);
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    sum.Add(text.data() + start, text.size() - start);
+    return sum.Result();
+}
+
+// Where the first line that holds `keyword` alone (blanks aside) begins in `text`; npos for none.
+std::size_t KeywordLineStart(const std::string& text, const char* keyword)
+{
+    const std::string_view key(keyword);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        if (line == key) return start;
+        start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
+    }
+    return std::string::npos;
 }
 
 // Passes over a section line by line through its ")" line (or to the end of the input).
@@ -418,45 +462,92 @@ void KELCore::WriteFdbSections(std::ostream& out, const String& fdbName, const A
 void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
 {
     RefuseWritingOverTheModel(fdbName);
+    RefuseWritingOverTheCase(fdbName, CaseFile::kDatabase);
     KTools::AtomicFile file(fdbName.CStr());
     if (!file.Good()) throw BadFilename(fdbName, file.Error());
     // The sections replace the core's metadata with a copy of `meta`, which may be the core's own:
-    // the mesh file's name is taken first.
+    // the names are taken first. The results are vouched for only as the core read them.
     const String meshFile = meta.meshFile;
-    WriteFdbSections(file.Stream(), fdbName, meta);
-    WriteMeshFingerprintOf(file.Stream(), meshFile);
+    const std::optional<KTools::FileFingerprint> results = ResultsReadPrint(meta.rsltFile);
+    std::ostringstream body;
+    WriteFdbSections(body, fdbName, meta);
+    std::optional<KTools::FileFingerprint> mesh;
+    if (meshFile.Length() > 0) mesh = KTools::FingerprintOfFile(meshFile.CStr());
+    WriteDatabaseEnd(file.Stream(), body.str(), mesh, results);
     if (!file.Commit()) throw BadFilename(fdbName, file.Error());
+    caseDatabase = fdbName;
 }
 
-void KELCore::WriteMeshFingerprint(std::ostream& out, const KTools::FileFingerprint& mesh)
+void KELCore::WriteDatabaseEnd(std::ostream& out, const std::string& body,
+                               const std::optional<KTools::FileFingerprint>& mesh,
+                               const std::optional<KTools::FileFingerprint>& results)
 {
-    WriteMeshFingerprintSection(out, mesh);
+    std::ostringstream text;
+    text << body;
+    if (mesh) WriteFingerprintSection(text, kMeshPrintKey, *mesh);
+    if (results) WriteFingerprintSection(text, kResultsPrintKey, *results);
+    const std::string sealed = text.str();
+    out << sealed;
+    WriteFingerprintSection(out, kDatabasePrintKey, TextFingerprint(sealed));
     out.flush();
 }
 
-std::optional<KTools::FileFingerprint> KELCore::SavedMeshFingerprint(const String& fdbName)
+std::optional<KTools::FileFingerprint> KELCore::ResultsReadPrint(const String& file) const
+{
+    if (!resultsSource || file.IsEmpty() || resultsSource->file != file) return std::nullopt;
+    return resultsSource->print;
+}
+
+std::optional<KELCore::SavedPrints> KELCore::ReadSavedPrints(const String& fdbName)
 {
     std::ifstream in(fdbName.CStr(), std::ios::binary);
     if (!in) return std::nullopt;
-    // The section stands last; its keyword line is found without reading the sections before.
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line != "MESH_FINGERPRINT") continue;
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    SavedPrints prints;
+    // The sections stand last; their keyword lines are found without reading the sections before.
+    const auto section = [&](const char* keyword) -> std::optional<KTools::FileFingerprint> {
+        const std::size_t at = KeywordLineStart(text, keyword);
+        if (at == std::string::npos) return std::nullopt;
+        std::istringstream rest(text.substr(at));
+        std::string keywordLine;
+        std::getline(rest, keywordLine);
         try {
-            return ReadMeshFingerprint(in, fdbName);
+            return ReadFingerprintSection(rest, fdbName, keyword);
         } catch (const std::exception&) {
             return std::nullopt;
         }
-    }
-    return std::nullopt;
+    };
+    prints.mesh = section(kMeshPrintKey);
+    prints.results = section(kResultsPrintKey);
+    const std::optional<KTools::FileFingerprint> own = section(kDatabasePrintKey);
+    prints.sealed = own.has_value();
+    prints.whole = own && *own == TextFingerprint(std::string_view(text).substr(0, KeywordLineStart(text, kDatabasePrintKey)));
+    return prints;
 }
 
-void KELCore::WriteMeshFingerprintOf(std::ostream& out, const String& meshFile)
+void CheckDatabaseSeal(const std::string& text, const String& fileName)
 {
-    if (meshFile.Length() == 0) return;
-    if (const std::optional<KTools::FileFingerprint> mesh = KTools::FingerprintOfFile(meshFile.CStr()))
-        WriteMeshFingerprint(out, *mesh);
+    const std::size_t at = KeywordLineStart(text, kDatabasePrintKey);
+    if (at == std::string::npos) return;  // a database of an older save: it carries no fingerprint of its own
+    std::istringstream rest(text.substr(at));
+    std::string keywordLine;
+    std::getline(rest, keywordLine);
+    KTools::FileFingerprint saved;
+    try {
+        saved = ReadFingerprintSection(rest, fileName, kDatabasePrintKey);
+    } catch (const std::exception&) {
+        return;  // a section that does not read is refused by the section loop, naming its line
+    }
+    const KTools::FileFingerprint found = TextFingerprint(std::string_view(text).substr(0, at));
+    if (found == saved) return;
+    throw ExceptionBase(kMeshOfAnotherSaveCode,
+                        String::Format("%s was changed after its save: its text before %s holds %llu bytes, hash "
+                                       "%s; the save wrote %llu bytes, hash %s",
+                                       fileName.CStr(), kDatabasePrintKey,
+                                       static_cast<unsigned long long>(found.bytes), found.HashText().c_str(),
+                                       static_cast<unsigned long long>(saved.bytes), saved.HashText().c_str()));
 }
 
 // ----- Reading -----
@@ -490,6 +581,7 @@ void KELCore::ReadFdbHeader(std::istream& in, const String& startMeshFile, const
     NextInside(it, "the header");
     if (FirstToken(it) != "ORIG_MODEL_NAME:") ThrowToken(it, FirstToken(it));
     origModelName = startMeshFile;
+    recordedModelName = SectionText::RestOfLine(it.Line());
 
     NextInside(it, "the header");
     if (FirstToken(it) != "ORIG_MODEL_TYPE:") ThrowToken(it, FirstToken(it));
@@ -593,6 +685,10 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
         if (it.NumValues() == 0) continue;
         const String key = it[0];
         const std::streamoff keyEnd = StreamOffset(in);
+        // Text after the database's own fingerprint is no part of the save.
+        if (records.sealed)
+            ThrowFormat(WhereLineEnds(in, keyEnd, fileName) + ": " + key + " after " + kDatabasePrintKey +
+                        ", the end of the saved database");
         if (keyEnd >= 0 && keyEnd <= lastKeyEnd)
             ThrowFormat(WhereLineEnds(in, keyEnd, fileName) + ": " + key + " read again: the section before it ended "
                         "at its own start");
@@ -731,8 +827,16 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             ReadGuarded(key, fileName, [&] { ReadIdMap(it, *elementMap); });
         } else if (key == "SIERRA_ELEM_MAP") {
             SkipSierraElemMap(it);
-        } else if (key == "MESH_FINGERPRINT") {
-            ReadGuarded(key, fileName, [&] { records.meshFingerprint = ReadMeshFingerprint(in, fileName); });
+        } else if (key == kMeshPrintKey) {
+            ReadGuarded(key, fileName,
+                        [&] { records.meshFingerprint = ReadFingerprintSection(in, fileName, kMeshPrintKey); });
+        } else if (key == kResultsPrintKey) {
+            ReadGuarded(key, fileName,
+                        [&] { records.resultsFingerprint = ReadFingerprintSection(in, fileName, kResultsPrintKey); });
+        } else if (key == kDatabasePrintKey) {
+            // Checked against the text before it by CheckDatabaseSeal; here only read whole.
+            ReadGuarded(key, fileName, [&] { (void)ReadFingerprintSection(in, fileName, kDatabasePrintKey); });
+            records.sealed = true;
         } else if (key == "RETAINED_NODES") {
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { IntList::Read(retainedNodes, it); });

@@ -126,8 +126,16 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
     }
 
     modelState = 0;
-    std::ifstream in;
-    if (!OpenRegular(in, fileName)) throw BadFilename(fileName);
+    // The whole text is read once: the check of its own fingerprint and the sections read the
+    // same bytes, whatever happens to the file meanwhile.
+    std::string text;
+    {
+        std::ifstream file;
+        if (!OpenRegular(file, fileName)) throw BadFilename(fileName);
+        std::ostringstream whole;
+        whole << file.rdbuf();
+        text = whole.str();
+    }
 
     // What the model reset keeps for the session but the file replaces: set aside, so that a
     // failed open gives them back and leaves the core as the reset leaves it.
@@ -147,6 +155,8 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
     kept.defaultStepSize = defaultStepSize;
     kept.stringAttributes = stringAttributes;
     kept.results = std::move(results);
+    std::optional<ResultsSource> keptSource = std::move(resultsSource);
+    resultsSource.reset();
     if (viewManager) {
         std::ostringstream views;
         viewManager->WriteViews(views);
@@ -154,10 +164,12 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
     }
 
     try {
+        CheckDatabaseSeal(text, fileName);
         FdbReadRecords records;
+        std::istringstream in(text);
         ReadFdbSections(in, fileName, origMeshFile, extraNames, records);
-        in.close();
         ReadFdbModelFiles(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile, records);
+        caseDatabase = fileName;
     } catch (...) {  // whatever ends the read: nothing half-loaded stays
         // Half a model would pass for a loaded one and the next command would run on it. The
         // restore below reads the kept views as text: the user's stop that may have ended the
@@ -172,6 +184,7 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         defaultStepSize = kept.defaultStepSize;
         stringAttributes = kept.stringAttributes;
         results = std::move(kept.results);
+        resultsSource = std::move(keptSource);
         if (viewManager && !kept.views.empty()) {
             std::istringstream views(kept.views);
             KTools::FileIterator it(views, 0);
@@ -354,17 +367,34 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
         results = std::make_unique<KTools::FemResults>();
         std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(analType);
         if (respFile.Length() > 0 && wrapper) {
+            // The results saved with the database, or none: another run's results of the same
+            // mesh would open as this case and give its K. A save cut off before its database's
+            // rename left the unfinished save's results: the kept ones are taken back.
+            String resultsRead = respFile;
+            if (records.resultsFingerprint)
+                resultsRead = TakeLastCompletePair(fileName, respFile, *records.resultsFingerprint, "results");
+            const std::optional<KTools::FileFingerprint> before = KTools::FingerprintOfFile(resultsRead.CStr(), true);
+            if (records.resultsFingerprint && before && *before != *records.resultsFingerprint)
+                throw ExceptionBase(kResultsOfAnotherSave,
+                                    String::Format("%s was saved with results of %llu bytes, hash %s; %s holds %llu "
+                                                   "bytes, hash %s",
+                                                   fileName.CStr(),
+                                                   static_cast<unsigned long long>(records.resultsFingerprint->bytes),
+                                                   records.resultsFingerprint->HashText().c_str(), respFile.CStr(),
+                                                   static_cast<unsigned long long>(before->bytes),
+                                                   before->HashText().c_str()));
             // A results read drops the last crack step's fracture values as those of earlier
             // results; the database's values were computed from these very results and stay.
             std::optional<CrackStep> lastStep;
             if (crackGrowth && crackGrowth->steps.Count() > 0) lastStep = crackGrowth->steps[-1];
             try {
-                results = wrapper->ReadResponse(respFile, model.get(), &modelState, this, true);
+                results = wrapper->ReadResponse(resultsRead, model.get(), &modelState, this, true);
             } catch (...) {  // any failure of the response read, foreign ones too: unreadable
                 results.reset();
                 throw FileReadError(respFile);
             }
             if (lastStep && crackGrowth && crackGrowth->steps.Count() > 0) crackGrowth->steps[-1] = *lastStep;
+            NoteResultsRead(respFile, resultsRead, before);
         }
     }
     analysisMeta->rsltFile = (modelState & kStateDisplacements) != 0 ? respFile : String();

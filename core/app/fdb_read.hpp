@@ -4,6 +4,7 @@
 // cracked mesh, what the header said about symmetry and version, and which sections were seen.
 // Local to one OpenFdbModel; nothing of it stays in the core.
 #include <optional>
+#include <string>
 
 #include "core/app/kel_core.hpp"
 #include "ktools/io/file_fingerprint.hpp"
@@ -27,6 +28,15 @@ struct KELCore::FdbReadRecords {
     bool surfaceSet = false;
     /// MESH_FINGERPRINT: the mesh the database was saved with; absent in files of older saves
     std::optional<KTools::FileFingerprint> meshFingerprint;
+    /// RESULTS_FINGERPRINT: the results file the database was saved with; absent when it names
+    /// none, was written before its results (a run's database before the run), or is older
+    std::optional<KTools::FileFingerprint> resultsFingerprint;
+    bool sealed = false;  ///< DATABASE_FINGERPRINT was read: nothing may follow it
 };
+
+/// Refuses with 211 the text `text` of the database file `fileName` when it ends with the
+/// fingerprint of its own text and the text before it is not the one saved (a database changed
+/// by hand or by another program after its save). A database without it (an older save) passes.
+void CheckDatabaseSeal(const std::string& text, const KTools::String& fileName);
 
 }  // namespace KCore

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/fdb_read.hpp"
@@ -471,63 +472,104 @@ TEST(OpenFdbModel, OpeningAReceivedFileStartsNothing)
     EXPECT_FALSE(fs::exists(marker));
 }
 
-// A database opens only beside the mesh saved with it: a mesh of another save (as a save cut
-// between its two renames leaves, the new mesh beside the old database) or a mesh changed since is
-// refused naming both files, and the core is left as a reset leaves it. A database of an older
-// save, which records no mesh, opens as it always did.
-TEST(OpenFdbModel, ADatabaseOpensOnlyBesideTheMeshSavedWithIt)
+// A database opens only as it was saved and beside the mesh and results saved with it: a mesh
+// or results file of another save (as a save cut before its database's rename leaves, or another
+// run of the job in the folder), one changed since, or a database whose text was changed after
+// its save is refused naming the files, and the core is left as a reset leaves it. A database of
+// an older save, which records none of this, opens as it always did; line ends converted on the
+// way are no change.
+TEST(OpenFdbModel, ADatabaseOpensOnlyAsSavedAndBesideTheMeshAndResultsSavedWithIt)
 {
     struct Case {
         const char* name;
-        std::string mesh;      // what stands in the mesh file when the database is opened
-        bool olderDatabase;    // the database's mesh fingerprint taken out
+        std::string mesh;       // what stands in the mesh file when the database is opened
+        std::string results;    // what stands in the results file then
+        // The saved database's text as it stands when opened, from the text as saved.
+        std::function<std::string(std::string)> edit;
         int code;
+        std::string detail;     // a part of the error's detail; "@fdb" the database, "@mesh", "@results"
     };
+    const std::string savedResults = "DISPLACEMENT\n1 0.5 0 0\n";
     std::string moved = kBrick;
     moved.replace(moved.find("8, 0, 1, 1\n"), 11, "8, 0, 1, 2\n");
+    // Another run's results of the same mesh: the same length, another number.
+    std::string otherRun = savedResults;
+    otherRun.replace(otherRun.find("0.5"), 3, "0.7");
+    const auto same = [](std::string text) { return text; };
+    // A database of an older save: none of the fingerprint sections.
+    const auto older = [](std::string text) { return text.substr(0, text.find("MESH_FINGERPRINT\n")); };
+    const auto replace = [](const char* from, const char* to) {
+        return [=](std::string text) {
+            const std::size_t at = text.find(from);
+            if (at == std::string::npos) ADD_FAILURE() << from << " not in the database";
+            else text.replace(at, std::string(from).size(), to);
+            return text;
+        };
+    };
+    const auto crlf = [](std::string text) {
+        std::string out;
+        for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
     const Case cases[] = {
-        {"the mesh of the save", kBrick, false, 0},
-        {"a mesh of another save", moved, false, 211},
-        {"the mesh one byte longer", std::string(kBrick) + "\n", false, 211},
-        {"an older database beside a changed mesh", moved, true, 0},
+        {"the mesh and results of the save", kBrick, savedResults, same, 0, ""},
+        {"line ends converted to CR LF", kBrick, savedResults, crlf, 0, ""},
+        {"a mesh of another save", moved, savedResults, same, 211, "@fdb was saved with a mesh of"},
+        {"the mesh one byte longer", std::string(kBrick) + "\n", savedResults, same, 211, "@mesh holds"},
+        {"another run's results of the same mesh", kBrick, otherRun, same, 217, "@fdb was saved with results of"},
+        {"the results one byte shorter", kBrick, savedResults.substr(1), same, 217, "@results holds"},
+        {"a value of the body changed", kBrick, savedResults, replace("ANAL_TYPE: ABAQUS", "ANAL_TYPE: ABAQUS "),
+         211, "@fdb was changed after its save"},
+        {"the results' fingerprint changed to fit other results", kBrick, otherRun,
+         replace("RESULTS_FINGERPRINT\n(\nVERSION: 1\nBYTES: 23\nFNV1A64: ",
+                 "RESULTS_FINGERPRINT\n(\nVERSION: 1\nBYTES: 23\nFNV1A64: 0"),
+         211, "@fdb was changed after its save"},
+        {"the database's own fingerprint changed", kBrick, savedResults,
+         replace("DATABASE_FINGERPRINT\n(\nVERSION: 1\nBYTES: ", "DATABASE_FINGERPRINT\n(\nVERSION: 1\nBYTES: 1"),
+         211, "@fdb was changed after its save"},
+        {"a section after the database's own fingerprint", kBrick, savedResults,
+         [](std::string text) { return text + "NO_CRACK_REGIONS\n(\nVERSION: 1\nNUM_REGIONS: 0\n\n)\n"; }, 148,
+         "NO_CRACK_REGIONS after DATABASE_FINGERPRINT"},
+        {"an older database beside a changed mesh and other results", moved, otherRun, older, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         const String mesh = Fixture::File("m.inp", kBrick);
+        const String results = Fixture::File("r.dtp", savedResults);
         KELCore writer;
-        writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp") + kResetView), "", {}, mesh, "",
-                            "");
+        writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp") + kResetView), "", {}, mesh,
+                            results, "");
         const String saved = Fixture::File("saved.fdb", "");
         writer.WriteFdbFile(saved, *writer.StaticMeta());
-        std::string text = ReadWhole(saved.CStr());
-        const std::size_t section = text.find("MESH_FINGERPRINT\n(\nVERSION: 1\nBYTES: ");
-        ASSERT_NE(section, std::string::npos) << text;
-        if (c.olderDatabase) {
-            text.erase(section, text.find(")\n", section) + 2 - section);
-            Fixture::File("saved.fdb", text);
-        }
+        const std::string text = ReadWhole(saved.CStr());
+        ASSERT_NE(text.find("MESH_FINGERPRINT\n(\nVERSION: 1\nBYTES: "), std::string::npos) << text;
+        ASSERT_NE(text.find("RESULTS_FINGERPRINT\n(\nVERSION: 1\nBYTES: 23\n"), std::string::npos) << text;
+        ASSERT_EQ(text.rfind("DATABASE_FINGERPRINT\n(\nVERSION: 1\nBYTES: "), text.find("DATABASE_FINGERPRINT"));
+        Fixture::File("saved.fdb", c.edit(text));
         Fixture::File("m.inp", c.mesh);
+        Fixture::File("r.dtp", c.results);
 
         KELCore core;
         String detail;
-        EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(saved, "", {}, mesh, "", ""); }, &detail), c.code) << detail.CStr();
+        EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(saved, "", {}, mesh, results, ""); }, &detail), c.code)
+            << detail.CStr();
         if (c.code == 0) {
             ASSERT_TRUE(core.CurrentModel());
             // The brick's eight corners and, as a model opens quadratic, a mid-side node per edge.
             EXPECT_EQ(core.CurrentModel()->nodes.Count(), 8 + 12);
+            EXPECT_EQ(std::string(core.StaticMeta()->rsltFile.CStr()), std::string(results.CStr()));
             continue;
         }
+        std::string expected = c.detail;
+        for (const auto& [tag, name] : {std::pair<std::string, String>{"@fdb", saved}, {"@mesh", mesh},
+                                        {"@results", results}})
+            if (expected.rfind(tag, 0) == 0) expected = std::string(name.CStr()) + expected.substr(tag.size());
         const std::string message = detail.CStr();
-        EXPECT_NE(message.find(std::string(saved.CStr()) + " was saved with a mesh of " +
-                               std::to_string(std::string(kBrick).size()) + " bytes"),
-                  std::string::npos)
-            << message;
-        EXPECT_NE(message.find(std::string(mesh.CStr()) + " holds " + std::to_string(c.mesh.size()) + " bytes"),
-                  std::string::npos)
-            << message;
+        EXPECT_NE(message.find(expected), std::string::npos) << message;
         EXPECT_FALSE(core.CurrentModel());
         EXPECT_FALSE(core.CurrentFlaw());
+        EXPECT_FALSE(core.CurrentResults());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/app/state/analysis_state.hpp"
 #include "core/app/file_output_table.hpp"
@@ -396,6 +397,10 @@ public:
     /// they were before the call: no half model stays. A failing section logs
     /// "Error reading " and its keyword and raises FileReadError with the file name; an unknown
     /// keyword raises 148, a file without a header 150, a file that does not open BadFilename.
+    /// A database that records its own fingerprint opens only as saved (else 211), and only
+    /// beside the mesh (211) and results (kResultsOfAnotherSave) whose fingerprints it records;
+    /// a save cut off before its database's rename is rolled back to the last complete case
+    /// first (TakeLastCompletePair). A database of an older save records none and opens as before.
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
                               const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                               const KTools::String& respFile, const KTools::String& globalFile);
@@ -542,10 +547,14 @@ public:
     /// that cannot be written raises BadFilename with its name and leaves both old files as they
     /// were; a code without a wrapper raises 141. Without SIF computation parameters read or set,
     /// default ones are derived from the model and results. The database names `rsltFileName`
-    /// only when the file the core's results came from is readable and of the same format (its
-    /// extension): that file is copied there (when it is another) and put in place with the
-    /// other two; otherwise it names no results file, so that it opens without them. The core's
-    /// analysis metadata stays; the model is marked saved. `flags` are recorded only.
+    /// only when the core's results were read from a file (ResultsReadPrint) that is readable and
+    /// of the same format (its extension): the bytes read are copied there (when it is another
+    /// file) and put in place with the other two (CommitDatabaseWith); otherwise it names no
+    /// results file, so that it opens without them. A results file that no longer holds what was
+    /// read raises kResultsOfAnotherSave and saves nothing. The database records the fingerprints
+    /// of its mesh, its results and its own text. An interrupted run's last good case kept aside
+    /// under these names is removed: this save is newer. The core's analysis metadata stays; the
+    /// model is marked saved. `flags` are recorded only.
     virtual void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
                               const KTools::String& rsltFileName, const KTools::String& globalFileName,
                               int analysisCode, const KTools::List<AnalysisFlags>& flags);
@@ -841,27 +850,67 @@ public:
     /// passes. Every command that writes a file asks this first.
     void RefuseWritingOverTheModel(const KTools::String& file, const char* wayOn = "give the file another name") const;
     /// An atomic save of `fileName` for a command's output: refused as RefuseWritingOverTheModel
-    /// says, BadFilename with the name and the system's reason when its temporary cannot be made.
-    std::unique_ptr<KTools::AtomicFile> OpenOutputFile(const KTools::String& fileName) const;
-    /// The tag of the name under which a save keeps the mesh of the last complete save while it
-    /// replaces a database and its mesh: "m.inp" is kept as "m.inp" + this.
+    /// and RefuseWritingOverTheCase say, BadFilename with the name and the system's reason when
+    /// its temporary cannot be made.
+    /// Which file of the open case a save writes: none (a command's output), or its own
+    /// database or results file (the case's own save).
+    enum class CaseFile : int { kNone, kDatabase, kResults };
+    /// The same for one of the open case's own files (RefuseWritingOverTheCase with `own`).
+    std::unique_ptr<KTools::AtomicFile> OpenOutputFile(const KTools::String& fileName, CaseFile own = CaseFile::kNone) const;
+    /// Refuses `file` when it is the open case's database or results file (as
+    /// RefuseWritingOverTheModel compares names) and not the file `own` says this save writes:
+    /// a table or a mesh written there would replace the case. ExceptionBase 101 naming both.
+    void RefuseWritingOverTheCase(const KTools::String& file, CaseFile own = CaseFile::kNone) const;
+    /// The tag of the name under which a save keeps the mesh and the results of the last
+    /// complete save while it replaces a database with them: "m.inp" is kept as "m.inp" + this.
     static constexpr const char* kLastSavedMeshTag = ".kel-old";
-    /// Puts a prepared database and its prepared mesh in place so that at every moment either
-    /// the old pair or the new one opens: the old mesh is kept under its kLastSavedMeshTag name,
-    /// the mesh goes in place, then the database, then the kept mesh is removed. BadFilename
-    /// naming the file whose step failed (the old pair then still opens).
-    static void CommitDatabaseAndMesh(KTools::AtomicFile& fdbFile, const KTools::String& fdbName,
-                                      KTools::AtomicFile& meshFile, const KTools::String& meshName);
-    /// The mesh file to read with the database `fdbName` that records the fingerprint `saved`
-    /// of its mesh: `meshName`, unless a save was cut off between its two renames (the mesh is
-    /// of the unfinished save, its kept copy matches `saved`). Then the kept copy is put back
-    /// as `meshName` (or, where it cannot be, read under its own name) with a warning in the
-    /// log: the database opens on the last complete pair.
-    static KTools::String TakeLastCompletePair(const KTools::String& fdbName, const KTools::String& meshName,
-                                               const KTools::FileFingerprint& saved);
-    /// The mesh fingerprint the database file `fdbName` records; nullopt for a database that
-    /// records none or does not read.
-    static std::optional<KTools::FileFingerprint> SavedMeshFingerprint(const KTools::String& fdbName);
+    /// The tag of the names under which a run keeps the database and the deck of the job's last
+    /// good run until it has run: "job.fdb" is kept as "job.fdb" + this. A save of the case by
+    /// the user removes them: it is newer than that run.
+    static constexpr const char* kLastGoodRunTag = ".kel-prev";
+    /// A file a database is saved with: its prepared atomic save and its name.
+    struct SaveCompanion {
+        KTools::AtomicFile* file;
+        KTools::String name;
+    };
+    /// Puts a prepared database and the prepared files saved with it (the results, then the
+    /// mesh) in place so that at every moment either the old case or the new one opens: each old
+    /// companion is kept under its kLastSavedMeshTag name, the companions go in place in order,
+    /// then the database, then the kept copies are removed. An open cut off before the database
+    /// is in place finds companions that its database's fingerprints do not name and takes the
+    /// kept ones back (TakeLastCompletePair). BadFilename naming the file whose step failed (the
+    /// old case is then put back and opens).
+    static void CommitDatabaseWith(KTools::AtomicFile& fdbFile, const KTools::String& fdbName,
+                                   const KTools::List<SaveCompanion>& companions);
+    /// The file to read with the database `fdbName` that records the fingerprint `saved` of
+    /// it: `fileName`, unless a save was cut off before its database's rename (the file is of the
+    /// unfinished save, its kept copy matches `saved`). Then the kept copy is put back as
+    /// `fileName` (or, where it cannot be, read under its own name) with a warning in the log:
+    /// the database opens on the last complete save. `what` names the file in the warning.
+    static KTools::String TakeLastCompletePair(const KTools::String& fdbName, const KTools::String& fileName,
+                                               const KTools::FileFingerprint& saved, const char* what = "mesh");
+    /// What a database file records of the files it belongs with and of itself.
+    struct SavedPrints {
+        std::optional<KTools::FileFingerprint> mesh;     ///< MESH_FINGERPRINT
+        std::optional<KTools::FileFingerprint> results;  ///< RESULTS_FINGERPRINT
+        bool sealed = false;  ///< it ends with DATABASE_FINGERPRINT (a save of this version)
+        bool whole = false;   ///< sealed, and its text is the text saved
+    };
+    /// The fingerprints the database file `fdbName` records, each absent when it records none or
+    /// the section does not read; nullopt for a file that does not open.
+    static std::optional<SavedPrints> ReadSavedPrints(const KTools::String& fdbName);
+    /// The fingerprint of the core's results as read, when they were read from `file`; nullopt
+    /// for results of another file or of none.
+    std::optional<KTools::FileFingerprint> ResultsReadPrint(const KTools::String& file) const;
+    /// After the core's results were read from `readFrom` (the file named `name`, or a kept copy
+    /// of it), whose fingerprint was `before` the read: the results belong with those bytes
+    /// (ResultsReadPrint). A file that changed during the read raises kResultsOfAnotherSave (the
+    /// caller drops what it read); no `before` (a file that did not fingerprint) vouches for nothing.
+    void NoteResultsRead(const KTools::String& name, const KTools::String& readFrom,
+                         const std::optional<KTools::FileFingerprint>& before);
+    /// Core error code of an open or a save whose results file is not the one the database or
+    /// the core's results belong with.
+    static constexpr int kResultsOfAnotherSave = 217;  ///< "The database and the results file are not of one save (%s)"
     /// The SIF computation parameters become a copy of `params` and kStateSifParams is set.
     void SetSifCompParams(const SifCompParams& params);
     /// Clears the growth-run bit: the model shown is no longer the one a growth run left (a
@@ -938,11 +987,13 @@ public:
     /// one is complete on disk. Any failure (no folder, a full disk) raises BadFilename with the
     /// name, the old file unchanged.
     void WriteFdbFile(const KTools::String& fdbName, const AnalysisMeta& meta);
-    /// The MESH_FINGERPRINT section, the last of a database file: the size and hash of the mesh
-    /// saved with it. A database opens only beside the mesh it names by this (OpenFdbModel).
-    static void WriteMeshFingerprint(std::ostream& out, const KTools::FileFingerprint& mesh);
-    /// The same for the mesh file on disk; nothing when no such file reads.
-    static void WriteMeshFingerprintOf(std::ostream& out, const KTools::String& meshFile);
+    /// Writes `body` (the sections) and the fingerprint sections that end a database: those of
+    /// the mesh and of the results saved with it (when given) and, last, that of its own text
+    /// before it. A database opens only beside the mesh and results it names by these, and only
+    /// as it was saved (OpenFdbModel).
+    static void WriteDatabaseEnd(std::ostream& out, const std::string& body,
+                                 const std::optional<KTools::FileFingerprint>& mesh,
+                                 const std::optional<KTools::FileFingerprint>& results);
 
     /// Reads the header block from the start of `in` into the core: the starting model name
     /// becomes `startMeshFile`, the extra model files `extraFiles`. Hands back the version text
@@ -1854,6 +1905,12 @@ private:
     int modelType = 0;                ///< analysis-code type of the current model; 0
     int currentStepNumber = 0;        ///< number of the current growth step, SetCurrentStepNumber; 0
     KTools::String origModelName;     ///< ORIG_MODEL_NAME:, the opening commands; empty
+    /// ORIG_MODEL_NAME: as the database opened wrote it, whether or not the open named the
+    /// uncracked model: the model's file is guarded from writes all the same; empty
+    KTools::String recordedModelName;
+    /// The database of the open case: the one opened or saved last, or the job's of the last
+    /// run; writing it is its own save's alone; empty
+    KTools::String caseDatabase;
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.
     struct CompletedStep;

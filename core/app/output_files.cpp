@@ -1,7 +1,8 @@
 // The files the core writes: the one check every writing command makes that the file is not the
 // user's uncracked model, the atomic save of a command's output, and the save of a database
-// with its mesh as one pair, with the open's way back to the last complete pair after a save
-// that was cut off between its two renames.
+// with its results and mesh as one case, with the open's way back to the last complete case
+// after a save that was cut off before its database's rename; and the record of the results
+// file the core's results were read from, which a save copies and a database names.
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -47,7 +48,7 @@ bool SameFile(const fs::path& model, const fs::path& file)
 
 void KELCore::RefuseWritingOverTheModel(const String& file, const char* wayOn) const
 {
-    if (file.IsEmpty() || origModelName.IsEmpty()) return;
+    if (file.IsEmpty()) return;
     const fs::path target(file.CStr());
     auto refuse = [&](const String& model) {
         if (model.IsEmpty() || !SameFile(fs::path(model.CStr()), target)) return;
@@ -57,59 +58,118 @@ void KELCore::RefuseWritingOverTheModel(const String& file, const char* wayOn) c
     };
     refuse(origModelName);
     for (const String& extra : extraModelFiles) refuse(extra);
+    // A database opened without naming its uncracked model still names it: that file is the
+    // user's model all the same (by its bare name in the working directory where the path the
+    // database gives is gone, as the open itself would find it).
+    if (!recordedModelName.IsEmpty()) {
+        refuse(recordedModelName);
+        std::error_code ec;
+        if (!fs::exists(recordedModelName.CStr(), ec)) refuse(recordedModelName.FileName());
+    }
 }
 
-std::unique_ptr<KTools::AtomicFile> KELCore::OpenOutputFile(const String& fileName) const
+void KELCore::RefuseWritingOverTheCase(const String& file, CaseFile own) const
+{
+    if (file.IsEmpty()) return;
+    const fs::path target(file.CStr());
+    auto refuse = [&](const String& caseFile, const char* what) {
+        if (caseFile.IsEmpty() || !SameFile(fs::path(caseFile.CStr()), target)) return;
+        throw ExceptionBase(kCannotOpen, String::Format(KTools::Translate("%s is the open case's %s (%s): writing it "
+                                                                          "would replace the case; give the file "
+                                                                          "another name"),
+                                                        file.CStr(), what, caseFile.CStr()));
+    };
+    if (own != CaseFile::kDatabase) refuse(caseDatabase, "database");
+    if (own != CaseFile::kResults && analysisMeta) refuse(analysisMeta->rsltFile, "results file");
+}
+
+std::unique_ptr<KTools::AtomicFile> KELCore::OpenOutputFile(const String& fileName, CaseFile own) const
 {
     RefuseWritingOverTheModel(fileName);
+    RefuseWritingOverTheCase(fileName, own);
     auto file = std::make_unique<KTools::AtomicFile>(fileName.CStr());
     if (!file->Good()) throw BadFilename(fileName, file->Error());
     return file;
 }
 
-void KELCore::CommitDatabaseAndMesh(KTools::AtomicFile& fdbFile, const String& fdbName, KTools::AtomicFile& meshFile,
-                                    const String& meshName)
+void KELCore::CommitDatabaseWith(KTools::AtomicFile& fdbFile, const String& fdbName,
+                                 const KTools::List<SaveCompanion>& companions)
 {
-    // Both texts whole on disk under temporary names before anything of the old pair changes.
-    if (!meshFile.Prepare()) throw BadFilename(meshName, meshFile.Error());
+    // Every text whole on disk under a temporary name before anything of the old case changes.
+    for (const SaveCompanion& companion : companions)
+        if (!companion.file->Prepare()) throw BadFilename(companion.name, companion.file->Error());
     if (!fdbFile.Prepare()) throw BadFilename(fdbName, fdbFile.Error());
-    // The mesh goes in place first, so a database in place always names a mesh written whole;
-    // until the database follows, the old database's mesh stays under the kept name, and an
-    // open cut off there takes it back (TakeLastCompletePair). The old database needs no copy:
-    // it stays in place until its own rename.
-    const String kept = meshName + kLastSavedMeshTag;
-    if (!KTools::AtomicFile::KeepCopy(meshName.CStr(), kept.CStr())) throw BadFilename(kept, errno);
-    if (!meshFile.Commit()) throw BadFilename(meshName, meshFile.Error());
+    // The companions go in place first, so a database in place always names files written
+    // whole; until the database follows, the old database's files stay under their kept names,
+    // and an open cut off there takes them back (TakeLastCompletePair). The old database needs
+    // no copy: it stays in place until its own rename.
+    int placed = 0;
+    const auto putBack = [&] {
+        for (int i = placed - 1; i >= 0; --i) {
+            const String& name = companions[i].name;
+            KTools::RenameReplace((name + kLastSavedMeshTag).CStr(), name.CStr());
+        }
+    };
+    for (const SaveCompanion& companion : companions) {
+        const String kept = companion.name + kLastSavedMeshTag;
+        if (!KTools::AtomicFile::KeepCopy(companion.name.CStr(), kept.CStr())) {
+            const int error = errno;
+            putBack();
+            throw BadFilename(kept, error);
+        }
+        if (!companion.file->Commit()) {
+            const int error = companion.file->Error();
+            putBack();
+            throw BadFilename(companion.name, error);
+        }
+        ++placed;
+    }
     if (!fdbFile.Commit()) {
         const int error = fdbFile.Error();
-        // The old database stays; its mesh goes back in place.
-        KTools::RenameReplace(kept.CStr(), meshName.CStr());
+        // The old database stays; its files go back in place.
+        putBack();
         throw BadFilename(fdbName, error);
     }
     std::error_code ec;
-    fs::remove(kept.CStr(), ec);  // a copy left behind matches no later database
+    for (const SaveCompanion& companion : companions)
+        fs::remove((companion.name + kLastSavedMeshTag).CStr(), ec);  // a copy left behind matches no later database
 }
 
-String KELCore::TakeLastCompletePair(const String& fdbName, const String& meshName,
-                                     const KTools::FileFingerprint& saved)
+String KELCore::TakeLastCompletePair(const String& fdbName, const String& fileName,
+                                     const KTools::FileFingerprint& saved, const char* what)
 {
-    const String kept = meshName + kLastSavedMeshTag;
-    if (!KTools::FileExists(kept.CStr())) return meshName;
-    const std::optional<KTools::FileFingerprint> inPlace = KTools::FingerprintOfFile(meshName.CStr());
-    if (inPlace && *inPlace == saved) return meshName;  // the pair is whole: the copy is of an older save
+    const String kept = fileName + kLastSavedMeshTag;
+    if (!KTools::FileExists(kept.CStr())) return fileName;
+    const std::optional<KTools::FileFingerprint> inPlace = KTools::FingerprintOfFile(fileName.CStr());
+    if (inPlace && *inPlace == saved) return fileName;  // the case is whole: the copy is of an older save
     const std::optional<KTools::FileFingerprint> inCopy = KTools::FingerprintOfFile(kept.CStr());
-    if (!inCopy || *inCopy != saved) return meshName;  // not this database's mesh: the open refuses the pair
+    if (!inCopy || *inCopy != saved) return fileName;  // not this database's file: the open refuses it
     auto& log = KTools::Logger::Instance();
-    if (KTools::RenameReplace(kept.CStr(), meshName.CStr())) {
-        log.Warning(KTools::Translate("%s: a save was cut off before its database was written; the mesh of the last "
+    if (KTools::RenameReplace(kept.CStr(), fileName.CStr())) {
+        log.Warning(KTools::Translate("%s: a save was cut off before its database was written; the %s of the last "
                                       "complete save is put back from %s as %s"),
-                    fdbName.CStr(), kept.CStr(), meshName.CStr());
-        return meshName;
+                    fdbName.CStr(), what, kept.CStr(), fileName.CStr());
+        return fileName;
     }
-    log.Warning(KTools::Translate("%s: a save was cut off before its database was written; the mesh of the last "
+    log.Warning(KTools::Translate("%s: a save was cut off before its database was written; the %s of the last "
                                   "complete save is read from %s (it cannot be put back as %s: %s)"),
-                fdbName.CStr(), kept.CStr(), meshName.CStr(), KTools::SystemErrorText(errno).CStr());
+                fdbName.CStr(), what, kept.CStr(), fileName.CStr(), KTools::SystemErrorText(errno).CStr());
     return kept;
+}
+
+void KELCore::NoteResultsRead(const String& name, const String& readFrom,
+                              const std::optional<KTools::FileFingerprint>& before)
+{
+    resultsSource.reset();
+    if (!before) return;
+    // A file replaced while it was read (another run writing it) gave results of neither.
+    const std::optional<KTools::FileFingerprint> after = KTools::FingerprintOfFile(readFrom.CStr());
+    if (!after || *after != *before)
+        throw ExceptionBase(kResultsOfAnotherSave,
+                            String::Format("%s changed while its results were read: another program wrote it; read "
+                                           "it again once that program has ended",
+                                           readFrom.CStr()));
+    resultsSource = ResultsSource{name, *before};
 }
 
 }  // namespace KCore

@@ -1,6 +1,8 @@
-// The files the core writes, through a stand-in wrapper that writes and reads one brick deck:
-// every writer refuses the uncracked model's file however it is spelt, and a save of a database
-// with its mesh killed at any moment leaves a folder that opens on the old pair or the new one.
+// The files the core writes, through a stand-in wrapper that writes and reads one brick deck and
+// takes a results file's text as its results: every writer refuses the uncracked model's file
+// however it is spelt or when the case was opened without naming it, every writer but the case's
+// own save refuses the open case's database and results, and a save of a database with its mesh
+// and results killed at any moment leaves a folder that opens on the old case or the new one.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,16 +14,21 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/atomic_file.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -51,7 +58,11 @@ std::string Brick(double z8)
     return deck.str();
 }
 
-// Writes the brick with corner 8 where the model has it; reads decks with the ABAQUS reader.
+// The text of the results file the stand-in read last.
+std::string g_resultsRead;
+
+// Writes the brick with corner 8 where the model has it; reads decks with the ABAQUS reader and
+// takes a results file's text as its results.
 class BrickWrapper : public KelTest::NullCodeWrapper {
 public:
     explicit BrickWrapper(int type) : NullCodeWrapper(type) {}
@@ -66,6 +77,15 @@ public:
         auto model = std::make_unique<FemModel>();
         if (!ReadAbaqusModel(*model, file, mode, checks, false)) return nullptr;
         return model;
+    }
+    FemResultsPtr ReadResponse(const String& file, FemModel*, int* flags, KELCore*, bool) override
+    {
+        std::ifstream in(file.CStr(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        g_resultsRead = text.str();
+        *flags |= KELCore::kStateDisplacements;
+        return std::make_unique<KTools::FemResults>();
     }
 };
 
@@ -141,19 +161,16 @@ ResultFileOptions StepZero()
     return options;
 }
 
-// Every command that writes a file, given the name to write: the user's uncracked model under
-// any spelling is refused before anything is written, naming the file and the model; the
-// command writes a name of its own. A model that was moved away is still refused by its path, so
-// that the database cannot come to name the cracked mesh as its uncracked model.
-TEST(OutputFiles, EveryWriterRefusesTheUncrackedModelsFileUnderEverySpelling)
+struct Writer {
+    const char* name;
+    std::function<void(KELCore&, const String&)> write;
+};
+
+// Every command that writes a file, given the name to write.
+std::vector<Writer> EveryWriter()
 {
-    Fixture f;
-    struct Writer {
-        const char* name;
-        std::function<void(KELCore&, const String&)> write;
-    };
-    const SifCompParams sif;
-    const Writer writers[] = {
+    static const SifCompParams sif;
+    return {
         {"SaveFdbModel file_name",
          [](KELCore& c, const String& n) { c.SaveFdbModel(n, "cracked.inp", "", "", KCore::kModelAbaqus, {}); }},
         {"SaveFdbModel mesh_file_name",
@@ -162,23 +179,32 @@ TEST(OutputFiles, EveryWriterRefusesTheUncrackedModelsFileUnderEverySpelling)
         {"WriteMeshModel", [](KELCore& c, const String& n) { c.WriteMeshModel(KCore::kModelAbaqus, n); }},
         {"SaveGrowthParams", [](KELCore& c, const String& n) { c.SaveGrowthParams(n); }},
         {"WriteFdbFile", [](KELCore& c, const String& n) { c.WriteFdbFile(n, AnalysisMeta()); }},
-        {"WriteSif", [&](KELCore& c, const String& n) { c.WriteSif(n, StepZero(), sif); }},
+        {"WriteSif", [](KELCore& c, const String& n) { c.WriteSif(n, StepZero(), sif); }},
         {"WriteCOD", [](KELCore& c, const String& n) { c.WriteCOD(n, StepZero()); }},
         {"WriteJInt", [](KELCore& c, const String& n) { c.WriteJInt(n, StepZero()); }},
         {"WriteInternal", [](KELCore& c, const String& n) { c.WriteInternal("material matrices", n); }},
-        {"WriteResolvedSif", [&](KELCore& c, const String& n) { c.WriteResolvedSif(n, StepZero(), sif); }},
-        {"WriteResolvedMaxDir", [&](KELCore& c, const String& n) { c.WriteResolvedMaxDir(n, StepZero(), sif); }},
+        {"WriteResolvedSif", [](KELCore& c, const String& n) { c.WriteResolvedSif(n, StepZero(), sif); }},
+        {"WriteResolvedMaxDir", [](KELCore& c, const String& n) { c.WriteResolvedMaxDir(n, StepZero(), sif); }},
         {"WriteGrowthParams", [](KELCore& c, const String& n) { c.WriteGrowthParams(n, 0, 0, {}); }},
         {"WriteStdTempData", [](KELCore& c, const String& n) { c.WriteStdTempData(n); }},
         {"WriteLifeCodeFiles K file", [](KELCore& c, const String& n) { c.WriteLifeCodeFiles(n, "flaw.txt"); }},
         {"WriteLifeCodeFiles flaw file", [](KELCore& c, const String& n) { c.WriteLifeCodeFiles("k.txt", n); }},
     };
+}
+
+// Every command that writes a file, given the name to write: the user's uncracked model under
+// any spelling is refused before anything is written, naming the file and the model; the
+// command writes a name of its own. A model that was moved away is still refused by its path, so
+// that the database cannot come to name the cracked mesh as its uncracked model.
+TEST(OutputFiles, EveryWriterRefusesTheUncrackedModelsFileUnderEverySpelling)
+{
+    Fixture f;
     const std::string model = Brick(1.0);
     fs::create_directories("sub");
     Write("model.inp", model);
     fs::create_symlink("model.inp", "link.inp");
     const char* spellings[] = {"model.inp", "./sub/../model.inp", "link.inp"};
-    for (const Writer& w : writers) {
+    for (const Writer& w : EveryWriter()) {
         SCOPED_TRACE(w.name);
         for (const char* spelling : spellings) {
             SCOPED_TRACE(spelling);
@@ -237,7 +263,35 @@ double OpenedCorner(std::string* detail = nullptr)
     return corner != nullptr ? corner->position.z : 0.0;
 }
 
+constexpr const char* kResults = "job.dtp";
+
 void Save(KELCore& core) { core.SaveFdbModel(kFdb, kMesh, "", "", KCore::kModelAbaqus, {}); }
+
+// The core's results as a read of `file` holding `text` leaves them (the file written).
+void ReadResults(KELCore& core, const std::string& file, const std::string& text)
+{
+    Write(file, text);
+    if (!KelTest::AnalysisOf(core).analysisMeta) KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+    KelTest::AnalysisOf(core).analysisMeta->rsltFile = file.c_str();
+    KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
+    const std::optional<KTools::FileFingerprint> print = KTools::FingerprintOfFile(file);
+    ASSERT_TRUE(print);
+    KelTest::ModelsOf(core).resultsSource = KCore::ModelResultsState::ResultsSource{file.c_str(), *print};
+}
+
+void SaveWithResults(KELCore& core) { core.SaveFdbModel(kFdb, kMesh, kResults, "", KCore::kModelAbaqus, {}); }
+
+// The case a fresh core opens from the folder with its results: the height of corner 8 and the
+// results' text; 0 and "" when it does not open (the detail in `detail`).
+std::pair<double, std::string> OpenedCase(std::string* detail = nullptr)
+{
+    KELCore core;
+    g_resultsRead.clear();
+    const int code = CodeOf([&] { core.OpenFdbModel(kFdb, "", {}, kMesh, kResults, ""); }, detail);
+    if (code != 0 || !core.CurrentModel()) return {0.0, ""};
+    const FemModel::Node* corner = core.CurrentModel()->FindNode(8);
+    return {corner != nullptr ? corner->position.z : 0.0, g_resultsRead};
+}
 
 // The rename (counted from 1 in the process) before which the child kills itself; 0: none.
 int g_killAtRename = 0;
@@ -250,7 +304,8 @@ void KillAtRename(const std::string&)
 // Runs `core`'s save in a child process. The child tells the parent through a pipe just before it
 // starts; the parent kills it `delay` later (none when negative). True when the child was killed
 // before it ended.
-bool SaveInChild(KELCore& core, std::chrono::microseconds delay, int killAtRename = 0)
+bool SaveInChild(KELCore& core, std::chrono::microseconds delay, int killAtRename = 0,
+                 void (*save)(KELCore&) = &Save)
 {
     int ready[2];
     if (::pipe(ready) != 0) ADD_FAILURE() << "pipe";
@@ -263,7 +318,7 @@ bool SaveInChild(KELCore& core, std::chrono::microseconds delay, int killAtRenam
         const char go = 'g';
         if (::write(ready[1], &go, 1) != 1) ::_exit(3);
         try {
-            Save(core);
+            save(core);
         } catch (...) {
             ::_exit(2);
         }
@@ -349,18 +404,118 @@ TEST(OutputFiles, ASecondCutSaveKeepsTheLastCompletePairAndAStaleCopyIsPassedOve
     EXPECT_EQ(log.WarningCount(), 0);
 }
 
-// A kill -9 at a random moment of a save, 100 times: every folder opens, on the old pair or the
-// new one. The moments spread over a little more than a whole save, timed in the same way first.
-TEST(OutputFiles, ASaveKilledAtRandomMomentsAlwaysLeavesAPairThatOpens)
+// A case opened from its database without naming the uncracked model: every writer still refuses
+// the model the database names, and every writer but the case's own save refuses the case's
+// database and results file, naming them; the files stay byte for byte.
+TEST(OutputFiles, AnOpenCasesModelDatabaseAndResultsAreRefusedToEveryWriterButItsOwnSave)
+{
+    Fixture f;
+    const std::string model = Brick(1.0);
+    Write("model.inp", model);
+    {
+        std::unique_ptr<KELCore> saving = BrickCore(2.0);
+        KelTest::SetOrigModelName(*saving, "model.inp");
+        ReadResults(*saving, "run.dtp", "results\n");
+        saving->SaveFdbModel("job.fdb", "job.inp", "job.dtp", "", KCore::kModelAbaqus, {});
+    }
+    struct Target {
+        const char* file;
+        const char* refusal;  // in the error's detail
+        const char* ownSave;  // the writer that may write it, or ""
+    };
+    const Target targets[] = {
+        {"model.inp", "model.inp is the uncracked model's file (model.inp)", ""},
+        {"job.fdb", "job.fdb is the open case's database (job.fdb)", "SaveFdbModel file_name"},
+        {"job.dtp", "job.dtp is the open case's results file (job.dtp)", ""},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.file);
+        for (const Writer& w : EveryWriter()) {
+            SCOPED_TRACE(w.name);
+            const bool own = std::string(w.name) == t.ownSave || (std::string(w.name) == "WriteFdbFile" &&
+                                                                   std::string(t.file) == "job.fdb");
+            KELCore core;
+            std::string detail;
+            ASSERT_EQ(CodeOf([&] { core.OpenFdbModel("job.fdb", "", {}, "job.inp", "job.dtp", ""); }, &detail), 0)
+                << detail;
+            KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+            const char* const caseFiles[] = {"job.fdb", "job.inp", "job.dtp"};
+            std::vector<std::string> saved;
+            for (const char* file : caseFiles) saved.push_back(ReadWhole(file));
+            const std::string before = ReadWhole(t.file);
+            const int code = CodeOf([&] { w.write(core, t.file); }, &detail);
+            for (const char* companion : {"cracked.fdb", "cracked.inp", "k.txt", "flaw.txt"}) fs::remove(companion);
+            if (own) {
+                EXPECT_EQ(code, 0) << detail;
+                for (int i = 0; i < 3; ++i) Write(caseFiles[i], saved[i]);  // the case as it was, for the next writer
+                continue;
+            }
+            EXPECT_EQ(code, KCore::BadFilename::kCode);
+            EXPECT_NE(detail.find(t.refusal), std::string::npos) << detail;
+            EXPECT_EQ(ReadWhole(t.file), before);
+        }
+    }
+    EXPECT_EQ(ReadWhole("model.inp"), model);
+}
+
+// A save with results killed before each of its renames (the results, the mesh, the database) or
+// not at all: the folder opens on the old case whole, its mesh and results put back from their
+// kept copies as far as the save had replaced them, or on the new case whole; never the old
+// database with the new results or mesh.
+TEST(OutputFiles, ASaveWithResultsKilledBeforeAnyRenameLeavesACaseThatOpensWhole)
+{
+    struct Case {
+        const char* name;
+        int killAtRename;  // 0: the save ends
+        double corner;     // of the case that opens
+        const char* results;
+        int putBack;       // files the open puts back
+    };
+    const Case cases[] = {
+        {"before the results' rename", 1, 1.0, "results A\n", 0},
+        {"between the results' and the mesh's rename", 2, 1.0, "results A\n", 1},
+        {"between the mesh's and the database's rename", 3, 1.0, "results A\n", 2},
+        {"not killed", 0, 2.0, "results B\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::unique_ptr<KELCore> old = BrickCore(1.0);
+        ReadResults(*old, "run_a.dtp", "results A\n");
+        SaveWithResults(*old);
+        std::unique_ptr<KELCore> next = BrickCore(2.0);
+        ReadResults(*next, "run_b.dtp", "results B\n");
+        EXPECT_EQ(SaveInChild(*next, std::chrono::microseconds(-1), c.killAtRename, &SaveWithResults),
+                  c.killAtRename > 0);
+        KelTest::LogCapture log;
+        std::string detail;
+        const std::pair<double, std::string> opened = OpenedCase(&detail);
+        EXPECT_EQ(opened.first, c.corner) << detail;
+        EXPECT_EQ(opened.second, c.results);
+        EXPECT_EQ(log.Count("a save was cut off before its database was written"), c.putBack) << log.Text();
+        // Put back, the folder is the case's own again: the next open says nothing.
+        KelTest::LogCapture again;
+        EXPECT_EQ(OpenedCase(), opened);
+        EXPECT_EQ(again.WarningCount(), 0);
+        EXPECT_EQ(ReadWhole("run_b.dtp"), "results B\n") << "the file read from stays";
+    }
+}
+
+// A kill -9 at a random moment of a save with results, 100 times: every folder opens, on the old
+// case or the new one, each with its own results. The moments spread over a little more than a
+// whole save, timed in the same way first.
+TEST(OutputFiles, ASaveKilledAtRandomMomentsAlwaysLeavesACaseThatOpensWhole)
 {
     Fixture f;
     std::unique_ptr<KELCore> old = BrickCore(1.0);
+    ReadResults(*old, "run_a.dtp", "results A\n");
     std::unique_ptr<KELCore> next = BrickCore(2.0);
+    ReadResults(*next, "run_b.dtp", "results B\n");
     auto longest = std::chrono::microseconds(0);
     for (int i = 0; i < 3; ++i) {
-        Save(*old);
+        SaveWithResults(*old);
         const auto start = std::chrono::steady_clock::now();
-        SaveInChild(*next, std::chrono::microseconds(-1));
+        SaveInChild(*next, std::chrono::microseconds(-1), 0, &SaveWithResults);
         longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
                                         std::chrono::steady_clock::now() - start));
     }
@@ -369,17 +524,19 @@ TEST(OutputFiles, ASaveKilledAtRandomMomentsAlwaysLeavesAPairThatOpens)
     int killed = 0, onOld = 0, onNew = 0;
     for (int trial = 0; trial < 100; ++trial) {
         SCOPED_TRACE(trial);
-        Save(*old);
-        killed += SaveInChild(*next, std::chrono::microseconds(moment(random))) ? 1 : 0;
+        SaveWithResults(*old);
+        killed += SaveInChild(*next, std::chrono::microseconds(moment(random)), 0, &SaveWithResults) ? 1 : 0;
         std::string detail;
-        const double corner = OpenedCorner(&detail);
-        EXPECT_TRUE(corner == 1.0 || corner == 2.0) << detail;
-        onOld += corner == 1.0 ? 1 : 0;
-        onNew += corner == 2.0 ? 1 : 0;
+        const std::pair<double, std::string> opened = OpenedCase(&detail);
+        const bool oldCase = opened == std::make_pair(1.0, std::string("results A\n"));
+        const bool newCase = opened == std::make_pair(2.0, std::string("results B\n"));
+        EXPECT_TRUE(oldCase || newCase) << opened.first << " " << opened.second << detail;
+        onOld += oldCase ? 1 : 0;
+        onNew += newCase ? 1 : 0;
     }
     EXPECT_EQ(onOld + onNew, 100);
-    std::cout << "killed during the save: " << killed << ", opened on the old pair: " << onOld
-              << ", on the new pair: " << onNew << '\n';
+    std::cout << "killed during the save: " << killed << ", opened on the old case: " << onOld
+              << ", on the new case: " << onNew << '\n';
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ void KELCore::ResetState()
     origModel.reset();
 
     origModelName = KTools::String();
+    recordedModelName = KTools::String();
+    caseDatabase = KTools::String();
     origModelType = 0;
 
     origGeomRecon.reset();

@@ -106,8 +106,11 @@ TEST_F(SavedViewsFdb, ADatabaseWithViewsRoundTripsByteForByte)
         "NAME: Crack front view (d)\n0.25 -3.5 12\n0 0 0\n0 1 0\n22.5\n0.2\n1.8\n0\n"
         "NAME: \n0 0 1\n1 2 3\n0 1 0\n35\n0.2\n400\n1\n"
         "DEFAULT: 1\n}\n";
-    ASSERT_GE(written.size(), section.size());
-    EXPECT_EQ(written.substr(written.size() - section.size()), section);
+    // The views are the last section of the body; only the fingerprint of the file's own text
+    // follows them.
+    const std::string body = written.substr(0, written.find("DATABASE_FINGERPRINT\n"));
+    ASSERT_GE(body.size(), section.size());
+    EXPECT_EQ(body.substr(body.size() - section.size()), section);
 
     KELCore reread;
     ReadSections(reread, file.string().c_str(), "a.inp");

@@ -29,7 +29,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "mesh_common/template_params.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
@@ -382,10 +384,24 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
          {}},
     };
     KTools::Settings& settings = KTools::Settings::Instance();
+    const std::string goodResults = "NUM STEP 1\nLOADSTEP 1\nDISPLACEMENT\n1 0 0 0\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Touch(dir_ / "c b/beam.dtp", "NUM STEP 1\nLOADSTEP 1\nDISPLACEMENT\n1 0 0 0\n");
-        Touch(dir_ / "c b/beam.fdb", "last good database\n");
+        // The last good case: a deck, its results and the database saved with them.
+        Touch(dir_ / "c b/beam.dtp", goodResults);
+        Touch(dir_ / "c b/beam.inp", "last good deck\n");
+        std::string goodDatabase;
+        {
+            KCore::KELCore saving;
+            KTools::FingerprintBuilder held;
+            held.Add(goodResults.data(), goodResults.size());
+            KelTest::ModelsOf(saving).resultsSource = KCore::ModelResultsState::ResultsSource{"c b/beam.dtp", held.Result()};
+            AnalysisMeta meta;
+            meta.meshFile = "c b/beam.inp";
+            meta.rsltFile = "c b/beam.dtp";
+            saving.WriteFdbFile("c b/beam.fdb", meta);
+            goodDatabase = ReadAll(dir_ / "c b/beam.fdb");
+        }
         settings.WriteString("kel_abaqus", "version", c.version);
         options_.executable = KelTest::StandinPath("abaqus").c_str();
         if (c.link != nullptr) {
@@ -411,9 +427,10 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
             EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
             for (const std::string& text : c.within) EXPECT_NE(message.find(text), std::string::npos) << message;
         }
-        EXPECT_EQ(ReadAll(dir_ / "c b/beam.dtp"), "NUM STEP 1\nLOADSTEP 1\nDISPLACEMENT\n1 0 0 0\n");
+        EXPECT_EQ(ReadAll(dir_ / "c b/beam.dtp"), goodResults);
         EXPECT_FALSE(fs::exists(dir_ / "c b/beam.dtp.old"));
-        EXPECT_EQ(ReadAll(dir_ / "c b/beam.fdb"), "last good database\n");
+        EXPECT_EQ(ReadAll(dir_ / "c b/beam.fdb"), goodDatabase);
+        EXPECT_EQ(ReadAll(dir_ / "c b/beam.inp"), "last good deck\n");
     }
     settings.WriteString("kel_abaqus", "version", "1");
 }

@@ -335,10 +335,22 @@ TEST_F(NastranWrapperRun, ARerunThatDoesNotFinishLeavesTheLastGoodRunsFiles)
     }
 }
 
-// A run killed where nothing could put its files back (SIGKILL, a lost machine) leaves its own
-// database and deck, no results, and the last good ones only as asides (".kel-prev") and
-// ".old". A rerun that fails as well puts those back, never writes over them, and names exactly
-// the files it put back; a rerun that runs replaces them and leaves nothing aside.
+// The folder of the job "run" in `job` as a run killed where nothing could put its files back
+// (SIGKILL, a lost machine) leaves it: its own database and deck, no results, and the last good
+// ones only as asides (".kel-prev") and ".old".
+void LeaveAsAKilledRunLeavesIt(const fs::path& job)
+{
+    fs::create_hard_link(job / "run.fdb", job / "run.fdb.kel-prev");
+    fs::copy_file(job / "run.bdf", job / "run.bdf.kel-prev");
+    fs::rename(job / "run.pch", job / "run.pch.old");
+    fs::remove(job / "run.fdb");
+    std::ofstream(job / "run.fdb") << "the killed run's database\n";
+    std::ofstream(job / "run.bdf", std::ios::trunc) << "the killed run's deck\n";
+}
+
+// After a killed run, a rerun that fails as well puts the asides back, never writes over them,
+// and names exactly the files it put back; a rerun that runs replaces them and leaves nothing
+// aside.
 TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGoodCase)
 {
     const fs::path job = dir_ / "n b";
@@ -348,13 +360,7 @@ TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGo
         ASSERT_NE(Run("n b/run.bdf"), nullptr);
         std::vector<std::string> good;
         for (const char* f : files) good.push_back(ReadAll(job / f));
-        // The folder as the killed run left it.
-        fs::create_hard_link(job / "run.fdb", job / "run.fdb.kel-prev");
-        fs::copy_file(job / "run.bdf", job / "run.bdf.kel-prev");
-        fs::rename(job / "run.pch", job / "run.pch.old");
-        fs::remove(job / "run.fdb");
-        std::ofstream(job / "run.fdb") << "the killed run's database\n";
-        std::ofstream(job / "run.bdf", std::ios::trunc) << "the killed run's deck\n";
+        LeaveAsAKilledRunLeavesIt(job);
 
         KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
         moved.position.x += 0.125;
@@ -378,6 +384,94 @@ TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGo
         EXPECT_EQ(log.Count("An earlier run of n b/run.fdb did not finish"), 1) << log.Text();
         for (const auto& entry : fs::directory_iterator(job))
             EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
+    }
+}
+
+// The failed reruns that must not put back a case that is not the last good one whole: a deck
+// aside cut short by a killed copy, asides older than a save the user made since, and a rerun
+// after a first failed one. Each time either the last good case opens whole afterwards, or the
+// log says that nothing was put back and the folder stays as the failed run left it.
+TEST_F(NastranWrapperRun, AFailedRerunPutsBackOnlyAWholeLastGoodCase)
+{
+    const fs::path job = dir_ / "n b";
+    const char* const files[] = {"run.fdb", "run.bdf", "run.pch"};
+    const auto folder = [&] {
+        std::vector<std::string> texts;
+        for (const char* f : files) texts.push_back(fs::exists(job / f) ? ReadAll(job / f) : std::string("(none)"));
+        return texts;
+    };
+    const auto failedRun = [&] {
+        EnvVar fault("KEL_STANDIN_FAIL", "2");
+        EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
+    };
+    const auto opens = [&](const char* results) {
+        KCore::KELCore core;
+        std::string detail;
+        try {
+            core.OpenFdbModel("n b/run.fdb", "", {}, "n b/run.bdf", results, "");
+        } catch (const KCore::ExceptionBase& e) {
+            detail = std::to_string(e.Code()) + " " + e.Message().CStr();
+        }
+        return detail;
+    };
+    KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
+    {
+        SCOPED_TRACE("a deck aside cut short by the killed run's copy");
+        ASSERT_NE(Run("n b/run.bdf"), nullptr);
+        LeaveAsAKilledRunLeavesIt(job);
+        const std::string cut = ReadAll(job / "run.bdf.kel-prev").substr(0, 100);
+        std::ofstream(job / "run.bdf.kel-prev", std::ios::trunc) << cut;
+        moved.position.x += 0.125;
+        const std::vector<std::string> left = folder();
+        KelTest::LogCapture log;
+        failedRun();
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back"), 0) << log.Text();
+        EXPECT_EQ(log.Count("n b/run.bdf.kel-prev is not the mesh n b/run.fdb.kel-prev was saved with"), 1)
+            << log.Text();
+        EXPECT_EQ(log.Count("nothing was put back"), 1) << log.Text();
+        EXPECT_NE(folder()[0], left[0]) << "the failed run's own database stays";
+        EXPECT_EQ(ReadAll(job / "run.bdf.kel-prev"), cut) << "the kept files stay as they are";
+        fs::remove_all(job);
+        fs::create_directories(job);
+    }
+    {
+        SCOPED_TRACE("asides of a killed run older than a save since");
+        ASSERT_NE(Run("n b/run.bdf"), nullptr);
+        LeaveAsAKilledRunLeavesIt(job);
+        moved.position.x += 0.125;
+        KelTest::ModelsOf(core_).model = std::make_unique<FemModel>(model_);
+        core_.SaveFdbModel("n b/run.fdb", "n b/run.bdf", "", "", KCore::kModelNastran, {});
+        const std::vector<std::string> saved = folder();
+        EXPECT_FALSE(fs::exists(job / "run.fdb.kel-prev"));
+        EXPECT_FALSE(fs::exists(job / "run.bdf.kel-prev"));
+        moved.position.x += 0.125;
+        KelTest::LogCapture log;
+        failedRun();
+        EXPECT_EQ(log.Count("An earlier run of n b/run.fdb did not finish"), 0) << log.Text();
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (n b/run.fdb, n b/run.bdf)"), 1)
+            << log.Text();
+        EXPECT_EQ(folder()[0], saved[0]);
+        EXPECT_EQ(folder()[1], saved[1]);
+        EXPECT_EQ(opens(""), "");
+        fs::remove_all(job);
+        fs::create_directories(job);
+    }
+    {
+        SCOPED_TRACE("two failed reruns, the first without a program to start");
+        ASSERT_NE(Run("n b/run.bdf"), nullptr);
+        const std::vector<std::string> good = folder();
+        moved.position.x += 0.125;
+        const String executable = options_.executable;
+        options_.executable = String();
+        options_.command = String();
+        EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
+        options_.executable = executable;
+        options_.command = String();
+        KelTest::LogCapture log;
+        failedRun();
+        EXPECT_EQ(folder(), good);
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back"), 1) << log.Text();
+        EXPECT_EQ(opens("n b/run.pch"), "");
     }
 }
 

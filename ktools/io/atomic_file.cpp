@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <streambuf>
 #include <string>
@@ -264,24 +265,9 @@ bool AtomicFile::KeepCopy(const std::string& target, const std::string& copyName
     }
     if (!present) return true;  // nothing to keep
     fs::create_hard_link(target, copyName, ec);
-    if (ec) {
-        // A file system without hard links: a copy, synced. A kill in the middle leaves it
-        // short, and a short copy matches nothing.
-        ec.clear();
-        if (!fs::copy_file(target, copyName, ec)) {
-            errno = ec.value();
-            return false;
-        }
-        const int fd = ::open(copyName.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        const int syncError = errno;
-        if (fd >= 0) ::close(fd);
-        if (!synced) {
-            fs::remove(copyName, ec);
-            errno = syncError;
-            return false;
-        }
-    }
+    // A file system without hard links: a copy, saved as every file is, so that the name never
+    // holds a part of it.
+    if (ec) return CopyFile(target, copyName);
     return SyncFolder(FolderOf(copyName));
 }
 

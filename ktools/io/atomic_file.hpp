@@ -65,10 +65,10 @@ public:
     static void SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes);
 
     /// Makes `copyName` (in the folder of `target`) hold what `target` holds now, as a second
-    /// name of the same file where the file system has hard links, else as a synced copy: the
-    /// text stays on disk under that name when a rename then replaces the target. A target that
-    /// does not exist leaves no copy (an old one is removed). True on success; false with errno
-    /// set on failure (`copyName` then is absent or an older copy).
+    /// name of the same file where the file system has hard links, else as a copy saved by
+    /// CopyFile: the text stays on disk under that name when a rename then replaces the target.
+    /// A target that does not exist leaves no copy (an old one is removed). True on success;
+    /// false with errno set on failure (`copyName` then is absent).
     static bool KeepCopy(const std::string& target, const std::string& copyName);
 
     /// Makes `target` hold a copy of `from` through the atomic write: afterwards the target is

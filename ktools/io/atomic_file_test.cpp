@@ -143,6 +143,51 @@ TEST_F(AtomicFileTest, ADiskFullAtAnyWriteKeepsTheOldFile)
     }
 }
 
+// A copy kept aside cut off at any write, as a full disk cuts it (or a kill, which leaves the
+// temporary only): the copy's name holds its old text or the whole copy, never a part, and the
+// failure says why.
+TEST_F(AtomicFileTest, ACopyCutOffAtAnyWriteNeverLeavesAPartUnderItsName)
+{
+    const fs::path source = folder_ / "deck.inp";
+    const fs::path copy = folder_ / "deck.inp.kel-prev";
+    std::string text;
+    for (int line = 0; line < 40; ++line) text += "line " + std::to_string(line) + " of the deck\n";
+    WriteWhole(source, text);
+    constexpr std::size_t kPiece = 64;
+    const long pieces = long((text.size() + kPiece - 1) / kPiece);
+    for (const bool earlierCopy : {false, true}) {
+        for (long k = 1; k <= pieces + 1; ++k) {
+            SCOPED_TRACE(::testing::Message() << (earlierCopy ? "over an earlier copy, " : "") << "failing write "
+                                              << k << " of " << pieces);
+            fs::remove(copy);
+            if (earlierCopy) WriteWhole(copy, "an earlier copy\n");
+            KTools::AtomicFile::SetWriteFaultForTest(k, kPiece);
+            errno = 0;
+            const bool copied = KTools::AtomicFile::CopyFile(source.string(), copy.string());
+            const int error = errno;
+            KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+            EXPECT_EQ(copied, k > pieces);
+            if (!copied) {
+                EXPECT_EQ(error, ENOSPC);
+            }
+            if (copied) {
+                EXPECT_EQ(ReadWhole(copy), text);
+            } else if (earlierCopy) {
+                EXPECT_EQ(ReadWhole(copy), "an earlier copy\n");
+            } else {
+                EXPECT_FALSE(fs::exists(copy));
+            }
+            EXPECT_EQ(ReadWhole(source), text);
+            EXPECT_EQ(LeftoverCount(folder_, "deck.inp") - (fs::exists(copy) ? 1 : 0), 0);
+        }
+    }
+    // A source that is not there copies nothing.
+    errno = 0;
+    EXPECT_FALSE(KTools::AtomicFile::CopyFile((folder_ / "none.inp").string(), (folder_ / "none.copy").string()));
+    EXPECT_NE(errno, 0);
+    EXPECT_FALSE(fs::exists(folder_ / "none.copy"));
+}
+
 // A save killed between naming its temporary and the rename leaves it; the next save of the
 // target removes the leftovers of processes that have ended, and only those.
 TEST_F(AtomicFileTest, TheNextSaveRemovesTheLeftoversOfEndedProcessesOnly)

@@ -61,8 +61,9 @@ inline std::vector<std::string> RoadEnvironment(const std::filesystem::path& fol
 }
 
 /// Where two analysis database texts differ, "" when every section is equal but the date of
-/// the history summary ("DATE_TIME:" lines inside HISTORY_SUMMARY): the first differing line's
-/// number and both texts.
+/// the history summary ("DATE_TIME:" lines inside HISTORY_SUMMARY) and the hash of the text that
+/// holds it (the "FNV1A64:" line of DATABASE_FINGERPRINT, whose byte count still counts): the
+/// first differing line's number and both texts.
 inline std::string FdbDifferenceButDate(const std::string& a, const std::string& b)
 {
     std::stringstream left(a), right(b);
@@ -75,7 +76,8 @@ inline std::string FdbDifferenceButDate(const std::string& a, const std::string&
             return "line " + std::to_string(line) + ": one text ends (" + (moreLeft ? l : r) + ")";
         if (!l.empty() && l.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789") == std::string::npos)
             section = l;
-        const bool date = section == "HISTORY_SUMMARY" && l.rfind("DATE_TIME:", 0) == 0 && r.rfind("DATE_TIME:", 0) == 0;
+        const bool date = (section == "HISTORY_SUMMARY" && l.rfind("DATE_TIME:", 0) == 0 && r.rfind("DATE_TIME:", 0) == 0) ||
+                          (section == "DATABASE_FINGERPRINT" && l.rfind("FNV1A64:", 0) == 0 && r.rfind("FNV1A64:", 0) == 0);
         if (l != r && !date) return "line " + std::to_string(line) + " (" + section + "): \"" + l + "\" / \"" + r + "\"";
     }
 }

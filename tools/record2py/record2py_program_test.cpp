@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testsupport/mutate.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 #include "tools/record2py/python_literal.hpp"
 #include "tools/record2py/record_converter.hpp"
@@ -390,17 +391,11 @@ void ExpectTheSameDatabases(const TwoRoads& roads, const std::string& folder)
     const std::vector<std::string> names = databases(batch);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(databases(python), names);
-    const auto withoutDate = [](const std::string& text) {
-        std::string kept;
-        for (const std::string& line : KelTest::Split(text, '\n'))
-            if (line.rfind("DATE_TIME: ", 0) != 0) kept += line + "\n";
-        return kept;
-    };
     for (const std::string& name : names) {
         const std::string fromBatch = KelTest::ReadFile(batch + "/" + name);
         const std::string fromPython = KelTest::ReadFile(python + "/" + name);
         EXPECT_NE(fromBatch.find("DATE_TIME: "), std::string::npos) << name;
-        EXPECT_EQ(withoutDate(fromPython), withoutDate(fromBatch)) << name;
+        EXPECT_EQ(KelTest::FdbDifferenceButDate(fromPython, fromBatch), "") << name;
     }
 }
 

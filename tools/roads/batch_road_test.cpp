@@ -113,7 +113,8 @@ TEST(BatchRoad, PlaysTheRoadRecordAndKIAtTheDeepestPointMeetsNewmanRaju)
     PlayGrowthRecord(folder);
 }
 
-// The comparison the roads use: only the history summary's date may differ.
+// The comparison the roads use: only the history summary's date (and the hash of the text that
+// holds it) may differ.
 TEST(BatchRoad, DatabaseComparisonLetsOnlyTheHistoryDateDiffer)
 {
     const std::string base = "KEL_V9.0\nHISTORY_SUMMARY\n(\nDATE_TIME: Mon Jan  1 10:00:00 2026\n)\n"
@@ -130,6 +131,16 @@ TEST(BatchRoad, DatabaseComparisonLetsOnlyTheHistoryDateDiffer)
         {"KEL_V9.0\nHISTORY_SUMMARY\n(\nDATE_TIME: Mon Jan  1 10:00:00 2026\n)\nSTATICMETA\n(\nMESH_FILE: a.inp\n)\nX\n", false},
     };
     for (const Case& c : cases) EXPECT_EQ(KelTest::FdbDifferenceButDate(base, c.other).empty(), c.same) << c.other;
+    // The hash of the database's own text follows its date; the hash of its mesh does not.
+    const auto sealed = [&](const char* section, const char* bytes, const char* hash) {
+        return base + section + "\n(\nVERSION: 1\nBYTES: " + bytes + "\nFNV1A64: " + hash + "\n)\n";
+    };
+    EXPECT_TRUE(KelTest::FdbDifferenceButDate(sealed("DATABASE_FINGERPRINT", "90", "0a"),
+                                              sealed("DATABASE_FINGERPRINT", "90", "0b")).empty());
+    EXPECT_FALSE(KelTest::FdbDifferenceButDate(sealed("DATABASE_FINGERPRINT", "90", "0a"),
+                                               sealed("DATABASE_FINGERPRINT", "91", "0a")).empty());
+    EXPECT_FALSE(KelTest::FdbDifferenceButDate(sealed("MESH_FINGERPRINT", "90", "0a"),
+                                               sealed("MESH_FINGERPRINT", "90", "0b")).empty());
     // A date line outside the history summary counts.
     const std::string dated = "STATICMETA\n(\nDATE_TIME: 1\n)\n";
     EXPECT_FALSE(KelTest::FdbDifferenceButDate(dated, "STATICMETA\n(\nDATE_TIME: 2\n)\n").empty());

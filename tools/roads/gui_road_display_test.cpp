@@ -510,7 +510,9 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
     // Two sections are the GUI's own: the views of its view manager (the reset view and the
     // crack view it made; the batch program keeps none) and the default growth parameters that
     // the SIF window makes sure of (the batch road never asks for them). Each is checked for
-    // what it holds; every other section is equal but the history summary's date.
+    // what it holds; every other section is equal but the history summary's date (the
+    // fingerprint of each database's own text, which covers those sections, is left out: an
+    // open checks it).
     const std::string fdb = KelTest::ReadWholeFile(folder / "roads.fdb");
     const std::string batchFdb = KelTest::ReadWholeFile(batch / "roads.fdb");
     ASSERT_FALSE(fdb.empty());
@@ -521,8 +523,10 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
     EXPECT_EQ(SectionOf(batchFdb, "GROWTH_PARAMS"), "");
     EXPECT_NE(SectionOf(fdb, "GROWTH_PARAMS").find("GROWTH_TYPE:     UNSET\n"), std::string::npos)
         << SectionOf(fdb, "GROWTH_PARAMS");
-    EXPECT_EQ(KelTest::FdbDifferenceButDate(WithoutSection(batchFdb, "SAVED_VIEWS"),
-                                            WithoutSection(WithoutSection(fdb, "SAVED_VIEWS"), "GROWTH_PARAMS")),
+    EXPECT_EQ(KelTest::FdbDifferenceButDate(
+                  WithoutSection(WithoutSection(batchFdb, "SAVED_VIEWS"), "DATABASE_FINGERPRINT"),
+                  WithoutSection(WithoutSection(WithoutSection(fdb, "SAVED_VIEWS"), "GROWTH_PARAMS"),
+                                 "DATABASE_FINGERPRINT")),
               "");
     const std::string table = KelTest::ReadWholeFile(folder / "roads_sif.csv");
     ASSERT_FALSE(table.empty());

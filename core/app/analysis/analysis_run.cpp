@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <system_error>
 
 #include "core/app/code_wrapper.hpp"
 #include "ktools/io/run_lock.hpp"
@@ -216,38 +218,73 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
         recorder.EndCommand();
     }
 
-    // Neither file may be the uncracked model's: the database would name the cracked mesh as
-    // its uncracked model, or the model itself would be replaced.
+    // No file of the case may be the uncracked model's: the database would name the cracked mesh
+    // as its uncracked model, or the model itself would be replaced.
     RefuseWritingOverTheModel(fileName);
     RefuseWritingOverTheModel(meshFileName);
-    // A save of this database cut off before: its mesh of the last complete save comes back
-    // first, so that this save keeps that one and not the mesh of the unfinished save.
-    if (KTools::FileExists((meshFileName + kLastSavedMeshTag).CStr()))
-        if (const std::optional<KTools::FileFingerprint> saved = SavedMeshFingerprint(fileName))
-            TakeLastCompletePair(fileName, meshFileName, *saved);
+    RefuseWritingOverTheModel(rsltFileName);
+    // Nor may the mesh be the open case's database or results, or the results its database.
+    RefuseWritingOverTheCase(meshFileName);
+    RefuseWritingOverTheCase(rsltFileName, CaseFile::kResults);
+    // A save of this database cut off before: the files of the last complete save come back
+    // first, so that this save keeps those and not the files of the unfinished save.
+    if (const std::optional<SavedPrints> saved = ReadSavedPrints(fileName)) {
+        if (saved->mesh && KTools::FileExists((meshFileName + kLastSavedMeshTag).CStr()))
+            TakeLastCompletePair(fileName, meshFileName, *saved->mesh);
+        if (saved->results && !rsltFileName.IsEmpty() && KTools::FileExists((rsltFileName + kLastSavedMeshTag).CStr()))
+            TakeLastCompletePair(fileName, rsltFileName, *saved->results, "results");
+    }
 
-    // Both files are written to temporaries and put in place together at the end: a save that
-    // fails anywhere leaves the database and the mesh of the last save as they were.
-    std::unique_ptr<KTools::AtomicFile> fdbFile = OpenOutputFile(fileName);
+    // Every file is written to a temporary and put in place together at the end: a save that
+    // fails anywhere leaves the database, results and mesh of the last save as they were.
+    std::unique_ptr<KTools::AtomicFile> fdbFile = OpenOutputFile(fileName, CaseFile::kDatabase);
     std::unique_ptr<KTools::AtomicFile> meshFile = OpenOutputFile(meshFileName);
     std::unique_ptr<CodeWrapper> wrapper = WrapperFor(analysisCode, meshFileName);
 
-    // The database names a results file only when one is there to open with it: the file the
-    // core's results came from, copied to the name asked for when that is another file. Results
-    // of another format than the name's (another code's) cannot go with it; nor can none.
+    // The database names a results file only when the core's results were read from a file and
+    // that file still holds what was read: those bytes are copied to the name asked for when it
+    // is another file. A file written since (another run of the job) is not this session's
+    // results and is refused; results of another format than the name's (another code's) cannot
+    // go with it; nor can none.
     const String source = ReadableResultsFile(analysisMeta.get());
+    const std::optional<KTools::FileFingerprint> readPrint =
+        ResultsReadPrint(analysisMeta ? analysisMeta->rsltFile : String());
     String savedResults;
+    std::optional<KTools::FileFingerprint> savedResultsPrint;
     std::unique_ptr<KTools::AtomicFile> resultsFile;
     if (!rsltFileName.IsEmpty() && !source.IsEmpty()) {
         if (source.Extension().ToUpper() != rsltFileName.Extension().ToUpper()) {
             KTools::Logger::Instance().Warning("%s (%s)", KTools::Translate("The results are of another format and are not saved with the database"),
                                                source.CStr());
+        } else if (!readPrint) {
+            KTools::Logger::Instance().Warning(
+                "%s (%s)",
+                KTools::Translate("The results were not read from this file in this session and are not saved with "
+                                  "the database"),
+                source.CStr());
         } else {
+            const auto refuseChanged = [&](const KTools::FileFingerprint& now) {
+                throw ExceptionBase(kResultsOfAnotherSave,
+                                    String::Format("%s holds %llu bytes, hash %s, not the results read from it (%llu "
+                                                   "bytes, hash %s): another program wrote it since; open the case "
+                                                   "again to save what it holds",
+                                                   source.CStr(), static_cast<unsigned long long>(now.bytes),
+                                                   now.HashText().c_str(),
+                                                   static_cast<unsigned long long>(readPrint->bytes),
+                                                   readPrint->HashText().c_str()));
+            };
             savedResults = rsltFileName;
+            savedResultsPrint = readPrint;
             if (!SameFile(source, rsltFileName)) {
-                resultsFile = OpenOutputFile(rsltFileName);
+                resultsFile = OpenOutputFile(rsltFileName, CaseFile::kResults);
                 std::ifstream in(source.CStr(), std::ios::binary);
                 if (!in || !(resultsFile->Stream() << in.rdbuf())) throw FileReadError(source);
+                const KTools::FileFingerprint copied = resultsFile->Fingerprint();
+                if (copied != *readPrint) refuseChanged(copied);
+            } else {
+                const std::optional<KTools::FileFingerprint> now = KTools::FingerprintOfFile(source.CStr());
+                if (!now) throw FileReadError(source);
+                if (*now != *readPrint) refuseChanged(*now);
             }
         }
     }
@@ -264,8 +301,9 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     // core's own as it was, and the save's line in the history summary goes with a failed save.
     const HistorySummary summary = historySummary;
     std::unique_ptr<AnalysisMeta> ownMeta = std::move(analysisMeta);
+    std::ostringstream body;
     try {
-        WriteFdbSections(fdbFile->Stream(), fileName, meta);
+        WriteFdbSections(body, fileName, meta);
     } catch (...) {  // whatever ends it: the state put back, then passed on
         analysisMeta = std::move(ownMeta);
         historySummary = summary;
@@ -277,21 +315,29 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     ApplyCrackTractions(false);
     wrapper->WriteModel(meshFileName, meshFile->Stream(), model.get(), 0, this, kFullModelWrite);
 
-    // The database ends with the fingerprint of the mesh beside it: the two open only together.
-    // Neither file goes in place unless both were written whole, and the pair is replaced as
-    // one: a save cut off anywhere leaves the old pair or the new one to open.
+    // The database ends with the fingerprints of the mesh and results beside it and of its own
+    // text: they open only together and only as saved. No file goes in place unless all were
+    // written whole, and the case is replaced as one: a save cut off anywhere leaves the old case
+    // or the new one to open.
     try {
         meshFile->Stream().flush();
-        WriteMeshFingerprint(fdbFile->Stream(), meshFile->Fingerprint());
+        WriteDatabaseEnd(fdbFile->Stream(), body.str(), meshFile->Fingerprint(), savedResultsPrint);
         if (!fdbFile->Good()) throw BadFilename(fileName, fdbFile->Error());
         if (!meshFile->Good()) throw BadFilename(meshFileName, meshFile->Error());
-        // The results go first: until the pair is in place the old database names its own.
-        if (resultsFile) CommitSave(*resultsFile, rsltFileName);
-        CommitDatabaseAndMesh(*fdbFile, fileName, *meshFile, meshFileName);
+        List<SaveCompanion> companions;
+        if (resultsFile) companions.Append(SaveCompanion{resultsFile.get(), rsltFileName});
+        companions.Append(SaveCompanion{meshFile.get(), meshFileName});
+        CommitDatabaseWith(*fdbFile, fileName, companions);
     } catch (const std::exception&) {
         historySummary = summary;
         throw;
     }
+    // A run of this job killed before its end left its last good case aside; this save is newer,
+    // so that case is no longer one to put back. The database's aside goes first: without it the
+    // next run keeps what it finds.
+    std::error_code ec;
+    for (const String& name : {fileName, meshFileName}) std::filesystem::remove((name + kLastGoodRunTag).CStr(), ec);
+    caseDatabase = fileName;
     // Saved: a second save in a row leaves the model saved too.
     modelState &= ~kStateChanged;
 }

@@ -321,11 +321,19 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
         EXPECT_EQ(MetaValue(db, "RSLT_FILE:"), "") << "no results to open with it";
         EXPECT_EQ(MetaValue(db, "GLOBAL_FILE:"), "glob.inp");  // an empty global name keeps the core's
         EXPECT_EQ(f.Text("m.inp"), "kind 1 nodes 1\n");
-        // The database ends with the fingerprint of the mesh saved beside it.
+        // The database ends with the fingerprint of the mesh saved beside it, then with that of
+        // its own text before it (an FNV-1a of the bytes, computed here by its definition).
         const std::optional<KTools::FileFingerprint> mesh = KTools::FingerprintOfFile(f.dir + "/m.inp");
         ASSERT_TRUE(mesh);
-        EXPECT_EQ(db.substr(db.rfind("MESH_FINGERPRINT\n")),
+        const std::size_t own = db.rfind("DATABASE_FINGERPRINT\n");
+        ASSERT_NE(own, std::string::npos);
+        EXPECT_EQ(db.substr(db.rfind("MESH_FINGERPRINT\n"), own - db.rfind("MESH_FINGERPRINT\n")),
                   "MESH_FINGERPRINT\n(\nVERSION: 1\nBYTES: 15\nFNV1A64: " + mesh->HashText() + "\n)\n");
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (std::size_t i = 0; i < own; ++i) hash = (hash ^ static_cast<unsigned char>(db[i])) * 1099511628211ULL;
+        const KTools::FileFingerprint text{own, hash};
+        EXPECT_EQ(db.substr(own), "DATABASE_FINGERPRINT\n(\nVERSION: 1\nBYTES: " + std::to_string(own) +
+                                      "\nFNV1A64: " + text.HashText() + "\n)\n");
         // The core's own metadata is not the file's.
         EXPECT_EQ(std::string(f.core.StaticMeta()->meshFile.CStr()), "old.inp");
         EXPECT_EQ(std::string(f.core.ModelName().CStr()), "m.fdb");
@@ -336,25 +344,35 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
     EXPECT_EQ(MetaValue(f.Text("m.fdb"), "GLOBAL_FILE:"), "glob2.inp");
 }
 
-// The results go with the database: the file the core's results came from is copied to the
-// results name asked for, and the database names it; with no such file, or one of another
-// format, it names none, so that it opens without asking for a file that is not there.
+// The results go with the database: the bytes the core's results were read from are copied to
+// the results name asked for, and the database names them; with no such file, results read from
+// no file, or a file of another format, it names none, so that it opens without asking for a file
+// that is not there. A file that holds other results than those read (another run wrote it since)
+// is refused, and nothing is saved.
 TEST(SaveFdbModel, TheResultsFileTheDatabaseNamesIsThere)
 {
     struct Case {
         const char* name;
         const char* readFrom;  // the core's results file, relative to the folder; null: none
         bool present;          // that file is there
+        bool read;             // the core's results were read from it, as it held `results`
+        const char* rewritten; // what another program wrote to it since the read; null: nothing
         const char* asked;     // the results name given to the save
         const char* named;     // RSLT_FILE of the saved database
+        int code;              // of the save
     };
     const Case cases[] = {
-        {"results of a run under another name", "run_STEP_001.dtp", true, "m.dtp", "m.dtp"},
-        {"results saved over themselves", "m.dtp", true, "m.dtp", "m.dtp"},
-        {"results whose file is gone", "run.dtp", false, "m.dtp", ""},
-        {"results of another format", "run.fil", true, "m.dtp", ""},
-        {"no results", nullptr, false, "m.dtp", ""},
-        {"no results name asked", "run.dtp", true, "", ""},
+        {"results of a run under another name", "run_STEP_001.dtp", true, true, nullptr, "m.dtp", "m.dtp", 0},
+        {"results saved over themselves", "m.dtp", true, true, nullptr, "m.dtp", "m.dtp", 0},
+        {"results whose file is gone", "run.dtp", false, true, nullptr, "m.dtp", "", 0},
+        {"results of another format", "run.fil", true, true, nullptr, "m.dtp", "", 0},
+        {"no results", nullptr, false, false, nullptr, "m.dtp", "", 0},
+        {"no results name asked", "run.dtp", true, true, nullptr, "", "", 0},
+        {"results not read from the file", "run.dtp", true, false, nullptr, "m.dtp", "", 0},
+        {"another run's results written over the file read", "run.dtp", true, true, "DISPLACEMENT\n1 0.7 0 0\n",
+         "m.dtp", nullptr, KELCore::kResultsOfAnotherSave},
+        {"the same, saved over themselves", "m.dtp", true, true, "DISPLACEMENT\n1 0.7 0 0\n", "m.dtp", nullptr,
+         KELCore::kResultsOfAnotherSave},
     };
     const std::string results = "DISPLACEMENT\n1 0.5 0 0\n";
     for (const Case& c : cases) {
@@ -364,11 +382,36 @@ TEST(SaveFdbModel, TheResultsFileTheDatabaseNamesIsThere)
         if (c.readFrom != nullptr) {
             KelTest::AnalysisOf(f.core).analysisMeta->rsltFile = f.Path(c.readFrom);
             if (c.present) KelTest::WriteFile(f.dir + "/" + c.readFrom, results);
+            // The record a results read leaves: the file and what it held then.
+            if (c.read) {
+                KTools::FingerprintBuilder held;
+                held.Add(results.data(), results.size());
+                KelTest::ModelsOf(f.core).resultsSource = KCore::ModelResultsState::ResultsSource{f.Path(c.readFrom), held.Result()};
+            }
+            if (c.rewritten != nullptr) KelTest::WriteFile(f.dir + "/" + c.readFrom, c.rewritten);
         }
         const String asked = c.asked[0] == '\0' ? String() : f.Path(c.asked);
-        f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), asked, "", KCore::kModelAbaqus, {});
+        String detail;
+        EXPECT_EQ(CodeOf([&] { f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), asked, "", KCore::kModelAbaqus, {}); },
+                         &detail),
+                  c.code)
+            << detail.CStr();
+        if (c.code != 0) {
+            EXPECT_NE(std::string(detail.CStr()).find(f.dir + "/" + c.readFrom + " holds 23 bytes"), std::string::npos)
+                << detail.CStr();
+            EXPECT_FALSE(fs::exists(f.dir + "/m.fdb"));
+            EXPECT_FALSE(fs::exists(f.dir + "/m.inp"));
+            EXPECT_EQ(f.Text(c.readFrom), c.rewritten);
+            if (std::string(c.readFrom) != c.asked) {
+                EXPECT_FALSE(fs::exists(f.dir + "/" + c.asked));
+            }
+            continue;
+        }
         const std::string named = c.named[0] == '\0' ? "" : f.dir + "/" + c.named;
-        EXPECT_EQ(MetaValue(f.Text("m.fdb"), "RSLT_FILE:"), named);
+        const std::string db = f.Text("m.fdb");
+        EXPECT_EQ(MetaValue(db, "RSLT_FILE:"), named);
+        // The database records the fingerprint of the results it names, and of none else.
+        EXPECT_EQ(db.find("RESULTS_FINGERPRINT\n(\nVERSION: 1\nBYTES: 23\n") != std::string::npos, !named.empty());
         if (!named.empty()) {
             EXPECT_EQ(KelTest::ReadFile(named), results);
         }

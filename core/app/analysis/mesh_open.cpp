@@ -8,6 +8,7 @@
 // name that does not open is refused with BadFilename before anything is read.
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
@@ -20,6 +21,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -311,6 +313,7 @@ void KELCore::ReadResponse(const String& fileName, bool renumber)
     analysisMeta->analType = modelType;
     CheckOpens(fileName);
     results = std::make_unique<KTools::FemResults>();
+    resultsSource.reset();
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
     if (!wrapper) return;
     // A read that fails or that the user cancels leaves no results and no bit that says there
@@ -319,7 +322,9 @@ void KELCore::ReadResponse(const String& fileName, bool renumber)
         results.reset();
         modelState &= ~kStateResultBits;
     };
+    std::optional<KTools::FileFingerprint> before;
     try {
+        before = KTools::FingerprintOfFile(fileName.CStr(), true);
         results = wrapper->ReadResponse(fileName, model.get(), &modelState, this, renumber);
     } catch (const CancelException&) {
         dropResults();
@@ -333,6 +338,12 @@ void KELCore::ReadResponse(const String& fileName, bool renumber)
     } catch (...) {  // any other failure of the reader, foreign ones too: unreadable
         dropResults();
         throw FileReadError(fileName);
+    }
+    try {
+        NoteResultsRead(fileName, fileName, before);
+    } catch (...) {  // results of a file that changed while read: none, then passed on
+        dropResults();
+        throw;
     }
     analysisMeta->rsltFile = fileName;
 }
@@ -352,6 +363,7 @@ void KELCore::ReadModalResponse(const String& steadyFileName, const String& moda
     CheckOpens(steadyFileName);
     CheckOpens(modalFileName);
     results = std::make_unique<KTools::FemResults>();
+    resultsSource.reset();
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
     if (!wrapper) return;
     try {

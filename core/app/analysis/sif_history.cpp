@@ -81,6 +81,7 @@ String RelativeToWorkingDirectory(const String& name, String directory)
 std::unique_ptr<KTools::AtomicFile> OpenOutput(const KELCore& core, const String& path, const String& name)
 {
     core.RefuseWritingOverTheModel(path);
+    core.RefuseWritingOverTheCase(path);
     auto file = std::make_unique<KTools::AtomicFile>(path.CStr());
     if (!file->Good()) throw BadFilename(name, file->Error());
     return file;

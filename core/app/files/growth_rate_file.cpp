@@ -67,6 +67,7 @@ void KELCore::WriteGrowthRateTable(const KTools::String& fileName, int step)
     if (root == nullptr || fileName.IsEmpty()) return;
 
     RefuseWritingOverTheModel(fileName);
+    RefuseWritingOverTheCase(fileName);
     KTools::AtomicFile file(fileName.CStr());
     if (!file.Good()) throw BadFilename(fileName, file.Error());
     std::ostream& out = file.Stream();

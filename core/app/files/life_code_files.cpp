@@ -180,7 +180,9 @@ void KELCore::IntegrateForLifeCode()
 void KELCore::WriteLifeCodeFiles(const String& kFile, const String& flawFile)
 {
     RefuseWritingOverTheModel(kFile);
+    RefuseWritingOverTheCase(kFile);
     RefuseWritingOverTheModel(flawFile);
+    RefuseWritingOverTheCase(flawFile);
     if (!flawFile.IsEmpty()) {
         KTools::AtomicFile file(flawFile.CStr());
         if (!file.Good()) throw BadFilename(flawFile, file.Error());

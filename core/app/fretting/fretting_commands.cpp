@@ -315,6 +315,7 @@ void KELCore::FretNucleationCycles(int modelType, const KTools::Dict<String, dou
 
     if (saveFile.Length() > 0) {
         RefuseWritingOverTheModel(saveFile);
+        RefuseWritingOverTheCase(saveFile);
         std::ofstream out(saveFile.CStr(), std::ios::out | std::ios::trunc);
         if (!out) throw BadFilename(saveFile, errno);
         const String first = data.contact_surface.Length() > 0 ? data.contact_surface : String("contact side");

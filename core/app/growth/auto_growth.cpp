@@ -202,17 +202,33 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
 
     if (AddExternalDistTractions(*this, options)) modelState &= ~KELCore::kStateDisplacements;
 
-    // The start step.
+    // The start step. A growth resumed from the start step's own database (the open case) reads
+    // that step and writes nothing of it: its deck, results and database are what the resume was
+    // opened from. Only the steps it solves are new files.
     const String startTag = NumberFileName(String(), startStep, "STEP");
-    if ((modelState & KELCore::kStateDisplacements) == 0) {
+    String current = NumberFileName(fileName, startStep, "STEP");
+    std::error_code sameEc;
+    const bool resumed = !caseDatabase.IsEmpty() && Readable(current + ".fdb") &&
+                         std::filesystem::equivalent(caseDatabase.CStr(), (current + ".fdb").CStr(), sameEc);
+    const bool solveStart = (modelState & KELCore::kStateDisplacements) == 0;
+    if (solveStart && resumed) {
+        KTools::Logger::Instance().Error(
+            "%s",
+            String::Format("%s.fdb is the start step of this growth and has no results in the session: solving it "
+                           "again would write over the files the growth was opened from; open it with its results "
+                           "file to go on from it",
+                           current.CStr())
+                .CStr());
+        throw ExceptionBase(152, String());
+    }
+    if (solveStart) {
         ScopedTimer timer("Initial analysis", 1);
         prepareAndAnalyse(startStep, startTag, startTag, 2);
     }
     int mask = 0;
     computeSifs(startStep);
     if (crackGrowth && crackGrowth->steps.Count() > 1) IntegrateAndCheckStop(mask);
-    String current = NumberFileName(fileName, startStep, "STEP");
-    if (Readable(current + ".fdb")) writeStepDatabase(current + ".fdb");
+    if (!resumed && Readable(current + ".fdb")) writeStepDatabase(current + ".fdb");
 
     bool stop = false;
     if (growthPlan && (growthPlan->checkFlags & GrowthPlan::kMaxCycles) != 0 && crackGrowth) {

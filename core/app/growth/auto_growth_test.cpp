@@ -440,11 +440,13 @@ TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
 // ----- A growth step that fails keeps the completed ones -----
 
 // The file's text with its history summary's time stamps left out (two runs differ there only).
+// A database's text without its save times and without the fingerprint of its own text, which
+// covers those times and the folder's name.
 std::string WithoutTimes(const std::string& name)
 {
     std::ifstream in(name);
     std::string line, text;
-    while (std::getline(in, line))
+    while (std::getline(in, line) && line != "DATABASE_FINGERPRINT")
         if (line.rfind("DATE_TIME:", 0) != 0) text += line + "\n";
     return text;
 }
@@ -539,6 +541,44 @@ TEST(AutoGrowthLoop, AFailedThirdStepLeavesWhatATwoStepRunLeaves)
     }
     // Three rows of cycles, the growth steps' more than none.
     EXPECT_NE(Slurp("two/cycles.csv").find("\n2,"), std::string::npos) << Slurp("two/cycles.csv");
+}
+
+// A growth resumed from its start step's database, the open case, reads that step and writes
+// nothing of it: the step's database stays the very file it was (no rewrite), and only the steps
+// it solves are new files. Without results for the start step it would have to solve that step
+// again over the files it was opened from: it refuses, before any run, and writes nothing.
+TEST(AutoGrowthLoop, AResumeWritesNothingOfItsStartStep)
+{
+    KelTest::InTempDir here("kel_growth");
+    ParisPennyRun two("two", 2, 0);
+    ASSERT_EQ(two.error, "");
+    const std::string start = "two/job_STEP_002.inp.fdb";
+    ASSERT_TRUE(Exists(start));
+    // A second name of the start step's database: a rewrite gives the name a new file.
+    std::filesystem::create_hard_link(start, "two/kept.fdb");
+    const std::int32_t state = two.core->ModelState() & ~KELCore::kStateDisplacements;
+    // Without the start step's results first, then with them (as an open with them, or the run,
+    // leaves them).
+    for (const bool withResults : {false, true}) {
+        SCOPED_TRACE(withResults ? "resumed with the start step's results" : "resumed without results");
+        KelTest::SetModelState(*two.core, withResults ? state | KELCore::kStateDisplacements : state);
+        const std::size_t runs = two.wrapper.runs.size();
+        AnalysisOptions options;
+        const String job("two/job.inp");
+        int code = 0;
+        try {
+            two.core->AutoGrowthLoop(job, job, two.wrapper, options, 2, 1, nullptr, nullptr, true);
+        } catch (const KCore::ExceptionBase& e) {
+            code = e.Code();
+        }
+        EXPECT_EQ(code, withResults ? 0 : 152);
+        EXPECT_TRUE(std::filesystem::equivalent(start, "two/kept.fdb")) << "the start step's database was rewritten";
+        EXPECT_EQ(Exists("two/job_STEP_003.inp.fdb"), withResults);
+        EXPECT_EQ(two.wrapper.runs.size(), runs + (withResults ? 1u : 0u));
+        if (withResults) {
+            EXPECT_EQ(two.wrapper.runs.back().step, 3);
+        }
+    }
 }
 
 // A step database holds what a growth run resumed from it needs: read into a fresh core, it gives

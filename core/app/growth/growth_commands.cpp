@@ -404,6 +404,7 @@ void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& va
 
     if (!fileName.IsEmpty()) {
         RefuseWritingOverTheModel(fileName.StripExtension() + ".crk");
+        RefuseWritingOverTheCase(fileName.StripExtension() + ".crk");
         std::ofstream crk((fileName.StripExtension() + ".crk").CStr());
         if (!crk) throw BadFilename(fileName, errno);
     }
@@ -458,6 +459,7 @@ void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& va
 void KELCore::DebugDumpGrowthData(const String& fileName, int crackStep, int front, int point)
 {
     RefuseWritingOverTheModel(fileName);
+    RefuseWritingOverTheCase(fileName);
     std::ofstream out(fileName.CStr());
     if (!out) {
         std::cerr << "Cannot open debug dump file (" << fileName.CStr() << ")" << std::endl;

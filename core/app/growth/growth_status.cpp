@@ -119,6 +119,7 @@ void KELCore::WriteFatigueStatusTable(const KTools::String& fileName, int step, 
     if (status == kGrowthNormal || status == kGrowthCritical || status == kGrowthThreshold) growthStatus = status;
     if (fileName.IsEmpty()) return;
     RefuseWritingOverTheModel(fileName);
+    RefuseWritingOverTheCase(fileName);
     KTools::AtomicFile file(fileName.CStr());
     if (!file.Good()) throw BadFilename(fileName, file.Error());
     file.Stream().imbue(std::locale::classic());

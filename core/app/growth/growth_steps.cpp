@@ -50,6 +50,7 @@ void WriteFlawFile(const KELCore& core, const FlawGeometry& flaw, const String& 
     if (fileName.IsEmpty()) return;
     const String name = fileName.StripExtension() + ".crk";
     core.RefuseWritingOverTheModel(name);
+    core.RefuseWritingOverTheCase(name);
     KTools::AtomicFile file(name.CStr());
     if (file.Good()) flaw.Write(file.Stream());
     if (!file.Good() || !file.Commit()) Warn("Cannot write the flaw file %s", name);

@@ -129,6 +129,7 @@ void KELCore::WriteSxGrowthStatus(const KTools::String& fileName, int step, doub
     if (fileName.IsEmpty()) return;
 
     RefuseWritingOverTheModel(fileName);
+    RefuseWritingOverTheCase(fileName);
     KTools::AtomicFile file(fileName.CStr());
     if (!file.Good()) throw BadFilename(fileName, file.Error());
 

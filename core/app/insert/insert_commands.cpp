@@ -323,6 +323,7 @@ void KELCore::CombineFlawFiles(const List<String>& fileNames, String& outName)
     for (std::size_t i = 1; i < flaws.size(); ++i) combined.Merge(*flaws[i]);
     const String combinedName = "_combined_.crk";
     RefuseWritingOverTheModel(combinedName);
+    RefuseWritingOverTheCase(combinedName);
     std::ofstream out(combinedName.CStr());
     if (!out) throw BadFilename(combinedName, errno);
     combined.Write(out);

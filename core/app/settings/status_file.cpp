@@ -44,6 +44,7 @@ void KELCore::WriteStatusFile(const KTools::String& status, const KTools::List<K
 {
     if (statusFileName.Length() == 0) return;
     RefuseWritingOverTheModel(statusFileName);
+    RefuseWritingOverTheCase(statusFileName);
     KTools::AtomicFile file(statusFileName.CStr());
     if (gTemporaryFault || !file.Good()) FailStatus(statusFileName, gTemporaryFault ? EACCES : errno);
     std::ostream& out = file.Stream();

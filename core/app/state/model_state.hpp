@@ -6,10 +6,12 @@
 // accessors KELCore offers and change it through its commands. Every pointer owns what it
 // points to and is null until first set; "reset" says what the model reset does.
 #include <memory>
+#include <optional>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "records/fronts/edge_extract_params.hpp"
 
 class GeomRecon;
@@ -27,6 +29,13 @@ struct ModelResultsState {
     std::unique_ptr<KTools::FemModel> globalModel;        ///< of a global/local analysis; deleted
     std::unique_ptr<KTools::FemModel> origModel;          ///< the uncracked model; deleted
     std::unique_ptr<KTools::FemResults> results;          ///< of the current model; kept
+    /// The results file `results` were read from and its fingerprint as read; kept with them.
+    /// A save copies and a database names those bytes only, whatever file has the name since.
+    struct ResultsSource {
+        KTools::String file;
+        KTools::FileFingerprint print;
+    };
+    std::optional<ResultsSource> resultsSource;
     std::unique_ptr<GeomRecon> geomRecon;                 ///< of the current model; deleted
     std::unique_ptr<GeomRecon> origGeomRecon;             ///< deleted
     std::unique_ptr<KTools::MeshTools> origModelQueries;  ///< deleted

@@ -177,18 +177,16 @@ bool RewriteLastDatabase(KelvaneObject& app)
     }
     const KTools::String fileName = core.StoredHistorySummary()[core.StoredHistorySummary().Count() - 1].file_name;
     const AnalysisMeta meta = core.StaticMeta() ? *core.StaticMeta() : AnalysisMeta();
-    KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) {
-        KTools::String message = KTools::Translate("Cannot open the .fdb file for writing: ");
-        message += fileName;
-        app.ShowError(message);
-        return false;
-    }
-    core.WriteFdbSections(file.Stream(), fileName, meta);
-    KCore::KELCore::WriteMeshFingerprintOf(file.Stream(), meta.meshFile);
-    if (!file.Commit()) {
+    // The core's own writer: the database carries the fingerprints of its mesh, its results and
+    // its own text, as every save does.
+    try {
+        core.WriteFdbFile(fileName, meta);
+    } catch (const KCore::ExceptionBase& e) {
         KTools::String message = KTools::Translate("Cannot write the .fdb file; the old file is kept: ");
         message += fileName;
+        message += " (";
+        message += e.Message();
+        message += ")";
         app.ShowError(message);
         return false;
     }
