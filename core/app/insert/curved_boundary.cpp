@@ -36,13 +36,10 @@ constexpr double kPi = 3.14159265358979323846;
 // the facet's reach (the largest distance from its centre to a corner): the sag of a chord of a
 // curved face divided into four or more is far below it, a node of another surface far above.
 constexpr double kOnFaceBand = 0.25;
-// A corner on an old crease lies on the crease's chord within this part of the chord's length:
-// the remesh puts it there, up to the rounding of its shift to the region's centre and back.
-constexpr double kOnChordTolerance = 1e-6;
-// A new edge with both ends on creases runs along one when its mid-side node lies nearer a
-// crease chord than this part of the edge's length: two chords of a circle divided into four or
-// more meet at an angle whose sag at the middle of an edge over both is far below it.
-constexpr double kAlongCreaseBand = 0.1;
+// A node on a crease of the new boundary (two of its new faces meet there at more than the crease
+// angle) goes onto the nearest old crease whose chord is nearer than this part of the chord's
+// length: the remesh's feature curves follow the old ones, a node of another crease lies far off.
+constexpr double kNearCreaseBand = 0.25;
 // The projected Newton steps on a facet stop once a step is below this in natural coordinates.
 constexpr double kStepTolerance = 1e-14;
 constexpr int kMaxSteps = 30;
@@ -256,33 +253,21 @@ public:
         return face.shape->InterpolatePoint(foot.nat, face.points);
     }
 
-    // The nearest crease to p within `band` of p: its point on the old edge's shape at p's place
-    // along the chord. False when no chord lies that near.
-    bool NearestCrease(const Vec3D& p, double band, Vec3D& on) const
+    // The nearest crease to p whose chord lies within kNearCreaseBand of its length: its point on
+    // the old edge's shape at p's place along the chord. False when no chord lies that near.
+    bool NearestCrease(const Vec3D& p, Vec3D& on) const
     {
         if (!creaseIndex_) return false;
         double best = -1.0;
-        for (const int i : creaseIndex_->Near(p, 0.5 * longestChord_ + band)) {
+        for (const int i : creaseIndex_->Near(p, (0.5 + kNearCreaseBand) * longestChord_)) {
+            const Crease& c = creases_[static_cast<std::size_t>(i)];
             double distance = 0.0;
-            const Vec3D x = OnCrease(creases_[static_cast<std::size_t>(i)], p, distance);
-            if (distance > band || (best >= 0.0 && distance >= best)) continue;
+            const Vec3D x = OnCrease(c, p, distance);
+            if (distance > kNearCreaseBand * (c.b - c.a).Length() || (best >= 0.0 && distance >= best)) continue;
             best = distance;
             on = x;
         }
         return best >= 0.0;
-    }
-
-    // Whether p lies on a crease's chord (a rim corner of the remesh).
-    bool OnACrease(const Vec3D& p) const
-    {
-        if (!creaseIndex_) return false;
-        for (const int i : creaseIndex_->Near(p, 0.5 * longestChord_)) {
-            const Crease& c = creases_[static_cast<std::size_t>(i)];
-            double distance = 0.0;
-            OnCrease(c, p, distance);
-            if (distance <= kOnChordTolerance * (c.b - c.a).Length()) return true;
-        }
-        return false;
     }
 
 private:
@@ -309,25 +294,46 @@ Dict<int, int> CrackNodes(const FemModel& cracked)
     return nodes;
 }
 
-// The nodes of the cracked model's exterior faces that belong to the old surface, in face order:
-// every face but those wholly of crack and void nodes.
-List<int> BoundaryNodes(const FemModel& cracked)
+// The nodes of the cracked model's exterior faces that belong to the old surface, in face order
+// (every face but those wholly of crack and void nodes), each with whether two of its faces meet
+// at more than the crease angle there.
+List<KTools::Pair<int, bool>> BoundaryNodes(const FemModel& cracked, double creaseCos)
 {
     const Dict<int, int> crack = CrackNodes(cracked);
     Dict<FemModel::Face, FemModel::Face> exterior;
     cracked.CollectElemFaces(exterior);
-    Dict<int, int> seen;
+    Dict<int, int> index;
     List<int> nodes;
+    List<List<Vec3D>> normals;
     for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
         const FemModel::Face& f = it.Value();
         if (f.line) continue;
         bool crackFace = true;
         for (const int n : f.nodes) crackFace = crackFace && crack.Contains(n);
         if (crackFace) continue;
-        for (const int n : f.nodes)
-            if (n > 0 && seen.Insert(n, 0)) nodes.Append(n);
+        const FemModel::Elem* elem = cracked.FindElem(f.elemId);
+        const Vec3D normal = elem != nullptr ? cracked.ElemFaceNormal(*elem, f.faceIndex) : Vec3D();
+        for (const int n : f.nodes) {
+            if (n <= 0) continue;
+            const int* at = index.Lookup(n);
+            if (at == nullptr) {
+                index.Insert(n, nodes.Count());
+                nodes.Append(n);
+                normals.Append(List<Vec3D>());
+                at = index.Lookup(n);
+            }
+            normals[*at].Append(normal);
+        }
     }
-    return nodes;
+    List<KTools::Pair<int, bool>> result;
+    for (int i = 0; i < nodes.Count(); ++i) {
+        bool crease = false;
+        const List<Vec3D>& ns = normals[i];
+        for (int a = 0; a < ns.Count() && !crease; ++a)
+            for (int b = a + 1; b < ns.Count() && !crease; ++b) crease = ns[a].Dot(ns[b]) < creaseCos;
+        result.Append(KTools::Pair<int, bool>{nodes[i], crease});
+    }
+    return result;
 }
 
 }  // namespace
@@ -351,30 +357,25 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
     Dict<int, UPair<int>> endsOf;
     for (auto it = midsides.Begin(); it.Valid(); it.Next()) endsOf.Insert(it.Value(), it.Key());
 
-    // 1. Every new boundary node onto the old surface: a mid-side node of an edge along a crease
-    // onto the crease's own curve, any other onto the old face its foot lies on.
+    // 1. Every new boundary node onto the old surface: a node on a crease of the new boundary (a
+    // rim) onto the nearest old crease's own curve, any other onto the old face its foot lies on.
     Dict<int, Vec3D> moves;
-    for (const int n : BoundaryNodes(cracked)) {
+    const double creaseCos = std::cos(creaseDegrees * kPi / 180.0);
+    for (const KTools::Pair<int, bool>& entry : BoundaryNodes(cracked, creaseCos)) {
+        const int n = entry.first;
         if (!isNew(n)) continue;
         const Vec3D p = *placed.Lookup(n);
-        Vec3D target;
-        bool found = false;
-        if (const UPair<int>* ends = endsOf.Lookup(n)) {
-            const Vec3D* a = placed.Lookup(ends->first);
-            const Vec3D* b = placed.Lookup(ends->second);
-            if (a != nullptr && b != nullptr && surface.OnACrease(*a) && surface.OnACrease(*b))
-                found = surface.NearestCrease(p, kAlongCreaseBand * (*b - *a).Length(), target);
-        }
-        if (!found) {
-            const Foot foot = surface.NearestFoot(p);
-            found = foot.face >= 0;
-            if (found) target = surface.OnFace(foot);
-        }
-        if (!found) {
-            if (fit.offSurface++ == 0) fit.firstOffSurface = n;
+        Vec3D onCrease;
+        if (entry.second && surface.NearestCrease(p, onCrease)) {
+            moves.Insert(n, onCrease - p);
             continue;
         }
-        moves.Insert(n, target - p);
+        const Foot foot = surface.NearestFoot(p);
+        if (foot.face >= 0) {
+            moves.Insert(n, surface.OnFace(foot) - p);
+            continue;
+        }
+        if (fit.offSurface++ == 0) fit.firstOffSurface = n;
     }
 
     // 2. The other new mid-side nodes follow their ends: the share of each end's move that their

@@ -4,9 +4,9 @@
 // boundary corners lie on those facets and its new mid-side nodes at straight midpoints, which
 // cuts the chords off every curved face. Each such node is carried to the same place of the old
 // face's curved shape: its foot on the old face's corner facet gives the natural coordinates at
-// which that face's own shape functions are evaluated; along a crease of the old surface (a rim
-// where two faces meet at an angle) the old edge's shape is evaluated at the node's place on its
-// chord, so that a rim node stays on both faces. Reads the uncracked model; moves nodes of the
+// which that face's own shape functions are evaluated; a node where the new boundary's faces
+// meet at a crease (a rim) goes onto the nearest crease of the old surface, its old edge's shape
+// evaluated at the node's place along the edge's chord, so that a rim node lies on both faces. Reads the uncracked model; moves nodes of the
 // cracked model only. Model units.
 #include "ktools/fem/fem_model.hpp"
 
