@@ -144,10 +144,10 @@ TEST(TubeEndLoad, AReFacetedEndFaceInsertsAndSolvesAsWhenTheCheckOnlyWarns)
         ASSERT_NO_THROW(KelVerify::RunOnProgram(run));
         text = log.Text();
     }
-    // Both end faces were faceted anew, and the log says so with their area changes; nothing
-    // is wrong. The deck's boundary belongs to the model's own step, the pressure to its step.
-    EXPECT_NE(text.find("model data: support on BOTTOM re-faceted: faces of area 138.23 -> "), std::string::npos)
-        << text;
+    // Both end faces were faceted anew, their rims' new nodes on the circles: the held bottom
+    // face's area is the old one within the supports' tolerance, the top face's pressure differs
+    // by a little more than the loads' own, which the log says with the area change; nothing is
+    // wrong. The pressure belongs to its step.
     EXPECT_NE(text.find("load step 1: surface load on TOP re-faceted: area 138.23 -> "), std::string::npos) << text;
     EXPECT_EQ(text.find("ERROR : "), std::string::npos) << text;
     EXPECT_EQ(text.find("WARNING : load step"), std::string::npos) << text;

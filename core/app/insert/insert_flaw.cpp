@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "core/app/insert/bc_mapping.hpp"
+#include "core/app/insert/curved_boundary.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/insert/held_nodes.hpp"
 #include "core/app/inserted_model_check.hpp"
@@ -399,6 +400,9 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     const bool notch = flaw.kind == FlawGeometry::kNotch;
     FemModelFromCrackRegion(region, useTemplates, *result, *crackFrontIds, *model, ansys, inclusionSection, notch);
     regionHolder.reset();
+    // The remesh takes the part's surface as flat facets through the old corners; its new
+    // boundary nodes go back onto the part's own curved faces before anything judges the model.
+    if (!surfaceModel) FitAndLogCurvedBoundary(*model, *result, flaw.kind == FlawGeometry::kCrack);
     // The mesher's success is not taken on trust: a model it has corrupted fails here, before
     // the core lets go of the model it has.
     const InsertedModelFindings findings =

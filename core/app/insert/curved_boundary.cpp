@@ -1,0 +1,534 @@
+// New boundary nodes of a cracked model onto the uncracked model's curved faces, and the volume
+// both models enclose.
+#include "core/app/insert/curved_boundary.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/app/inserted_model_check.hpp"
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/tuples.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/elements/surf_elem_class.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/spatial/kd_tree.hpp"
+#include "translators/common/model_value_names.hpp"
+
+namespace KCore {
+
+namespace {
+
+using KTools::Dict;
+using KTools::FemModel;
+using KTools::List;
+using KTools::SurfElemClass;
+using KTools::UPair;
+using KTools::Vec2D;
+using KTools::Vec3D;
+
+constexpr double kPi = 3.14159265358979323846;
+// A node lies on an old face when its foot on the face's corner facet is nearer than this part of
+// the facet's reach (the largest distance from its centre to a corner): the sag of a chord of a
+// curved face divided into four or more is far below it, a node of another surface far above.
+constexpr double kOnFaceBand = 0.25;
+// A node on a crease of the new boundary (two of its new faces meet there at more than the crease
+// angle) goes onto the nearest old crease whose chord is nearer than this part of the chord's
+// length: the remesh's feature curves follow the old ones, a node of another crease lies far off.
+constexpr double kNearCreaseBand = 0.25;
+// The projected Newton steps on a facet stop once a step is below this in natural coordinates.
+constexpr double kStepTolerance = 1e-14;
+constexpr int kMaxSteps = 30;
+// Folded elements are given back their nodes this many times at most; each round can only keep
+// more nodes where they were.
+constexpr int kMaxKeepRounds = 8;
+
+const SurfElemClass* ClassOfType(FemModel::ElemType type)
+{
+    const KTools::ElemClass* unused = nullptr;
+    const SurfElemClass* cls = nullptr;
+    FemModel::GetElemClass(type, unused, cls);
+    return cls;
+}
+
+// One exterior face of the uncracked model: its points in the face class's node order, the class
+// of its own shape and the class of its corner facet.
+struct OldFace {
+    const SurfElemClass* shape = nullptr;
+    const SurfElemClass* facet = nullptr;
+    int numNodes = 0;
+    int numCorners = 0;
+    Vec3D points[SurfElemClass::kMaxNodes];
+    Vec3D centre;
+    double reach = 0.0;
+    Vec3D normal;
+};
+
+// A crease of the old surface: an old face edge (corners a, b, mid-side point m when it has one).
+struct Crease {
+    Vec3D a, b, m;
+    bool curved = false;
+};
+
+// The foot of a point on the corner facet of a face: natural coordinates and distance.
+struct Foot {
+    int face = -1;
+    Vec2D nat;
+    double distance = -1.0;
+};
+
+// The nearest point of the corner facet to p, by Gauss-Newton steps kept inside the natural
+// domain (one step for a flat triangle, a few for a warped quadrilateral).
+Foot FootOnFacet(const OldFace& face, const Vec3D& p)
+{
+    const SurfElemClass& cls = *face.facet;
+    Vec2D uv = cls.CenterPoint();
+    Vec3D x;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        double N[SurfElemClass::kMaxNodes];
+        double dN[SurfElemClass::kMaxNodes][3];
+        const Vec3D nat(uv.x, uv.y, 0.0);
+        cls.ShapeFunctions(nat, N);
+        cls.ShapeDerivatives(nat, dN);
+        Vec3D xu, xv;
+        x = Vec3D();
+        for (int i = 0; i < face.numCorners; ++i) {
+            x += N[i] * face.points[i];
+            xu += dN[i][0] * face.points[i];
+            xv += dN[i][1] * face.points[i];
+        }
+        const Vec3D r = p - x;
+        const double a = xu.Dot(xu), b = xu.Dot(xv), c = xv.Dot(xv);
+        const double det = a * c - b * b;
+        if (!(det > 0.0)) break;
+        const double gu = r.Dot(xu), gv = r.Dot(xv);
+        const Vec2D next = cls.ClampToElem2D(Vec2D(uv.x + (c * gu - b * gv) / det, uv.y + (a * gv - b * gu) / det));
+        const double moved = std::hypot(next.x - uv.x, next.y - uv.y);
+        uv = next;
+        if (moved < kStepTolerance) break;
+    }
+    Foot foot;
+    foot.nat = uv;
+    foot.distance = (p - cls.InterpolatePoint(uv, face.points)).Length();
+    return foot;
+}
+
+// The point of the quadratic edge (a, m, b) at the place of p's foot on the chord a-b; its chord
+// distance in `distance`.
+Vec3D OnCrease(const Crease& crease, const Vec3D& p, double& distance)
+{
+    const Vec3D d = crease.b - crease.a;
+    const double l2 = d.Dot(d);
+    const double t = l2 > 0.0 ? std::clamp((p - crease.a).Dot(d) / l2, 0.0, 1.0) : 0.0;
+    distance = (p - (crease.a + d * t)).Length();
+    if (!crease.curved) return crease.a + d * t;
+    return (1.0 - t) * (1.0 - 2.0 * t) * crease.a + t * (2.0 * t - 1.0) * crease.b + 4.0 * t * (1.0 - t) * crease.m;
+}
+
+// Points in a tree, each query reaching `reach` beyond the box around it.
+class PointIndex {
+public:
+    explicit PointIndex(const std::vector<Vec3D>& points) : points_(points)
+    {
+        std::vector<int> ids(points_.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+        tree_ = std::make_unique<KTools::KdTree>(static_cast<int>(points_.size()), points_.data(), ids.data());
+    }
+    List<int> Near(const Vec3D& x, double reach) const
+    {
+        const Vec3D r(reach, reach, reach);
+        return tree_->FindInBox(x - r, x + r);
+    }
+
+private:
+    std::vector<Vec3D> points_;
+    std::unique_ptr<KTools::KdTree> tree_;
+};
+
+// The uncracked model's surface: its exterior faces and their creases.
+class OldSurface {
+public:
+    OldSurface(const FemModel& model, double creaseDegrees)
+    {
+        Dict<FemModel::Face, FemModel::Face> exterior;
+        model.CollectElemFaces(exterior);
+        struct EdgeUse {
+            Vec3D a, b, m;
+            bool curved = false;
+            List<Vec3D> normals;
+        };
+        Dict<UPair<int>, EdgeUse> edges;
+        std::vector<Vec3D> centres;
+        for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Face& f = it.Value();
+            const FemModel::Elem* elem = model.FindElem(f.elemId);
+            if (elem == nullptr || f.line) continue;
+            OldFace face;
+            face.shape = FemModel::GetFaceClassOfType(elem->type, f.faceIndex);
+            if (face.shape == nullptr || face.shape->NumNodes() != f.nodes.Count()) continue;
+            face.numNodes = f.nodes.Count();
+            face.numCorners = face.shape->NumCorners();
+            face.facet = ClassOfType(face.numCorners == 3 ? FemModel::kSurfTriangle3 : FemModel::kSurfQuad4);
+            bool whole = face.facet != nullptr;
+            for (int k = 0; k < face.numNodes && whole; ++k) {
+                const FemModel::Node* node = model.FindNode(f.nodes[k]);
+                whole = node != nullptr;
+                if (whole) face.points[k] = node->position;
+            }
+            if (!whole) continue;
+            for (int k = 0; k < face.numCorners; ++k) face.centre += face.points[k];
+            face.centre = face.centre * (1.0 / face.numCorners);
+            for (int k = 0; k < face.numCorners; ++k)
+                face.reach = std::max(face.reach, (face.points[k] - face.centre).Length());
+            face.normal = model.ElemFaceNormal(*elem, f.faceIndex);
+            for (int e = 0; e < face.shape->NumEdges(); ++e) {
+                const int* row = face.shape->EdgeNodes(e);
+                const int ia = row[0], ib = row[1];
+                int im = -1;
+                for (int k = face.numCorners; k < face.numNodes; ++k) {
+                    int end1 = 0, end2 = 0;
+                    face.shape->MidsideEnds(k, end1, end2);
+                    if ((end1 == ia && end2 == ib) || (end1 == ib && end2 == ia)) im = k;
+                }
+                const int na = f.nodes[ia], nb = f.nodes[ib];
+                const UPair<int> key{std::min(na, nb), std::max(na, nb)};
+                EdgeUse* use = edges.Lookup(key);
+                if (use == nullptr) {
+                    EdgeUse fresh;
+                    fresh.a = face.points[ia];
+                    fresh.b = face.points[ib];
+                    fresh.curved = im >= 0;
+                    if (im >= 0) fresh.m = face.points[im];
+                    edges.Insert(key, fresh);
+                    use = edges.Lookup(key);
+                }
+                use->normals.Append(face.normal);
+            }
+            widest_ = std::max(widest_, face.reach);
+            centres.push_back(face.centre);
+            faces_.push_back(face);
+        }
+        if (!faces_.empty()) faceIndex_ = std::make_unique<PointIndex>(centres);
+
+        const double creaseCos = std::cos(creaseDegrees * kPi / 180.0);
+        std::vector<Vec3D> middles;
+        for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+            const EdgeUse& use = it.Value();
+            const bool crease =
+                use.normals.Count() != 2 || use.normals[0].Dot(use.normals[1]) < creaseCos;
+            if (!crease) continue;
+            creases_.push_back(Crease{use.a, use.b, use.m, use.curved});
+            middles.push_back((use.a + use.b) * 0.5);
+            longestChord_ = std::max(longestChord_, (use.b - use.a).Length());
+        }
+        if (!creases_.empty()) creaseIndex_ = std::make_unique<PointIndex>(middles);
+    }
+
+    bool Empty() const { return faces_.empty(); }
+
+    // The nearest foot of p on the corner facets within kOnFaceBand of their reach; face -1 for none.
+    Foot NearestFoot(const Vec3D& p) const
+    {
+        Foot best;
+        if (!faceIndex_) return best;
+        for (const int i : faceIndex_->Near(p, widest_ * (1.0 + kOnFaceBand))) {
+            const OldFace& face = faces_[static_cast<std::size_t>(i)];
+            Foot foot = FootOnFacet(face, p);
+            if (foot.distance > kOnFaceBand * face.reach) continue;
+            if (best.face >= 0 && foot.distance >= best.distance) continue;
+            foot.face = i;
+            best = foot;
+        }
+        return best;
+    }
+
+    // The old face's own shape at the foot.
+    Vec3D OnFace(const Foot& foot) const
+    {
+        const OldFace& face = faces_[static_cast<std::size_t>(foot.face)];
+        return face.shape->InterpolatePoint(foot.nat, face.points);
+    }
+
+    // The nearest crease to p whose chord lies within kNearCreaseBand of its length: its point on
+    // the old edge's shape at p's place along the chord. False when no chord lies that near.
+    bool NearestCrease(const Vec3D& p, Vec3D& on) const
+    {
+        if (!creaseIndex_) return false;
+        double best = -1.0;
+        for (const int i : creaseIndex_->Near(p, (0.5 + kNearCreaseBand) * longestChord_)) {
+            const Crease& c = creases_[static_cast<std::size_t>(i)];
+            double distance = 0.0;
+            const Vec3D x = OnCrease(c, p, distance);
+            if (distance > kNearCreaseBand * (c.b - c.a).Length() || (best >= 0.0 && distance >= best)) continue;
+            best = distance;
+            on = x;
+        }
+        return best >= 0.0;
+    }
+
+private:
+    std::vector<OldFace> faces_;
+    std::unique_ptr<PointIndex> faceIndex_;
+    double widest_ = 0.0;
+    std::vector<Crease> creases_;
+    std::unique_ptr<PointIndex> creaseIndex_;
+    double longestChord_ = 0.0;
+};
+
+// The nodes of the cracked model's crack and void faces.
+Dict<int, int> CrackNodes(const FemModel& cracked)
+{
+    Dict<int, int> nodes;
+    for (const char* name : {ModelValueNames::kAllMainSideNodes, ModelValueNames::kAllMateSideNodes,
+                             ModelValueNames::kAllFrontNodes, "all_void_nodes"}) {
+        const FemModel::IdSet* set = cracked.FindNodeSet(name);
+        if (set == nullptr) continue;
+        List<int> ids;
+        set->GetIds(ids, true);
+        for (const int id : ids) nodes.Insert(id, 0);
+    }
+    return nodes;
+}
+
+// The nodes of the cracked model's exterior faces that belong to the old surface, in face order
+// (every face but those wholly of crack and void nodes), each with whether two of its faces meet
+// at more than the crease angle there.
+List<KTools::Pair<int, bool>> BoundaryNodes(const FemModel& cracked, double creaseCos)
+{
+    const Dict<int, int> crack = CrackNodes(cracked);
+    Dict<FemModel::Face, FemModel::Face> exterior;
+    cracked.CollectElemFaces(exterior);
+    Dict<int, int> index;
+    List<int> nodes;
+    List<List<Vec3D>> normals;
+    for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Face& f = it.Value();
+        if (f.line) continue;
+        bool crackFace = true;
+        for (const int n : f.nodes) crackFace = crackFace && crack.Contains(n);
+        if (crackFace) continue;
+        const FemModel::Elem* elem = cracked.FindElem(f.elemId);
+        const Vec3D normal = elem != nullptr ? cracked.ElemFaceNormal(*elem, f.faceIndex) : Vec3D();
+        for (const int n : f.nodes) {
+            if (n <= 0) continue;
+            const int* at = index.Lookup(n);
+            if (at == nullptr) {
+                index.Insert(n, nodes.Count());
+                nodes.Append(n);
+                normals.Append(List<Vec3D>());
+                at = index.Lookup(n);
+            }
+            normals[*at].Append(normal);
+        }
+    }
+    List<KTools::Pair<int, bool>> result;
+    for (int i = 0; i < nodes.Count(); ++i) {
+        bool crease = false;
+        const List<Vec3D>& ns = normals[i];
+        for (int a = 0; a < ns.Count() && !crease; ++a)
+            for (int b = a + 1; b < ns.Count() && !crease; ++b) crease = ns[a].Dot(ns[b]) < creaseCos;
+        result.Append(KTools::Pair<int, bool>{nodes[i], crease});
+    }
+    return result;
+}
+
+}  // namespace
+
+CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked, double creaseDegrees)
+{
+    CurvedBoundaryFit fit;
+    const OldSurface surface(uncracked, creaseDegrees);
+    if (surface.Empty()) return fit;
+
+    // The remesh's places, which every rule below reads.
+    Dict<int, Vec3D> placed;
+    for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) placed.Insert(it.Key(), it.Value().position);
+    auto isNew = [&](int id) {
+        const FemModel::Node* old = uncracked.FindNode(id);
+        const Vec3D* now = placed.Lookup(id);
+        return now != nullptr && (old == nullptr || !(old->position == *now));
+    };
+    Dict<UPair<int>, int> midsides;
+    cracked.BuildEdgeMidsideMap(midsides);
+    Dict<int, UPair<int>> endsOf;
+    for (auto it = midsides.Begin(); it.Valid(); it.Next()) endsOf.Insert(it.Value(), it.Key());
+
+    // 1. Every new boundary node onto the old surface: a node on a crease of the new boundary (a
+    // rim) onto the nearest old crease's own curve, any other onto the old face its foot lies on.
+    Dict<int, Vec3D> moves;
+    const double creaseCos = std::cos(creaseDegrees * kPi / 180.0);
+    for (const KTools::Pair<int, bool>& entry : BoundaryNodes(cracked, creaseCos)) {
+        const int n = entry.first;
+        if (!isNew(n)) continue;
+        const Vec3D p = *placed.Lookup(n);
+        Vec3D onCrease;
+        if (entry.second && surface.NearestCrease(p, onCrease)) {
+            moves.Insert(n, onCrease - p);
+            continue;
+        }
+        const Foot foot = surface.NearestFoot(p);
+        if (foot.face >= 0) {
+            moves.Insert(n, surface.OnFace(foot) - p);
+            continue;
+        }
+        if (fit.offSurface++ == 0) fit.firstOffSurface = n;
+    }
+
+    // 2. The other new mid-side nodes follow their ends: the share of each end's move that their
+    // place along the edge gives.
+    auto carryMidsides = [&](Dict<int, Vec3D>& carried) {
+        carried.Clear();
+        for (auto it = endsOf.Begin(); it.Valid(); it.Next()) {
+            const int m = it.Key();
+            if (moves.Contains(m) || !isNew(m)) continue;
+            const Vec3D* da = moves.Lookup(it.Value().first);
+            const Vec3D* db = moves.Lookup(it.Value().second);
+            if (da == nullptr && db == nullptr) continue;
+            const Vec3D a = *placed.Lookup(it.Value().first), b = *placed.Lookup(it.Value().second);
+            const Vec3D d = b - a;
+            const double l2 = d.Dot(d);
+            const double s = l2 > 0.0 ? std::clamp((*placed.Lookup(m) - a).Dot(d) / l2, 0.0, 1.0) : 0.5;
+            carried.Insert(m, (da ? *da : Vec3D()) * (1.0 - s) + (db ? *db : Vec3D()) * s);
+        }
+    };
+    auto apply = [&](const Dict<int, Vec3D>& carried) {
+        for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D* d = moves.Lookup(it.Key());
+            if (d == nullptr) d = carried.Lookup(it.Key());
+            it.Value().position = *placed.Lookup(it.Key()) + (d ? *d : Vec3D());
+        }
+    };
+    Dict<int, Vec3D> carried;
+    carryMidsides(carried);
+    apply(carried);
+
+    // 3. An element the moves fold gets its moved nodes back where the remesh put them.
+    for (int round = 0; round < kMaxKeepRounds; ++round) {
+        bool changed = false;
+        for (const FoldedElement& folded : FindFoldedElements(cracked)) {
+            const FemModel::Elem* elem = cracked.FindElem(folded.id);
+            if (elem == nullptr) continue;
+            auto keep = [&](int n) {
+                if (!moves.Remove(n)) return;
+                changed = true;
+                if (fit.kept++ == 0) fit.firstKept = n;
+            };
+            for (const int n : elem->nodes) {
+                keep(n);
+                // A carried mid-side node goes back with its ends.
+                if (!carried.Contains(n)) continue;
+                if (const UPair<int>* ends = endsOf.Lookup(n)) {
+                    keep(ends->first);
+                    keep(ends->second);
+                }
+            }
+        }
+        if (!changed) break;
+        carryMidsides(carried);
+        apply(carried);
+    }
+
+    fit.moved = moves.Count();
+    fit.carried = carried.Count();
+    for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next())
+        fit.largestMove = std::max(fit.largestMove, (it.Value().position - *placed.Lookup(it.Key())).Length());
+    return fit;
+}
+
+double SolidVolume(const FemModel& model)
+{
+    // Dunavant's seven-point rule of degree 5 on the unit triangle (weights summing to 1/2) and
+    // the 3 x 3 Gauss rule on [-1, 1]^2: r.(x_u x x_v) of a six-node triangle is of degree 4, of
+    // an eight-node quadrilateral of degree 5 in each coordinate.
+    const double a1 = 0.059715871789770, b1 = 0.470142064105115;
+    const double a2 = 0.797426985353087, b2 = 0.101286507323456;
+    const double w0 = 0.225 / 2.0, w1 = 0.132394152788506 / 2.0, w2 = 0.125939180544827 / 2.0;
+    const Vec2D triPoints[7] = {{1.0 / 3.0, 1.0 / 3.0}, {a1, b1}, {b1, a1}, {b1, b1}, {a2, b2}, {b2, a2}, {b2, b2}};
+    const double triWeights[7] = {w0, w1, w1, w1, w2, w2, w2};
+    const double g = std::sqrt(0.6);
+    const double gx[3] = {-g, 0.0, g}, gw[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+
+    Dict<FemModel::Face, FemModel::Face> exterior;
+    model.CollectElemFaces(exterior);
+    // About the middle of the nodes' box, so that far-off coordinates do not drown the sum.
+    Vec3D lo, hi;
+    bool first = true;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        if (first) lo = hi = p;
+        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        first = false;
+    }
+    const Vec3D c = (lo + hi) * 0.5;
+    double volume = 0.0;
+    for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Face& f = it.Value();
+        const FemModel::Elem* elem = model.FindElem(f.elemId);
+        if (elem == nullptr || f.line) continue;
+        const SurfElemClass* cls = FemModel::GetFaceClassOfType(elem->type, f.faceIndex);
+        if (cls == nullptr || cls->NumNodes() != f.nodes.Count()) continue;
+        Vec3D pts[SurfElemClass::kMaxNodes];
+        bool whole = true;
+        for (int k = 0; k < f.nodes.Count() && whole; ++k) {
+            const FemModel::Node* node = model.FindNode(f.nodes[k]);
+            whole = node != nullptr;
+            if (whole) pts[k] = node->position - c;
+        }
+        if (!whole) continue;
+        // The face table's node order decides which way the tangents' cross product points; the
+        // element's own outward normal settles it.
+        double t[9];
+        cls->Tangents(pts, cls->CenterPoint(), t);
+        const double sign = Vec3D(t[6], t[7], t[8]).Dot(model.ElemFaceNormal(*elem, f.faceIndex)) < 0.0 ? -1.0 : 1.0;
+        auto flux = [&](const Vec2D& nat) {
+            cls->Tangents(pts, nat, t);
+            return cls->InterpolatePoint(nat, pts).Dot(Vec3D(t[6], t[7], t[8]));
+        };
+        double sum = 0.0;
+        if (cls->NumCorners() == 3) {
+            for (int q = 0; q < 7; ++q) sum += triWeights[q] * flux(triPoints[q]);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) sum += gw[i] * gw[j] * flux(Vec2D(gx[i], gx[j]));
+        }
+        volume += sign * sum / 3.0;
+    }
+    return volume;
+}
+
+CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& cracked, bool crack)
+{
+    KTools::Logger& log = KTools::Logger::Instance();
+    const CurvedBoundaryFit fit = FitCurvedBoundary(uncracked, cracked);
+    log.Info("curved boundary: %d new boundary nodes put on the uncracked model's faces, %d mid-side nodes moved "
+             "with them, largest move %.6g",
+             fit.moved, fit.carried, fit.largestMove);
+    if (fit.kept > 0)
+        log.Warning("curved boundary: %d boundary nodes (the first %d) left on the flat facets: placing them on "
+                    "the curved faces would fold an element",
+                    fit.kept, fit.firstKept);
+    if (fit.offSurface > 0)
+        log.Warning("curved boundary: %d new boundary nodes (the first %d) lie on none of the uncracked model's "
+                    "faces and stay where the remesh put them",
+                    fit.offSurface, fit.firstOffSurface);
+    if (!crack) return fit;
+    const double before = SolidVolume(uncracked);
+    const double after = SolidVolume(cracked);
+    const double change = before != 0.0 ? (after - before) / std::abs(before) : 0.0;
+    if (before == 0.0) log.Info("volume of the solid elements 0 -> %.9g", after);
+    else if (std::abs(change) <= kVolumeTolerance)
+        log.Info("volume of the solid elements %.9g -> %.9g (%+.3g relative, a new division of the same surface)",
+                 before, after, change);
+    else
+        log.Warning("volume of the solid elements %.9g -> %.9g (%+.3g relative): more than a new division of the "
+                    "same surface gives (%.0e)",
+                    before, after, change, kVolumeTolerance);
+    return fit;
+}
+
+}  // namespace KCore

@@ -1,0 +1,55 @@
+#pragma once
+// The new boundary nodes of a cracked model put back on the uncracked model's own surface. The
+// remesh takes the part's surface as the flat facets through the old faces' corners: its new
+// boundary corners lie on those facets and its new mid-side nodes at straight midpoints, which
+// cuts the chords off every curved face. Each such node is carried to the same place of the old
+// face's curved shape: its foot on the old face's corner facet gives the natural coordinates at
+// which that face's own shape functions are evaluated; a node where the new boundary's faces
+// meet at a crease (a rim) goes onto the nearest crease of the old surface, its old edge's shape
+// evaluated at the node's place along the edge's chord, so that a rim node lies on both faces. Reads the uncracked model; moves nodes of the
+// cracked model only. Model units.
+#include "ktools/fem/fem_model.hpp"
+
+namespace KCore {
+
+/// What FitCurvedBoundary did.
+struct CurvedBoundaryFit {
+    int moved = 0;            ///< new boundary nodes put on the old faces (the ones already there too)
+    int carried = 0;          ///< mid-side nodes off the boundary moved with their end nodes
+    int kept = 0;             ///< boundary nodes left on the facets: placing them would fold an element
+    int firstKept = -1;
+    int offSurface = 0;       ///< new boundary nodes on no old face (nearer none than a quarter of its size)
+    int firstOffSurface = -1;
+    double largestMove = 0.0;
+};
+
+/// Faces of the old surface whose normals differ by more than this meet at a crease: their
+/// common edge is a curve of its own (the remesh's feature curves are found the same way).
+constexpr double kCreaseDegrees = 30.0;
+
+/// Moves every new boundary node of `cracked` onto the exterior faces of `uncracked`, and every
+/// new mid-side node inside the body along with its end nodes (by the same share of each end's
+/// move as its place along the edge), so that a straight inner edge stays straight and a quarter
+/// point stays one. A node is new unless `uncracked` has a node of its id at the very same place.
+/// Crack and void faces (the nodes of the cracked model's crack and void node sets) are no part
+/// of the old surface and are left alone. A node whose move would fold or invert an element is
+/// left where the remesh put it, with its element's other moved nodes, and counted in `kept`.
+CurvedBoundaryFit FitCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked,
+                                    double creaseDegrees = kCreaseDegrees);
+
+/// The volume of the solid elements, 1/3 of the closed integral of (x - c).n dA over the faces
+/// of CollectElemFaces (crack faces and section interfaces come in opposite pairs and cancel),
+/// by a rule exact for quadratic faces.
+double SolidVolume(const KTools::FemModel& model);
+
+/// A cracked model's volume may differ from the uncracked one's by this part of it: what a new
+/// division of the same curved surface gives.
+constexpr double kVolumeTolerance = 1e-4;
+
+/// FitCurvedBoundary, then one line in the log with its counts and, for a crack (not a notch or
+/// void, whose volume the flaw changes), the volumes of both models: "volume ... -> ..."; a
+/// warning where the volume changed by more than kVolumeTolerance or nodes were kept or off
+/// the surface.
+CurvedBoundaryFit FitAndLogCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked, bool crack);
+
+}  // namespace KCore

@@ -1,0 +1,237 @@
+// New boundary nodes put back on the uncracked model's curved faces. The part is a block whose
+// top face is the parabolic cylinder y = h + c x^2: twenty-node bricks equally spaced in x with
+// their mid-side nodes on the parabola represent it exactly, so every point of the old top faces
+// lies on the parabola and the block's volume is W (h L + c L^3 / 3). The "remesh" divides the
+// block again as the crack mesher does: its new corners on the flat facets through the old
+// corners (the chords of the parabola), its mid-side nodes at straight midpoints.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/app/insert/curved_boundary.hpp"
+#include "core/app/inserted_model_check.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "testsupport/fem/structured_block.hpp"
+#include "testsupport/log_capture.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::Vec3D;
+
+constexpr double kL = 10.0, kW = 4.0, kH = 5.0, kC = 0.05;   // mm
+constexpr int kOldCells = 3;                                 // old bricks along x
+
+double Parabola(double x) { return kH + kC * x * x; }
+
+// The top of the old facets at x: the chord of the parabola between the old corners round x.
+double Chord(double x)
+{
+    const double step = kL / kOldCells;
+    const int k = std::min(kOldCells - 1, static_cast<int>(std::floor(x / step)));
+    const double x0 = k * step, x1 = x0 + step;
+    const double t = (x - x0) / step;
+    return (1.0 - t) * Parabola(x0) + t * Parabola(x1);
+}
+
+// A block of nx x ny x nz twenty-node bricks over the parameters (u, v, w) in [0, 1]^3 with the
+// cells' levels in v given, ids from `firstId` on. `place` maps the parameters of a corner to its point;
+// a mid-side node goes to `midside`(its parameters, its two ends' points).
+using Place = std::function<Vec3D(double, double, double)>;
+using Midside = std::function<Vec3D(double, double, double, const Vec3D&, const Vec3D&)>;
+
+FemModel Block(int nx, const std::vector<double>& vLevels, int nz, int firstId, const Place& place,
+               const Midside& midside)
+{
+    const int ny = static_cast<int>(vLevels.size()) - 1;
+    // The brick grid of the unit cube, its levels in v moved to vLevels (linear inside a cell, so
+    // that a mid-side node's v is its ends' mean).
+    FemModel grid;
+    KelTest::BlockMesher(grid).AddBlock(Vec3D(0.0, 0.0, 0.0), Vec3D(1.0, 1.0, 1.0), nx, ny, nz, FemModel::kBrick20);
+    auto level = [&](double v) {
+        const int j = std::min(ny - 1, static_cast<int>(std::floor(v * ny + 1e-9)));
+        const double t = v * ny - j;
+        return (1.0 - t) * vLevels[j] + t * vLevels[j + 1];
+    };
+    KTools::Dict<KTools::UPair<int>, int> midsides;
+    grid.BuildEdgeMidsideMap(midsides);
+    KTools::Dict<int, KTools::UPair<int>> endsOf;
+    for (auto it = midsides.Begin(); it.Valid(); it.Next()) endsOf.Insert(it.Value(), it.Key());
+    FemModel model;
+    const int shift = firstId - 1;
+    for (auto it = grid.nodes.Begin(); it.Valid(); it.Next()) {
+        if (endsOf.Contains(it.Key())) continue;
+        const Vec3D& p = it.Value().position;
+        model.AddNode(it.Key() + shift, place(p.x, level(p.y), p.z), 0);
+    }
+    for (auto it = endsOf.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = grid.nodes.Lookup(it.Key())->position;
+        const Vec3D a = model.nodes.Lookup(it.Value().first + shift)->position;
+        const Vec3D b = model.nodes.Lookup(it.Value().second + shift)->position;
+        model.AddNode(it.Key() + shift, midside(p.x, level(p.y), p.z, a, b), 0);
+    }
+    for (auto it = grid.elems.Begin(); it.Valid(); it.Next()) {
+        KTools::List<int> nodes;
+        for (const int n : it.Value().nodes) nodes.Append(n + shift);
+        model.AddElem(it.Key(), 1, FemModel::kBrick20, nodes);
+    }
+    return model;
+}
+
+// The uncracked block: its top on the parabola, corners and mid-side nodes alike.
+FemModel Uncracked()
+{
+    const Place exact = [](double u, double v, double w) {
+        const double x = kL * u;
+        return Vec3D(x, v * Parabola(x), kW * w);
+    };
+    return Block(kOldCells, {0.0, 1.0}, 1, 1, exact,
+                 [&](double u, double v, double w, const Vec3D&, const Vec3D&) { return exact(u, v, w); });
+}
+
+// The block divided again on the old facets, ids far above the old ones.
+FemModel Remeshed(int nx, const std::vector<double>& vLevels, int nz)
+{
+    return Block(
+        nx, vLevels, nz, 100000,
+        [](double u, double v, double w) {
+            const double x = kL * u;
+            return Vec3D(x, v * Chord(x), kW * w);
+        },
+        [](double, double, double, const Vec3D& a, const Vec3D& b) { return (a + b) * 0.5; });
+}
+
+// A node of the remeshed top: on the chords, or (a mid-side node whose ends lie on two chords)
+// above their kink; every other node lies well below.
+bool OnTop(const Vec3D& remeshed) { return remeshed.y > Chord(remeshed.x) - 1e-9; }
+
+TEST(CurvedBoundary, TheUncrackedBlocksVolumeIsTheParabolasIntegral)
+{
+    const double exact = kW * (kH * kL + kC * kL * kL * kL / 3.0);
+    EXPECT_NEAR(KCore::SolidVolume(Uncracked()), exact, 1e-10 * exact);
+}
+
+struct FitCase {
+    const char* name;
+    int nx;
+    std::vector<double> vLevels;
+    int nz;
+    bool folds;   // the top layer is thinner than the chords' sag: placing its nodes folds it
+};
+
+TEST(CurvedBoundary, NewBoundaryNodesLieOnTheOldCurvedFacesAndInnerEdgesStayStraight)
+{
+    const FitCase cases[] = {
+        {"finer", 5, {0.0, 0.4, 1.0}, 2, false},
+        {"coarser across, finer along", 7, {0.0, 1.0}, 1, false},
+        {"thin top layer", 5, {0.0, 0.5, 0.995, 1.0}, 2, true},
+    };
+    const FemModel uncracked = Uncracked();
+    const double exactVolume = kW * (kH * kL + kC * kL * kL * kL / 3.0);
+    for (const FitCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        const FemModel before = Remeshed(k.nx, k.vLevels, k.nz);
+        FemModel cracked = before;
+        const KCore::CurvedBoundaryFit fit = KCore::FitCurvedBoundary(uncracked, cracked);
+        EXPECT_EQ(fit.offSurface, 0);
+        EXPECT_GT(fit.moved, 0);
+        EXPECT_TRUE(KCore::FindFoldedElements(cracked).Count() == 0);
+        EXPECT_EQ(fit.kept > 0, k.folds);
+
+        KTools::Dict<KTools::UPair<int>, int> midsides;
+        cracked.BuildEdgeMidsideMap(midsides);
+        KTools::Dict<int, int> isMidside;
+        for (auto it = midsides.Begin(); it.Valid(); it.Next()) isMidside.Insert(it.Value(), 0);
+        int onParabola = 0;
+        for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& was = before.nodes.Lookup(it.Key())->position;
+            const Vec3D& now = it.Value().position;
+            SCOPED_TRACE(::testing::Message() << "node " << it.Key() << " at " << was.x << ", " << was.y << ", " << was.z);
+            // The flat faces of the block stay in their planes (up to the rounding of the sum of
+            // the shape functions); x and z of a top node stay too.
+            for (const double plane : {0.0, kW}) {
+                if (was.z == plane) {
+                    EXPECT_NEAR(now.z, plane, 1e-12);
+                }
+            }
+            for (const double plane : {0.0, kL}) {
+                if (was.x == plane) {
+                    EXPECT_NEAR(now.x, plane, 1e-12);
+                }
+            }
+            if (was.y == 0.0) {
+                EXPECT_NEAR(now.y, 0.0, 1e-12);
+            }
+            if (OnTop(was)) {
+                // A node on a chord keeps its x; a mid-side node above a kink goes to its foot on
+                // one of the two facets, whose x differs a little.
+                if (std::abs(was.y - Chord(was.x)) < 1e-9) {
+                    EXPECT_NEAR(now.x, was.x, 1e-9);
+                }
+                EXPECT_NEAR(now.z, was.z, 1e-9);
+                // Only a node kept against a fold stays on the chord.
+                if (k.folds && now == was) continue;
+                EXPECT_NEAR(now.y, Parabola(now.x), 1e-9);
+                if (std::abs(was.y - Parabola(was.x)) > 1e-6) ++onParabola;
+            } else if (!isMidside.Contains(it.Key())) {
+                // A corner inside the block or on a flat face off the top is where it was.
+                const bool flatFace = was.x == 0.0 || was.x == kL || was.z == 0.0 || was.z == kW || was.y == 0.0;
+                if (!flatFace) {
+                    EXPECT_EQ(now, was);
+                }
+            }
+        }
+        // Where the thin layer folds, every top node stays on its chord.
+        EXPECT_EQ(onParabola > 0, !k.folds);
+        // Every mid-side node off the block's surface sits midway between its ends as they are now.
+        for (auto it = midsides.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& was = before.nodes.Lookup(it.Value())->position;
+            const bool inside = was.x > 0.0 && was.x < kL && was.z > 0.0 && was.z < kW && was.y > 0.0 && !OnTop(was);
+            if (!inside) continue;
+            const Vec3D a = cracked.nodes.Lookup(it.Key().first)->position;
+            const Vec3D b = cracked.nodes.Lookup(it.Key().second)->position;
+            EXPECT_LT((cracked.nodes.Lookup(it.Value())->position - (a + b) * 0.5).Length(), 1e-12)
+                << "mid-side node " << it.Value() << " at " << was.x << ", " << was.y << ", " << was.z << " of "
+                << it.Key().first << " at " << a.x << ", " << a.y << ", " << a.z << " and " << it.Key().second << " at "
+                << b.x << ", " << b.y << ", " << b.z;
+        }
+        // The volume: the chords cut it by the sag of every old top face; on the curved faces
+        // again it differs from the parabola's only by the new division of the same face.
+        const double chordVolume = KCore::SolidVolume(before);
+        EXPECT_GT(std::abs(chordVolume - exactVolume), 1e-3 * exactVolume);
+        if (!k.folds) {
+            EXPECT_NEAR(KCore::SolidVolume(cracked), exactVolume, 1e-5 * exactVolume);
+        }
+    }
+}
+
+TEST(CurvedBoundary, TheLogSaysTheVolumesAndWarnsOfAChangeBeyondTheTolerance)
+{
+    const FemModel uncracked = Uncracked();
+    {
+        FemModel cracked = Remeshed(5, {0.0, 1.0}, 1);
+        KelTest::LogCapture log;
+        KCore::FitAndLogCurvedBoundary(uncracked, cracked, true);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("volume of the solid elements "), std::string::npos) << text;
+        EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
+    }
+    {
+        // A block that lost its last tenth along x has lost volume, whatever its faces.
+        FemModel shorter = Block(
+            5, {0.0, 1.0}, 1, 100000, [](double u, double v, double w) { return Vec3D(0.9 * kL * u, v * Chord(0.9 * kL * u), kW * w); },
+            [](double, double, double, const Vec3D& a, const Vec3D& b) { return (a + b) * 0.5; });
+        KelTest::LogCapture log;
+        KCore::FitAndLogCurvedBoundary(uncracked, shorter, true);
+        const std::string text = log.Text();
+        EXPECT_NE(text.find("WARNING"), std::string::npos) << text;
+        EXPECT_NE(text.find("more than a new division of the same surface gives"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
