@@ -9,10 +9,13 @@ namespace {
 
 int TopBelowTitles(const Sizes& s, const int lines)
 {
-    if (lines == 0) return s.plainTop;
     int sum = 0;
     for (int i = 0; i < lines; ++i) sum += s.titleHeights[i];
-    return sum + (lines > 1 ? lines * s.margin : 0) + 2 * s.margin;
+    const int top = lines == 0 ? s.plainTop : sum + (lines > 1 ? lines * s.margin : 0) + 2 * s.margin;
+    // The top y tick label is centred on the box's top edge: its upper half needs the room
+    // below the last title line (sum + lines * margin), or below the window's top.
+    const int titlesBottom = lines == 0 ? 0 : sum + lines * s.margin;
+    return std::max(top, titlesBottom + 1 + (s.yTickHeight + 1) / 2);
 }
 
 int HeightBelow(const Sizes& s, const int top, const bool xTitle)
@@ -86,6 +89,11 @@ KTools::List<bool> SpacedLabels(const KTools::List<int>& centres, const KTools::
         }
     }
     return shown;
+}
+
+bool Meet(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 }  // namespace PlotLayout

@@ -24,6 +24,7 @@ struct Sizes {
     int xTitleHeight = -1;           ///< the x axis title (-1: none)
     int yTitleWidth = -1;            ///< the y axis title, turned upright (-1: none)
     int yTickWidth = 0;              ///< the widest y tick label
+    int yTickHeight = 0;             ///< the tallest y tick label, half of which may stand above the box
 };
 
 /// The box and what is shown round it.
@@ -34,7 +35,8 @@ struct Box {
 };
 
 /// The box for `sizes`: the titles above, the x tick labels, the extra labels and the x title
-/// below it, the y title and the y tick labels left of it, each `margin` apart. When the box
+/// below it, the y title and the y tick labels left of it, each `margin` apart; the top y tick
+/// label, centred on the box's top edge, stays clear of the title lines (and of the window's top). When the box
 /// would be lower than kMinBoxHeight the title lines go from the last, then the x title; when it
 /// would be narrower than kMinBoxWidth the y title goes. The box is at least one pixel.
 Box PlaceBox(const Sizes& sizes);
@@ -46,5 +48,12 @@ KTools::List<int> TitleTops(const Sizes& sizes, int lines);
 /// (in the order of the axis). The first is shown, then each that stays at least `gap` clear of
 /// the last one shown: no two shown labels touch.
 KTools::List<bool> SpacedLabels(const KTools::List<int>& centres, const KTools::List<int>& extents, int gap);
+
+/// A label's box on the window.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+/// Whether two boxes share a pixel.
+bool Meet(const Rect& a, const Rect& b);
 
 }  // namespace PlotLayout

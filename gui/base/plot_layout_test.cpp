@@ -49,6 +49,11 @@ TEST(PlotLayout, TheBoxAndItsTextsNeverOverlapAndMakeWayInOrder)
 {
     Sizes extra = LifePlot(512, 400);
     extra.extraXHeight = 12;
+    Sizes tallTicks = LifePlot(512, 400);  // math tick labels, 20 px high
+    tallTicks.yTickHeight = 20;
+    Sizes tallBare = tallTicks;
+    tallBare.titleHeights.Clear();
+    tallBare.yTickHeight = 40;
     Sizes bare = LifePlot(512, 400);
     bare.titleHeights.Clear();
     bare.xTitleHeight = -1;
@@ -61,6 +66,8 @@ TEST(PlotLayout, TheBoxAndItsTextsNeverOverlapAndMakeWayInOrder)
         {"90 high: then the x title", LifePlot(512, 90), 0, false, true, 15, 51, 91, 396},
         {"150 wide: the y title makes way", LifePlot(150, 400), 2, true, false, 52, 303, 70, 55},
         {"extra labels under the ticks", extra, 2, true, true, 52, 286, 91, 396},
+        {"tall y tick labels: the box moves down by one pixel", tallTicks, 2, true, true, 53, 302, 91, 396},
+        {"taller y tick labels and no title line", tallBare, 0, true, true, 21, 334, 91, 396},
         {"no titles at all", bare, 0, false, false, 15, 361, 70, 417},
         {"smaller than anything: a one-pixel box", LifePlot(60, 30), 0, false, false, 15, 1, 70, 1},
     };
@@ -82,6 +89,11 @@ TEST(PlotLayout, TheBoxAndItsTextsNeverOverlapAndMakeWayInOrder)
         const KTools::List<int> tops = PlotLayout::TitleTops(s, box.titleLines);
         ASSERT_EQ(tops.Count(), box.titleLines);
         for (int i = 0; i < box.titleLines; ++i) column.push_back({tops[i], tops[i] + s.titleHeights[i]});
+        // The top y tick label, centred on the box's top edge, against the title lines and the
+        // window's top (it stands beside the box, not in the column).
+        const Span topTick{box.top - s.yTickHeight / 2, box.top - s.yTickHeight / 2 + s.yTickHeight};
+        EXPECT_GE(topTick.lo, 0);
+        for (const Span& title : column) EXPECT_TRUE(Apart(topTick, title));
         column.push_back({box.top, box.top + box.height + 1});  // the frame's last row included
         const int ticksTop = box.top + box.height + s.margin;
         column.push_back({ticksTop, ticksTop + s.xTickHeight});

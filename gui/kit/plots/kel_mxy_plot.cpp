@@ -426,7 +426,10 @@ void KELMXYPlot::LayoutPlotArea()
         sizes.extraXHeight = std::max(sizes.extraXHeight, extraXLabels_[i].height);
     if (settings_.xTitle.Length() > 0) sizes.xTitleHeight = xTitle_.height;
     if (settings_.yTitle.Length() > 0) sizes.yTitleWidth = yTitle_.width;
-    for (int i = 0; i < yTickLabels_.Count(); ++i) sizes.yTickWidth = std::max(sizes.yTickWidth, yTickLabels_[i].width);
+    for (int i = 0; i < yTickLabels_.Count(); ++i) {
+        sizes.yTickWidth = std::max(sizes.yTickWidth, yTickLabels_[i].width);
+        sizes.yTickHeight = std::max(sizes.yTickHeight, yTickLabels_[i].height);
+    }
     sizes.lastXTickWidth = xTickLabels_.Count() > 0 ? xTickLabels_[-1].width : 0;
     const PlotLayout::Box box = PlotLayout::PlaceBox(sizes);
     left_ = box.left;
@@ -515,6 +518,15 @@ void KELMXYPlot::PlaceYTickLabels()
     }
     for (int i = placed; i < yTickLabels_.Count(); ++i) yTickLabels_[i].shown = false;
     SpaceOut(yTickLabels_, placed, 1, [](const Label& t) { return std::pair<int, int>(t.top + t.height / 2, t.height); });
+    // In the corner below the box's left edge the lowest y label and the first x label may
+    // meet: the x label row stays whole, the y label makes way.
+    auto box = [](const Label& t) { return PlotLayout::Rect{t.x, t.top, t.width, t.height}; };
+    for (int i = 0; i < placed; ++i) {
+        if (!yTickLabels_[i].shown) continue;
+        for (int j = 0; j < xTickLabels_.Count() && yTickLabels_[i].shown; ++j)
+            if (xTickLabels_[j].shown && PlotLayout::Meet(box(yTickLabels_[i]), box(xTickLabels_[j])))
+                yTickLabels_[i].shown = false;
+    }
 }
 
 void KELMXYPlot::PlaceBox(int position, int boxWidth, int boxHeight, int& bx, int& by) const
