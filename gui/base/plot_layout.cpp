@@ -33,7 +33,7 @@ Box PlaceBox(const Sizes& s)
     const int m = s.margin;
     Box box;
     box.titleLines = s.titleHeights.Count();
-    box.xTitle = s.xTitleHeight >= 0;
+    box.xTitle = s.xTitleHeight >= 0 && s.xTitleWidth <= s.width - 2 * m;
     box.yTitle = s.yTitleWidth >= 0;
     box.top = TopBelowTitles(s, box.titleLines);
     box.height = HeightBelow(s, box.top, box.xTitle);
@@ -52,6 +52,11 @@ Box PlaceBox(const Sizes& s)
     box.left = leftOf(box.yTitle);
     box.width = s.width - s.lastXTickWidth / 2 - box.left - m;
     if (box.width < kMinBoxWidth && box.yTitle) {
+        box.yTitle = false;
+        box.left = leftOf(false);
+        box.width = s.width - s.lastXTickWidth / 2 - box.left - m;
+    }
+    if (box.yTitle && s.yTitleHeight > std::max(box.height, 1)) {
         box.yTitle = false;
         box.left = leftOf(false);
         box.width = s.width - s.lastXTickWidth / 2 - box.left - m;

@@ -22,7 +22,9 @@ struct Sizes {
     int lastXTickWidth = 0;          ///< the last x tick label, half of which may stand right of the box
     int extraXHeight = 0;            ///< the tallest extra label under the x tick labels (0: none)
     int xTitleHeight = -1;           ///< the x axis title (-1: none)
+    int xTitleWidth = 0;
     int yTitleWidth = -1;            ///< the y axis title, turned upright (-1: none)
+    int yTitleHeight = 0;
     int yTickWidth = 0;              ///< the widest y tick label
     int yTickHeight = 0;             ///< the tallest y tick label, half of which may stand above the box
 };
@@ -38,7 +40,9 @@ struct Box {
 /// below it, the y title and the y tick labels left of it, each `margin` apart; the top y tick
 /// label, centred on the box's top edge, stays clear of the title lines (and of the window's top). When the box
 /// would be lower than kMinBoxHeight the title lines go from the last, then the x title; when it
-/// would be narrower than kMinBoxWidth the y title goes. The box is at least one pixel.
+/// would be narrower than kMinBoxWidth the y title goes. An x title wider than the window, or a
+/// y title taller than the box, goes too (it would run off the window or over its neighbours).
+/// The box is at least one pixel.
 Box PlaceBox(const Sizes& sizes);
 
 /// The title lines' tops for the lines shown: from `margin`, each `margin` below the last.

@@ -54,6 +54,9 @@ TEST(PlotLayout, TheBoxAndItsTextsNeverOverlapAndMakeWayInOrder)
     Sizes tallBare = tallTicks;
     tallBare.titleHeights.Clear();
     tallBare.yTickHeight = 40;
+    Sizes wideTitles = LifePlot(260, 170);  // an x title of 326 px, a y title of 200 px
+    wideTitles.xTitleWidth = 326;
+    wideTitles.yTitleHeight = 200;
     Sizes bare = LifePlot(512, 400);
     bare.titleHeights.Clear();
     bare.xTitleHeight = -1;
@@ -68,6 +71,7 @@ TEST(PlotLayout, TheBoxAndItsTextsNeverOverlapAndMakeWayInOrder)
         {"extra labels under the ticks", extra, 2, true, true, 52, 286, 91, 396},
         {"tall y tick labels: the box moves down by one pixel", tallTicks, 2, true, true, 53, 302, 91, 396},
         {"taller y tick labels and no title line", tallBare, 0, true, true, 21, 334, 91, 396},
+        {"axis titles longer than the window and the box make way", wideTitles, 2, false, false, 52, 94, 70, 165},
         {"no titles at all", bare, 0, false, false, 15, 361, 70, 417},
         {"smaller than anything: a one-pixel box", LifePlot(60, 30), 0, false, false, 15, 1, 70, 1},
     };

@@ -33,6 +33,7 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fatigue/through_crack_history.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/plot_layout_testing.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
 
 // After the dialog's headers: Xlib's event macros (KeyPress and the like) would rename their operations.
@@ -120,50 +121,6 @@ TEST_F(FatigueLifingDisplay, ClosedFormLifeInThePlotAndTheSummary)
     Screenshot("/tmp/fatlife_screens/fatigue_life.png");
 }
 
-// Everything a plot shows lies in its window apart from each other: the shown title lines, tick
-// labels and axis titles do not overlap one another or the box, and every point of every curve
-// is drawn inside the box.
-void ExpectPlotLaidOut(const KELMXYPlot& plot, const std::string& size)
-{
-    SCOPED_TRACE(size);
-    struct Box {
-        int x, y, w, h;
-        std::string what;
-    };
-    std::vector<Box> texts;
-    auto add = [&](const KELMXYPlot::Label& label, const std::string& what) {
-        if (label.shown && label.width > 0 && label.height > 0) texts.push_back({label.x, label.top, label.width, label.height, what});
-    };
-    for (int i = 0; i < plot.TitleLabels().Count(); ++i) add(plot.TitleLabels()[i], "title line " + std::to_string(i));
-    for (int i = 0; i < plot.XTickLabels().Count(); ++i) add(plot.XTickLabels()[i], "x tick label " + std::to_string(i));
-    for (int i = 0; i < plot.YTickLabels().Count(); ++i) add(plot.YTickLabels()[i], "y tick label " + std::to_string(i));
-    add(plot.XTitleLabel(), "x title");
-    add(plot.YTitleLabel(), "y title");
-    const Box area{plot.AreaLeft(), plot.AreaTop(), plot.AreaWidth() + 1, plot.AreaHeight() + 1, "the box"};
-    EXPECT_GE(plot.AreaHeight(), 40);
-    EXPECT_GE(plot.AreaWidth(), 40);
-    auto meet = [](const Box& a, const Box& b) {
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-    };
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const Box& t = texts[i];
-        EXPECT_GE(t.x, 0) << t.what;
-        EXPECT_GE(t.y, 0) << t.what;
-        EXPECT_LE(t.x + t.w, plot.getWidth()) << t.what;
-        EXPECT_LE(t.y + t.h, plot.getHeight()) << t.what;
-        EXPECT_FALSE(meet(t, area)) << t.what << " over the box";
-        for (std::size_t j = i + 1; j < texts.size(); ++j) EXPECT_FALSE(meet(t, texts[j])) << t.what << " over " << texts[j].what;
-    }
-    EXPECT_GT(plot.curves.Count(), 0);
-    for (int c = 0; c < plot.curves.Count(); ++c)
-        for (int k = 0; k < plot.curves[c].points.Count(); ++k) {
-            const int px = plot.PixelX(plot.curves[c].points[k].first);
-            const int py = plot.PixelY(plot.curves[c].points[k].second);
-            EXPECT_TRUE(px >= area.x && px <= area.x + area.w && py >= area.y && py <= area.y + area.h)
-                << "curve " << c << " point " << k << " at " << px << "," << py;
-        }
-}
-
 // The window of the fatigue life as the command opens it, over a grown history whose life is
 // computed (the integration's progress window runs events while the dialog is made): at its
 // opening size the 3-D pane is there and the plot is laid out; it can be made smaller and
@@ -182,7 +139,7 @@ TEST_F(FatigueLifingDisplay, TheLifeWindowOpensWithItsPaneResizesAndClosesByEsca
         const int openW = frame->getWidth(), openH = frame->getHeight();
         EXPECT_GE(d->canvas->getWidth(), 300) << "the 3-D pane at the opening size";
         EXPECT_GE(d->canvas->getHeight(), 300);
-        ExpectPlotLaidOut(*d->plot, "opening size");
+        KelTest::ExpectPlotLaidOut(*d->plot, "opening size");
         if (road[0] == 'E') {
             FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, frame->getWidth(), frame->getHeight());
             Capture(image, frame);
@@ -195,7 +152,7 @@ TEST_F(FatigueLifingDisplay, TheLifeWindowOpensWithItsPaneResizesAndClosesByEsca
             ASSERT_TRUE(WaitFor([&] { return frame->getWidth() == w && !app->hasChore(frame, FX::FXShell::ID_LAYOUT); },
                                 std::string("the window ") + name));
             RunIdle();
-            ExpectPlotLaidOut(*d->plot, name);
+            KelTest::ExpectPlotLaidOut(*d->plot, name);
             if (road[0] == 'E') {
                 FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, frame->getWidth(), frame->getHeight());
                 Capture(image, frame);

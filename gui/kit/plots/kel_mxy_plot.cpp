@@ -424,8 +424,14 @@ void KELMXYPlot::LayoutPlotArea()
     for (int i = 0; i < xTickLabels_.Count(); ++i) sizes.xTickHeight = std::max(sizes.xTickHeight, xTickLabels_[i].height);
     for (int i = 0; i < extraXLabels_.Count(); ++i)
         sizes.extraXHeight = std::max(sizes.extraXHeight, extraXLabels_[i].height);
-    if (settings_.xTitle.Length() > 0) sizes.xTitleHeight = xTitle_.height;
-    if (settings_.yTitle.Length() > 0) sizes.yTitleWidth = yTitle_.width;
+    if (settings_.xTitle.Length() > 0) {
+        sizes.xTitleHeight = xTitle_.height;
+        sizes.xTitleWidth = xTitle_.width;
+    }
+    if (settings_.yTitle.Length() > 0) {
+        sizes.yTitleWidth = yTitle_.width;
+        sizes.yTitleHeight = yTitle_.height;
+    }
     for (int i = 0; i < yTickLabels_.Count(); ++i) {
         sizes.yTickWidth = std::max(sizes.yTickWidth, yTickLabels_[i].width);
         sizes.yTickHeight = std::max(sizes.yTickHeight, yTickLabels_[i].height);
@@ -446,11 +452,13 @@ void KELMXYPlot::PlaceTitles()
     const int m = margin_;
     for (int i = 0; i < titles_.Count(); ++i) {
         Label& t = titles_[i];
-        t.shown = i < titleTops_.Count();
+        // A line wider than the window keeps its row but is left out: it would be cut at both ends.
+        t.shown = i < titleTops_.Count() && t.width <= W() - 2 * m;
         PlaceAt(t, (W() - t.width) / 2, t.shown ? titleTops_[i] : 0, kTitle);
     }
     if (settings_.xTitle.Length() > 0) {
-        xTitle_.x = (width_ - xTitle_.width) / 2 + left_;
+        // Centred under the box, but held inside the window when the box is narrower than it.
+        xTitle_.x = std::clamp((width_ - xTitle_.width) / 2 + left_, m, std::max(m, W() - m - xTitle_.width));
         if (xTitle_.image != nullptr) {
             xTitle_.y = xTitle_.top = H() - xTitle_.height - m;
         } else {
