@@ -769,6 +769,40 @@ bool DisplayObject::PickPoint(const KELView::PickRay& ray, Vec3D& point, int& id
     return PickVectors(ray, point);
 }
 
+bool DisplayObject::PickNode(const KELView::PickRay& ray, Vec3D& point, int& id)
+{
+    id = -1;
+    if (facetTree_ == nullptr) return false;
+    using IntType = KTools::GeoSearchTree::IntType;
+    Vec3D hit;
+    int item = -1;
+    const IntType kind =
+        facetTree_->FindFirstIntersection(ray.nearPoint, ray.farPoint, ray.nearRadius, ray.farRadius, hit, item);
+    if (kind == IntType::None) return false;
+    if (kind == IntType::Corner) {
+        const Vec3D* node = facetTree_->vertices.Lookup(item);
+        if (node == nullptr) return false;
+        id = item;
+        point = *node;
+        return true;
+    }
+    // A face or an edge hit names the face: its corner nearest the hit.
+    const KTools::SearchTreePoly::PolyRecord* face = facetTree_->polygons.Lookup(item);
+    if (face == nullptr) return false;
+    double best = 0.0;
+    for (int k = 0; k < face->vertexCount; ++k) {
+        const Vec3D* node = facetTree_->vertices.Lookup(face->vertexIds[k]);
+        if (node == nullptr) continue;
+        const double d = (*node - hit).Length();
+        if (id < 0 || d < best) {
+            best = d;
+            id = face->vertexIds[k];
+            point = *node;
+        }
+    }
+    return id >= 0;
+}
+
 bool DisplayObject::PickVectors(const KELView::PickRay& ray, Vec3D& point)
 {
     double best = 2.0;

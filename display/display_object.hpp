@@ -167,6 +167,10 @@ public:
     void PopOpacity() override;
     KELView::PickRay PixelRay(int x, int y, int radius) override;
     bool PickPoint(const KELView::PickRay& ray, KTools::Vec3D& point, int& id) override;
+    /// The node nearest to where `ray` first meets the model's faces (the facet tree, whether the
+    /// mesh or the smooth surface is shown): a corner hit's node, else the corner of the hit face
+    /// nearest the hit point. `point` is the node's own place. False without a facet tree or a hit.
+    bool PickNode(const KELView::PickRay& ray, KTools::Vec3D& point, int& id);
     void ProjectToScreen(const KTools::Vec3D& point, int& x, int& y) override;
     Array2D<unsigned> CaptureImage() override;
 

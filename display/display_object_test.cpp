@@ -544,4 +544,50 @@ TEST(DisplayObject, PickThroughTheFacetTree)
     EXPECT_EQ(id, -1);
 }
 
+// The ruler's pick: the node of the picked face nearest the pick, at the node's own place, the
+// same whether the mesh (pick mode 1) or the smooth surface (mode 2) is shown. A 20 mm face
+// of nodes 1 to 4 at z = 10; the picks fall inside it, off its corners' tolerance.
+TEST(DisplayObject, PickNodeGivesTheNearestNodeOfThePickedFaceAtItsOwnPlace)
+{
+    KTools::SearchTreePoly tree;
+    tree.vertices.Insert(1, Vec3D(-10, -10, 10));
+    tree.vertices.Insert(2, Vec3D(10, -10, 10));
+    tree.vertices.Insert(3, Vec3D(10, 10, 10));
+    tree.vertices.Insert(4, Vec3D(-10, 10, 10));
+    tree.AddPolygon(5, List<int>{1, 2, 3, 4});
+    tree.Rebuild();
+    const struct {
+        const char* what;
+        KELView::PickRay ray;
+        bool hit;
+        int node;
+    } cases[] = {
+        {"just inside a corner (the pick off the node)", RayDown(9.854, 0.01, 9.882), true, 3},
+        {"a corner within the tolerance", RayDown(-9.99, 0.05, -9.99), true, 1},
+        {"nearer node 2 than node 3", RayDown(5.0, 0.01, -1.0), true, 2},
+        {"on an edge, nearer node 4", RayDown(-3.0, 0.05, 10.0), true, 4},
+        {"beside the face", RayDown(15.0, 0.01, 0.0), false, -1},
+    };
+    for (const int mode : {1, 2}) {
+        DisplayObject d;
+        d.SetFacetSearchTree(&tree);
+        d.SetPickMode(mode);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", pick mode " << mode);
+            Vec3D point(-99, -99, -99);
+            int id = 0;
+            EXPECT_EQ(d.PickNode(c.ray, point, id), c.hit);
+            EXPECT_EQ(id, c.node);
+            if (c.hit) {
+                EXPECT_EQ(point, *tree.vertices.Lookup(c.node));  // exactly the node's own place
+            }
+        }
+    }
+    DisplayObject none;  // no faces to pick: nothing, and no fault
+    Vec3D point;
+    int id = 0;
+    EXPECT_FALSE(none.PickNode(RayDown(0.0, 0.01), point, id));
+    EXPECT_EQ(id, -1);
+}
+
 }  // namespace

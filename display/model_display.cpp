@@ -37,7 +37,7 @@ constexpr const char* kCrackGroup = "crack";
 constexpr const char* kMouthGroup = "crack mouth";
 // The crack mouth and the fronts are drawn this many pixels wide, the model's edges one.
 constexpr double kMarkedLineWidth = 3.0;
-constexpr double kEarlierLineWidth = 1.5;
+constexpr double kEarlierLineWidth = 2.5;
 
 // The picking trees of one build, stored in the caller's slots only when the build succeeded:
 // a caller whose rebuild fails keeps its old display, which still refers to the old trees.
@@ -233,7 +233,8 @@ void AddFronts(DisplayObject& display, const CrackGrowth& history)
 {
     for (int s = 0; s < history.steps.Count(); ++s) {
         const CrackStep& step = history.steps[s];
-        // The fronts the crack grew through are thinner and lighter than the current one.
+        // The fronts the crack grew through are set apart from the current one by colour, and
+        // wide enough to be seen over the mesh edges.
         const bool earlier = s + 1 < history.steps.Count();
         if (earlier) {
             display.PushVectorColor(EarlierCrackFrontColor());
@@ -376,7 +377,7 @@ const KELView::Color& CrackFrontColor()
 
 const KELView::Color& EarlierCrackFrontColor()
 {
-    static const KELView::Color color{0.55f, 0.7f, 1.0f, 1.0f};
+    static const KELView::Color color{1.0f, 0.9f, 0.1f, 1.0f};
     return color;
 }
 

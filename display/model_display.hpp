@@ -41,8 +41,8 @@ const KELView::Color& CrackFaceColor();
 const KELView::Color& CrackMouthColor();
 /// The colour of the crack fronts (group "fronts"), apart from the black edges: blue.
 const KELView::Color& CrackFrontColor();
-/// The colour of the fronts of the growth history's earlier steps, drawn thinner than the
-/// current one: a lighter blue.
+/// The colour of the fronts of the growth history's earlier steps, drawn a little thinner than
+/// the current one: yellow, which stands out on the red crack faces and the black mesh edges.
 const KELView::Color& EarlierCrackFrontColor();
 
 /// Shows the model as its element faces (group "mesh") or as its smooth surface (group "solid"),

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -340,15 +341,27 @@ TEST(ModelDisplayTest, FrontsAreChainsFromStartToStop)
     for (int k = 0; k < int(expected.size()); ++k) {
         EXPECT_EQ((*fronts->vectors)[k].tail, expected[k].first) << k;
         EXPECT_EQ((*fronts->vectors)[k].head, expected[k].second) << k;
-        // Blue, apart from the model's black edges: the current step's (the last two) at
-        // width 3, the earlier step's lighter and thinner.
+        // The current step's (the last two) blue at width 3, the earlier step's in their own
+        // colour at width 2.5.
         const KELView::Color& c = (*fronts->vectors)[k].color;
         const bool current = k >= 5;
-        EXPECT_EQ(c.r, current ? 0.0f : EarlierCrackFrontColor().r) << k;
-        EXPECT_GT(c.b, 0.9f) << k;
-        EXPECT_EQ((*fronts->vectors)[k].width, current ? 3.0f : 1.5f) << k;
+        EXPECT_EQ(c, current ? CrackFrontColor() : EarlierCrackFrontColor()) << k;
+        EXPECT_EQ((*fronts->vectors)[k].width, current ? 3.0f : 2.5f) << k;
     }
-    EXPECT_GT(EarlierCrackFrontColor().r, 0.3f);  // lighter than the current blue
+    // The earlier fronts are seen on the red crack faces and beside the black mesh edges: a
+    // contrast ratio of relative luminances (sRGB, as for text on a ground) of at least 3 to each.
+    auto luminance = [](const KELView::Color& c) {
+        auto linear = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    auto contrast = [&](const KELView::Color& a, const KELView::Color& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const KELView::Color black{0.0f, 0.0f, 0.0f, 1.0f};
+    EXPECT_GE(contrast(EarlierCrackFrontColor(), CrackFaceColor()), 3.0);
+    EXPECT_GE(contrast(EarlierCrackFrontColor(), black), 3.0);
+    EXPECT_GE(contrast(EarlierCrackFrontColor(), CrackFrontColor()), 3.0);  // not taken for the current front
 }
 
 // Two triangular facets sharing an edge: five edge vectors, not six.

@@ -477,7 +477,8 @@ void LegendWindows::ShowPairLegend(const KTools::List<KTools::String>& titles, c
 
 Floating* LegendWindows::ExportedLegend(int quantity) const
 {
-    if (quantity == 13 || quantity == 14) return pairLegend;
+    // A contour plot with nothing to show has the "no data" list in place of its scale.
+    if (quantity == 13 || quantity == 14 || contourLegend == nullptr) return pairLegend;
     return contourLegend;
 }
 

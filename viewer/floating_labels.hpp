@@ -174,7 +174,8 @@ public:
                         const KTools::List<Rgba>& colours) override;
     void Render() override;
     /// The legend an exported picture of plot `quantity` shows: the pair legend for 13 and 14,
-    /// the contour legend otherwise; null when there is none.
+    /// and for a contour plot that has only the "no data" list; the contour legend otherwise;
+    /// null when there is none.
     Floating* ExportedLegend(int quantity) const;
     /// Where the legend shown over the 3-D canvas lies, in the canvas's pixels (where the user
     /// dragged it, else at (2, 2)); empty when no legend is shown.

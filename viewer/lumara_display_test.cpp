@@ -913,6 +913,9 @@ TEST_F(LumaraWindowTest, ExportAllWritesTheNinePlots)
         ASSERT_TRUE(KelTest::DecodeImageFile(folder + "/" + name, image)) << name;
         EXPECT_EQ(image.width, viewer->mainWindow->Canvas()->getWidth()) << name;
     }
+    // Kept to look at: the HCF plots of this constant-amplitude case say "no data".
+    for (const char* name : {"p_percentHCF.png", "p_HCFthreshold.png"})
+        std::filesystem::copy_file(folder + "/" + name, name, std::filesystem::copy_options::overwrite_existing);
     EXPECT_TRUE(viewer->damagingFound);         // the pairs were searched first
     EXPECT_EQ(viewer->plotQuantity, 8);         // the plot on screen comes back
     EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
@@ -1274,12 +1277,19 @@ TEST_F(LumaraWindowTest, TheCrackViewShowsTheWholeGrowthClearOfTheLegend)
     std::filesystem::create_directories("/tmp/lumara_screens");
 
     FX::FXWindow* canvas = viewer->mainWindow->Canvas();
+    // The legend shown: the step numbers' scale, or the "no data" of K, which this history of
+    // places alone does not hold.
+    auto shownLegend = [&]() -> const FX::FXWindow* {
+        if (!viewer->legends) return nullptr;
+        if (viewer->legends->contourLegend != nullptr) return viewer->legends->contourLegend;
+        return viewer->legends->pairLegend;
+    };
     KELView::Camera previous;
     for (const char* plot : {"CmdPlotStepNum", "CmdPlotKequiv"}) {
         Run(plot);
-        EXPECT_TRUE(WaitFor([&] { return viewer->legends && viewer->legends->contourLegend != nullptr; }, std::string("the contour legend of ") + plot));
+        EXPECT_TRUE(WaitFor([&] { return shownLegend() != nullptr; }, std::string("the legend of ") + plot));
         WaitLaidOut(window);
-        ASSERT_NE(viewer->legends->contourLegend, nullptr) << plot;
+        ASSERT_NE(shownLegend(), nullptr) << plot;
         KELView::Camera camera;
         ASSERT_TRUE(ViewMngrBase::Instance().GetViewCamera("(crack)", camera)) << plot;
         ASSERT_TRUE(viewer->ownCrackView) << plot;
@@ -1292,7 +1302,7 @@ TEST_F(LumaraWindowTest, TheCrackViewShowsTheWholeGrowthClearOfTheLegend)
         }
         viewer->mainWindow->SidePanel()->SetCamera(camera);
         WaitLaidOut(window);
-        const FX::FXWindow* legend = viewer->legends->contourLegend;
+        const FX::FXWindow* legend = shownLegend();
         const Viewer::ViewRect legendBox{double(legend->getX() - canvas->getX()), double(legend->getY() - canvas->getY()),
                                          double(legend->getX() - canvas->getX() + legend->getWidth()),
                                          double(legend->getY() - canvas->getY() + legend->getHeight())};

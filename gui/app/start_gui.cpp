@@ -144,11 +144,12 @@ int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, Kelvan
     KTools::Settings& settings = KTools::Settings::Instance();
     WarnDisabledStyles(argc, argv);
     app->reg().setAsciiMode(true);
-    // An unusable font text is mended before the toolkit sees it, so the toolkit and the
-    // math-text size agree on the fallback.
-    if (settings.HasSection("SETTINGS")) {
+    // A missing or unusable font text is mended before the toolkit sees it: the toolkit then
+    // starts on the font that is written back (a first start looks as every later one), and the
+    // math-text size agrees with it.
+    {
         const KTools::String font = settings.ReadString("SETTINGS", "normalfont", "");
-        if (!font.IsEmpty() && !(KelApp::UsableNormalFont(font) == font)) {
+        if (!(KelApp::UsableNormalFont(font) == font)) {
             settings.WriteString("SETTINGS", "normalfont", KelApp::UsableNormalFont(font));
         }
     }

@@ -104,6 +104,23 @@ TEST_F(StartGuiDisplayTest, FontWithoutSizeFallsBackToTheDefault)
     EXPECT_EQ(EqnRenderer::Instance().CurrentSize(), 10);  // floor(9 x 1.15)
 }
 
+// The settings file of the README (three lines, no font): the toolkit starts on the font the
+// program writes back, so the next start, which reads it, looks as this one; the user's lines
+// come back as they were.
+TEST_F(StartGuiDisplayTest, AFirstStartUsesTheFontItWritesBack)
+{
+    StartWith("[kel_abaqus]\nexecutable=build/release/standins/abaqus\nversion=1\n");
+    std::string log;
+    EXPECT_EQ(CheckWithPython({"kel_abaqus/executable=build/release/standins/abaqus", "kel_abaqus/version=1",
+                               "SETTINGS/normalfont=helvetica,90,normal"},
+                              log),
+              0)
+        << log;
+    ASSERT_NE(app->getNormalFont(), nullptr);
+    EXPECT_EQ(std::string(app->getNormalFont()->getName().text()), "helvetica");
+    EXPECT_EQ(app->getNormalFont()->getSize(), 90u);
+}
+
 // The warning and error log is restarted in the start directory the start-up chose: a remembered
 // folder that exists.
 TEST_F(StartGuiDisplayTest, WarningAndErrorLogGoesToTheStartDirectory)

@@ -6,7 +6,9 @@
 #include "gui/growth_plan/growth_display_panel.hpp"
 #include "gui/growth_plan/models/grow_now_results.hpp"
 #include "gui/growth_plan/template_display_panel.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/views/view_mngr_base.hpp"
 
 using namespace FX;
 
@@ -27,6 +29,11 @@ GrowNowWizard::GrowNowWizard(FXWindow* owner, const FXString& title, const Displ
       history_(std::make_unique<CrackGrowth>(history)),
       fitter_(fitter != nullptr ? std::make_unique<FlawFront>(*fitter) : nullptr)
 {
+    // The user's saved view of the crack, when there is one, is where both pages start; else
+    // they start from the camera the caller passed.
+    KELView::Camera crackCamera;
+    if (ViewMngrBase::Instance().GetViewCamera(KTools::String(KTools::Translate("(crack)")), crackCamera))
+        view.current = crackCamera;
     const int fronts = history_->steps.Count() > 0 ? history_->steps[-1].fronts.Count() : 0;
     dispPage = new GrowthDisplayPanel(switcher, this, dispDisplay_.get(), nodes, history_.get(), fitter_.get(), model,
                                       fronts);

@@ -17,6 +17,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/views/view_mngr_base.hpp"
 #include "testsupport/fracture/growth_fit_testing.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/windows/modal_steps.hpp"
@@ -207,6 +208,37 @@ TEST_F(GrowNowWizardTest, TemplatePageDrawsTheTemplatesOfTheNewFronts)
     wizard->templPage->radiusMode.Set(1);
     wizard->templPage->radius.Set(0.5);
     EXPECT_EQ(Primitives(*templ, "template"), 0);
+}
+
+// Both pages start from the user's saved view "(crack)" when there is one; without it from the
+// camera the command passes.
+TEST_F(GrowNowWizardTest, ThePagesStartFromTheSavedCrackViewElseFromTheGivenCamera)
+{
+    app->create();
+    history = History(3);
+    ViewCameraSet given;
+    given.current.centre = KTools::Vec3D(1, 2, 3);
+    given.current.eye = KTools::Vec3D(1, 2, 13);
+    KELView::Camera saved;
+    saved.centre = KTools::Vec3D(4, 5, 6);
+    saved.eye = KTools::Vec3D(4, 25, 6);
+    saved.up = KTools::Vec3D(0, 0, 1);
+    saved.fieldOfView = 20.0;
+    struct Case {
+        bool savedView;
+        KELView::Camera want;
+    };
+    for (const Case& c : {Case{false, given.current}, Case{true, saved}}) {
+        SCOPED_TRACE(c.savedView ? "saved (crack) view" : "no saved view");
+        if (c.savedView) ViewMngrBase::Instance().AddView("(crack)", saved);
+        auto* grow = new GrowNowWizard(window, "Crack growth", display, given, nullptr, nullptr, history, nullptr);
+        if (c.savedView) ViewMngrBase::Instance().RemoveView(-1);
+        EXPECT_NEAR((grow->view.current.centre - c.want.centre).Length(), 0.0, 1e-15);
+        EXPECT_NEAR((grow->view.current.eye - c.want.eye).Length(), 0.0, 1e-15);
+        EXPECT_NEAR((grow->view.current.up - c.want.up).Length(), 0.0, 1e-15);
+        EXPECT_EQ(grow->view.current.fieldOfView, c.want.fieldOfView);
+        delete grow;
+    }
 }
 
 }  // namespace

@@ -662,7 +662,7 @@ long KELViewOptPanel::onCmdViewOptions(FXObject*, FXSelector, void*)
     viewOptionsPopup_->setTarget(this);
     viewOptionsPopup_->setSelector(ID_VIEW_OPTIONS_CLOSED);
     viewOptionsPopup_->create();
-    viewOptionsPopup_->show(PLACEMENT_CURSOR);
+    viewOptionsPopup_->ShowBeside(this);
     return 1;
 }
 

@@ -227,6 +227,8 @@ private:
     void ShowCamera();
     void NotifyCameraChanged();
     void ShowMeasurement(const FX::FXString& text);
+    /// The point the ruler takes under a pick ray (DisplayObject::PickNode, else PickPoint).
+    bool PickMeasured(const KELView::PickRay& ray, KTools::Vec3D& point, int& node);
     KTools::Vec3D CentrePoint() const { return CentrePoint(record_); }
 
     ViewCameraSet record_;

@@ -59,6 +59,7 @@ struct RecordingHandlers : MeshOnOffHandler, CrackFrontOnOffHandler, TemplateOnO
 
 // After the panel: Xlib's event macros (KeyPress and the like) would rename its operations.
 #include <X11/X.h>
+#include <X11/keysym.h>
 
 #include "testsupport/windows/kit_x_events.hpp"
 
@@ -436,6 +437,53 @@ TEST_F(ViewOptPanelTest, ViewOptionsPopupOpensOnce)
     panel->AttachDisplay(nullptr, false);
     panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_VIEW_OPTIONS), nullptr);
     EXPECT_EQ(panel->ViewOptionsPopup(), nullptr);
+}
+
+// "View options" opens beside the panel, over none of its buttons (a screenshot is kept); the
+// pop-up follows a resize; Escape and the window manager's close, both through the X server,
+// end it as Dismiss does, and the panel forgets it each time.
+TEST_F(ViewOptPanelTest, ViewOptionsPopupSitsBesideThePanelAndClosesByEscapeAndTheWindowManager)
+{
+    MakePanel(KELViewOptPanel::kAllParts);
+    window->resize(900, 700);
+    Show();
+    window->move(300, 100);
+    ASSERT_TRUE(WaitFor([&] { return window->getX() == 300; }, "the main window moved"));
+    RunIdle();
+    auto rootRect = [&](FX::FXWindow* w) {
+        FX::FXint x = 0, y = 0;
+        w->translateCoordinatesTo(x, y, w->getRoot(), 0, 0);
+        return FX::FXRectangle(FX::FXshort(x), FX::FXshort(y), FX::FXshort(w->getWidth()), FX::FXshort(w->getHeight()));
+    };
+    for (const char* road : {"Escape", "window manager close"}) {
+        SCOPED_TRACE(road);
+        panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_VIEW_OPTIONS), nullptr);
+        KELPopupNonModal* popup = panel->ViewOptionsPopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return popup->shown() && !app->hasChore(popup, FX::FXShell::ID_LAYOUT); },
+                            "the pop-up laid out"));
+        RunIdle();
+        const FX::FXRectangle placed = rootRect(popup), beside = rootRect(panel);
+        const bool apart = placed.x + placed.w <= beside.x || beside.x + beside.w <= placed.x ||
+                           placed.y + placed.h <= beside.y || beside.y + beside.h <= placed.y;
+        EXPECT_TRUE(apart) << placed.x << "," << placed.y << " " << placed.w << "x" << placed.h
+                                             << " over the panel at " << beside.x << "," << beside.y;
+        EXPECT_GE(popup->getWidth(), popup->getDefaultWidth());  // its content shown whole
+        EXPECT_GE(popup->getHeight(), popup->getDefaultHeight());
+        if (road[0] == 'E') {
+            auto shot = CaptureScreenAround(popup, window);
+            ASSERT_NE(shot, nullptr);
+            Keep(*shot, "view_options_beside_panel.png");
+            popup->resize(popup->getWidth() + 120, popup->getHeight() + 80);
+            ASSERT_TRUE(WaitFor([&] { return popup->contentFrame->getWidth() >= popup->getWidth() - 10; },
+                                "the content following the resize"));
+            popup->setFocus();
+            ASSERT_TRUE(KelTest::SendXKey(popup, XK_Escape, 0));
+        } else {
+            ASSERT_TRUE(KelTest::SendXDeleteWindow(popup));
+        }
+        EXPECT_TRUE(WaitFor([&] { return panel->ViewOptionsPopup() == nullptr; }, "the pop-up closed"));
+    }
 }
 
 // A left drag on the canvas, sent through the X server, runs the default Rotate binding: one

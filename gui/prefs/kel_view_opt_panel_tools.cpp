@@ -171,6 +171,14 @@ void KELViewOptPanel::ClearCentre()
 
 // ---- zoom-box and measuring modes ----
 
+bool KELViewOptPanel::PickMeasured(const KELView::PickRay& ray, KTools::Vec3D& point, int& node)
+{
+    // The ruler measures between nodes: the picked face's node nearest the pick, at its own place,
+    // with the mesh shown or the smooth surface. A view without faces measures what it draws.
+    if (display_->PickNode(ray, point, node)) return true;
+    return display_->PickPoint(ray, point, node);
+}
+
 bool KELViewOptPanel::ModePress(int, unsigned int, int x, int y)
 {
     if (mode_ == kModeZoomArmed && display_) {
@@ -188,7 +196,7 @@ bool KELViewOptPanel::ModePress(int, unsigned int, int x, int y)
         const KELView::PickRay ray = display_->PixelRay(x, y, 5);
         KTools::Vec3D point;
         int node = -1;
-        if (display_->PickPoint(ray, point, node)) {
+        if (PickMeasured(ray, point, node)) {
             firstPoint_ = point;
             firstNode_ = node;
             display_->ProjectToScreen(point, dragStartX_, dragStartY_);
@@ -236,7 +244,7 @@ bool KELViewOptPanel::ModeRelease(int, unsigned int, int x, int y)
         if (InsideCanvas(x, y, canvasWidth_, canvasHeight_) && display_) {
             const KELView::PickRay ray = display_->PixelRay(x, y, 5);
             ViewPicking::PickedPoint second;
-            if (!display_->PickPoint(ray, second.point, second.nodeId)) {
+            if (!PickMeasured(ray, second.point, second.nodeId)) {
                 ShowMeasurement(KTools::Translate("Ending point is not in the model."));
             } else if (lastDragX_ < 0) {
                 ShowMeasurement(ViewPicking::SelectedPointText({firstPoint_, firstNode_}).CStr());

@@ -159,58 +159,68 @@ protected:
     KELViewOptPanel* panel = nullptr;
 };
 
+// A drag from near one corner of the plate to near the opposite one measures between the two
+// nodes: their own places and their distance (2 sqrt 2), not the points the picks fell on; the
+// same with the mesh shown (pick mode 1) or the smooth surface (mode 2).
 TEST_F(ViewPanelToolsTest, MeasurementBetweenTwoPickedCornersReportsTheirDistance)
 {
-    BoxTextPrompter prompter;
-    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
-    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_MEASURE_MODE), nullptr);
-    ASSERT_EQ(panel->GetMode(), KELViewOptPanel::kModeMeasureArmed);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    PixelOf(Vec3D(-1, -1, 0), x0, y0);
-    PixelOf(Vec3D(1, 1, 0), x1, y1);
-    Drag(x0, y0, x1, y1);
-    EXPECT_EQ(panel->GetMode(), KELViewOptPanel::kModeNormal);
-    ASSERT_EQ(prompter.texts.size(), 1u);
-    // The picks lie on the plate within the pick radius of the two corners; the length and the
-    // direction are those of the reported points.
-    Vec3D p1, p2, direction;
-    double length = 0.0;
-    int node1 = 0, node2 = 0;
-    ASSERT_EQ(std::sscanf(prompter.texts[0].c_str(),
-                          "Length: %lf\nFirst Node ID: %d\nFirst Point: (%lf, %lf, %lf)\nSecond Node ID: %d\n"
-                          "Second Point: (%lf, %lf, %lf)\nDirection: (%lf, %lf, %lf)",
-                          &length, &node1, &p1.x, &p1.y, &p1.z, &node2, &p2.x, &p2.y, &p2.z, &direction.x,
-                          &direction.y, &direction.z),
-              12)
-        << prompter.texts[0];
-    EXPECT_EQ(node1, 11);
-    EXPECT_EQ(node2, 13);
-    EXPECT_NEAR((p1 - Vec3D(-1, -1, 0)).Length(), 0.0, 0.05);
-    EXPECT_NEAR((p2 - Vec3D(1, 1, 0)).Length(), 0.0, 0.05);
-    EXPECT_NEAR(length, (p2 - p1).Length(), 1e-5);  // six significant digits
-    const Vec3D unit = (p2 - p1) * (1.0 / (p2 - p1).Length());
-    EXPECT_NEAR((direction - unit).Length(), 0.0, 1e-5);
-    EXPECT_EQ(prompter.asked[0].title, "Measurement");
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "pick mode " << mode);
+        display->SetPickMode(mode);
+        BoxTextPrompter prompter;
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_MEASURE_MODE), nullptr);
+        ASSERT_EQ(panel->GetMode(), KELViewOptPanel::kModeMeasureArmed);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        PixelOf(Vec3D(-0.85, -0.9, 0), x0, y0);  // inside the plate, off the corners' tolerance
+        PixelOf(Vec3D(0.9, 0.85, 0), x1, y1);
+        Drag(x0, y0, x1, y1);
+        EXPECT_EQ(panel->GetMode(), KELViewOptPanel::kModeNormal);
+        ASSERT_EQ(prompter.texts.size(), 1u);
+        Vec3D p1, p2, direction;
+        double length = 0.0;
+        int node1 = 0, node2 = 0;
+        ASSERT_EQ(std::sscanf(prompter.texts[0].c_str(),
+                              "Length: %lf\nFirst Node ID: %d\nFirst Point: (%lf, %lf, %lf)\nSecond Node ID: %d\n"
+                              "Second Point: (%lf, %lf, %lf)\nDirection: (%lf, %lf, %lf)",
+                              &length, &node1, &p1.x, &p1.y, &p1.z, &node2, &p2.x, &p2.y, &p2.z, &direction.x,
+                              &direction.y, &direction.z),
+                  12)
+            << prompter.texts[0];
+        EXPECT_EQ(node1, 11);
+        EXPECT_EQ(node2, 13);
+        EXPECT_EQ(p1, Vec3D(-1, -1, 0));
+        EXPECT_EQ(p2, Vec3D(1, 1, 0));
+        EXPECT_NEAR(length, 2.0 * std::sqrt(2.0), 5e-6);  // six significant digits
+        EXPECT_NEAR((direction - Vec3D(1, 1, 0) * (1.0 / std::sqrt(2.0))).Length(), 0.0, 1e-5);
+        EXPECT_EQ(prompter.asked[0].title, "Measurement");
+    }
 }
 
+// A click without a drag reports the nearest node of the picked face and its own place, with the
+// mesh shown or not.
 TEST_F(ViewPanelToolsTest, MeasurementWithoutMovingReportsTheFirstPointOnly)
 {
-    BoxTextPrompter prompter;
-    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
-    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_MEASURE_MODE), nullptr);
-    int x = 0, y = 0;
-    PixelOf(Vec3D(1, -1, 0), x, y);
-    Click(x, y, 0);
-    ASSERT_EQ(prompter.texts.size(), 1u);
-    Vec3D point;
-    int node = 0;
-    ASSERT_EQ(std::sscanf(prompter.texts[0].c_str(), "Node ID: %d\nSelected Point: (%lf, %lf, %lf)\n", &node,
-                          &point.x, &point.y, &point.z),
-              4)
-        << prompter.texts[0];
-    EXPECT_EQ(node, 12);
-    EXPECT_NEAR((point - Vec3D(1, -1, 0)).Length(), 0.0, 0.05);
-    EXPECT_EQ(prompter.texts[0].find("Length"), std::string::npos);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "pick mode " << mode);
+        display->SetPickMode(mode);
+        BoxTextPrompter prompter;
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_MEASURE_MODE), nullptr);
+        int x = 0, y = 0;
+        PixelOf(Vec3D(0.8, -0.85, 0), x, y);
+        Click(x, y, 0);
+        ASSERT_EQ(prompter.texts.size(), 1u);
+        Vec3D point;
+        int node = 0;
+        ASSERT_EQ(std::sscanf(prompter.texts[0].c_str(), "Node ID: %d\nSelected Point: (%lf, %lf, %lf)\n", &node,
+                              &point.x, &point.y, &point.z),
+                  4)
+            << prompter.texts[0];
+        EXPECT_EQ(node, 12);
+        EXPECT_EQ(point, Vec3D(1, -1, 0));
+        EXPECT_EQ(prompter.texts[0].find("Length"), std::string::npos);
+    }
 }
 
 TEST_F(ViewPanelToolsTest, MeasurementStartingOffThePlateEndsTheMode)

@@ -46,6 +46,8 @@ FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
 constexpr FXuint kButton = static_cast<FXuint>(BUTTON_NORMAL) | LAYOUT_FILL_X | ICON_AFTER_TEXT;
 constexpr FXuint kGroove = static_cast<FXuint>(FRAME_GROOVE) | LAYOUT_FILL_X;
+// The 3-D pane's least width: what a canvas given no size asks for.
+constexpr FXint kViewPaneWidth = 400;
 // The life plot's menu items: the two image exports (always there), "Format X Axis...", "Format Y
 // Axis..." and "Labels...".
 constexpr unsigned kLifePlotMenus = 0x70000;
@@ -289,6 +291,10 @@ void FatigueLifing::BuildControls()
     auto* viewFrame = new FXVerticalFrame(this, FXuint(FRAME_SUNKEN) | LAYOUT_FILL_Y | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0,
                                           0, 0);
     canvas = new KELCanvas(viewFrame, getApp(), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y, 1, 1);
+    // The canvas asks for the size it was last laid out at: a layout before the window is sized
+    // (the integration's progress window runs events at creation) would leave it a pixel wide.
+    // The strut keeps the pane as wide as a canvas given no size asks to be.
+    new FXFrame(viewFrame, FXuint(FRAME_NONE) | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, kViewPaneWidth, 0);
     viewPanel = new KELViewOptPanel(this, canvas, view, viewDisplay.get(), this, nullptr, this, this,
                                     KELViewOptPanel::kAllParts);
 
@@ -347,7 +353,8 @@ void FatigueLifing::BuildControls()
     auto* plotColumn = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     auto* plotFrame = new FXHorizontalFrame(plotColumn, FXuint(FRAME_SUNKEN) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     PlotSettings settings;
-    plot = new KELMXYPlot(plotFrame, settings, nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0, doubled ? 1024 : 512,
+    // The plot takes its share of a wider window; its own default is its opening width.
+    plot = new KELMXYPlot(plotFrame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, doubled ? 1024 : 512,
                           0);
     plotManager.AddPlot(plot);
     plotManager.BuildMenus(plotColumn, kLifePlotMenus);

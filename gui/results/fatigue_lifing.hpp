@@ -105,6 +105,10 @@ class FatigueLifing : public FX::FXHorizontalFrame,
     FXDECLARE(FatigueLifing)
 
 public:
+    /// The decorations of the window that holds the dialog: it is resized (the view and the plot
+    /// take the room) and closed by the window manager's close button as by Escape.
+    static constexpr FX::FXuint kWindowDecor = FX::DECOR_TITLE | FX::DECOR_BORDER | FX::DECOR_RESIZE | FX::DECOR_CLOSE;
+
     enum {
         ID_READ_SIF = FX::FXHorizontalFrame::ID_LAST,
         ID_SET_PARAMS,

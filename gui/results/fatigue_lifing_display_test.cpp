@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/growth_params/life_panel.hpp"
 #include "gui/kit/dialogs/file_output_preview.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "gui/kit/controls/kel_report_text.hpp"
 #include "gui/kit/plots/plot_options.hpp"
@@ -30,7 +33,14 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fatigue/through_crack_history.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/plot_layout_testing.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
+
+// After the dialog's headers: Xlib's event macros (KeyPress and the like) would rename their operations.
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 
@@ -109,6 +119,56 @@ TEST_F(FatigueLifingDisplay, ClosedFormLifeInThePlotAndTheSummary)
     window->layout();
     WaitLaidOut(window);
     Screenshot("/tmp/fatlife_screens/fatigue_life.png");
+}
+
+// The window of the fatigue life as the command opens it, over a grown history whose life is
+// computed (the integration's progress window runs events while the dialog is made): at its
+// opening size the 3-D pane is there and the plot is laid out; it can be made smaller and
+// larger, the plot following each size; Escape and the window manager's close end it.
+TEST_F(FatigueLifingDisplay, TheLifeWindowOpensWithItsPaneResizesAndClosesByEscapeAndTheWindowManager)
+{
+    for (const char* road : {"Escape", "window manager close"}) {
+        SCOPED_TRACE(road);
+        auto* frame = new KELPopupFrame(window, "Fatigue life", FatigueLifing::kWindowDecor, 0, 0, 0, 0, 10, 10, 10, 10,
+                                        10, 10);
+        auto* d = new FatigueLifing(frame->contentFrame, &h.cg, &h.gp, ViewCameraSet(), &units, &units, nullptr, &flaw,
+                                    nullptr, false, 0);
+        app->create();
+        Show(frame);
+        ASSERT_TRUE(d->lifeComputed.Get());
+        const int openW = frame->getWidth(), openH = frame->getHeight();
+        EXPECT_GE(d->canvas->getWidth(), 300) << "the 3-D pane at the opening size";
+        EXPECT_GE(d->canvas->getHeight(), 300);
+        KelTest::ExpectPlotLaidOut(*d->plot, "opening size");
+        if (road[0] == 'E') {
+            FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, frame->getWidth(), frame->getHeight());
+            Capture(image, frame);
+            Keep(image, "/tmp/fatlife_screens/fatigue_life_window_opening.png");
+        }
+        // Smaller than it opens, then larger: the plot lays itself out at each size.
+        for (const auto& [w, high, name] : {std::tuple<int, int, const char*>{openW * 3 / 4, openH * 2 / 3, "smaller"},
+                                         std::tuple<int, int, const char*>{openW + 250, openH + 200, "larger"}}) {
+            frame->resize(w, high);
+            ASSERT_TRUE(WaitFor([&] { return frame->getWidth() == w && !app->hasChore(frame, FX::FXShell::ID_LAYOUT); },
+                                std::string("the window ") + name));
+            RunIdle();
+            KelTest::ExpectPlotLaidOut(*d->plot, name);
+            if (road[0] == 'E') {
+                FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, frame->getWidth(), frame->getHeight());
+                Capture(image, frame);
+                Keep(image, std::string("/tmp/fatlife_screens/fatigue_life_window_") + name + ".png");
+            }
+        }
+        EXPECT_GT(d->plot->getWidth(), 600) << "the plot takes its share of a wider window";
+        if (road[0] == 'E') {
+            frame->setFocus();
+            ASSERT_TRUE(KelTest::SendXKey(frame, XK_Escape, 0));
+        } else {
+            ASSERT_TRUE(KelTest::SendXDeleteWindow(frame));
+        }
+        EXPECT_TRUE(WaitFor([&] { return !frame->shown(); }, "the window closed"));
+        delete frame;
+    }
 }
 
 TEST_F(FatigueLifingDisplay, CycleWindowRunsAndGoesWithTheReporter)

@@ -172,6 +172,9 @@ class CmdSIFWizard : public KelAppCommand {
 public:
     explicit CmdSIFWizard(KelvaneObject* app);
     Kui::KuiStateToken* Execute() override;
+    /// How the command ends once SIFs are computed, and the analysis's own SIF road with it:
+    /// the SIF window over the newest crack step (a box when that step has no fronts).
+    static void ShowNewestSifs(KelvaneObject& app);
 };
 
 class CmdGrowCrackWizard : public KelAppCommand {

@@ -53,22 +53,24 @@ void FollowBaseNameDirectory(KelvaneObject& app, const KTools::String& baseName)
 
 // SIFs of the new results, the growth integration where a growth history asks for it, and the
 // database file rewritten with them.
-void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
+// True when the SIFs were computed (the database rewritten or its failure shown).
+bool ComputeSifsAndUpdateDatabase(KelvaneObject& app)
 {
     KELCore& core = *app.core;
     const SifCompParams params = KelCmd::PrepareSifParams(app);
     try {
         // A cancelled computation leaves the SIFs as they were and the database as it is.
-        if (!ComputeSifsUnderStatus(app, [&] { core.ComputeSif(params, true); })) return;
+        if (!ComputeSifsUnderStatus(app, [&] { core.ComputeSif(params, true); })) return false;
         const bool growthSet = (core.ModelState() & KELCore::kStateGrowthParams) != 0 && core.StoredGrowthParams();
         if (growthSet && core.StoredGrowthParams()->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
             core.CrackHistory() && core.CrackHistory()->steps.Count() > 1)
             core.IntegrateStep(-1);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
-        return;
+        return false;
     }
     KelCmd::RewriteLastDatabase(app);
+    return true;
 }
 
 void RunStaticAnalysis(KelvaneObject& app)
@@ -146,10 +148,15 @@ void RunStaticAnalysis(KelvaneObject& app)
         core->DiscardResults();
         return;
     }
-    if ((core->ModelState() & KELCore::kStateFlawFronts) != 0 && !filesOnly &&
-        AskYesNo(app, "Update .fdb", KTools::Translate("Compute SIF's and update the .fdb file?")))
-        ComputeSifsAndUpdateDatabase(app);
+    const bool sifs = (core->ModelState() & KELCore::kStateFlawFronts) != 0 && !filesOnly &&
+                      AskYesNo(app, "Update .fdb", KTools::Translate("Compute SIF's and update the .fdb file?")) &&
+                      ComputeSifsAndUpdateDatabase(app);
     app.UpdateWindowTitle();
+    if (sifs) {
+        // The road ends as the menu's "Compute SIF's..." does.
+        window->ShowStatusText(KTools::Translate("SIFs computed."));
+        CmdSIFWizard::ShowNewestSifs(app);
+    }
 }
 
 }  // namespace

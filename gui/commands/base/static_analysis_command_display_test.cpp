@@ -88,6 +88,11 @@ public:
     {
         sifGiven = params;
         FakeCore::ComputeSif(params, raiseErrors);
+        // As a computation leaves the history: the newest crack step holds a front.
+        std::unique_ptr<CrackGrowth>& history = KelTest::GrowthOf(*this).crackGrowth;
+        if (!history) history = std::make_unique<CrackGrowth>();
+        const int newest = std::max(0, history->steps.Count() - 1);
+        if (history->steps.Count() == 0 || history->steps[newest].fronts.Count() == 0) history->EnsureFront(newest, 0);
         if (afterSif) afterSif();
     }
     bool SetWorkingDirectory(const KTools::String& directory) override
@@ -281,7 +286,14 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     for (const auto& entry : fs::directory_iterator(caseDir))
         EXPECT_EQ(entry.path().filename().string().find(KTools::AtomicFile::kTemporaryTag), std::string::npos)
             << entry.path();
-    EXPECT_EQ(Status(), "Ready.");
+    // The road ends as the menu's "Compute SIF's..." does: the status line and the SIF window.
+    EXPECT_EQ(Status(), "SIFs computed.");
+    int sifWindows = 0;
+    for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
+        if (auto* top = dynamic_cast<FX::FXTopWindow*>(w); top != nullptr && top->shown() &&
+                                                           top->getTitle().find("Stress intensity factors") == 0)
+            ++sifWindows;
+    EXPECT_EQ(sifWindows, 1);
 }
 
 TEST_F(StaticAnalysisCommandTest, AFailedRewriteShowsTheErrorAndKeepsTheOldDatabase)

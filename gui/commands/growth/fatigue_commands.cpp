@@ -218,7 +218,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
     const FXString title = KTools::Translate("Fatigue life");
-    constexpr FXuint kDecor = DECOR_TITLE | DECOR_BORDER;
+    constexpr FXuint kDecor = FatigueLifing::kWindowDecor;
 
     if (!core.CurrentModel()) {
         // Without a model the dialog starts from nothing and nothing goes to the core.

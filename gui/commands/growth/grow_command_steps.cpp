@@ -17,6 +17,7 @@
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
@@ -237,6 +238,14 @@ ViewCameraSet CurrentViewRecord(KELMainWindow* window)
     return view;
 }
 
+void RemakeCrackViews(KelvaneObject& app)
+{
+    bool perspective = true;
+    if (app.mainWindow != nullptr && app.mainWindow->SidePanel() != nullptr)
+        perspective = app.mainWindow->SidePanel()->GetCamera().perspective;
+    app.MakeCrackNamedViews(perspective);
+}
+
 KTools::String AskFlawFile(FX::FXWindow* owner, bool wanted)
 {
     if (!wanted) return {};
@@ -278,6 +287,7 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
 
     if ((core->ModelState() & KELCore::kGrowthStepMeshed) != 0) {
         app.RebuildDisplay();
+        RemakeCrackViews(app);
         if (afterRebuild) afterRebuild();
         core->DiscardResults();
         window->ClearStatusText();

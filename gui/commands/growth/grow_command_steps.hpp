@@ -122,6 +122,11 @@ GrowthWizardInputs LoadGrowthWizardInputs(KCore::KELCore& core);
 /// The 3-D canvas's current view record (an empty one without a canvas or view).
 ViewCameraSet CurrentViewRecord(KELMainWindow* window);
 
+/// The named crack views made again over the crack as it now is (every front it grew through),
+/// in the projection the main view shows: after every growth step, so that "(crack)" frames the
+/// grown crack, not the inserted one.
+void RemakeCrackViews(KelvaneObject& app);
+
 /// When `wanted`, asks for a flaw file (".crk"); a chosen file is made at once and its name
 /// answered. Empty without a choice.
 KTools::String AskFlawFile(FX::FXWindow* owner, bool wanted);

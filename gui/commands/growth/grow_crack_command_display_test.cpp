@@ -3,6 +3,7 @@
 // growth step succeeds, throws, is cancelled or returns without a new mesh, and the model, flaw
 // and results are checked against the ones the test set before. What the command hands the core
 // is also recorded by a real core and compared with a line written by hand.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,8 +41,10 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/views/view_mngr_base.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/windows/grow_command_testing.hpp"
 #include "testsupport/records/growth_param_records.hpp"
@@ -233,6 +236,62 @@ TEST_F(GrowCrackCommandTest, ASuccessfulStepStoresTheWizardsRecordsThenGrowsAndD
     EXPECT_TRUE(core.CurrentModel()->HasNode(2));
     EXPECT_EQ(Status(), "Ready.");
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+}
+
+// After a step the saved view "(crack)" frames the crack as grown: the patches and every front
+// of the history, the new one far beyond the inserted patches, are inside its field of view.
+// The view of the inserted crack, saved before, is replaced.
+TEST_F(GrowCrackCommandTest, AStepMakesTheCrackViewFrameTheGrownCrack)
+{
+    using KTools::Vec3D;
+    const std::vector<Vec3D> corners = {{0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {4, 1, 0}};
+    const std::vector<Vec3D> grown = {{9, -2, 0}, {10, 0.5, 0}, {9, 3, 0}};
+    core.step = [&] {
+        auto flaw = std::make_unique<FlawGeometry>(FlawGeometry::kCrack, 0, TemplateParams());
+        flaw->AddPatch(1, 2, 3, FlawTesting::FlatPatch(corners[0], corners[1], corners[2]));
+        flaw->AddPatch(2, 4, 3, FlawTesting::FlatPatch(corners[1], corners[3], corners[2]));
+        flaw->RebuildVertices();
+        flaw->fronts.Append(KTools::List<int>{2, 4});
+        KelTest::FlawsOf(core).flawGeometry = std::move(flaw);
+        CrackStep step;
+        CrackFront front;
+        for (const Vec3D& p : grown) {
+            FrontPoint point;
+            point.mask = FrontPoint::kCoord;
+            point.Coord = p;
+            front.points.Append(point);
+        }
+        step.fronts.Append(front);
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(step);
+        KelTest::SetModelState(core, core.ModelState() | KELCore::kGrowthStepMeshed);
+    };
+    KELView::Camera inserted;  // looks at the inserted patches only
+    inserted.centre = Vec3D(2, 0.5, 0);
+    inserted.eye = Vec3D(2, 0.5, 8);
+    ViewMngrBase& views = ViewMngrBase::Instance();
+    views.AddView("(crack)", inserted);
+    // Whether `p` lies within the cone of the camera's vertical field of view (the narrower one).
+    auto sees = [](const KELView::Camera& camera, const Vec3D& p) {
+        const Vec3D axis = camera.centre - camera.eye, to = p - camera.eye;
+        const double cosine = axis.Dot(to) / (axis.Length() * to.Length());
+        return cosine >= std::cos(0.5 * camera.fieldOfView * M_PI / 180.0);
+    };
+    ASSERT_FALSE(sees(inserted, grown[1]));  // the fault the step mends: the grown front is outside
+    WizardPrompter prompter;
+    prompter.Answer(kFinish);
+    command->Execute();
+
+    KELView::Camera framed;
+    ASSERT_TRUE(views.GetViewCamera("(crack)", framed));
+    KTools::List<KTools::String> names;
+    views.GetViewNames(names);
+    int crackViews = 0;
+    for (const KTools::String& name : names) crackViews += name == KTools::String("(crack)") ? 1 : 0;
+    EXPECT_EQ(crackViews, 1);  // the inserted crack's view replaced, not kept beside
+    EXPECT_NE(framed, inserted);
+    for (const Vec3D& p : corners) EXPECT_TRUE(sees(framed, p)) << p.x << " " << p.y;
+    for (const Vec3D& p : grown) EXPECT_TRUE(sees(framed, p)) << p.x << " " << p.y;
+    views.Reset();
 }
 
 // Every way the core's step can fail puts back the model, flaw and results of before the step,

@@ -238,8 +238,9 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
                           "Reread the .fdb file for last step before attempting to grow again.", FX::MBOX_OK_CANCEL);
     }
 
-    // 13. The model display.
+    // 13. The model display, and the crack views over the crack as grown.
     app->RebuildDisplay();
+    KelCmd::RemakeCrackViews(*app);
 
     // 14. The core points at the last step database written.
     // An open step count lets the core grow past the plan's count: the steps it reports as

@@ -108,19 +108,24 @@ Kui::KuiStateToken* CmdSIFWizard::Execute()
 {
     KelvaneObject& app = *App();
     if (!app.ComputeSifs()) return nullptr;
+    ShowNewestSifs(app);
+    return nullptr;
+}
+
+void CmdSIFWizard::ShowNewestSifs(KelvaneObject& app)
+{
     KCore::KELCore& core = *app.core;
     core.GetGrowthParams();
     CrackGrowth& growth = core.GetCrackGrowth();
     if (growth.steps.Count() == 0 || growth.steps[growth.steps.Count() - 1].fronts.Count() == 0) {
         InformationBox(app, "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined.");
-        return nullptr;
+        return;
     }
     SifCompParams& options = core.GetSifCompParams();
     const KELView::Camera camera = MainViewCamera(app);
     OpenResultWindow(app, SifWindowTitle(options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
         NewSifDialog(app, frame, window, camera, &growth, app.modelDisplay.get());
     });
-    return nullptr;
 }
 
 Kui::KuiStateToken* CmdSIFAll::Execute()

@@ -1,5 +1,8 @@
 #include "gui/kit/dialogs/kel_top_levels.hpp"
 
+#include <fxkeys.h>
+
+#include "gui/base/window_placement.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -93,6 +96,9 @@ KELPopupFrame::KELPopupFrame(FXWindow* owner, const FXString& title, FXuint opts
 
 FXDEFMAP(KELPopupNonModal) KELPopupNonModalMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXDialogBox::ID_CANCEL, KELPopupNonModal::onCmdDismiss),
+    // The window manager's close (its title-bar X) and Escape end it as Dismiss does.
+    FXMAPFUNC(SEL_CLOSE, 0, KELPopupNonModal::onCmdDismiss),
+    FXMAPFUNC(SEL_KEYPRESS, 0, KELPopupNonModal::onKeyPress),
 };
 
 FXIMPLEMENT(KELPopupNonModal, KELTopLevel, KELPopupNonModalMap, ARRAYNUMBER(KELPopupNonModalMap))
@@ -107,6 +113,26 @@ KELPopupNonModal::KELPopupNonModal(FXWindow* owner, const FXString& title, FXuin
                                  BUTTON_DEFAULT | kButtonOpts, 0, 0, 0, 0, 12, 12, 2, 2);
     new FXHorizontalSeparator(packer, kSeparatorOpts, 0, 0, 0, 0, 1, 1, 0, 0);
     contentFrame = new FXVerticalFrame(packer, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+}
+
+long KELPopupNonModal::onKeyPress(FXObject* sender, FXSelector sel, void* ptr)
+{
+    // The focused widget and the accelerators first; an Escape nothing took dismisses.
+    if (KELTopLevel::onKeyPress(sender, sel, ptr) != 0) return 1;
+    if (static_cast<const FXEvent*>(ptr)->code == KEY_Escape)
+        return onCmdDismiss(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    return 0;
+}
+
+void KELPopupNonModal::ShowBeside(FXWindow* panel)
+{
+    FXint x = 0, y = 0;
+    panel->translateCoordinatesTo(x, y, getRoot(), 0, 0);
+    const KelPlace::Rect placed =
+        KelPlace::BesidePanel({x, y, panel->getWidth(), panel->getHeight()}, getDefaultWidth(), getDefaultHeight(),
+                              {0, 0, getRoot()->getWidth(), getRoot()->getHeight()});
+    position(placed.x, placed.y, placed.width, placed.height);
+    show(PLACEMENT_DEFAULT);
 }
 
 long KELPopupNonModal::onCmdDismiss(FXObject*, FXSelector, void*)

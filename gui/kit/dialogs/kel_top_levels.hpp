@@ -83,7 +83,8 @@ protected:
 };
 
 /// A non-modal pop-up with "Dismiss" (id 60): tells its target SEL_CLOSE with its message id,
-/// then deletes itself; the owner drops its pointer in that handler.
+/// then deletes itself; the owner drops its pointer in that handler. Escape and the window
+/// manager's close end it the same way.
 class KELPopupNonModal : public KELTopLevel, public KELBaseMixin {
     FXDECLARE(KELPopupNonModal)
 
@@ -92,6 +93,11 @@ public:
                      FX::FXint x = 0, FX::FXint y = 0, FX::FXint w = 0, FX::FXint h = 0);
 
     long onCmdDismiss(FX::FXObject*, FX::FXSelector, void*);
+    long onKeyPress(FX::FXObject*, FX::FXSelector, void*);
+
+    /// Shows the created pop-up at its own size beside `panel` (KelPlace::BesidePanel), so that
+    /// it covers none of the panel's buttons.
+    void ShowBeside(FX::FXWindow* panel);
 
     FX::FXPacker* packer = nullptr;
     FX::FXHorizontalFrame* buttonRow = nullptr;

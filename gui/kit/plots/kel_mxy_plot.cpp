@@ -6,6 +6,7 @@
 
 #include "display/math/eqn_renderer.hpp"
 #include "display/math/math_text_engine.hpp"
+#include "gui/base/plot_layout.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 
@@ -61,6 +62,8 @@ KELMXYPlot::Label& KELMXYPlot::Label::operator=(Label&& other) noexcept
         y = other.y;
         width = other.width;
         height = other.height;
+        top = other.top;
+        shown = other.shown;
         text = std::move(other.text);
         image = other.image;
         other.image = nullptr;
@@ -72,7 +75,8 @@ KELMXYPlot::Label& KELMXYPlot::Label::operator=(Label&& other) noexcept
 
 void KELMXYPlot::Label::Reset()
 {
-    x = y = width = height = 0;
+    x = y = width = height = top = 0;
+    shown = true;
     text = KTools::String();
     delete image;
     image = nullptr;
@@ -165,6 +169,19 @@ FX::FXint KELMXYPlot::getDefaultHeight()
 {
     ReadEqnScale();
     return (options & FX::LAYOUT_FIX_HEIGHT) != 0 ? getHeight() : 400;
+}
+
+void KELMXYPlot::layout()
+{
+    const bool resized = width != lastLayoutWidth_ || height != lastLayoutHeight_;
+    FX::FXCanvas::layout();
+    if (!resized) return;
+    lastLayoutWidth_ = width;
+    lastLayoutHeight_ = height;
+    if (laidOut_ && curves.Count() > 0) {
+        UpdateTransform();
+        update();
+    }
 }
 
 void KELMXYPlot::SetSettings(const PlotSettings& settings)
@@ -389,76 +406,134 @@ int KELMXYPlot::LabelTop(const Label& label, int y, FontRole role) const
     return label.image != nullptr ? y : y + Font(role)->getFontAscent();
 }
 
+void KELMXYPlot::PlaceAt(Label& label, int x, int topEdge, FontRole role) const
+{
+    label.x = x;
+    label.top = topEdge;
+    label.y = LabelTop(label, topEdge, role);
+}
+
 void KELMXYPlot::LayoutPlotArea()
 {
-    const int m = margin_;
-    int a = 0;
-    for (int i = 0; i < titles_.Count(); ++i) a += titles_[i].height;
-    if (titles_.Count() > 1) a += titles_.Count() * m;
-    top_ = titles_.Count() > 0 ? a + 2 * m : Font(kLabel)->getFontAscent() + m;
-    int c = 0, d = 0;
-    for (int i = 0; i < xTickLabels_.Count(); ++i) c = std::max(c, xTickLabels_[i].height);
-    for (int i = 0; i < extraXLabels_.Count(); ++i) d = std::max(d, extraXLabels_[i].height);
-    height_ = H() - top_ - 2 * m - c;
-    if (settings_.xTitle.Length() > 0) height_ = H() - xTitle_.height - top_ - 3 * m - c;
-    if (d > 0) height_ -= m + d;
-    int l = 0;
-    for (int i = 0; i < yTickLabels_.Count(); ++i) l = std::max(l, yTickLabels_[i].width);
-    left_ = 2 * m + l;
-    if (settings_.yTitle.Length() > 0) left_ = yTitle_.width + 3 * m + l;
-    const int lastWidth = xTickLabels_.Count() > 0 ? xTickLabels_[-1].width : 0;
-    width_ = W() - lastWidth / 2 - left_ - m;
+    PlotLayout::Sizes sizes;
+    sizes.width = W();
+    sizes.height = H();
+    sizes.margin = margin_;
+    for (int i = 0; i < titles_.Count(); ++i) sizes.titleHeights.Append(titles_[i].height);
+    sizes.plainTop = Font(kLabel)->getFontAscent() + margin_;
+    for (int i = 0; i < xTickLabels_.Count(); ++i) sizes.xTickHeight = std::max(sizes.xTickHeight, xTickLabels_[i].height);
+    for (int i = 0; i < extraXLabels_.Count(); ++i)
+        sizes.extraXHeight = std::max(sizes.extraXHeight, extraXLabels_[i].height);
+    if (settings_.xTitle.Length() > 0) {
+        sizes.xTitleHeight = xTitle_.height;
+        sizes.xTitleWidth = xTitle_.width;
+    }
+    if (settings_.yTitle.Length() > 0) {
+        sizes.yTitleWidth = yTitle_.width;
+        sizes.yTitleHeight = yTitle_.height;
+    }
+    for (int i = 0; i < yTickLabels_.Count(); ++i) {
+        sizes.yTickWidth = std::max(sizes.yTickWidth, yTickLabels_[i].width);
+        sizes.yTickHeight = std::max(sizes.yTickHeight, yTickLabels_[i].height);
+    }
+    sizes.lastXTickWidth = xTickLabels_.Count() > 0 ? xTickLabels_[-1].width : 0;
+    const PlotLayout::Box box = PlotLayout::PlaceBox(sizes);
+    left_ = box.left;
+    top_ = box.top;
+    width_ = box.width;
+    height_ = box.height;
+    titleTops_ = PlotLayout::TitleTops(sizes, box.titleLines);
+    xTitle_.shown = box.xTitle;
+    yTitle_.shown = box.yTitle;
 }
 
 void KELMXYPlot::PlaceTitles()
 {
     const int m = margin_;
-    int y = m;
     for (int i = 0; i < titles_.Count(); ++i) {
         Label& t = titles_[i];
-        t.x = (W() - t.width) / 2;
-        t.y = LabelTop(t, y, kTitle);
-        y += t.height + m;
+        // A line wider than the window keeps its row but is left out: it would be cut at both ends.
+        t.shown = i < titleTops_.Count() && t.width <= W() - 2 * m;
+        PlaceAt(t, (W() - t.width) / 2, t.shown ? titleTops_[i] : 0, kTitle);
     }
     if (settings_.xTitle.Length() > 0) {
-        xTitle_.x = (width_ - xTitle_.width) / 2 + left_;
-        xTitle_.y = xTitle_.image != nullptr ? H() - xTitle_.height - m : H() - m - Font(kAxis)->getFontDescent();
+        // Centred under the box, but held inside the window when the box is narrower than it.
+        xTitle_.x = std::clamp((width_ - xTitle_.width) / 2 + left_, m, std::max(m, W() - m - xTitle_.width));
+        if (xTitle_.image != nullptr) {
+            xTitle_.y = xTitle_.top = H() - xTitle_.height - m;
+        } else {
+            xTitle_.y = H() - m - Font(kAxis)->getFontDescent();
+            xTitle_.top = xTitle_.y - Font(kAxis)->getFontAscent();
+        }
     }
     if (settings_.yTitle.Length() > 0) {
         yTitle_.x = m;
-        yTitle_.y = (height_ - yTitle_.height) / 2 + top_;
+        yTitle_.y = yTitle_.top = (height_ - yTitle_.height) / 2 + top_;
     }
 }
+
+namespace {
+
+// Leaves out the labels that would touch their neighbours along an axis: `across` picks the
+// centre and the extent of a label along it.
+template <class Labels, class Across>
+void SpaceOut(Labels& labels, int count, int gap, Across across)
+{
+    KTools::List<int> centres, extents;
+    for (int i = 0; i < count; ++i) {
+        const auto [centre, extent] = across(labels[i]);
+        centres.Append(centre);
+        extents.Append(extent);
+    }
+    const KTools::List<bool> shown = PlotLayout::SpacedLabels(centres, extents, gap);
+    for (int i = 0; i < count; ++i) labels[i].shown = shown[i];
+}
+
+}  // namespace
 
 void KELMXYPlot::PlaceXTickLabels()
 {
     const int m = margin_;
     const int y0 = top_ + height_ + m;
-    for (int i = 0; i < xTickLabels_.Count() && i < x_.labelPositions.Count(); ++i) {
+    const int placed = std::min(xTickLabels_.Count(), x_.labelPositions.Count());
+    for (int i = 0; i < placed; ++i) {
         Label& t = xTickLabels_[i];
-        t.x = PixelX(x_.labelPositions[i]) - t.width / 2;
-        t.y = LabelTop(t, y0, kLabel);
+        PlaceAt(t, PixelX(x_.labelPositions[i]) - t.width / 2, y0, kLabel);
     }
+    for (int i = placed; i < xTickLabels_.Count(); ++i) xTickLabels_[i].shown = false;
+    SpaceOut(xTickLabels_, placed, m, [](const Label& t) { return std::pair<int, int>(t.x + t.width / 2, t.width); });
     if (extraXLabels_.Count() == 0 || xTickLabels_.Count() == 0) return;
     int c = 0;
     for (int i = 0; i < xTickLabels_.Count(); ++i) c = std::max(c, xTickLabels_[i].height);
     const int y1 = y0 + c + m;
-    for (int i = 0; i < extraXLabels_.Count() && i < settings_.extraXLabels.Count(); ++i) {
+    const int extra = std::min(extraXLabels_.Count(), settings_.extraXLabels.Count());
+    for (int i = 0; i < extra; ++i) {
         Label& t = extraXLabels_[i];
-        t.x = PixelX(settings_.extraXLabels[i].first) - t.width / 2;
-        t.y = LabelTop(t, y1, kLabel);
+        PlaceAt(t, PixelX(settings_.extraXLabels[i].first) - t.width / 2, y1, kLabel);
     }
+    for (int i = extra; i < extraXLabels_.Count(); ++i) extraXLabels_[i].shown = false;
+    SpaceOut(extraXLabels_, extra, m, [](const Label& t) { return std::pair<int, int>(t.x + t.width / 2, t.width); });
 }
 
 void KELMXYPlot::PlaceYTickLabels()
 {
     const int m = margin_;
-    for (int i = 0; i < yTickLabels_.Count() && i < y_.labelPositions.Count(); ++i) {
+    const int placed = std::min(yTickLabels_.Count(), y_.labelPositions.Count());
+    for (int i = 0; i < placed; ++i) {
         const double u = y_.labelPositions[i];
         Label& t = yTickLabels_[i];
-        t.x = left_ - m - t.width;
-        t.y = t.image != nullptr ? PixelY(u) - t.height / 2
-                                 : PixelY(u) + Font(kLabel)->getFontAscent() - t.height / 2;
+        PlaceAt(t, left_ - m - t.width, PixelY(u) - t.height / 2, kLabel);
+    }
+    for (int i = placed; i < yTickLabels_.Count(); ++i) yTickLabels_[i].shown = false;
+    SpaceOut(yTickLabels_, placed, 1, [](const Label& t) { return std::pair<int, int>(t.top + t.height / 2, t.height); });
+    // In the corner below the box's left edge the lowest y label and the first x label may
+    // meet: the x label row stays whole, the y label makes way.
+    auto box = [](const Label& t) { return PlotLayout::Rect{t.x, t.top, t.width, t.height}; };
+    for (int i = 0; i < placed; ++i) {
+        if (!yTickLabels_[i].shown) continue;
+        for (int j = 0; j < xTickLabels_.Count() && yTickLabels_[i].shown; ++j)
+            if (xTickLabels_[j].shown && PlotLayout::Meet(box(yTickLabels_[i]), box(xTickLabels_[j])))
+                yTickLabels_[i].shown = false;
     }
 }
 
@@ -488,8 +563,7 @@ void KELMXYPlot::PlaceLegend()
     int y = legendY_ + b;
     for (int i = 0; i < legendLabels_.Count(); ++i) {
         Label& t = legendLabels_[i];
-        t.x = legendX_ + 2 * b + sampleLength_;
-        t.y = LabelTop(t, y, kLabel);
+        PlaceAt(t, legendX_ + 2 * b + sampleLength_, y, kLabel);
         legendRows_.Append(y + t.height / 2);
         y += t.height + b;
     }
@@ -509,8 +583,7 @@ void KELMXYPlot::PlaceInfoBox()
     int y = infoY_ + b;
     for (int i = 0; i < infoLabels_.Count(); ++i) {
         Label& t = infoLabels_[i];
-        t.x = infoX_ + (infoW_ - t.width) / 2;
-        t.y = LabelTop(t, y, kLabel);
+        PlaceAt(t, infoX_ + (infoW_ - t.width) / 2, y, kLabel);
         y += t.height + b;
     }
 }
@@ -541,6 +614,7 @@ long KELMXYPlot::onPaint(FX::FXObject*, FX::FXSelector, void* ptr)
 
 void KELMXYPlot::DrawLabel(FX::FXDC& dc, const Label& label) const
 {
+    if (!label.shown) return;
     if (label.image != nullptr) dc.drawImage(label.image, label.x, label.y);
     else if (label.text.Length() > 0) dc.drawText(label.x, label.y, label.text.CStr(), FX::FXuint(label.text.Length()));
 }

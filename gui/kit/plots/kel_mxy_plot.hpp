@@ -20,9 +20,12 @@ public:
     using BlockIcon = PlotBlockIcon;
 
     /// One text as laid out: top-left corner for an image, left end of the baseline for plain
-    /// text. Owns its image.
+    /// text; `top` is the top edge of its box either way. A label the layout had no room for is
+    /// not `shown`. Owns its image.
     struct Label {
         int x = 0, y = 0, width = 0, height = 0;
+        int top = 0;
+        bool shown = true;
         KTools::String text;
         FX::FXImage* image = nullptr;
 
@@ -56,6 +59,8 @@ public:
 
     FX::FXint getDefaultWidth() override;
     FX::FXint getDefaultHeight() override;
+    /// A new size lays the plot out again (UpdateTransform) and repaints it.
+    void layout() override;
 
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
 
@@ -86,6 +91,9 @@ public:
     const Axis& XAxis() const { return x_; }
     const KTools::List<Label>& XTickLabels() const { return xTickLabels_; }
     const Label& YTitleLabel() const { return yTitle_; }
+    const Label& XTitleLabel() const { return xTitle_; }
+    const KTools::List<Label>& TitleLabels() const { return titles_; }
+    const KTools::List<Label>& YTickLabels() const { return yTickLabels_; }
     const Axis& YAxis() const { return y_; }
 
     KTools::List<Curve> curves;
@@ -132,6 +140,8 @@ private:
     void PlacePointLabels();
     void PlaceBox(int position, int boxWidth, int boxHeight, int& bx, int& by) const;
     int LabelTop(const Label& label, int y, FontRole role) const;
+    /// Places `label` with the top edge of its box at `topEdge`.
+    void PlaceAt(Label& label, int x, int topEdge, FontRole role) const;
 
     void DrawLabel(FX::FXDC& dc, const Label& label) const;
     void DrawNoData(FX::FXDC& dc);
@@ -163,6 +173,8 @@ private:
 
     Axis x_, y_;
     int left_ = 0, top_ = 0, width_ = 1, height_ = 1;
+    KTools::List<int> titleTops_;  // the title lines shown, their top edges
+    int lastLayoutWidth_ = -1, lastLayoutHeight_ = -1;
     double xScale_ = 1.0, xOffset_ = 0.0, yScale_ = 1.0, yOffset_ = 0.0;
     int legendX_ = 0, legendY_ = 0, legendW_ = 0, legendH_ = 0;
     KTools::List<int> legendRows_;

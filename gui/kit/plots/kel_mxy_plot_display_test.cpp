@@ -16,6 +16,7 @@
 
 #include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/plot_layout_testing.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {
@@ -497,6 +498,74 @@ TEST_F(MXYPlotDisplay, PlotWithoutCurvesShowsTheNoDataTextCentred)
     EXPECT_GT(inkBottom, 150);
     EXPECT_LT(inkBottom - inkTop, 30);
     EXPECT_NEAR((inkLeft + inkRight) / 2.0, 200.0, 3.0);
+}
+
+// The plots of the program's windows, each as its window sets it up, laid out at the plot's
+// opening size (512 x 400), at a small size and at a wide, low one: the texts never overlap, the
+// box keeps its least size and every point is drawn in it. A title line or an axis title may
+// make way; the box never runs over them. Kept as mxy_plot_layout_<kind>_<size>.png.
+TEST_F(MXYPlotDisplay, EachKindOfPlotIsLaidOutWithoutOverlapAtItsOpeningAndSmallSizes)
+{
+    struct Kind {
+        const char* name;
+        unsigned flags;
+        std::vector<const char*> titles;
+        const char* xTitle;
+        const char* yTitle;
+        std::vector<std::pair<double, double>> points;
+        bool extraLabels;
+    };
+    const Kind kinds[] = {
+        {"life", PlotSettings().flags, {"Load Cycles vs. Crack Growth Step"}, "Crack Growth Step", "Load Cycles",
+         {{0, 0}, {5, 60000}, {10, 110000}, {20, 159544}}, false},
+        {"sif", PlotSettings().flags, {"Stress intensity factors", "Crack step 3, front 1"},
+         "Normalized distance along the front", "$K_I \\ (MPa\\sqrt{mm})$",
+         {{0, 410.5}, {0.25, 452.0}, {0.5, 470.25}, {0.75, 452.0}, {1, 410.5}}, false},
+        {"rate", PlotSettings().flags | PlotFlag::kLogX | PlotFlag::kLogY, {"Crack growth rate"},
+         "$\\Delta K$", "$da/dN$", {{30, 2.7e-8}, {100, 1e-6}, {300, 2.7e-5}, {1000, 1e-3}}, false},
+        {"schedule", PlotSettings().flags, {"Load schedule"}, "Cycle", "Load factor",
+         {{0, 0}, {1, 1}, {2, -0.5}, {3, 1}, {4, 0}}, true},
+    };
+    const struct {
+        int w, h;
+        const char* name;
+    } sizes[] = {{512, 400, "opening"}, {260, 170, "small"}, {700, 150, "low"}};
+    for (const Kind& k : kinds) {
+        PlotSettings settings;
+        settings.flags = k.flags;
+        for (const char* t : k.titles) settings.titleLines.Append(t);
+        settings.xTitle = k.xTitle;
+        settings.yTitle = k.yTitle;
+        if (k.extraLabels) {
+            settings.extraXLabels.Append({1.0, "LCF"});
+            settings.extraXLabels.Append({3.0, "HCF"});
+        }
+        KELMXYPlot::Curve curve;
+        for (const auto& [x, y] : k.points) curve.points.Append({x, y});
+        KTools::List<KELMXYPlot::Curve> curves;
+        curves.Append(curve);
+        auto* plot = new KELMXYPlot(window, settings, curves, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+        if (window->id() != 0) {  // the window is up: the plot made after it is created by hand
+            plot->create();
+            window->recalc();
+        }
+        plot->ComputeLayout();
+        for (const auto& size : sizes) {
+            const std::string what = std::string(k.name) + " at " + size.name;
+            window->resize(size.w, size.h);
+            if (!window->shown()) Show();
+            ASSERT_TRUE(WaitFor([&] {
+                return window->getWidth() == size.w && window->getHeight() == size.h &&
+                       !app->hasChore(window, FX::FXShell::ID_LAYOUT) && plot->getWidth() > size.w / 2;
+            }, "the plot at " + what));
+            RunIdle();
+            KelTest::ExpectPlotLaidOut(*plot, what);
+            FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+            Capture(shot, window);
+            Keep(shot, std::string("mxy_plot_layout_") + k.name + "_" + size.name + ".png");
+        }
+        delete plot;
+    }
 }
 
 }  // namespace

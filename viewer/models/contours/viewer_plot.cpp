@@ -21,6 +21,9 @@ KTools::List<KTools::String> PairLegendTitles(int quantity)
 
 namespace {
 
+// The legend row of a plot with nothing to show.
+constexpr const char* kNoDataItem = "$\\rm no \\ data$";
+
 KELView::Color ToColor(const Rgba& c) { return KELView::Color(c[0], c[1], c[2], c[3]); }
 
 void ContourPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptions& options,
@@ -28,17 +31,27 @@ void ContourPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptio
 {
     const std::pair<double, double> range = CommonValueRange(cracks, q);
     const ContourThresholds thresholds = PlotThresholds(q, options.thresholds);
-    const bool noValue = range.first == CrackPost::kNoValue;
-    KTools::List<double> labels, levels;
-    if (!noValue)
-        ComputeContourLevels(ChosenColourMap(options.plot).Count(), options.plot.nice_values, thresholds, range, labels,
-                             levels);
-    if (!noValue)
-        for (int k = 0; k < cracks.Count(); ++k)
-            if (cracks[k].on)
-                DrawContours(cracks[k], q, levels, CrackGroupName(k), display, options.plot, thresholds);
+    // A threshold ratio is stored as 0 where its pair has no threshold range (a constant-amplitude
+    // case without thresholds): 0 everywhere is no ratio at all, not a scale of zeros.
+    const bool noThresholds = (q == 11 || q == 12) && range.first == 0.0 && range.second == 0.0;
+    const bool noValue = range.first == CrackPost::kNoValue || noThresholds;
     legends.DeleteLegends();
-    // Without any value the level labels would come from the no-value marker: the legend stays empty.
+    if (noValue) {
+        // Nothing to scale: the shown cracks plain, and the legend says there is no data rather
+        // than showing bands without values.
+        for (int k = 0; k < cracks.Count(); ++k)
+            if (cracks[k].on) DrawCrackSurface(cracks[k], options.plot.solid_color, CrackGroupName(k), display);
+        Rgba plain = options.plot.solid_color;
+        plain[3] = 1.0f;
+        legends.ShowPairLegend({ContourLegendTitle(q, kUnitLabel)}, {KTools::String(kNoDataItem)}, {plain});
+        legends.Render();
+        return;
+    }
+    KTools::List<double> labels, levels;
+    ComputeContourLevels(ChosenColourMap(options.plot).Count(), options.plot.nice_values, thresholds, range, labels,
+                         levels);
+    for (int k = 0; k < cracks.Count(); ++k)
+        if (cracks[k].on) DrawContours(cracks[k], q, levels, CrackGroupName(k), display, options.plot, thresholds);
     legends.ShowContourLegend(ContourLegendTitle(q, kUnitLabel), labels, LegendColours(options.plot, q),
                               options.plot.contour_lines);
     legends.Render();
@@ -54,7 +67,7 @@ void PairPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptions&
     KTools::List<KTools::String> items;
     KTools::List<Rgba> rowColours;
     for (auto it = colours.Begin(); it.Valid(); it.Next()) {
-        items.Append(it.Key().IsEmpty() ? KTools::String("$\\rm no \\ data$") : it.Key());
+        items.Append(it.Key().IsEmpty() ? KTools::String(kNoDataItem) : it.Key());
         Rgba c = it.Value();
         c[3] = 1.0f;
         rowColours.Append(c);

@@ -131,9 +131,74 @@ TEST(ViewerPlot, HiddenCracksKeepAnEmptyGroupAndTheLegendIsRebuilt)
     EXPECT_EQ(current, 1);
     EXPECT_EQ(Vectors(display, "crack_0"), 0);
     EXPECT_EQ(Triangles(display, "crack_0"), 0);
-    EXPECT_EQ(legends.contours, 1);
-    EXPECT_EQ(legends.labels.Count(), 0);  // no shown crack has a value
-    EXPECT_STREQ(legends.title.CStr(), "$K_{max}^{equiv} \\ ksi");
+    // No shown crack has a value: the legend says so under the quantity's title, no empty scale.
+    EXPECT_EQ(legends.contours, 0);
+    ASSERT_EQ(legends.pairLegends, 1);
+    ASSERT_EQ(legends.titles.Count(), 1);
+    EXPECT_STREQ(legends.titles[0].CStr(), "$K_{max}^{equiv} \\ ksi");
+    ASSERT_EQ(legends.items.Count(), 1);
+    EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+}
+
+// A constant-amplitude case without thresholds: "% HCF growth" has no value at any point, and the
+// HCF pair's threshold ratio is stored as 0 for want of a threshold range. Both say "no data" and
+// paint the crack in the solid colour, not in a band; so does an LCF ratio of 0 everywhere. The
+// LCF ratios of a case with thresholds are values and are scaled as such.
+TEST(ViewerPlot, QuantitiesWithoutDataSayNoDataAndPaintTheCrackPlain)
+{
+    KTools::List<CrackPost> cracks;
+    cracks.Append(Square());
+    for (int s = 0; s < 3; ++s) {
+        cracks[0].pairs.AppendDefault();
+        for (int k = 0; k < 3; ++k) {
+            CrackPost::DamagingPairs pair;
+            pair.lcfName = "1 - 2";
+            pair.lcfRatio = 0.5 + 0.25 * s;
+            pair.hcfName = "9";
+            pair.hcfRatio = 0.0;  // as stored for a pair without a threshold range
+            cracks[0].pairs[s].Append(pair);
+        }
+    }
+    Viewer::ViewerOptions options;
+    options.plot.crack_fronts = false;
+    options.plot.solid_color = {0.2f, 0.4f, 0.6f, 0.5f};
+    KTools::List<CrackPost> zeroLcf = cracks;
+    for (auto& step : zeroLcf[0].pairs)
+        for (auto& pair : step) pair.lcfRatio = 0.0;
+    const struct {
+        int quantity;
+        bool zeroLcfRatios;
+        bool noData;
+    } cases[] = {{3, false, true}, {12, false, true}, {11, true, true}, {11, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "quantity " << c.quantity << (c.zeroLcfRatios ? ", LCF ratios 0" : ""));
+        DisplayObject display;
+        Legends legends;
+        int current = 0;
+        ASSERT_TRUE(Viewer::PlotCracks(c.zeroLcfRatios ? zeroLcf : cracks, c.quantity, current, options, "", display,
+                                       legends));
+        const DisplayObject::Group* g = display.Groups().Lookup("crack_0");
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(g->triangles);
+        if (c.noData) {
+            EXPECT_EQ(legends.contours, 0);
+            ASSERT_EQ(legends.pairLegends, 1);
+            ASSERT_EQ(legends.items.Count(), 1);
+            EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+            EXPECT_EQ(g->triangles->Count(), 2);  // the crack's two faces
+            for (const auto& t : *g->triangles) {
+                EXPECT_FLOAT_EQ(t.color.r, 0.2f);
+                EXPECT_FLOAT_EQ(t.color.g, 0.4f);
+                EXPECT_FLOAT_EQ(t.color.b, 0.6f);
+            }
+        } else {
+            EXPECT_EQ(legends.pairLegends, 0);
+            ASSERT_EQ(legends.contours, 1);
+            ASSERT_GT(legends.labels.Count(), 1);
+            EXPECT_DOUBLE_EQ(legends.labels[0], 0.5);
+            EXPECT_DOUBLE_EQ(legends.labels[legends.labels.Count() - 1], 1.0);
+        }
+    }
 }
 
 TEST(ViewerPlot, ContourPlotOverTheCommonRange)
