@@ -398,10 +398,12 @@ void KELCore::RecordArgs(const GrowthParams& p)
     if (Differs(p.eta_III, d.eta_III)) r.AddArg(Key(KParams::kGpEtaIII), p.eta_III);
     // Each retardation model with its own value, worded by the record's own codes.
     if (p.load_sequence_alg == GP::LoadSequenceAlg::MOD_GEN_WILLENBORG) {
-        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg), GP::LoadSequenceAlgWord(GP::LoadSequenceAlg::MOD_GEN_WILLENBORG));
+        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg),
+                     GP::LoadSequenceAlgWord(GP::LoadSequenceAlg::MOD_GEN_WILLENBORG));
         r.AddArg(Key(KParams::kGpWillenborgPhi0), p.willenborg_phi0);
     } else if (p.load_sequence_alg != GP::LoadSequenceAlg::RET_NONE) {
-        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg), GP::LoadSequenceAlgWord(GP::LoadSequenceAlg::GEN_WILLENBORG));
+        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg),
+                     GP::LoadSequenceAlgWord(GP::LoadSequenceAlg::GEN_WILLENBORG));
         r.AddArg(Key(KParams::kGpWillenborgShutoff), p.willenborg_shutoff);
     }
     if (p.kink_angle_strategy != 0)

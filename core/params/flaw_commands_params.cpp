@@ -13,10 +13,12 @@ constexpr WordCode kFlawKinds[] = {{0, "CRACK"}, {1, "NOTCH"}, {2, "VOID"}};
 constexpr WordCode kCrackTypes[] = {{0, "GENERIC"}, {3, "ELLIPSE"}, {1, "THRU"},   {2, "CENTER"}, {4, "LONG"},
                                     {5, "RING"},    {6, "ELONG"},   {7, "CELLIPSE"}, {8, "PCIRCLE"}, {9, "USER"},
                                     {10, "UMESH"},  {11, "NONE"},   {3, "EMESH"}};
-constexpr WordCode kNotchTypes[] = {{0, "ELLIPSE"}, {1, "THRU"}, {2, "CENTER"}, {3, "LONG"}, {4, "CELLIPSE"}, {6, "NONE"}};
+constexpr WordCode kNotchTypes[] = {{0, "ELLIPSE"}, {1, "THRU"},     {2, "CENTER"},
+                                    {3, "LONG"},    {4, "CELLIPSE"}, {6, "NONE"}};
 constexpr WordCode kVoidTypes[] = {{0, "ELLIPSOID"}, {1, "UMESH"}, {3, "NONE"}};
 // The old notch names, each with the code of the notch it names.
-constexpr WordCode kLegacyNotchNames[] = {{0, "TELLIPSE"}, {1, "TTHRU"}, {2, "TCENTER"}, {3, "TLONG"}, {4, "TCELLIPSE"}};
+constexpr WordCode kLegacyNotchNames[] = {{0, "TELLIPSE"}, {1, "TTHRU"}, {2, "TCENTER"}, {3, "TLONG"},
+                                          {4, "TCELLIPSE"}};
 
 constexpr const WordTable* kWithLegacyNotchNames[] = {&kLegacyNotchWords, nullptr};
 
@@ -95,8 +97,10 @@ const ParamFlawParam* ParamFlawTable()
     static const ParamFlawParam kRows[kParamFlawRowCount] = {
         {"flaw_type", "the kind of flaw: CRACK, NOTCH or VOID", U::None,
          KEL_PARAM_FIELD(A, flawType), T::Word, false, &kFlawKindWords},
-        {"crack_type", "the shape of a crack", U::None, KEL_PARAM_FIELD(A, crackType), T::Word, false, &kCrackTypeWords},
-        {"notch_type", "the shape of a notch", U::None, KEL_PARAM_FIELD(A, notchType), T::Word, false, &kNotchTypeWords},
+        {"crack_type", "the shape of a crack", U::None, KEL_PARAM_FIELD(A, crackType), T::Word, false,
+         &kCrackTypeWords},
+        {"notch_type", "the shape of a notch", U::None, KEL_PARAM_FIELD(A, notchType), T::Word, false,
+         &kNotchTypeWords},
         {"void_type", "the shape of a void", U::None, KEL_PARAM_FIELD(A, voidType), T::Word, false, &kVoidTypeWords},
         {"flaw_params", "the dimensions of the flaw, as its shape takes them", U::None,
          KEL_PARAM_FIELD(A, flawParams), T::Word, true, nullptr},

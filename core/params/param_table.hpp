@@ -1,8 +1,8 @@
 #pragma once
 // The pieces every command family's parameter table is made of: the value types, the word
-// tables that turn a code into its keyword word and back (KTools::WordTable), and the typed reference from a table
-// row to the field a statement writes. A table is static data: rows point at string literals and
-// word tables that live for the whole run.
+// tables that turn a code into its keyword word and back (KTools::WordTable), and the typed
+// reference from a table row to the field a statement writes. A table is static data: rows point
+// at string literals and word tables that live for the whole run.
 #include <cstddef>
 #include <iterator>
 #include <variant>

@@ -313,7 +313,8 @@ void PCmdInsertMultParamFlaw::Execute()
                      : kind == FlawGeometry::kNotch ? NotchTypeCode(word)
                                                     : VoidTypeCode(word));
         entry(flawParams.Count(), i, P::MultParamFlawKeyword(P::kMpFlawParams));
-        if (kind == FlawGeometry::kVoid && P::kVoidTypeWords.CodeOr(word, -1) == kMeshVoid && flawParams[i].Count() == 0)
+        const bool meshVoid = kind == FlawGeometry::kVoid && P::kVoidTypeWords.CodeOr(word, -1) == kMeshVoid;
+        if (meshVoid && flawParams[i].Count() == 0)
             ParameterError(core, log, String::Format("    flaw_params entry %d has no mesh scaling", i + 1));
         kinds.Append(kind);
         words.Append(word);

@@ -91,7 +91,10 @@ List<String> KclWordsOutside(const KclParamDesc& desc, const List<String>& given
     return outside;
 }
 
-bool KclRefusesOutsideWords(const KclParamDesc& desc) { return desc.words != nullptr && desc.words->UnknownTakes() == nullptr; }
+bool KclRefusesOutsideWords(const KclParamDesc& desc)
+{
+    return desc.words != nullptr && desc.words->UnknownTakes() == nullptr;
+}
 
 void KclWarnWordTaken(const KclParamDesc& desc, const String& word)
 {

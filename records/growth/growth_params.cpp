@@ -27,19 +27,22 @@ constexpr KTools::WordCode kSerrEquivSigns[] = {
     {GP::SerrEquivSign::ALWAYS_NEG, "ALWAYS_NEG"}};
 constexpr KTools::WordCode kExtensionTypes[] = {
     {GP::ExtensionType::DIST, "DIST"},     {GP::ExtensionType::CYCLES, "CYCLES"}, {GP::ExtensionType::TIME, "TIME"},
-    {GP::ExtensionType::PASSES, "PASSES"}, {GP::ExtensionType::USER, "USER"},     {GP::ExtensionType::DIST, "MEDIAN_EXT"}};
+    {GP::ExtensionType::PASSES, "PASSES"}, {GP::ExtensionType::USER, "USER"},
+    {GP::ExtensionType::DIST, "MEDIAN_EXT"}};
 constexpr KTools::WordCode kLoadSequenceAlgs[] = {{GP::LoadSequenceAlg::RET_NONE, "RET_NONE"},
                                                   {GP::LoadSequenceAlg::GEN_WILLENBORG, "GEN_WILLENBORG"},
                                                   {GP::LoadSequenceAlg::MOD_GEN_WILLENBORG, "MOD_GEN_WILLENBORG"}};
 constexpr KTools::WordCode kKinkAngleStrategies[] = {
-    {GP::KinkAngleStrategy::UNSET, "UNSET"}, {GP::KinkAngleStrategy::MTS, "MTS"},       {GP::KinkAngleStrategy::MSS, "MSS"},
-    {GP::KinkAngleStrategy::GEN, "GEN"},     {GP::KinkAngleStrategy::SERR, "SERR"},     {GP::KinkAngleStrategy::PLANAR, "PLANAR"},
+    {GP::KinkAngleStrategy::UNSET, "UNSET"}, {GP::KinkAngleStrategy::MTS, "MTS"},
+    {GP::KinkAngleStrategy::MSS, "MSS"},     {GP::KinkAngleStrategy::GEN, "GEN"},
+    {GP::KinkAngleStrategy::SERR, "SERR"},   {GP::KinkAngleStrategy::PLANAR, "PLANAR"},
     {GP::KinkAngleStrategy::USER, "USER"}};
 constexpr KTools::WordCode kKinkAngleParameters[] = {{GP::KinkAngleParameter::DELTA_K, "DELTA_K"},
                                                      {GP::KinkAngleParameter::KMAX, "KMAX"}};
 constexpr KTools::WordCode kPairingHcfLcfs[] = {{GP::PairingHcfLcf::TOTAL, "TOTAL"},
                                                 {GP::PairingHcfLcf::SIMPLIFIED, "SIMPLIFIED"}};
-constexpr KTools::WordCode kPairingMetrics[] = {{GP::PairingMetric::DELTA_K, "DELTA_K"}, {GP::PairingMetric::DADN, "DADN"}};
+constexpr KTools::WordCode kPairingMetrics[] = {{GP::PairingMetric::DELTA_K, "DELTA_K"},
+                                                {GP::PairingMetric::DADN, "DADN"}};
 constexpr KTools::WordCode kPairingOrders[] = {{GP::PairingOrder::ORDER_NONE, "ORDER_NONE"},
                                                {GP::PairingOrder::KMAX_ORDER, "KMAX_ORDER"},
                                                {GP::PairingOrder::MORE_DAMAGE_FIRST, "MORE_DAMAGE_FIRST"}};

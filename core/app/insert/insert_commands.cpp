@@ -45,12 +45,13 @@ struct TypeName {
 };
 TypeName FlawTypeName(const FlawGeometry& flaw)
 {
+    namespace P = KParams;
     switch (flaw.kind) {
-    case FlawGeometry::kCrack: return {KParams::ParamFlawKeyword(KParams::kPfCrackType), KParams::kCrackTypeWords.WordOf(
-                                                                 flaw.crack_type)};
-    case FlawGeometry::kNotch: return {KParams::ParamFlawKeyword(KParams::kPfNotchType), KParams::kNotchTypeWords.WordOf(
-                                                                 flaw.notch_type)};
-    default: return {KParams::ParamFlawKeyword(KParams::kPfVoidType), KParams::kVoidTypeWords.WordOf(flaw.void_type)};
+    case FlawGeometry::kCrack:
+        return {KParams::ParamFlawKeyword(P::kPfCrackType), KParams::kCrackTypeWords.WordOf(flaw.crack_type)};
+    case FlawGeometry::kNotch:
+        return {KParams::ParamFlawKeyword(P::kPfNotchType), KParams::kNotchTypeWords.WordOf(flaw.notch_type)};
+    default: return {KParams::ParamFlawKeyword(P::kPfVoidType), KParams::kVoidTypeWords.WordOf(flaw.void_type)};
     }
 }
 
