@@ -78,6 +78,8 @@ void WriteKeywords(std::ostream& out, const KclCommand& command)
     for (const KclParamDesc* desc : keywords) {
         std::string words;
         for (const std::string& word : KclParamDoc::Words(*desc)) words += (words.empty() ? "" : ", ") + Code(word);
+        const std::string other = KclParamDoc::OtherWordRule(*desc);
+        if (!other.empty()) words += " (" + Cell(other) + ")";
         const std::string given = desc->required ? std::string("required") : Code(KclParamDoc::DefaultText(*desc));
         out << "| `" << Cell(desc->name.CStr()) << "` | " << Cell(desc->meaning != nullptr ? desc->meaning : "")
             << " | " << KclParamDoc::UnitName(*desc) << " | " << KclParamDoc::TypeName(*desc) << " | " << words
@@ -326,7 +328,9 @@ std::string ReferencePage(const fs::path& sourceRoot)
     out << "## Commands of `kelvane -b`\n\n"
            "Every command a record file can hold, in name order, with its keywords as the parser takes them:\n"
            "`keyword = value` in the statement's parentheses. A keyword left out takes the default shown (a\n"
-           "list keeps what it holds); a word keyword with words listed takes only those, written exactly.\n"
+           "list keeps what it holds); a word keyword with words listed takes only those, written exactly: any\n"
+           "other word stops the statement before it runs, unless the words say what it takes instead (then\n"
+           "the statement runs with that and a warning naming the word).\n"
            "Flags are written TRUE or FALSE, lists in brackets `[1,2]`, points `[x,y,z]`, file names in single\n"
            "quotes where so typed. A number with a unit is in the model's unit of that kind (length, stress,\n"
            "temperature) as the units commands set it; a number without one is a count, a ratio or, where the\n"

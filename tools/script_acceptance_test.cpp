@@ -471,8 +471,11 @@ TEST(ScriptAcceptance, ErrorExitsEndTheRunWithTheirBox)
         {"a global model without a merge tolerance",
          open + "RunAnalysis(model_type=ABAQUS, file_name='penny.inp', global_model='global.inp')\n", 3,
          {"Parameter Error: ", "    merge_tol not specified"}, "ERROR_PARAMETER"},
-        {"a model type in lower case", "OpenMeshModel(model_type=ansys, file_name='block.inp')\n", 5,
-         {"Error: ", "Unrecognized file type (ansys)"}, "ERROR_STATUS"},
+        // Refused at its parameter: the box shows the statement under its lines, with a caret.
+        {"a model type in lower case", "OpenMeshModel(model_type=ansys, file_name='block.inp')\n", 3,
+         {"Parameter Error: ", "    model_type: ansys",
+          "    model_type takes one of: UNKNOWN, FDB, ANSYS, ABAQUS, NASTRAN, OXBOLT, SIERRA", ""},
+         "ERROR_PARAMETER"},
         {"an include that cannot be opened", "Include(file_name='missing.kcl')\n", 1,
          {"IncludeFile Error: ", "   Cannot open file (missing.kcl)"}, "ERROR_FILE_NAME"},
         {"three flaws and two crack types",
@@ -502,17 +505,24 @@ TEST(ScriptAcceptance, ErrorExitsEndTheRunWithTheirBox)
             EXPECT_TRUE(Has(line, "crack_type")) << line;
             lines.push_back(line);
         }
+        // A box ending in an empty line goes on with the statement's place under a "-" rule.
+        const bool atParameter = lines.back().empty();
         std::string box = kRule;
         for (const std::string& line : lines) box += line + "\n";
-        box += kRule + "\n";
+        box += atParameter ? std::string(77, '-') + "\n" : kRule + "\n";
         EXPECT_TRUE(Has(out, box)) << out;
         EXPECT_TRUE(Has(log, box)) << log;
         // The box is the last the log holds: nothing ran after the failing statement.
-        EXPECT_EQ(log.size() - log.rfind(box), box.size()) << log;
+        if (atParameter) {
+            EXPECT_EQ(log.find(kRule, log.rfind(box) + box.size()) + kRule.size() + 1, log.size()) << log;
+        } else {
+            EXPECT_EQ(log.size() - log.rfind(box), box.size()) << log;
+        }
         EXPECT_FALSE(Has(log, "after.status")) << log;
         EXPECT_FALSE(fs::exists("after.status"));
         std::string status = std::string(c.status) + "\n";
-        for (const std::string& line : lines) status += line + "\n";
+        for (const std::string& line : lines)
+            if (!line.empty()) status += line + "\n";
         EXPECT_EQ(KelTest::ReadFile("run.status"), status);
     }
 }

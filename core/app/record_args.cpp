@@ -398,17 +398,21 @@ void KELCore::RecordArgs(const GrowthParams& p)
     if (Differs(p.eta_III, d.eta_III)) r.AddArg(Key(KParams::kGpEtaIII), p.eta_III);
     // Each retardation model with its own value, worded by the record's own codes.
     if (p.load_sequence_alg == GP::LoadSequenceAlg::MOD_GEN_WILLENBORG) {
-        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg), "MOD_GEN_WILLENBORG");
+        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg),
+                     GP::LoadSequenceAlgWord(GP::LoadSequenceAlg::MOD_GEN_WILLENBORG));
         r.AddArg(Key(KParams::kGpWillenborgPhi0), p.willenborg_phi0);
     } else if (p.load_sequence_alg != GP::LoadSequenceAlg::RET_NONE) {
-        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg), "GEN_WILLENBORG");
+        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg),
+                     GP::LoadSequenceAlgWord(GP::LoadSequenceAlg::GEN_WILLENBORG));
         r.AddArg(Key(KParams::kGpWillenborgShutoff), p.willenborg_shutoff);
     }
     if (p.kink_angle_strategy != 0)
         r.AddWordArg(Key(KParams::kGpKinkAngleStrategy), GP::KinkAngleStrategyWord(p.kink_angle_strategy));
     if (p.kink_angle_parameter != 0)
         r.AddWordArg(Key(KParams::kGpKinkAngleParameter),
-                     p.kink_angle_parameter == GP::KinkAngleParameter::KMAX ? "KMAX" : "");
+                     p.kink_angle_parameter == GP::KinkAngleParameter::KMAX
+                         ? GP::KinkAngleParameterWord(GP::KinkAngleParameter::KMAX)
+                         : String());
     if (p.max_kink_angle_set) r.AddArg(Key(KParams::kGpMaxKinkAngle), p.max_kink_angle * 57.29577951308232);
     if (p.growth_type == GP::GrowthType::QUASI_STATIC) {
         r.AddArg(Key(KParams::kGpQuasiStaticN), p.quasi_static_n);

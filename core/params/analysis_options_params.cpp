@@ -38,9 +38,24 @@ constexpr WordCode kAnOptFlags[] = {
     {kAfNoCohesiveElems, "NO_COHESIVE_ELEMS"}, {kAfExtrapolateStress, "EXTRAPOLATE_STRESS"},
     {kAfNoExtrapolateStress, "NO_EXTRAPOLATE_STRESS"}};
 
+// The contour integrals each code writes, as bits of the options' contour integral types.
+constexpr WordCode kAbaqusContourIntegrals[] = {{0x2, "J"}, {0x4, "C"}, {0x8, "K"}, {0x10, "T"}};
+constexpr WordCode kAnsysContourIntegrals[] = {{0x2, "J"}, {0x4, "M"}};
+constexpr WordCode kConnectionModifies[] = {{1, "remove_midside"}, {2, "retain_midside"}};
+
+constexpr const WordTable* kWithAnsysContourIntegrals[] = {&kAnsysContourIntegralWords, nullptr};
+
 }  // namespace
 
-const WordTable kAnOptFlagWords{kAnOptFlags};
+const WordTable kAbaqusContourIntegralWords{kAbaqusContourIntegrals};
+const WordTable kAnsysContourIntegralWords{kAnsysContourIntegrals};
+// The keyword takes the words of both codes; each code reads its own and passes over the others.
+const WordTable kContourIntegralWords{kAbaqusContourIntegrals, "no integral", kWithAnsysContourIntegrals};
+// Any other word leaves the connection as it is (code 0).
+const WordTable kConnectionModifyWords{kConnectionModifies, "no change"};
+
+// A flag word no code knows is passed over.
+const WordTable kAnOptFlagWords{kAnOptFlags, "no flag"};
 
 bool AnOptTakes(const AnOptParam& row, int code) { return (row.codes & code) != 0; }
 
@@ -114,12 +129,12 @@ const AnOptParam* AnOptTable()
          KEL_PARAM_FIELD(A, pythonScript), nullptr, "    python_script      : ",
          T::QuotedFile, 6, kForEveryCode, U::None},
         {"contour_integral_types", "the contour integrals the analysis code computes",
-         KEL_PARAM_FIELD(A, contourIntegralTypes), nullptr,
+         KEL_PARAM_FIELD(A, contourIntegralTypes), &kContourIntegralWords,
          "    contour_integral_types        : ", T::Word, 0, kForAbaqus | kForAnsys, U::None},
         {"template_material", "the material given to the crack-front template elements",
          KEL_PARAM_FIELD(A, templateMaterial), nullptr, nullptr, T::QuotedFile, 0, kForAbaqus, U::None},
         {"connection_modify", "how the connection between the regions is changed",
-         KEL_PARAM_FIELD(A, connectionModify), nullptr, "    connection_modify  : ",
+         KEL_PARAM_FIELD(A, connectionModify), &kConnectionModifyWords, "    connection_modify  : ",
          T::Word, 0, kForAnsys, U::None},
         {"offset_mat", "accepted for older records; has no effect",
          KEL_PARAM_FIELD(A, offsetMat), nullptr, nullptr, T::Word, 0, kForNoCode, U::None},

@@ -263,6 +263,13 @@ std::span<const AnOptRow> AnOptRecordedRows();
 /// solver words.
 extern const WordTable kConnectionTypeWords;
 extern const WordTable kSolverTypeWords;
+/// The contour integrals of ABAQUS (J 0x2, C 0x4, K 0x8, T 0x10) and of ANSYS (J 0x2, M 0x4), as
+/// bits; "contour_integral_types" takes the words of both.
+extern const WordTable kAbaqusContourIntegralWords;
+extern const WordTable kAnsysContourIntegralWords;
+extern const WordTable kContourIntegralWords;
+/// The ANSYS connection changes: 1 remove the mid-side nodes, 2 retain them (0: none).
+extern const WordTable kConnectionModifyWords;
 
 /// What each word of "flags" does to the options; a code reads the words it knows and passes
 /// over the others.

@@ -18,7 +18,8 @@ using T = TextForm;
 
 }  // namespace
 
-const WordTable kTemperatureSourceWords{kTemperatureSources};
+// Any other source word leaves the crack faces without a temperature.
+const WordTable kTemperatureSourceWords{kTemperatureSources, "no temperature"};
 
 const CftTempParam* CftTempTable()
 {

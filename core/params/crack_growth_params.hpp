@@ -55,6 +55,7 @@ struct GrowthParamParam {
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line
     TextForm text;          ///< how a text is written: a word or a file name
     bool recorded;          ///< the session record writes it (from the record, as far as it calls for it)
+    const WordTable* words;  ///< the words a word parameter takes; null: any text
 };
 
 enum GrowthParamRow : int {
@@ -68,6 +69,28 @@ enum GrowthParamRow : int {
     kGpFrontExtensionMult, kGpFcgModelFlags, kGpFcgModelUnits, kGpFcgModelTitle, kGpFcgModelProps,
     kGpConstantAmpR, kGrowthParamRowCount
 };
+
+/// The words of the growth parameters: the record's own tables, with its codes. A word outside a
+/// table is taken as the code its table names (UnknownTakes), with a warning: the statement runs.
+inline constexpr const WordTable& kGrowthTypeWords = GrowthParams::kGrowthTypeWords;
+inline constexpr const WordTable& kExtensionTypeWords = GrowthParams::kExtensionTypeWords;
+inline constexpr const WordTable& kEquivTypeWords = GrowthParams::kEquivTypeWords;
+inline constexpr const WordTable& kSerrEquivSignWords = GrowthParams::kSerrEquivSignWords;
+inline constexpr const WordTable& kLoadSequenceAlgWords = GrowthParams::kLoadSequenceAlgWords;
+inline constexpr const WordTable& kKinkAngleStrategyWords = GrowthParams::kKinkAngleStrategyWords;
+inline constexpr const WordTable& kKinkAngleParameterWords = GrowthParams::kKinkAngleParameterWords;
+inline constexpr const WordTable& kPairingHcfLcfWords = GrowthParams::kPairingHcfLcfWords;
+inline constexpr const WordTable& kPairingMetricWords = GrowthParams::kPairingMetricWords;
+
+/// The load models a growth type not given may be built from, and their codes.
+enum GrowthLoadModel : int { kQsExponentialLoad = 1, kConstGivenRLoad = 2 };
+extern const WordTable kLoadModelWords;
+/// The words of a growth-rate model built from keywords, each a flag.
+enum GrowthModelFlag : int {
+    kParisFlag = 1, kBilinearParisFlag = 2, kSigmoidalFlag = 4, kSinhFlag = 8, kNasgro3Flag = 16, kNasgro4Flag = 32,
+    kWalkerFlag = 64, kClosureFlag = 128
+};
+extern const WordTable kGrowthModelFlagWords;
 
 /// The 45 rows, in the order of the descriptors. The two constant step rows take the growth step
 /// table's keywords: a command with the step variables too binds them there.

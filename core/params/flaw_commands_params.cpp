@@ -7,7 +7,28 @@ namespace {
 using U = UnitKind;
 using T = TextForm;
 
+// The codes are those of the flaw catalogue's factories.
+constexpr WordCode kFlawKinds[] = {{0, "CRACK"}, {1, "NOTCH"}, {2, "VOID"}};
+// "EMESH" is the old name of the ellipse crack.
+constexpr WordCode kCrackTypes[] = {{0, "GENERIC"}, {3, "ELLIPSE"}, {1, "THRU"},   {2, "CENTER"}, {4, "LONG"},
+                                    {5, "RING"},    {6, "ELONG"},   {7, "CELLIPSE"}, {8, "PCIRCLE"}, {9, "USER"},
+                                    {10, "UMESH"},  {11, "NONE"},   {3, "EMESH"}};
+constexpr WordCode kNotchTypes[] = {{0, "ELLIPSE"}, {1, "THRU"},     {2, "CENTER"},
+                                    {3, "LONG"},    {4, "CELLIPSE"}, {6, "NONE"}};
+constexpr WordCode kVoidTypes[] = {{0, "ELLIPSOID"}, {1, "UMESH"}, {3, "NONE"}};
+// The old notch names, each with the code of the notch it names.
+constexpr WordCode kLegacyNotchNames[] = {{0, "TELLIPSE"}, {1, "TTHRU"}, {2, "TCENTER"}, {3, "TLONG"},
+                                          {4, "TCELLIPSE"}};
+
+constexpr const WordTable* kWithLegacyNotchNames[] = {&kLegacyNotchWords, nullptr};
+
 }  // namespace
+
+const WordTable kFlawKindWords{kFlawKinds};
+const WordTable kCrackTypeWords{kCrackTypes};
+const WordTable kLegacyNotchWords{kLegacyNotchNames};
+const WordTable kNotchTypeWords{kNotchTypes, nullptr, kWithLegacyNotchNames};
+const WordTable kVoidTypeWords{kVoidTypes, nullptr, kWithLegacyNotchNames};
 
 const FlawFileParam* FlawFileTable()
 {
@@ -33,13 +54,13 @@ const MultParamFlawParam* MultParamFlawTable()
     using A = MultParamFlawArgs;
     static const MultParamFlawParam kRows[kMultParamFlawRowCount] = {
         {"flaw_type", "the kind of each flaw: CRACK, NOTCH or VOID", U::None,
-         KEL_PARAM_FIELD(A, flawType), T::Word, true, nullptr},
+         KEL_PARAM_FIELD(A, flawType), T::Word, true, &kFlawKindWords},
         {"crack_type", "the shape of each crack, NONE for a flaw of another kind", U::None,
-         KEL_PARAM_FIELD(A, crackType), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, crackType), T::Word, false, &kCrackTypeWords},
         {"notch_type", "the shape of each notch, NONE for a flaw of another kind", U::None,
-         KEL_PARAM_FIELD(A, notchType), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, notchType), T::Word, false, &kNotchTypeWords},
         {"void_type", "the shape of each void, NONE for a flaw of another kind", U::None,
-         KEL_PARAM_FIELD(A, voidType), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, voidType), T::Word, false, &kVoidTypeWords},
         {"flaw_params", "the dimensions of each flaw, as its shape takes them", U::None,
          KEL_PARAM_FIELD(A, flawParams), T::Word, true, nullptr},
         {"rotation_axes", "per flaw, the axes it is rotated about, in order", U::None,
@@ -75,10 +96,12 @@ const ParamFlawParam* ParamFlawTable()
     using A = ParamFlawArgs;
     static const ParamFlawParam kRows[kParamFlawRowCount] = {
         {"flaw_type", "the kind of flaw: CRACK, NOTCH or VOID", U::None,
-         KEL_PARAM_FIELD(A, flawType), T::Word, false, nullptr},
-        {"crack_type", "the shape of a crack", U::None, KEL_PARAM_FIELD(A, crackType), T::Word, false, nullptr},
-        {"notch_type", "the shape of a notch", U::None, KEL_PARAM_FIELD(A, notchType), T::Word, false, nullptr},
-        {"void_type", "the shape of a void", U::None, KEL_PARAM_FIELD(A, voidType), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, flawType), T::Word, false, &kFlawKindWords},
+        {"crack_type", "the shape of a crack", U::None, KEL_PARAM_FIELD(A, crackType), T::Word, false,
+         &kCrackTypeWords},
+        {"notch_type", "the shape of a notch", U::None, KEL_PARAM_FIELD(A, notchType), T::Word, false,
+         &kNotchTypeWords},
+        {"void_type", "the shape of a void", U::None, KEL_PARAM_FIELD(A, voidType), T::Word, false, &kVoidTypeWords},
         {"flaw_params", "the dimensions of the flaw, as its shape takes them", U::None,
          KEL_PARAM_FIELD(A, flawParams), T::Word, true, nullptr},
     };
@@ -106,7 +129,7 @@ const MeshFlawParam* MeshFlawTable()
     using A = MeshFlawArgs;
     static const MeshFlawParam kRows[kMeshFlawRowCount] = {
         {"flaw_type", "the kind of flaw: CRACK or VOID", U::None,
-         KEL_PARAM_FIELD(A, flawType), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, flawType), T::Word, false, &kFlawKindWords},
         {"mesh_file", "the surface mesh of the flaw", U::None,
          KEL_PARAM_FIELD(A, meshFile), T::QuotedFile, true, nullptr},
         {"front_groups", "the groups of the mesh that are crack front", U::None,

@@ -87,6 +87,15 @@ enum ParamFlawRow : int {
 const ParamFlawParam* ParamFlawTable();
 inline const char* ParamFlawKeyword(ParamFlawRow row) { return ParamFlawTable()[row].keyword; }
 
+/// The flaw kinds (CRACK 0, NOTCH 1, VOID 2) and the shapes of each kind, with the codes of the
+/// flaw catalogue. The notch and void shapes also take the old notch names ("TELLIPSE" ...),
+/// which name a notch: kLegacyNotchWords gives each the code of its notch.
+extern const WordTable kFlawKindWords;
+extern const WordTable kCrackTypeWords;
+extern const WordTable kNotchTypeWords;
+extern const WordTable kVoidTypeWords;
+extern const WordTable kLegacyNotchWords;
+
 /// The flaw of InsertUserBdryFlaw, given by the points of its boundary.
 struct BoundaryFlawArgs {
     KTools::List<KTools::Vec3D> points;

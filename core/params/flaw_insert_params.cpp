@@ -28,8 +28,10 @@ using R = TemplateRecording;
 const WordTable kRadiusTypeWords{kRadiusTypes};
 const WordTable kFrontElemTypeWords{kFrontElemTypes};
 const WordTable kNotchParamTypeWords{kNotchParamTypes};
-const WordTable kModelOutputTypeWords{kModelOutputTypes};
-const WordTable kSymmetrySurfTypeWords{kSymmetrySurfTypes};
+// An output type the table lacks keeps the model with its templates.
+const WordTable kModelOutputTypeWords{kModelOutputTypes, "WITH_TEMPLATE"};
+// Only SURF_SET names a surface; any other word a node set.
+const WordTable kSymmetrySurfTypeWords{kSymmetrySurfTypes, "NODE_SET"};
 
 TemplateArgs::TemplateArgs()
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces every command family's parameter table is made of: the value types, the word
-// tables that turn a code into its keyword word and back, and the typed reference from a table
-// row to the field a statement writes. A table is static data: rows point at string literals and
-// word tables that live for the whole run.
+// tables that turn a code into its keyword word and back (KTools::WordTable), and the typed
+// reference from a table row to the field a statement writes. A table is static data: rows point
+// at string literals and word tables that live for the whole run.
 #include <cstddef>
 #include <iterator>
 #include <variant>
@@ -10,6 +10,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/base/word_table.hpp"
 
 namespace KParams {
 
@@ -46,32 +47,9 @@ enum class TextForm : int {
     BareFile = 2,    ///< a file name written as a name, taken as written
 };
 
-/// One word of a word table and the code it stands for.
-struct WordCode {
-    int code;
-    const char* word;
-};
-
-/// The words a parameter accepts, each with its code. A code may have more than one word (the
-/// first one is the one written); a word has one code.
-class WordTable {
-public:
-    template <std::size_t N>
-    constexpr WordTable(const WordCode (&entries)[N]) : entries_(entries), count_(static_cast<int>(N))
-    {
-    }
-
-    /// The first word of `code`; empty when the table has none.
-    KTools::String WordOf(int code) const;
-    /// The entry of `word`, matched exactly; null when the table lacks it.
-    const WordCode* Find(const KTools::String& word) const;
-    int Count() const { return count_; }
-    const WordCode& operator[](int i) const { return entries_[i]; }
-
-private:
-    const WordCode* entries_;
-    int count_;
-};
+/// The word tables of the rows (defined with the records whose codes they carry, or here).
+using WordCode = KTools::WordCode;
+using WordTable = KTools::WordTable;
 
 /// The field of an argument record `A` that a row's statement value is written to: one accessor
 /// per field type, so that a table row names the field without the table holding an object.

@@ -48,7 +48,10 @@ void ExpectWordTable(const KParams::WordTable& words)
         EXPECT_EQ(words.Find(word.c_str())->code, words[i].code) << word;
     }
     EXPECT_EQ(words.Find("NO_SUCH_WORD"), nullptr);
-    EXPECT_EQ(words.Find(String(words[0].word).ToLower()), nullptr) << "words match exactly";
+    // The first word in the other case (the ANSYS connection words are lower case).
+    const String first(words[0].word);
+    const String otherCase = first.ToLower() == first ? first.ToUpper() : first.ToLower();
+    EXPECT_EQ(words.Find(otherCase), nullptr) << "words match exactly";
 }
 
 template <class Row>

@@ -22,9 +22,12 @@ using KTools::Vec3D;
 
 }  // namespace
 
-const WordTable kPathTypeWords{kPathTypes};
-const WordTable kPathStartTypeWords{kPathStartTypes};
+// A path word the tables lack takes code 0.
+const WordTable kPathTypeWords{kPathTypes, "CONST_N"};
+const WordTable kPathStartTypeWords{kPathStartTypes, "NONE"};
 const WordTable kHistStartTypeWords{kHistStartTypes};
+// The history refuses a path word it lacks.
+const WordTable kHistPathTypeWords{kPathTypes};
 
 const SifPathParam* SifPathTable()
 {
@@ -99,7 +102,7 @@ const SifHistParam* SifHistTable()
 {
     static const SifHistParam kRows[kSifHistRowCount] = {
         {"path_type", "how the points of the path are chosen", U::None,
-         KEL_PARAM_FIELD(HA, pathType), &kPathTypeWords, "    path_type         : ",
+         KEL_PARAM_FIELD(HA, pathType), &kHistPathTypeWords, "    path_type         : ",
          KEL_PARAM_VALUE(HP, int, path_type), R::Changed},
         {"const_n_dist", "the constant normalised distance along the front", U::None,
          KEL_PARAM_FIELD(HA, record.const_n_dist), nullptr, "    const_n_dist      : ",

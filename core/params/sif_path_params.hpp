@@ -60,5 +60,7 @@ const SifHistParam* SifHistTable();
 extern const WordTable kPathTypeWords;
 extern const WordTable kPathStartTypeWords;
 extern const WordTable kHistStartTypeWords;
+/// The path words of the SIF history, which refuses a word outside them.
+extern const WordTable kHistPathTypeWords;
 
 }  // namespace KParams

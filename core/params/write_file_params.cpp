@@ -34,8 +34,17 @@ constexpr WordCode kWriteSifHistFlags[] = {
     {6, "KIII"},   {7, "KIb"},   {8, "KIIb"},  {9, "KIIIb"},        {10, "DKEFF"},  {11, "NORM_COORD"},
     {12, "COORD"}, {13, "AXES"}, {14, "ZIDODI"}, {15, "ALL_NODES"}, {16, "ONE_DOF"}};
 
+// The session record names the final load substep among a table's option words.
+constexpr WordCode kFinalSubstep[] = {{-2, "FINAL_SUB"}};
+
+constexpr const WordTable* kWithFinalSubstep[] = {&kFinalSubstepWords, nullptr};
+
 }  // namespace
 
+const WordTable kFinalSubstepWords{kFinalSubstep};
+const WordTable kSifTableFlagWords{kWriteSifFlags, nullptr, kWithFinalSubstep};
+const WordTable kGrowthTableFlagWords{kWriteGrowthFlags, nullptr, kWithFinalSubstep};
+const WordTable kResolvedTableFlagWords{kWriteResolvedFlags, nullptr, kWithFinalSubstep};
 const WordTable kWriteSifFlagWords{kWriteSifFlags};
 const WordTable kWriteGrowthFlagWords{kWriteGrowthFlags};
 const WordTable kWriteResolvedFlagWords{kWriteResolvedFlags};
@@ -100,7 +109,8 @@ const WriteSerrParam* WriteSerrTable()
          KEL_PARAM_FIELD(A, loadStep), T::Word, false, nullptr},
         {"load_substep", "the load substep whose results are written", U::None,
          KEL_PARAM_FIELD(A, loadSubstep), T::Word, false, nullptr},
-        {"flags", "the option words of the table", U::None, KEL_PARAM_FIELD(A, flags), T::Word, false, nullptr},
+        {"flags", "the option words of the table", U::None, KEL_PARAM_FIELD(A, flags), T::Word, false,
+         &kSifTableFlagWords},
         {"fem_units", "kept for older records; not used", U::None,
          KEL_PARAM_FIELD(A, femUnits), T::Word, false, nullptr},
         {"display_units", "the units the values are written in", U::None,

@@ -20,6 +20,15 @@ extern const WordTable kWriteFatigueFlagWords;
 /// The option words of the SIF history (SPACE 0 ... ONE_DOF 16, a code each).
 extern const WordTable kWriteSifHistFlagWords;
 
+/// The word of the session record for the final load substep (-2), which a result table takes
+/// among its option words.
+extern const WordTable kFinalSubstepWords;
+/// The option words a result table's "flags" take: those of its table and FINAL_SUB. The row
+/// itself has none, as each command writes a table of its own (WriteFileMixin sets them).
+extern const WordTable kSifTableFlagWords;
+extern const WordTable kGrowthTableFlagWords;
+extern const WordTable kResolvedTableFlagWords;
+
 /// The options of the commands that write a result table.
 struct WriteFileArgs {
     KTools::String fileName;

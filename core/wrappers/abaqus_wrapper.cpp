@@ -521,10 +521,9 @@ void AbaqusWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
         recorder->AddRawArg(Key(P::kAoTemplateMaterial), "'" + o->template_material + "'", Recorder::STRING);
     if (o->contour_integral) {
         List<String> types;
-        if (o->contour_integral_types & 0x2) types.Append("J");
-        if (o->contour_integral_types & 0x4) types.Append("C");
-        if (o->contour_integral_types & 0x8) types.Append("K");
-        if (o->contour_integral_types & 0x10) types.Append("T");
+        const KParams::WordTable& words = KParams::kAbaqusContourIntegralWords;
+        for (int i = 0; i < words.Count(); ++i)
+            if ((o->contour_integral_types & words[i].code) != 0) types.Append(words[i].word);
         if (types.Count() > 0) recorder->AddArg(Key(P::kAoContourIntegralTypes), types);
     }
     if (o->has_global_model) {

@@ -590,12 +590,14 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
 
     if (o->contour_integral) {
         List<String> types;
-        if (o->contour_integral_types & 2) types.Append("J");
-        else if (o->contour_integral_types & 4) types.Append("M");
+        // One word only: J when both are set.
+        const KParams::WordTable& words = KParams::kAnsysContourIntegralWords;
+        for (int i = 0; i < words.Count() && types.Count() == 0; ++i)
+            if ((o->contour_integral_types & words[i].code) != 0) types.Append(words[i].word);
         if (types.Count() > 0) recorder->AddArg(Key(P::kAoContourIntegralTypes), types);
     }
-    if (o->connection_modify == 1) recorder->AddArg(Key(P::kAoConnectionModify), "remove_midside");
-    else if (o->connection_modify == 2) recorder->AddArg(Key(P::kAoConnectionModify), "retain_midside");
+    const KTools::String modify = P::kConnectionModifyWords.WordOf(o->connection_modify);
+    if (!modify.IsEmpty()) recorder->AddArg(Key(P::kAoConnectionModify), modify);
     if (o->drop_all_constraints) recorder->AddArg(Key(P::kAoDropAllConstraints), true);
 
     if (o->num_procs > 1 && !CommandHas(o->command, "-np"))

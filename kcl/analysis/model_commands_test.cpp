@@ -404,8 +404,8 @@ TEST(ModelCommands, WhatTheCoreReceives)
             "SaveFdbModel(file_name='a.fdb', mesh_file_name='a.inp', rslt_file_name='a.fil', analysis_code=ABAQUS, "
             "flags=[LINEAR,LINEARLY])");
         ADD_FAILURE() << "an unknown flag word was taken";
-    } catch (const KTools::ExceptBase& e) {
-        EXPECT_EQ(std::string(e.Message().CStr()), "LINEARLY");
+    } catch (const KclPlayback::InvalidWord& e) {
+        EXPECT_EQ(std::string(e.word.CStr()), "LINEARLY");
     }
     EXPECT_TRUE(core.calls.empty());
     RunCall(Command(table, "SaveFdbModel"),
@@ -465,18 +465,8 @@ TEST(ModelCommands, WhatTheCoreReceives)
     EXPECT_EQ(core.flags, (std::vector<int>{0}));
     EXPECT_EQ(core.hist.path_type, SifHistParams().path_type);
     EXPECT_EQ(core.names, (V{"g.dat"}));
-    {
-        // A path type outside its table ends the run with a parameter error (status 3).
-        const QuietErrors quiet;
-        const KclFatalHandlerScope stopHere(&KclStopPlayback);
-        int status = 0;
-        try {
-            RunCall(Command(table, "SifHistory"), "SifHistory(path_type=PLANES)");
-        } catch (const KclPlaybackStopped& stopped) {
-            status = stopped.status;
-        }
-        EXPECT_EQ(status, 3);
-    }
+    // A path type outside its table is refused at its parameter.
+    EXPECT_THROW(RunCall(Command(table, "SifHistory"), "SifHistory(path_type=PLANES)"), KclPlayback::InvalidWord);
     EXPECT_THROW(RunCall(Command(table, "SifHistory"), "SifHistory(flags=[LINEAR])"), KTools::ExceptBase);
 }
 
@@ -925,31 +915,32 @@ TEST(ModelCommands, KeywordErrorsNameTheFirstBadWord)
     const struct {
         const char* command;
         const char* statement;
-        int code;
+        const char* keyword;
         const char* word;
     } cases[] = {
-        {"RunAnalysis", "RunAnalysis(model_type=ansys, file_name='j.inp')", 104, "ansys"},
-        {"OpenMeshModel", "OpenMeshModel(model_type=NASTRN, file_name='m.bdf')", 104, "NASTRN"},
-        {"OpenMeshModel", "OpenMeshModel(model_type=ansys, file_name='m.db')", 104, "ansys"},
-        {"Submodeler", "Submodeler(flags=[ANSYS,GLOBAL], model_type=abaqus, orig_file_name='o')", 128, "GLOBAL"},
-        {"Submodeler", "Submodeler(flags=[ANSYS], model_type=abaqus, orig_file_name='o')", 104, "abaqus"},
+        {"RunAnalysis", "RunAnalysis(model_type=ansys, file_name='j.inp')", "model_type", "ansys"},
+        {"OpenMeshModel", "OpenMeshModel(model_type=NASTRN, file_name='m.bdf')", "model_type", "NASTRN"},
+        {"OpenMeshModel", "OpenMeshModel(model_type=ansys, file_name='m.db')", "model_type", "ansys"},
+        {"Submodeler", "Submodeler(flags=[ANSYS,GLOBAL], model_type=abaqus, orig_file_name='o')", "flags", "GLOBAL"},
+        {"Submodeler", "Submodeler(flags=[ANSYS], model_type=abaqus, orig_file_name='o')", "model_type", "abaqus"},
         {"SaveFdbModel",
-         "SaveFdbModel(file_name='a', mesh_file_name='b', rslt_file_name='c', analysis_code=FDBS, flags=[BAD])", 104,
-         "FDBS"},
+         "SaveFdbModel(file_name='a', mesh_file_name='b', rslt_file_name='c', analysis_code=FDBS, flags=[BAD])",
+         "analysis_code", "FDBS"},
         {"SaveFdbModel",
          "SaveFdbModel(file_name='a', mesh_file_name='b', rslt_file_name='c', analysis_code=FDB, flags=[LINEAR,BAD])",
-         105, "BAD"},
-        {"SaveMeshModel", "SaveMeshModel(file_name='a', model_type=ABAQUS, flags=[linear])", 105, "linear"},
-        {"TestDumpFemModel", "TestDumpFemModel(flags=[NODES,NODE])", -1, "NODE"},
+         "flags", "BAD"},
+        {"SaveMeshModel", "SaveMeshModel(file_name='a', model_type=ABAQUS, flags=[linear])", "flags", "linear"},
+        {"TestDumpFemModel", "TestDumpFemModel(flags=[NODES,NODE])", "flags", "NODE"},
     };
+    // Each refused at its parameter when the statement is bound, before the command runs.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
         try {
             RunCall(Command(table, c.command), c.statement);
             ADD_FAILURE() << "taken";
-        } catch (const KTools::ExceptBase& e) {
-            EXPECT_EQ(e.Code(), c.code);
-            EXPECT_EQ(std::string(e.Message().CStr()), c.word);
+        } catch (const KclPlayback::InvalidWord& e) {
+            EXPECT_EQ(std::string(e.parameter.CStr()), c.keyword);
+            EXPECT_EQ(std::string(e.word.CStr()), c.word);
         }
     }
     EXPECT_TRUE(core.calls.empty());

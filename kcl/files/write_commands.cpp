@@ -59,7 +59,7 @@ List<String> TakeSubstepWords(const List<String>& words, int& substep)
 {
     List<String> rest;
     for (const String& word : words) {
-        if (word == "FINAL_SUB")
+        if (KParams::kFinalSubstepWords.Find(word) != nullptr)
             substep = -2;
         else
             rest.Append(word);
@@ -140,7 +140,7 @@ void PCmdWriteInternal::Echo(std::ostream& out)
 PCmdWriteCOD::PCmdWriteCOD(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteCOD", logStream), core(kelCore)
 {
-    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::AddParams(*this, KParams::kSifTableFlagWords);
     WriteFileMixin::BindParams(*this);
     IndexParameters();
 }
@@ -158,7 +158,7 @@ void PCmdWriteCOD::Reset() { WriteFileMixin::Clear(); }
 PCmdWriteJInt::PCmdWriteJInt(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteJInt", logStream), core(kelCore)
 {
-    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::AddParams(*this, KParams::kSifTableFlagWords);
     WriteFileMixin::BindParams(*this);
     IndexParameters();
 }
@@ -178,7 +178,7 @@ void PCmdWriteJInt::Reset() { WriteFileMixin::Clear(); }
 PCmdWriteSif::PCmdWriteSif(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteSif", logStream), core(kelCore)
 {
-    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::AddParams(*this, KParams::kSifTableFlagWords);
     SifCompParamsMixin::AddParams(*this);
     WriteFileMixin::BindParams(*this);
     SifCompParamsMixin::BindParams(*this);
@@ -206,7 +206,7 @@ void PCmdWriteSif::Reset() { WriteFileMixin::Clear(); }
 PCmdWriteResolved::PCmdWriteResolved(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteResolvedSif", logStream), core(kelCore)
 {
-    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::AddParams(*this, KParams::kResolvedTableFlagWords);
     SifCompParamsMixin::AddParams(*this);
     WriteFileMixin::BindParams(*this);
     SifCompParamsMixin::BindParams(*this);
@@ -232,7 +232,7 @@ void PCmdWriteResolved::Reset() { WriteFileMixin::Clear(); }
 PCmdWriteResolvedMaxDir::PCmdWriteResolvedMaxDir(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteResolvedMaxDir", logStream), core(kelCore)
 {
-    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::AddParams(*this, KParams::kResolvedTableFlagWords);
     SifCompParamsMixin::AddParams(*this);
     WriteFileMixin::BindParams(*this);
     SifCompParamsMixin::BindParams(*this);
@@ -257,10 +257,11 @@ void PCmdWriteResolvedMaxDir::Reset() { WriteFileMixin::Clear(); }
 
 // ----- The path tables -----
 
-PCmdWritePathTable::PCmdWritePathTable(const char* commandName, KELCore* kelCore, std::ostream* logStream)
+PCmdWritePathTable::PCmdWritePathTable(const char* commandName, const KParams::WordTable& flagWords, KELCore* kelCore,
+                                       std::ostream* logStream)
     : KclCommand(commandName, logStream), core(kelCore)
 {
-    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::AddParams(*this, flagWords);
     SifPathParamMixin::AddParams(*this);
     WriteFileMixin::BindParams(*this);
     SifPathParamMixin::BindParams(*this);
@@ -441,7 +442,7 @@ PCmdWriteGrowthData::PCmdWriteGrowthData(KELCore* kelCore, std::ostream* logStre
 {
     KParams::GrowthEventArgs& args = *this;
     KclAddTableParams(*this, KParams::GrowthEventTable(), KParams::kGrowthEventRowCount, args);
-    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::AddParams(*this, KParams::kGrowthTableFlagWords);
     GrowthParamMixin::AddParams(*this);
     KclBindTableParams(*this, KParams::GrowthEventTable(), KParams::kGrowthEventRowCount, args);
     WriteFileMixin::BindParams(*this);
@@ -511,7 +512,7 @@ PCmdWriteGrowthPathData::PCmdWriteGrowthPathData(KELCore* kelCore, std::ostream*
 {
     KParams::GrowthEventArgs& args = *this;
     KclAddTableParams(*this, KParams::GrowthEventTable(), KParams::kGrowthEventRowCount, args);
-    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::AddParams(*this, KParams::kGrowthTableFlagWords);
     GrowthParamMixin::AddParams(*this);
     SifPathParamMixin::AddParams(*this);
     KclBindTableParams(*this, KParams::GrowthEventTable(), KParams::kGrowthEventRowCount, args);

@@ -131,21 +131,26 @@ public:
     KCore::KELCore* core = nullptr;
 
 protected:
-    PCmdWritePathTable(const char* commandName, KCore::KELCore* core, std::ostream* log);
+    /// `flagWords`: the option words of the command's table.
+    PCmdWritePathTable(const char* commandName, const KParams::WordTable& flagWords, KCore::KELCore* core,
+                       std::ostream* log);
     /// The path record as the core receives it.
     const SifPathParams& Path();
 };
 
 class PCmdWriteSifPath : public PCmdWritePathTable {
 public:
-    PCmdWriteSifPath(KCore::KELCore* core, std::ostream* log) : PCmdWritePathTable("WriteSifPath", core, log) {}
+    PCmdWriteSifPath(KCore::KELCore* core, std::ostream* log)
+        : PCmdWritePathTable("WriteSifPath", KParams::kSifTableFlagWords, core, log)
+    {
+    }
     void Execute() override;
 };
 
 class PCmdWriteResolvedSifPath : public PCmdWritePathTable {
 public:
     PCmdWriteResolvedSifPath(KCore::KELCore* core, std::ostream* log)
-        : PCmdWritePathTable("WriteResolvedSifPath", core, log)
+        : PCmdWritePathTable("WriteResolvedSifPath", KParams::kResolvedTableFlagWords, core, log)
     {
     }
     void Execute() override;
@@ -154,7 +159,7 @@ public:
 class PCmdWriteResolvedMaxDirPath : public PCmdWritePathTable {
 public:
     PCmdWriteResolvedMaxDirPath(KCore::KELCore* core, std::ostream* log)
-        : PCmdWritePathTable("WriteResolvedMaxDirPath", core, log)
+        : PCmdWritePathTable("WriteResolvedMaxDirPath", KParams::kResolvedTableFlagWords, core, log)
     {
     }
     void Execute() override;

@@ -685,9 +685,10 @@ TEST(WriteCommands, ARefusedFlagStopsThePlaybackWithTheSetsMessage)
     };
     for (const Case& c : cases) {
         SpyCore core;
-        EXPECT_EQ(Play(core, c.statement), 5) << c.statement;  // the playback's error status
+        // A word of another table's set is refused at its parameter, before the command runs.
+        EXPECT_EQ(Play(core, c.statement), 3) << c.statement;
         EXPECT_TRUE(core.calls.empty()) << c.statement;
-        // The text the user reads for the code the command raised (the refused-word table above).
+        // The text the user reads for the code the command raises when called with such a word.
         String message;
         GetExceptionMessages().Format(message, c.code, c.word);
         EXPECT_EQ(message, c.message) << c.statement;

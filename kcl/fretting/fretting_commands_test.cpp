@@ -199,7 +199,7 @@ TEST(FrettingCommands, NamesAndValuesOfDifferentLengthsAreAParameterError)
          3, "    fretting_param_names (1) and fretting_param_vals (3) differ in length"},
         {"FretNucleationCycles(fretting_model_type=FRET_SEQ, fretting_param_names=[a], fretting_param_vals=[1,2],\n"
          "  do_averaging=MEAN, do_add_residual=false, max_load_step=[2,0], min_load_step=[1,0])",
-         5, "Unrecognized fretting nucleation averaging (MEAN)"},
+         3, "    do_averaging: MEAN\n    do_averaging takes one of: FRET_AVRG_NONE, FRET_ELEM_CENT, FRET_USER_DEFN"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -219,9 +219,9 @@ TEST(FrettingCommands, NamesAndValuesOfDifferentLengthsAreAParameterError)
     }
 }
 
-// A word outside its table stops the statement with the word in the message, before the core is
-// called: status 5 and the message in the status file; the model word is checked before the
-// averaging word, an include flag before the file is opened.
+// A word outside its table stops the statement at its parameter, before the command runs: status
+// 3 and the word in the status file; the model word, given first, is named before the averaging
+// word, an include flag before the file is opened.
 TEST(FrettingCommands, WordsOutsideTheirTablesStopBeforeTheCore)
 {
     KelTest::InTempDir dir("kel_fretting_commands");
@@ -233,22 +233,22 @@ TEST(FrettingCommands, WordsOutsideTheirTablesStopBeforeTheCore)
     const Case cases[] = {
         {"FretNucleationCycles(fretting_model_type=FRET_SEQ, fretting_param_names=[a], fretting_param_vals=[1],\n"
          "  do_averaging=FRET_MEAN, do_add_residual=false, max_load_step=[1], min_load_step=[1])",
-         "Unrecognized fretting nucleation averaging (FRET_MEAN)"},
+         "    do_averaging: FRET_MEAN\n"},
         {"FretNucleationCycles(fretting_model_type=SEQ, fretting_param_names=[a], fretting_param_vals=[1],\n"
          "  do_averaging=FRET_MEAN, do_add_residual=false, max_load_step=[1], min_load_step=[1])",
-         "Unrecognized fretting nucleation model (SEQ)"},
+         "    fretting_model_type: SEQ\n"},
         {"FretModelImport(model_type=abaqus, file_name='m.inp', results_files=['a.dtp'], results_lcs=[[1]])",
-         "Unrecognized file type (abaqus)"},
-        {"Include(flags=[NATIVE,FAST], file_name='none.kcl')", "FAST"},
+         "    model_type: abaqus\n"},
+        {"Include(flags=[NATIVE,FAST], file_name='none.kcl')", "    flags: FAST\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         LoggingCore core;
         Session session(core);
-        EXPECT_EQ(session.Play(std::string(c.statement) + "\n"), 5);
+        EXPECT_EQ(session.Play(std::string(c.statement) + "\n"), 3);
         EXPECT_EQ(core.calls.str(), "");
         const std::string status = KelTest::ReadFile("status.txt");
-        EXPECT_EQ(status.rfind("ERROR_STATUS\n", 0), 0u) << status;
+        EXPECT_EQ(status.rfind("ERROR_PARAMETER\n", 0), 0u) << status;
         EXPECT_NE(status.find(c.message), std::string::npos) << status;
     }
 }

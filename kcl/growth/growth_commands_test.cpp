@@ -365,12 +365,12 @@ TEST(AutoGrowth, HandsTheCoreTheCodesOptionsTheStepAndTheFile)
     RunStatement(table, "AutoGrowth(model_type=ABAQUS, cur_step=2, file_name='run.inp')");
     EXPECT_EQ(core.last.step, 2);
     EXPECT_EQ(core.last.file, "run.inp");
-    // The model type word is looked up exactly.
+    // The model type word is looked up exactly: another case is refused at its parameter.
     try {
         RunStatement(table, "AutoGrowth(model_type=abaqus, cur_step=2, file_name='run.inp')");
         ADD_FAILURE() << "no exception";
-    } catch (const KTools::ExceptBase& e) {
-        EXPECT_STREQ(e.Message().CStr(), "abaqus");
+    } catch (const KclPlayback::InvalidWord& e) {
+        EXPECT_STREQ(e.word.CStr(), "abaqus");
     }
     // The one front element type of both groups reaches the templates.
     RunStatement(table, "AutoGrowth(model_type=ABAQUS, cur_step=2, file_name='run.inp', front_elem_type=TET)");
@@ -1065,13 +1065,13 @@ TEST(SifHistory, CodesTheFlagsAndTheWordsAnEmptyWordKeepingTheRecordsCode)
         EXPECT_EQ(core.last.hist.path_type, c.path);
         EXPECT_EQ(core.last.hist.start_type, c.start);
     }
-    // An unknown flag is keyword error 124 with the word.
+    // An unknown flag is refused at its parameter, with the word.
     try {
         RunStatement(table, "SifHistory(flags=[LINEAR])");
         ADD_FAILURE() << "no exception";
-    } catch (const KTools::ExceptBase& e) {
-        EXPECT_EQ(e.Code(), 124);
-        EXPECT_STREQ(e.Message().CStr(), "LINEAR");
+    } catch (const KclPlayback::InvalidWord& e) {
+        EXPECT_STREQ(e.parameter.CStr(), "flags");
+        EXPECT_STREQ(e.word.CStr(), "LINEAR");
     }
 }
 
@@ -1099,8 +1099,11 @@ TEST(SifHistory, AnUnknownPathOrStartTypeIsAParameterErrorNamingParameterAndWord
         QuietErrors quiet;
         const KclFatalHandlerScope stopHere(&KclStopPlayback);
         int status = 0;
+        // Played as a record: the word is refused at its parameter, before the command runs.
+        KclPlayback engine(&table, nullptr, &core);
+        std::istringstream in(std::string(c.statement) + "\n");
         try {
-            RunStatement(table, c.statement);
+            engine.Run(in, "record.kcl");
         } catch (const KclPlaybackStopped& stopped) {
             status = stopped.status;
         }

@@ -23,18 +23,6 @@ namespace {
 
 namespace P = KParams;
 
-struct Word {
-    const char* word;
-    int code;
-};
-
-constexpr Word kFlawKinds[] = {{"CRACK", 0}, {"NOTCH", 1}, {"VOID", 2}};
-constexpr Word kCrackTypes[] = {{"GENERIC", 0}, {"ELLIPSE", 3}, {"THRU", 1},   {"CENTER", 2},
-                                {"LONG", 4},    {"RING", 5},    {"ELONG", 6},  {"CELLIPSE", 7},
-                                {"PCIRCLE", 8}, {"USER", 9},    {"UMESH", 10}, {"NONE", 11}};
-constexpr Word kNotchTypes[] = {{"ELLIPSE", 0}, {"THRU", 1}, {"CENTER", 2}, {"LONG", 3}, {"CELLIPSE", 4}, {"NONE", 6}};
-constexpr Word kVoidTypes[] = {{"ELLIPSOID", 0}, {"UMESH", 1}, {"NONE", 3}};
-
 // Message codes of a word outside its table.
 constexpr int kUnknownCrackType = 118;
 constexpr int kUnknownFlawType = 119;
@@ -44,15 +32,26 @@ constexpr int kNoCatalogueFlaw = 176;
 constexpr int kBadRotationData = 177;
 // "No mesh data available for operation (%s)".
 constexpr int kNoMesh = 144;
+// The void shapes of the catalogue the commands treat apart: the ellipsoid and the mesh void.
+constexpr int kEllipsoidVoid = 0;
+constexpr int kMeshVoid = 1;
 // The label width of these commands' own echo lines.
 constexpr int kLabelWidth = 18;
 
-template <std::size_t N>
-int Lookup(const Word (&table)[N], const String& word, int messageCode)
+// The code of `word` in `table`, matched exactly (a legacy name is no code); a word outside it
+// is the keyword error `messageCode`.
+int Lookup(const P::WordTable& table, const String& word, int messageCode)
 {
-    for (const Word& w : table)
-        if (word == w.word) return w.code;
+    if (const P::WordCode* entry = table.Find(word)) return entry->code;
     throw KTools::ExceptBase(messageCode, word);
+}
+
+// The word `word` stands for as its table writes it (an old name by its new one); a word the
+// table lacks stays as it is.
+String FirstWord(const P::WordTable& table, const String& word)
+{
+    const P::WordCode* entry = table.Find(word);
+    return entry != nullptr ? table.WordOf(entry->code) : word;
 }
 
 // The box "Parameter Error: " and `detail`, the status 3 and the end of the run.
@@ -115,16 +114,15 @@ std::unique_ptr<FlawGeometry> FileFlawWithTemplates(const String& path, Template
 
 }  // namespace
 
-int FlawKindCode(const String& word) { return Lookup(kFlawKinds, word, kUnknownFlawType); }
-int CrackTypeCode(const String& word) { return Lookup(kCrackTypes, word, kUnknownCrackType); }
-int NotchTypeCode(const String& word) { return Lookup(kNotchTypes, word, kUnknownFlawType); }
-int VoidTypeCode(const String& word) { return Lookup(kVoidTypes, word, kUnknownFlawType); }
+int FlawKindCode(const String& word) { return Lookup(P::kFlawKindWords, word, kUnknownFlawType); }
+int CrackTypeCode(const String& word) { return Lookup(P::kCrackTypeWords, word, kUnknownCrackType); }
+int NotchTypeCode(const String& word) { return Lookup(P::kNotchTypeWords, word, kUnknownFlawType); }
+int VoidTypeCode(const String& word) { return Lookup(P::kVoidTypeWords, word, kUnknownFlawType); }
 
 String LegacyNotchName(const String& word)
 {
-    for (const char* legacy : {"TELLIPSE", "TTHRU", "TCENTER", "TLONG", "TCELLIPSE"})
-        if (word == legacy) return String(legacy + 1);
-    return word;
+    const P::WordCode* legacy = P::kLegacyNotchWords.Find(word);
+    return legacy != nullptr ? P::kNotchTypeWords.WordOf(legacy->code) : word;
 }
 
 void SurfaceAxes(const Vec3D& normal, const List<double>& stress, Vec3D& xAxis, Vec3D& yAxis)
@@ -310,12 +308,13 @@ void PCmdInsertMultParamFlaw::Execute()
                            kind == FlawGeometry::kCrack   ? "    No crack_type specified"
                            : kind == FlawGeometry::kNotch ? "    No notch_type specified"
                                                           : "    No void_type specified");
-        if (kind == FlawGeometry::kCrack && word == "EMESH") word = "ELLIPSE";
+        if (kind == FlawGeometry::kCrack) word = FirstWord(P::kCrackTypeWords, word);
         codes.Append(kind == FlawGeometry::kCrack   ? CrackTypeCode(word)
                      : kind == FlawGeometry::kNotch ? NotchTypeCode(word)
                                                     : VoidTypeCode(word));
         entry(flawParams.Count(), i, P::MultParamFlawKeyword(P::kMpFlawParams));
-        if (kind == FlawGeometry::kVoid && word == "UMESH" && flawParams[i].Count() == 0)
+        const bool meshVoid = kind == FlawGeometry::kVoid && P::kVoidTypeWords.CodeOr(word, -1) == kMeshVoid;
+        if (meshVoid && flawParams[i].Count() == 0)
             ParameterError(core, log, String::Format("    flaw_params entry %d has no mesh scaling", i + 1));
         kinds.Append(kind);
         words.Append(word);
@@ -401,14 +400,14 @@ void PCmdInsertMultParamFlaw::Echo(std::ostream& out)
     // The type list of the first kind given, under its kind's word.
     const struct {
         const List<String>& types;
-        const char* kind;
+        int kind;
         const char* key;
-    } kinds[] = {{crackType, "CRACK", P::MultParamFlawKeyword(P::kMpCrackType)},
-                 {notchType, "NOTCH", P::MultParamFlawKeyword(P::kMpNotchType)},
-                 {voidType, "VOID", P::MultParamFlawKeyword(P::kMpVoidType)}};
+    } kinds[] = {{crackType, FlawGeometry::kCrack, P::MultParamFlawKeyword(P::kMpCrackType)},
+                 {notchType, FlawGeometry::kNotch, P::MultParamFlawKeyword(P::kMpNotchType)},
+                 {voidType, FlawGeometry::kVoid, P::MultParamFlawKeyword(P::kMpVoidType)}};
     for (const auto& k : kinds)
         if (k.types.Count() > 0) {
-            EchoLine(out, P::MultParamFlawKeyword(P::kMpFlawType), kLabelWidth, k.kind);
+            EchoLine(out, P::MultParamFlawKeyword(P::kMpFlawType), kLabelWidth, P::kFlawKindWords.WordOf(k.kind));
             EchoLine(out, k.key, kLabelWidth, k.types);
             break;
         }
@@ -465,11 +464,12 @@ PCmdInsertParamFlaw::PCmdInsertParamFlaw(KCore::KELCore* kelCore, std::ostream* 
 void PCmdInsertParamFlaw::Execute()
 {
     int kind = FlawKindCode(flawType);
-    if (kind == FlawGeometry::kCrack && crackType == "EMESH") crackType = "ELLIPSE";
+    if (kind == FlawGeometry::kCrack) crackType = FirstWord(P::kCrackTypeWords, crackType);
     if (kind == FlawGeometry::kNotch) notchType = LegacyNotchName(notchType);
-    if (kind == FlawGeometry::kVoid && voidType != "ELLIPSOID" && !LegacyNotchName(voidType).IsEmpty()) {
+    if (kind == FlawGeometry::kVoid && P::kVoidTypeWords.CodeOr(voidType, -1) != kEllipsoidVoid &&
+        !LegacyNotchName(voidType).IsEmpty()) {
         kind = FlawGeometry::kNotch;
-        flawType = "NOTCH";
+        flawType = P::kFlawKindWords.WordOf(FlawGeometry::kNotch);
         notchType = LegacyNotchName(voidType);
         voidType = String();
     }
@@ -547,14 +547,14 @@ void PCmdInsertParamFlaw::Echo(std::ostream& out)
     // The type word of the first kind given, under its kind's word.
     const struct {
         const String& type;
-        const char* kind;
+        int kind;
         const char* key;
-    } kinds[] = {{crackType, "CRACK", P::ParamFlawKeyword(P::kPfCrackType)},
-                 {notchType, "NOTCH", P::ParamFlawKeyword(P::kPfNotchType)},
-                 {voidType, "VOID", P::ParamFlawKeyword(P::kPfVoidType)}};
+    } kinds[] = {{crackType, FlawGeometry::kCrack, P::ParamFlawKeyword(P::kPfCrackType)},
+                 {notchType, FlawGeometry::kNotch, P::ParamFlawKeyword(P::kPfNotchType)},
+                 {voidType, FlawGeometry::kVoid, P::ParamFlawKeyword(P::kPfVoidType)}};
     for (const auto& k : kinds)
         if (!k.type.IsEmpty()) {
-            EchoLine(out, P::ParamFlawKeyword(P::kPfFlawType), kLabelWidth, k.kind);
+            EchoLine(out, P::ParamFlawKeyword(P::kPfFlawType), kLabelWidth, P::kFlawKindWords.WordOf(k.kind));
             EchoLine(out, k.key, kLabelWidth, k.type);
             break;
         }

@@ -362,10 +362,12 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
          "    No notch_type specified"},
         {"a crack without its type word", "InsertParamFlaw(flaw_params=[2,2], temp_radius=0.5)", 3,
          "    No crack_type specified"},
-        {"a crack type of no table", "InsertParamFlaw(crack_type=ellipse, flaw_params=[2,2])", 5,
-         "Unrecognized crack type (ellipse)"},
-        {"a flaw kind of no table", "InsertParamFlaw(flaw_type=HOLE, flaw_params=[2,2])", 5,
-         "Unrecognized flaw type (HOLE)"},
+        // A word of no table is refused at its parameter, with the words it takes.
+        {"a crack type of no table", "InsertParamFlaw(crack_type=ellipse, flaw_params=[2,2])", 3,
+         "    crack_type: ellipse\n    crack_type takes one of: GENERIC, ELLIPSE, THRU, CENTER, LONG, RING, ELONG, "
+         "CELLIPSE, PCIRCLE, USER, UMESH, NONE, EMESH\n"},
+        {"a flaw kind of no table", "InsertParamFlaw(flaw_type=HOLE, flaw_params=[2,2])", 3,
+         "    flaw_type: HOLE\n    flaw_type takes one of: CRACK, NOTCH, VOID\n"},
         {"one translation for two flaws",
          "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
          "translation=[[4,0,0]], temp_radius=0.25)",
@@ -632,7 +634,8 @@ TEST(FlawInsertCommands, UserMeshFlawTakesItsParametersAndFails)
     } cases[] = {
         {"InsertUserMeshFlaw(mesh_file='crack.inp', temp_radius=0.5)", "Cannot open file (crack.inp)"},
         {"InsertUserMeshFlaw(mesh_file='crack.inp')", "Cracks must have a template with a radius > 0"},
-        {"InsertUserMeshFlaw(flaw_type=HOLE, mesh_file='crack.inp')", "Unrecognized flaw type (HOLE)"},
+        {"InsertUserMeshFlaw(flaw_type=HOLE, mesh_file='crack.inp')",
+         "    flaw_type: HOLE\n    flaw_type takes one of: CRACK, NOTCH, VOID\n"},
         {"InsertUserMeshFlaw()", "    mesh_file"},
     };
     for (const auto& c : cases) {

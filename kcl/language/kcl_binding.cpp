@@ -278,6 +278,12 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
         // filled up with zeros or cut short.
         if ((d.storage == KclStorageKind::Vec3D || d.storage == KclStorageKind::Vec3DList) && !PointsHaveThree(v))
             throw InvalidParameter{commandName, paramNames[i], kPointElements, i};
+        // A word its table refuses stops the statement here, before the command does anything.
+        if (d.words != nullptr) {
+            const List<String> outside = KclWordsOutside(d, WordsOfText(d, v));
+            if (outside.Count() > 0 && KclRefusesOutsideWords(d))
+                throw InvalidWord{commandName, paramNames[i], outside[0], d.words, i};
+        }
         seen[*at] = true;
     }
 
@@ -289,11 +295,24 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
     // Said once the statement is known to run.
     for (int i = 0; i < paramNames.Count(); ++i) {
         const KclParamDesc& d = descriptors[*index.Lookup(paramNames[i])];
+        if (d.words != nullptr)
+            for (const String& word : KclWordsOutside(d, WordsOfText(d, valueTexts[i]))) KclWarnWordTaken(d, word);
         if (d.storage != KclStorageKind::Int && d.storage != KclStorageKind::IntList &&
             d.storage != KclStorageKind::IntListList)
             continue;
         for (const auto& [given, taken] : CutNumbers(valueTexts[i], d.storage))
             KclWarnWholeNumberCut(paramNames[i], given, taken);
+    }
+}
+
+List<String> KclPlayback::WordsOfText(const KclParamDesc& desc, const String& text)
+{
+    switch (desc.storage) {
+    case KclStorageKind::EscapedString: return List<String>{Unescape(text)};
+    case KclStorageKind::VerbatimString: return List<String>{text};
+    case KclStorageKind::EscapedStringList: return SplitEscapedList(text);
+    case KclStorageKind::StringList: return text.Split(',');
+    default: return List<String>();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "kcl/language/kcl_command.hpp"
 
 #include "core/app/kel_core.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/platform.hpp"
 
 using KTools::List;
@@ -67,15 +68,39 @@ KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool
 {
 }
 
-KTools::String KclUnknownWord::AllowedWords() const
+KTools::String KclUnknownWord::AllowedWords() const { return KclAllowedWords(words); }
+
+KTools::String KclAllowedWords(const KParams::WordTable* words)
 {
     KTools::String out;
     if (words == nullptr) return out;
-    for (int i = 0; i < words->Count(); ++i) {
+    const List<String> accepted = words->AcceptedWords();
+    for (int i = 0; i < accepted.Count(); ++i) {
         if (i > 0) out += ", ";
-        out += (*words)[i].word;
+        out += accepted[i];
     }
     return out;
+}
+
+List<String> KclWordsOutside(const KclParamDesc& desc, const List<String>& given)
+{
+    List<String> outside;
+    if (desc.words == nullptr) return outside;
+    for (const String& word : given)
+        if (!word.IsEmpty() && !desc.words->Accepts(word)) outside.Append(word);
+    return outside;
+}
+
+bool KclRefusesOutsideWords(const KclParamDesc& desc)
+{
+    return desc.words != nullptr && desc.words->UnknownTakes() == nullptr;
+}
+
+void KclWarnWordTaken(const KclParamDesc& desc, const String& word)
+{
+    if (desc.words == nullptr || desc.words->UnknownTakes() == nullptr) return;
+    KTools::Logger::Instance().Warning("%s: %s is not one of its words (%s); %s is taken instead", desc.name.CStr(),
+                                       word.CStr(), KclAllowedWords(desc.words).CStr(), desc.words->UnknownTakes());
 }
 
 KclParamDesc::KclParamDesc(const KclParamDesc& other)

@@ -168,6 +168,21 @@ void KclWriteDefault(const KclParamDesc& desc, void* field);
 /// without a word. `given` is the value as written, `taken` what the field receives.
 void KclWarnWholeNumberCut(const KTools::String& parameter, const KTools::String& given, int taken);
 
+/// "GENERIC, ELLIPSE, THRU": every word `words` accepts, once, in its order; empty for none.
+KTools::String KclAllowedWords(const KParams::WordTable* words);
+
+/// The words among `given` (the words of one value of parameter `desc`: the word, or each word
+/// of the list) that the parameter's word table does not accept, in their order. An empty word
+/// is a value not given and passes, as does every word of a parameter without a table.
+KTools::List<KTools::String> KclWordsOutside(const KclParamDesc& desc, const KTools::List<KTools::String>& given);
+
+/// True when `desc`'s table refuses a word it lacks; false when it takes another value for it.
+bool KclRefusesOutsideWords(const KclParamDesc& desc);
+
+/// Says in the log that `word`, which the word table of `desc` lacks, stands for what the table
+/// takes instead: the statement runs, but a misspelt word is never passed over without a word.
+void KclWarnWordTaken(const KclParamDesc& desc, const KTools::String& word);
+
 /// The descriptor list and the name index every command embeds.
 class KclDirective {
 public:

@@ -135,6 +135,9 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
     } catch (const InvalidParameterType& error) {
         logger.Error(KTools::Translate("Invalid Parameter Type for: %s"), error.parameter.CStr());
         StopAtParameter(command, ErrorLinesOf(error), statement, error.index);
+    } catch (const InvalidWord& error) {
+        logger.Error(KTools::Translate("Invalid word for %s: %s"), error.parameter.CStr(), error.word.CStr());
+        StopAtParameter(command, ErrorLinesOf(error), statement, error.index);
     } catch (const MissingRequiredParameters& error) {
         logger.Error("%s", KTools::Translate("The following required parameters are missing"));
         for (const KTools::String& name : error.names) logger.Error("    %s", name.CStr());
@@ -210,6 +213,16 @@ KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameterTyp
     KTools::List<KTools::String> lines = OneLine(error.Message());
     lines.Append(KTools::String::Format("    Expected: %s", error.expected.CStr()));
     lines.Append(KTools::String::Format("    Got     : %s", error.given.CStr()));
+    return lines;
+}
+
+KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidWord& error)
+{
+    // The lines of a word a command refuses itself (KclUnknownWord), so the user reads one form.
+    KTools::List<KTools::String> lines = OneLine("Parameter Error: ");
+    lines.Append(Indented(KTools::String::Format("%s: %s", error.parameter.CStr(), error.word.CStr())));
+    lines.Append(Indented(KTools::String::Format("%s takes one of: %s", error.parameter.CStr(),
+                                                 KclAllowedWords(error.words).CStr())));
     return lines;
 }
 

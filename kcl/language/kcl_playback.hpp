@@ -52,6 +52,22 @@ public:
         KTools::String expected;
         int index = -1;  ///< the parameter's place in the statement, -1 when not known
     };
+    /// A word its parameter's word table refuses (a misspelt word, a word in the wrong case), found
+    /// before the command runs.
+    class InvalidWord : public KTools::TextError {
+    public:
+        InvalidWord(const KTools::String& commandName, const KTools::String& parameterName, const KTools::String& given,
+                    const KParams::WordTable* table, int at)
+            : TextError(KTools::String::Format("Invalid word for: (%s)", parameterName.CStr())), command(commandName),
+              parameter(parameterName), word(given), words(table), index(at)
+        {
+        }
+        KTools::String command;
+        KTools::String parameter;
+        KTools::String word;
+        const KParams::WordTable* words = nullptr;  ///< the table that lacks it
+        int index = -1;  ///< the parameter's place in the statement, -1 when not known
+    };
     /// Required parameters not given, in descriptor order.
     class MissingRequiredParameters : public KTools::TextError {
     public:
@@ -132,9 +148,11 @@ public:
 
     /// Matches every given parameter with a descriptor (through `index`), adapts quoted texts
     /// to the type the descriptor asks for (rewriting `valueTypes` and `valueTexts` in place),
-    /// checks the types and the required parameters. Throws, in statement order, the first
-    /// InvalidParameter or InvalidParameterType; then MissingRequiredParameters with every
-    /// required name not given. Nothing is written into a command's fields.
+    /// checks the types, the words of word parameters and the required parameters. Throws, in
+    /// statement order, the first InvalidParameter, InvalidParameterType or InvalidWord; then
+    /// MissingRequiredParameters with every required name not given. A word that its table takes
+    /// another value for is said in a warning once the statement is known to run. Nothing is
+    /// written into a command's fields.
     static void BindParameters(const KTools::String& commandName, const KTools::List<KTools::String>& paramNames,
                                KTools::List<KclValueType>& valueTypes, KTools::List<KTools::String>& valueTexts,
                                const KTools::List<KclParamDesc>& descriptors,
@@ -146,6 +164,11 @@ public:
     static KTools::List<KTools::String> ErrorLinesOf(const InvalidParameter& error);
     static KTools::List<KTools::String> ErrorLinesOf(const InvalidParameterType& error);
     static KTools::List<KTools::String> ErrorLinesOf(const MissingRequiredParameters& error);
+    /// "Parameter Error: ", the parameter and its word, and the words it takes.
+    static KTools::List<KTools::String> ErrorLinesOf(const InvalidWord& error);
+    /// The words of value text `text` of parameter `desc` as the binding will take them: the
+    /// word, or each word of a list.
+    static KTools::List<KTools::String> WordsOfText(const KclParamDesc& desc, const KTools::String& text);
     static void ConvertValues(const KTools::List<KTools::String>& paramNames,
                               const KTools::List<KTools::String>& valueTexts,
                               const KTools::List<KclParamDesc>& descriptors,

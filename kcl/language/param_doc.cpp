@@ -103,10 +103,14 @@ std::vector<std::string> Words(const KclParamDesc& desc)
 {
     std::vector<std::string> words;
     if (desc.words == nullptr) return words;
-    std::set<std::string> seen;
-    for (int i = 0; i < desc.words->Count(); ++i)
-        if (seen.insert((*desc.words)[i].word).second) words.emplace_back((*desc.words)[i].word);
+    for (const KTools::String& word : desc.words->AcceptedWords()) words.emplace_back(word.CStr());
     return words;
+}
+
+std::string OtherWordRule(const KclParamDesc& desc)
+{
+    if (desc.words == nullptr || desc.words->UnknownTakes() == nullptr) return std::string();
+    return std::string("any other word takes ") + desc.words->UnknownTakes();
 }
 
 std::vector<const KclParamDesc*> Keywords(const KclCommand& command)

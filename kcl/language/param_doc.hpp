@@ -29,6 +29,10 @@ std::string NumberText(double value);
 /// The words a word keyword accepts, each once, in its table's order; empty for any other.
 std::vector<std::string> Words(const KclParamDesc& desc);
 
+/// "any other word takes X" for a word keyword whose table takes X for a word it lacks; empty
+/// for one that refuses such a word and for any other keyword.
+std::string OtherWordRule(const KclParamDesc& desc);
+
 /// The keywords of `command` a call can give, in descriptor order, each name once (the first
 /// descriptor of a name that two parameter groups share).
 std::vector<const KclParamDesc*> Keywords(const KclCommand& command);

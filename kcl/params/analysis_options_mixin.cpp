@@ -422,12 +422,8 @@ void AnOptParamMixin::ApplyAbaqus(AbaqusOutOptions& o, KCore::KELCore& core)
     o.contour_integral_types = 0;
     if (o.contour_integral) {
         ContourIntegralElements(o);
-        for (const String& type : contourIntegralTypes) {
-            if (type == "J") o.contour_integral_types |= 2;
-            else if (type == "C") o.contour_integral_types |= 4;
-            else if (type == "K") o.contour_integral_types |= 8;
-            else if (type == "T") o.contour_integral_types |= 16;
-        }
+        for (const String& type : contourIntegralTypes)
+            o.contour_integral_types |= P::kAbaqusContourIntegralWords.CodeOr(type, 0);
     }
     ApplyPython(o, pythonExe, pythonScript);
     if (o.has_global_model) {
@@ -477,15 +473,11 @@ void AnOptParamMixin::ApplyAnsys(AnsysOutOptions& o, KCore::KELCore& core)
     o.contour_integral_types = 0;
     if (o.contour_integral) {
         ContourIntegralElements(o);
-        for (const String& type : contourIntegralTypes) {
-            if (type == "J") o.contour_integral_types |= 2;
-            else if (type == "M") o.contour_integral_types |= 4;
-        }
+        for (const String& type : contourIntegralTypes)
+            o.contour_integral_types |= P::kAnsysContourIntegralWords.CodeOr(type, 0);
     }
     ApplyPython(o, pythonExe, pythonScript);
-    o.connection_modify = 0;
-    if (connectionModify == "remove_midside") o.connection_modify = 1;
-    else if (connectionModify == "retain_midside") o.connection_modify = 2;
+    o.connection_modify = P::kConnectionModifyWords.CodeOr(connectionModify, 0);
     const P::WordCode* solver = P::kSolverTypeWords.Find(solverType);
     if (solver == nullptr) throw KCore::ExceptionBase(kUnknownSolverType, solverType);
     o.solver = solver->code;

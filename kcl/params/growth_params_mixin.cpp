@@ -104,13 +104,13 @@ void GrowthParamMixin::Clear()
 bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand& /*command*/)
 {
     GrowthParams& r = record;
-    r.growth_type = GP::GrowthTypeFromWord(growthType);
+    r.growth_type = P::kGrowthTypeWords.CodeOr(growthType, GP::GrowthType::UNSET);
     if (!femUnits.IsEmpty()) {
         Units code;
         code.FromString(femUnits);
         r.fem_units = static_cast<int>(code.code);
     }
-    r.extension_type = GP::ExtensionTypeFromWord(extensionType);
+    r.extension_type = P::kExtensionTypeWords.CodeOr(extensionType, GP::ExtensionType::DIST);
 
     // Each text-line part is read into a fresh object that replaces the record's only when the
     // whole of it was read: a malformed list leaves the record as the previous statement left it.
@@ -123,13 +123,15 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
     if (loadStepMap.Count() > 0) r.load_step_map = ReadLoadStepMap(loadStepMap);
 
     if (!equivType.IsEmpty())
-        r.equiv_type = GP::EquivTypeFromWord(equivType);
+        r.equiv_type = P::kEquivTypeWords.CodeOr(equivType, GP::EquivType::EQUIV_KI);
     else
         r.equiv_type = serrEff || serrEquiv ? GP::EquivType::EQUIV_SRR : GP::EquivType::EQUIV_KI;
-    r.SERR_equiv_sign = GP::SerrEquivSignFromWord(serrEquivSign);
-    r.load_sequence_alg = GP::LoadSequenceAlgFromWord(loadSequenceAlg);
-    r.kink_angle_strategy = GP::KinkAngleStrategyFromWord(kinkStrategy);
-    if (!kinkParameter.IsEmpty()) r.kink_angle_parameter = GP::KinkAngleParameterFromWord(kinkParameter);
+    r.SERR_equiv_sign = P::kSerrEquivSignWords.CodeOr(serrEquivSign, GP::SerrEquivSign::FROM_KI);
+    r.load_sequence_alg = P::kLoadSequenceAlgWords.CodeOr(loadSequenceAlg, GP::LoadSequenceAlg::RET_NONE);
+    // The empty text too takes MTS.
+    r.kink_angle_strategy = P::kKinkAngleStrategyWords.CodeOr(kinkStrategy, GP::KinkAngleStrategy::MTS);
+    if (!kinkParameter.IsEmpty())
+        r.kink_angle_parameter = P::kKinkAngleParameterWords.CodeOr(kinkParameter, GP::KinkAngleParameter::DELTA_K);
 
     if (r.max_kink_angle < 0.0) {
         r.max_kink_angle = -1.0;
@@ -146,16 +148,19 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
         r.quasi_static_loads = loads;
     }
     r.aniso_tough_set = r.aniso_tough_params.Count() > 0;
-    if (!pairingAlgorithm.IsEmpty()) r.dyn_pairing_hcf_lcf = GP::PairingHcfLcfFromWord(pairingAlgorithm);
-    if (!pairingMetric.IsEmpty()) r.dyn_pairing_metric = GP::PairingMetricFromWord(pairingMetric);
+    if (!pairingAlgorithm.IsEmpty())
+        r.dyn_pairing_hcf_lcf = P::kPairingHcfLcfWords.CodeOr(pairingAlgorithm, GP::PairingHcfLcf::TOTAL);
+    if (!pairingMetric.IsEmpty())
+        r.dyn_pairing_metric = P::kPairingMetricWords.CodeOr(pairingMetric, GP::PairingMetric::DELTA_K);
 
-    if (r.growth_type == GP::GrowthType::UNSET && !loadModel.IsEmpty()) {
-        if (loadModel == "QS_EXPONENTIAL") {
+    const int loadModelCode = P::kLoadModelWords.CodeOr(loadModel, 0);
+    if (r.growth_type == GP::GrowthType::UNSET && loadModelCode != 0) {
+        if (loadModelCode == P::kQsExponentialLoad) {
             r.growth_type = GP::GrowthType::QUASI_STATIC;
             LoadStepList loads;
             loads.items.Append(FirstStepItem());
             r.quasi_static_loads = loads;
-        } else if (loadModel == "CONST_GIVEN_R") {
+        } else if (loadModelCode == P::kConstGivenRLoad) {
             r.growth_type = GP::GrowthType::SUBCRITICAL;
             auto event = std::make_unique<SimpleCyclic>();
             event->kmaxCases.items.Append(FirstStepItem());
@@ -196,18 +201,12 @@ void GrowthParamMixin::ReadLoadScheduleFile(KCore::KELCore& core, std::ostream* 
 
 void GrowthParamMixin::BuildModelFromKeywords(KCore::KELCore& core, std::ostream* log)
 {
-    bool paris = false, biLinear = false, sigmoidal = false, sinh = false, nasgro3 = false, nasgro4 = false;
-    bool walker = false, closure = false;
-    for (const String& word : growthModelKeywords) {
-        if (word == "PARIS") paris = true;
-        else if (word == "BILINEAR_PARIS") biLinear = true;
-        else if (word == "SIGMOIDAL") sigmoidal = true;
-        else if (word == "SINH") sinh = true;
-        else if (word == "NASGROV3") nasgro3 = true;
-        else if (word == "NASGROV4") nasgro4 = true;
-        else if (word == "WALKER") walker = true;
-        else if (word == "CLOSURE") closure = true;
-    }
+    int given = 0;
+    for (const String& word : growthModelKeywords) given |= P::kGrowthModelFlagWords.CodeOr(word, 0);
+    const auto has = [given](P::GrowthModelFlag flag) { return (given & flag) != 0; };
+    const bool paris = has(P::kParisFlag), biLinear = has(P::kBilinearParisFlag), sigmoidal = has(P::kSigmoidalFlag);
+    const bool sinh = has(P::kSinhFlag), nasgro3 = has(P::kNasgro3Flag), nasgro4 = has(P::kNasgro4Flag);
+    const bool walker = has(P::kWalkerFlag), closure = has(P::kClosureFlag);
     int modelId = 0, needed = 0;
     bool takesRatio = true;  // the four equations that take a stress-ratio correction
     if (paris) {

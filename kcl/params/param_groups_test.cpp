@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,7 +81,11 @@ public:
     GroupCommand(const char* commandName, std::function<void(G&)> run)
         : KclCommand(commandName, nullptr), run_(std::move(run))
     {
-        group.AddParams(*this);
+        // A result table's options take the option words of the SIF tables here.
+        if constexpr (std::is_same_v<G, WriteFileMixin>)
+            group.AddParams(*this, KParams::kSifTableFlagWords);
+        else
+            group.AddParams(*this);
         group.BindParams(*this);
         IndexParameters();
     }
@@ -555,11 +560,13 @@ TEST(ParamGroups, UnitsArePackedAndRefusedTableByTable)
         {"UnitsCmd(model_length=INCH, model_stress=PSI, temperature=K, ZIDODI_units=SI)", 1u + 16u + 768u + 2097152u, 0,
          ""},
         {"UnitsCmd(model_length=MM, model_stress=MPA, temperature=C)", 3u + 48u + 512u, 0, ""},
-        // The length is looked up first: its error names it, the stress word is not reached.
-        {"UnitsCmd(model_length=in, model_stress=ksi)", 0u, 5, "Unrecognized length units type (in)"},
-        {"UnitsCmd(model_stress=ksi)", 0u, 5, "Unrecognized stress units type (ksi)"},
-        {"UnitsCmd(temperature=R)", 0u, 5, "Unrecognized temperature units type (R)"},
-        {"UnitsCmd(ZIDODI_units=us)", 0u, 5, "Unrecognized ZIDODI units type (us)"},
+        // A word its table lacks stops the statement at the first such parameter, with the words
+        // it takes, before the command runs; an empty one reaches the command, which refuses it.
+        {"UnitsCmd(model_length=in, model_stress=ksi)", 0u, 3,
+         "    model_length: in\n    model_length takes one of: UNKNOWN, INCH, IN, M, MM, OTHER"},
+        {"UnitsCmd(model_stress=ksi)", 0u, 3, "    model_stress: ksi\n    model_stress takes one of: UNKNOWN, PSI, KSI, MPA, PA, OTHER"},
+        {"UnitsCmd(temperature=R)", 0u, 3, "    temperature: R\n    temperature takes one of: UNKNOWN, F, C, K, OTHER"},
+        {"UnitsCmd(ZIDODI_units=us)", 0u, 3, "    ZIDODI_units: us\n    ZIDODI_units takes one of: UNKNOWN, US, SI"},
         {"UnitsCmd(model_length=\"\")", 0u, 5, "Unrecognized length units type ()"},
     };
     for (const auto& c : cases) {
@@ -572,16 +579,19 @@ TEST(ParamGroups, UnitsArePackedAndRefusedTableByTable)
         });
         const Outcome o = PlayOn(command, std::string(c.statement) + "\n");
         EXPECT_EQ(o.status, c.status);
-        EXPECT_TRUE(ran);
+        EXPECT_EQ(ran, c.status != 3);
         if (c.status == 0) {
             EXPECT_EQ(code, c.code);
-        } else {
+        } else if (c.status == 3) {
             EXPECT_EQ(code, 99u);  // nothing passed on
-            EXPECT_NE(o.box.find(Box("Error: ", c.message)), std::string::npos) << o.box;
+            EXPECT_NE(o.box.find(kRule + "\nParameter Error: \n" + c.message + "\n"), std::string::npos) << o.box;
             // A refused length leaves the stress word unread.
-            if (o.box.find("length") != std::string::npos) {
-                EXPECT_EQ(o.box.find("stress"), std::string::npos);
+            if (o.box.find("model_length takes") != std::string::npos) {
+                EXPECT_EQ(o.box.find("model_stress takes"), std::string::npos);
             }
+        } else {
+            EXPECT_EQ(code, 99u);
+            EXPECT_NE(o.box.find(Box("Error: ", c.message)), std::string::npos) << o.box;
         }
     }
     UnitsMixin units;
@@ -617,7 +627,11 @@ TEST(ParamGroups, SifMethodAndDerivedFlags)
         {"SifCmd(correct_mid_side=true)", 0, "", 0, false, false},
         {"SifCmd(do_press_terms=true)", 0, "", 0, true, false},
         {"SifCmd(do_crack_face_contact=true)", 0, "", 0, true, false},
-        {"SifCmd(initial_model_type=abaqus)", 0, "", 0, false, false},
+        // A misspelt word is refused though the command would not look at it without a stress file.
+        {"SifCmd(initial_model_type=abaqus)", 3,
+         "    initial_model_type: abaqus\n    initial_model_type takes one of: UNKNOWN, FDB, ANSYS, ABAQUS, NASTRAN, "
+         "OXBOLT, SIERRA",
+         -1, false, false},
         {"SifCmd(initial_model_type=ABAQUS, initial_stress_file=s.fil)", 0, "", 0, false, true},
         {"SifCmd(crack_face_press_type=UNIFORM, crack_face_press=3.5)", 0, "", 0, false, false},
     };
@@ -646,12 +660,12 @@ TEST(ParamGroups, SifMethodAndDerivedFlags)
             EXPECT_EQ(seen.initial_model_type, 4);
         }
     }
-    // A misspelt initial model type is only looked at with a stress file, and then refused.
+    // An empty initial model type reaches the command, which refuses it once a stress file asks for it.
     auto command =
         std::make_unique<GroupCommand<SifCompParamsMixin>>("SifCmd", [](SifCompParamsMixin& g) { g.Apply(); });
-    const Outcome o = PlayOn(command, "SifCmd(initial_model_type=abaqus, initial_stress_file=s.fil)\n");
+    const Outcome o = PlayOn(command, "SifCmd(initial_model_type=\"\", initial_stress_file=s.fil)\n");
     EXPECT_EQ(o.status, 5);
-    EXPECT_NE(o.box.find(Box("Error: ", "Unrecognized file type (abaqus)")), std::string::npos) << o.box;
+    EXPECT_NE(o.box.find(Box("Error: ", "Unrecognized file type ()")), std::string::npos) << o.box;
 }
 
 TEST(ParamGroups, SifEchoShowsTheSetValues)

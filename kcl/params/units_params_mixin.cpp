@@ -47,9 +47,14 @@ std::uint32_t UnitsMixin::GetUnits() const
 
 // ----- WriteFileMixin -----
 
-void WriteFileMixin::AddParams(KclDirective& c)
+void WriteFileMixin::AddParams(KclDirective& c, const P::WordTable& flagWords)
 {
-    KclAddTableParams(c, P::WriteFileTable(), P::kWriteFileRowCount, static_cast<P::WriteFileArgs&>(*this));
+    P::WriteFileArgs& args = *this;
+    for (int i = 0; i < P::kWriteFileRowCount; ++i) {
+        KclParamDesc desc = KclRowDescriptor(P::WriteFileTable()[i], args);
+        if (i == P::kWfFlags) desc.words = &flagWords;
+        c.AddParameter(desc);
+    }
 }
 
 void WriteFileMixin::BindParams(KclCommand& c)

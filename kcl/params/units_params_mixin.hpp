@@ -30,8 +30,9 @@ public:
 /// The options of the result-writing commands.
 class WriteFileMixin : public KParams::WriteFileArgs {
 public:
-    /// Appends the ten descriptors, "file_name" (required) to "format_string".
-    void AddParams(KclDirective& command);
+    /// Appends the ten descriptors, "file_name" (required) to "format_string"; "flags" takes the
+    /// words of `flagWords`, the option words of the command's own table.
+    void AddParams(KclDirective& command, const KParams::WordTable& flagWords);
     void BindParams(KclCommand& command);
     /// The record: `omitStep` and `optionBits` as given, steps and front from the parameters,
     /// the display units parsed from their words (0 when none are given), no table.

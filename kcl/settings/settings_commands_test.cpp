@@ -251,9 +251,8 @@ TEST(SettingsCommands, WhatTheCoreReceives)
     try {
         RunCall(Command(table, "SetMeshingParameters"), "SetMeshingParameters(volume_meshing_method=ansys)");
         ADD_FAILURE() << "a method word in lower case was taken";
-    } catch (const KTools::ExceptBase& e) {
-        EXPECT_EQ(e.Code(), 117);
-        EXPECT_EQ(std::string(e.Message().CStr()), "ansys");
+    } catch (const KclPlayback::InvalidWord& e) {  // refused at its parameter
+        EXPECT_EQ(std::string(e.word.CStr()), "ansys");
     }
     EXPECT_TRUE(core.calls.empty());
 
@@ -266,9 +265,8 @@ TEST(SettingsCommands, WhatTheCoreReceives)
     try {
         RunCall(Command(table, "SetUserExtensionsFile"), "SetUserExtensionsFile(file_name='hooks.py', flags=[USER_KINK])");
         ADD_FAILURE() << "an unknown hook word was taken";
-    } catch (const KTools::ExceptBase& e) {
-        EXPECT_EQ(e.Code(), 131);
-        EXPECT_EQ(std::string(e.Message().CStr()), "USER_KINK");
+    } catch (const KclPlayback::InvalidWord& e) {
+        EXPECT_EQ(std::string(e.word.CStr()), "USER_KINK");
     }
     EXPECT_TRUE(core.calls.empty());
 
@@ -605,11 +603,15 @@ TEST(SettingsCommands, MeshingEchoListsOnlyTheFieldsThatDiffer)
         ASSERT_EQ(played.status, 0) << played.errors;
         EXPECT_EQ(played.log, "executing a SetMeshingParameters command\n" + c.lines + "\n");
     }
-    // A method word in lower case: 117 with the word, the core not called.
+    // A method word in lower case: refused at its parameter with the words it takes, the core
+    // not called.
     ReceivingCore core;
     const KelTest::LoggedPlay played = KelTest::PlayLogged(core, "SetMeshingParameters(volume_meshing_method=ansys)\n");
-    EXPECT_EQ(played.status, 5);
-    EXPECT_NE(played.errors.find("Unrecognized volume meshing option (ansys)"), std::string::npos) << played.errors;
+    EXPECT_EQ(played.status, 3);
+    EXPECT_NE(played.errors.find("    volume_meshing_method: ansys\n    volume_meshing_method takes one of: KELVANE, "
+                                 "ANSYS, ABAQUS\n"),
+              std::string::npos)
+        << played.errors;
     EXPECT_TRUE(core.calls.empty());
 }
 

@@ -53,9 +53,8 @@ TEST(UnitsCommands, EachStatementHandsTheCoreThePackedCode)
     }
 }
 
-// Words are matched exactly; the first word outside its table, in the order length, stress,
-// temperature, outside-life-code units, stops the statement with its message and status 5
-// before the core is called.
+// Words are matched exactly; the first word outside its table, in statement order, stops the
+// statement at its parameter with the words it takes (status 3) before the command runs.
 TEST(UnitsCommands, AWordOutsideItsTableStopsBeforeTheCore)
 {
     KelTest::InTempDir dir("kel_units_commands");
@@ -63,17 +62,17 @@ TEST(UnitsCommands, AWordOutsideItsTableStopsBeforeTheCore)
         const char* statement;
         const char* message;
     } cases[] = {
-        {"SetFemUnits(model_length=FT)", "Unrecognized length units type (FT)"},
-        {"SetUnits(model_length=mm)", "Unrecognized length units type (mm)"},
-        {"SetDisplayUnits(model_stress=BAR, ZIDODI_units=METRIC)", "Unrecognized stress units type (BAR)"},
-        {"SetDisplayUnits(temperature=R, ZIDODI_units=METRIC)", "Unrecognized temperature units type (R)"},
-        {"SetFemUnits(model_length=MM, ZIDODI_units=METRIC)", "Unrecognized ZIDODI units type (METRIC)"},
+        {"SetFemUnits(model_length=FT)", "    model_length: FT\n    model_length takes one of: UNKNOWN, INCH, IN, M, MM, OTHER"},
+        {"SetUnits(model_length=mm)", "    model_length: mm\n"},
+        {"SetDisplayUnits(model_stress=BAR, ZIDODI_units=METRIC)", "    model_stress: BAR\n"},
+        {"SetDisplayUnits(temperature=R, ZIDODI_units=METRIC)", "    temperature: R\n"},
+        {"SetFemUnits(model_length=MM, ZIDODI_units=METRIC)", "    ZIDODI_units: METRIC\n    ZIDODI_units takes one of: UNKNOWN, US, SI"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
         UnitsCore core;
         const KelTest::LoggedPlay played = KelTest::PlayLogged(core, std::string(c.statement) + "\n");
-        EXPECT_EQ(played.status, 5);
+        EXPECT_EQ(played.status, 3);
         EXPECT_EQ(core.calls.str(), "");
         EXPECT_NE(played.errors.find(c.message), std::string::npos) << played.errors;
     }

@@ -515,9 +515,9 @@ TEST(TractionCommands, CallsRefusedBeforeTheCore)
          "    scale takes two words, each LINEAR or LOGARITHMIC"},
         {"CrackTractSurface(index=0, dist=[[0,1]], scale=[LINEAR,LOG], load_case=1)", 3,
          "    scale takes two words, each LINEAR or LOGARITHMIC"},
-        {"CrackTractExternalDist(model_type=abaqus, index=0, mesh_file='m.inp', stress_file='s.fil', load_case=1)",
-         5, "Unrecognized file type (abaqus)"},
         // refused by the playback engine before the command runs
+        {"CrackTractExternalDist(model_type=abaqus, index=0, mesh_file='m.inp', stress_file='s.fil', load_case=1)",
+         3, "    model_type: abaqus\n    model_type takes one of: UNKNOWN, FDB, ANSYS, ABAQUS, NASTRAN, OXBOLT, SIERRA\n"},
         {"CrackTractDelete()", 3, "The following required parameters are missing: \n    index\n"},
     };
     for (const auto& c : cases) {

@@ -439,10 +439,10 @@ PyObject* StepUserIndex(PyObject* self)
 
 PyObject* StepExtensionType(PyObject* self)
 {
-    static const char* const kNames[] = {"DIST", "CYCLES", "TIME", "PASS", "USER", "QUASI_STATIC"};
     const CrackStep* step = StepWith(self, CrackStep::kExtType);
-    if (step == nullptr || step->ExtType < 0 || step->ExtType >= static_cast<int>(std::size(kNames))) Py_RETURN_NONE;
-    return PyUnicode_FromString(kNames[step->ExtType]);
+    const KTools::String word = step != nullptr ? CrackStep::kExtTypeWords.WordOf(step->ExtType) : KTools::String();
+    if (word.IsEmpty()) Py_RETURN_NONE;
+    return PyUnicode_FromString(word.CStr());
 }
 
 PyObject* StepCycles(PyObject* self)

@@ -13,6 +13,7 @@
 #include "ktools/base/checklist.hpp"
 #include "ktools/base/vec.hpp"
 #include "python/pykel/command_forms.hpp"
+#include "python/pykel/kel_app.hpp"
 
 using KTools::CheckList;
 using KTools::Dict;
@@ -175,6 +176,45 @@ std::string_view KeyName(PyObject* key)
     return {text, static_cast<std::size_t>(size)};
 }
 
+// The words of a word parameter's value as the conversion takes them: the text, or each text of
+// a sequence; an element that is no text is none (the type check has refused it already).
+List<String> WordsOf(PyObject* value)
+{
+    List<String> words;
+    String text;
+    if (ToText(value, text)) {
+        words.Append(text);
+        return words;
+    }
+    PyObject* items = PySequence_Check(value) ? PySequence_Fast(value, "") : nullptr;
+    if (items == nullptr) {
+        PyErr_Clear();
+        return words;
+    }
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(items); ++i)
+        if (ToText(PySequence_Fast_GET_ITEM(items, i), text)) words.Append(text);
+    PyErr_Clear();
+    Py_DECREF(items);
+    return words;
+}
+
+// "script.py, line 12: " for the Python line that made the call; empty outside any frame.
+std::string CallerPlace()
+{
+    PyFrameObject* frame = PyEval_GetFrame();  // borrowed
+    if (frame == nullptr) return std::string();
+    PyCodeObject* code = PyFrame_GetCode(frame);  // new reference
+    std::string place;
+    PyObject* file = PyObject_GetAttrString(reinterpret_cast<PyObject*>(code), "co_filename");
+    Py_ssize_t size = 0;
+    const char* text = file != nullptr && PyUnicode_Check(file) ? PyUnicode_AsUTF8AndSize(file, &size) : nullptr;
+    if (text != nullptr) place = std::string(text, static_cast<std::size_t>(size)) + ", ";
+    PyErr_Clear();
+    Py_XDECREF(file);
+    Py_DECREF(code);
+    return place + "line " + std::to_string(PyFrame_GetLineNumber(frame)) + ": ";
+}
+
 // ----- The conversion -----
 
 // A value the check let through that its field still cannot take: a descriptor whose value type
@@ -303,6 +343,7 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
 {
     std::vector<bool> given(static_cast<std::size_t>(descriptors.Count()), false);
     std::vector<std::pair<String, Cuts>> cut;
+    std::vector<std::pair<const KclParamDesc*, String>> takenWords;
     if (keywords != nullptr) {
         Py_ssize_t pos = 0;
         PyObject* key = nullptr;
@@ -333,6 +374,17 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
                 SetKeywordError(PyExc_OverflowError, "%s keyword value is out of range", name);
                 return false;
             }
+            // A word its table refuses stops the call here, before the command does anything.
+            const List<String> outside = KclWordsOutside(desc, WordsOf(value));
+            if (outside.Count() > 0 && KclRefusesOutsideWords(desc)) {
+                // PyKEL.Error, as a word a command refuses itself: the script's line, the keyword,
+                // the word and the words it takes.
+                SetRuntimeError(String::Format("%s%s: %s (%s takes one of: %s)", CallerPlace().c_str(),
+                                               desc.name.CStr(), outside[0].CStr(), desc.name.CStr(),
+                                               KclAllowedWords(desc.words).CStr()));
+                return false;
+            }
+            for (const String& word : outside) takenWords.emplace_back(&desc, word);
             given[static_cast<std::size_t>(*at)] = true;
             if (!cuts.empty()) cut.emplace_back(desc.name, std::move(cuts));
         }
@@ -348,6 +400,7 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
     for (const auto& [name, cuts] : cut)
         for (const auto& [given, taken] : cuts)
             KclWarnWholeNumberCut(name, ShortestText(given), taken);
+    for (const auto& [desc, word] : takenWords) KclWarnWordTaken(*desc, word);
     return true;
 }
 

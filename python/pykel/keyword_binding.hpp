@@ -21,7 +21,9 @@ class InvalidCheckItem : public KTools::TextError {};
 /// True when the call may go on; false with a Python error set when it must stop: TypeError for
 /// an unknown keyword, a value of the wrong Python type, a parameter with no Python form or a
 /// missing required parameter (the last one in descriptor order named), OverflowError for a
-/// number the receiving field cannot hold. Changes no field. `keywords` may be null.
+/// number the receiving field cannot hold, PyKEL.Error for a word its parameter's table refuses
+/// (naming the script's line, the keyword, the word and the words it takes). A word its table
+/// takes another value for is said in a warning. Changes no field. `keywords` may be null.
 bool CheckKeywordArgs(const KTools::List<KclParamDesc>& descriptors, const KTools::Dict<KTools::String, int>& index,
                       PyObject* keywords);
 

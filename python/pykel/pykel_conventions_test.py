@@ -60,6 +60,11 @@ def test_no_name_of_the_module_shadows_a_builtin_on_a_star_import():
     assert public & set(vars(builtins)) == set()
 
 
+def _here():
+    """"<this file>, line N: " for the call written on the line before the caller's."""
+    return "%s, line %d: " % (__file__, sys._getframe(1).f_lineno - 1)
+
+
 # (call, exception class, code, message): the class, the core's code and the exact text.
 ERRORS = [
     (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name="missing.inp"), PyKEL.Error, 101,
@@ -71,12 +76,13 @@ ERRORS = [
     # Growth without a model is the core's error, never a call that returns as if it had grown.
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=0, file_name="run.inp"), PyKEL.Error, 151,
      "Cannot compute SIF's because there is no mesh data"),
-    # A step type the growth plan does not take names the keyword and its text; an empty one keeps
-    # the plan's own, and the growth reaches the core.
-    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="linear"), PyKEL.Error, 0,
-     "step_type: linear"),
+    # A step type the growth plan does not take is refused before the command runs, naming the
+    # script's line, the keyword, its text and the words it takes; an empty one keeps the plan's
+    # own, and the growth reaches the core.
+    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="linear"), PyKEL.Error,
+     None, _here() + "step_type: linear (step_type takes one of: SCONST, LINEAR, SUSER, COMPUTED)"),
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="SCONSTX"), PyKEL.Error,
-     0, "step_type: SCONSTX"),
+     None, _here() + "step_type: SCONSTX (step_type takes one of: SCONST, LINEAR, SUSER, COMPUTED)"),
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type=""), PyKEL.Error, 151,
      "Cannot compute SIF's because there is no mesh data"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]]), TypeError, None,
@@ -186,6 +192,10 @@ def stub_value(annotation):
     if isinstance(annotation, ast.Subscript) and ast.unparse(annotation.value) == "Literal":
         words = annotation.slice.elts if isinstance(annotation.slice, ast.Tuple) else [annotation.slice]
         return words[0].value
+    # A list of words: a list of its first word.
+    if isinstance(annotation, ast.Subscript) and ast.unparse(annotation.value) == "Sequence" and \
+            isinstance(annotation.slice, ast.Subscript) and ast.unparse(annotation.slice.value) == "Literal":
+        return [stub_value(annotation.slice)]
     return STUB_VALUES[ast.unparse(annotation)]
 
 

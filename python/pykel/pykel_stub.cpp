@@ -74,14 +74,16 @@ std::string PythonText(const std::string& text)
     return out + "'";
 }
 
-// The annotation of a keyword: the words of a word keyword as a Literal, else its field's type.
+// The annotation of a keyword: the words of a word keyword as a Literal (of each element for a
+// list of words), else its field's type.
 std::string AnnotationOf(const KclParamDesc& desc, const std::string& type)
 {
     const std::vector<std::string> words = KclParamDoc::Words(desc);
-    if (words.empty() || type != "str") return type;
+    if (words.empty() || (type != "str" && type != "Sequence[str]")) return type;
     std::string literal = "Literal[";
     for (std::size_t i = 0; i < words.size(); ++i) literal += (i > 0 ? ", " : "") + PythonText(words[i]);
-    return literal + "]";
+    literal += "]";
+    return type == "str" ? literal : "Sequence[" + literal + "]";
 }
 
 // The default a keyword left out takes, as a Python literal; "..." where it has none that a
@@ -137,6 +139,8 @@ std::string CommandDoc(const char* name, const std::vector<std::pair<const KclPa
         if (desc->required) doc << " (required)";
         const std::string given = KclParamDoc::DefaultText(*desc);
         if (!desc->required && !given.empty()) doc << "; default " << DocText(given);
+        const std::string other = KclParamDoc::OtherWordRule(*desc);
+        if (!other.empty()) doc << "; " << DocText(other);
         doc << ".\n";
     }
     doc << "        \"\"\"\n";

@@ -12,35 +12,46 @@ namespace {
 
 using KTools::String;
 
-// The word of a code in a table of consecutive codes from 0, or `outside` beyond it.
-String WordOf(int code, const char* const* words, int count, const char* outside)
-{
-    return (code >= 0 && code < count) ? String(words[code]) : String(outside);
-}
+using GP = GrowthParams;
 
-// The code of a word in such a table, or `outside` when it is not there.
-int CodeOf(const String& word, const char* const* words, int count, int outside)
-{
-    for (int i = 0; i < count; ++i)
-        if (word == words[i]) return i;
-    return outside;
-}
+constexpr KTools::WordCode kGrowthTypes[] = {{GP::GrowthType::UNSET, "UNSET"},
+                                             {GP::GrowthType::SUBCRITICAL, "SUBCRITICAL"},
+                                             {GP::GrowthType::QUASI_STATIC, "QUASI_STATIC"},
+                                             {GP::GrowthType::USER_POINTS, "USER_POINTS"}};
+constexpr KTools::WordCode kEquivTypes[] = {{GP::EquivType::EQUIV_KI, "EQUIV_KI"},
+                                            {GP::EquivType::EQUIV_SRR, "EQUIV_SRR"},
+                                            {GP::EquivType::EQUIV_KRSS, "EQUIV_KRSS"}};
+constexpr KTools::WordCode kSerrEquivSigns[] = {
+    {GP::SerrEquivSign::FROM_KI, "FROM_KI"},       {GP::SerrEquivSign::FROM_KII, "FROM_KII"},
+    {GP::SerrEquivSign::FROM_KIII, "FROM_KIII"},   {GP::SerrEquivSign::ALWAYS_POS, "ALWAYS_POS"},
+    {GP::SerrEquivSign::ALWAYS_NEG, "ALWAYS_NEG"}};
+constexpr KTools::WordCode kExtensionTypes[] = {
+    {GP::ExtensionType::DIST, "DIST"},     {GP::ExtensionType::CYCLES, "CYCLES"}, {GP::ExtensionType::TIME, "TIME"},
+    {GP::ExtensionType::PASSES, "PASSES"}, {GP::ExtensionType::USER, "USER"},
+    {GP::ExtensionType::DIST, "MEDIAN_EXT"}};
+constexpr KTools::WordCode kLoadSequenceAlgs[] = {{GP::LoadSequenceAlg::RET_NONE, "RET_NONE"},
+                                                  {GP::LoadSequenceAlg::GEN_WILLENBORG, "GEN_WILLENBORG"},
+                                                  {GP::LoadSequenceAlg::MOD_GEN_WILLENBORG, "MOD_GEN_WILLENBORG"}};
+constexpr KTools::WordCode kKinkAngleStrategies[] = {
+    {GP::KinkAngleStrategy::UNSET, "UNSET"}, {GP::KinkAngleStrategy::MTS, "MTS"},
+    {GP::KinkAngleStrategy::MSS, "MSS"},     {GP::KinkAngleStrategy::GEN, "GEN"},
+    {GP::KinkAngleStrategy::SERR, "SERR"},   {GP::KinkAngleStrategy::PLANAR, "PLANAR"},
+    {GP::KinkAngleStrategy::USER, "USER"}};
+constexpr KTools::WordCode kKinkAngleParameters[] = {{GP::KinkAngleParameter::DELTA_K, "DELTA_K"},
+                                                     {GP::KinkAngleParameter::KMAX, "KMAX"}};
+constexpr KTools::WordCode kPairingHcfLcfs[] = {{GP::PairingHcfLcf::TOTAL, "TOTAL"},
+                                                {GP::PairingHcfLcf::SIMPLIFIED, "SIMPLIFIED"}};
+constexpr KTools::WordCode kPairingMetrics[] = {{GP::PairingMetric::DELTA_K, "DELTA_K"},
+                                                {GP::PairingMetric::DADN, "DADN"}};
+constexpr KTools::WordCode kPairingOrders[] = {{GP::PairingOrder::ORDER_NONE, "ORDER_NONE"},
+                                               {GP::PairingOrder::KMAX_ORDER, "KMAX_ORDER"},
+                                               {GP::PairingOrder::MORE_DAMAGE_FIRST, "MORE_DAMAGE_FIRST"}};
 
-const char* const kGrowthTypeWords[] = {"UNSET", "SUBCRITICAL", "QUASI_STATIC", "USER_POINTS"};
-const char* const kEquivTypeWords[] = {"EQUIV_KI", "EQUIV_SRR", "EQUIV_KRSS"};
-const char* const kSerrEquivSignWords[] = {"FROM_KI", "FROM_KII", "FROM_KIII", "ALWAYS_POS", "ALWAYS_NEG"};
-const char* const kExtensionTypeWords[] = {"DIST", "CYCLES", "TIME", "PASSES", "USER"};
-const char* const kLoadSequenceAlgWords[] = {"RET_NONE", "GEN_WILLENBORG", "MOD_GEN_WILLENBORG"};
-const char* const kKinkAngleStrategyWords[] = {"UNSET", "MTS", "MSS", "GEN", "SERR", "PLANAR", "USER"};
-const char* const kKinkAngleParameterWords[] = {"DELTA_K", "KMAX"};
-const char* const kPairingHcfLcfWords[] = {"TOTAL", "SIMPLIFIED"};
-const char* const kPairingMetricWords[] = {"DELTA_K", "DADN"};
-const char* const kPairingOrderWords[] = {"ORDER_NONE", "KMAX_ORDER", "MORE_DAMAGE_FIRST"};
-
-template <std::size_t N>
-constexpr int Count(const char* const (&)[N])
+// The word of `code`, or of `outside` for a code the table lacks.
+String WordOr(const KTools::WordTable& table, int code, int outside)
 {
-    return static_cast<int>(N);
+    const String word = table.WordOf(code);
+    return word.IsEmpty() ? table.WordOf(outside) : word;
 }
 
 std::unique_ptr<KTools::InterpFunc> CopyTable(const std::unique_ptr<KTools::InterpFunc>& table)
@@ -351,83 +362,58 @@ void GrowthParams::PrepareGrowthRates()
 
 // --- Enumeration words ----------------------------------------------------------------------
 
-String GrowthParams::GrowthTypeWord(int code)
-{
-    return WordOf(code, kGrowthTypeWords, Count(kGrowthTypeWords), "UNSET");
-}
-int GrowthParams::GrowthTypeFromWord(const String& word)
-{
-    return CodeOf(word, kGrowthTypeWords, Count(kGrowthTypeWords), GrowthType::UNSET);
-}
-String GrowthParams::EquivTypeWord(int code)
-{
-    return WordOf(code, kEquivTypeWords, Count(kEquivTypeWords), "EQUIV_KI");
-}
-int GrowthParams::EquivTypeFromWord(const String& word)
-{
-    return CodeOf(word, kEquivTypeWords, Count(kEquivTypeWords), EquivType::EQUIV_KI);
-}
-String GrowthParams::SerrEquivSignWord(int code)
-{
-    return WordOf(code, kSerrEquivSignWords, Count(kSerrEquivSignWords), "FROM_KI");
-}
+const KTools::WordTable GrowthParams::kGrowthTypeWords{kGrowthTypes, "UNSET"};
+const KTools::WordTable GrowthParams::kEquivTypeWords{kEquivTypes, "EQUIV_KI"};
+const KTools::WordTable GrowthParams::kSerrEquivSignWords{kSerrEquivSigns, "FROM_KI"};
+const KTools::WordTable GrowthParams::kExtensionTypeWords{kExtensionTypes, "DIST"};
+const KTools::WordTable GrowthParams::kLoadSequenceAlgWords{kLoadSequenceAlgs, "RET_NONE"};
+const KTools::WordTable GrowthParams::kKinkAngleStrategyWords{kKinkAngleStrategies, "MTS"};
+const KTools::WordTable GrowthParams::kKinkAngleParameterWords{kKinkAngleParameters, "DELTA_K"};
+const KTools::WordTable GrowthParams::kPairingHcfLcfWords{kPairingHcfLcfs, "TOTAL"};
+const KTools::WordTable GrowthParams::kPairingMetricWords{kPairingMetrics, "DELTA_K"};
+const KTools::WordTable GrowthParams::kPairingOrderWords{kPairingOrders, "ORDER_NONE"};
+
+String GrowthParams::GrowthTypeWord(int code) { return WordOr(kGrowthTypeWords, code, GrowthType::UNSET); }
+int GrowthParams::GrowthTypeFromWord(const String& word) { return kGrowthTypeWords.CodeOr(word, GrowthType::UNSET); }
+String GrowthParams::EquivTypeWord(int code) { return WordOr(kEquivTypeWords, code, EquivType::EQUIV_KI); }
+int GrowthParams::EquivTypeFromWord(const String& word) { return kEquivTypeWords.CodeOr(word, EquivType::EQUIV_KI); }
+String GrowthParams::SerrEquivSignWord(int code) { return WordOr(kSerrEquivSignWords, code, SerrEquivSign::FROM_KI); }
 int GrowthParams::SerrEquivSignFromWord(const String& word)
 {
-    return CodeOf(word, kSerrEquivSignWords, Count(kSerrEquivSignWords), SerrEquivSign::FROM_KI);
+    return kSerrEquivSignWords.CodeOr(word, SerrEquivSign::FROM_KI);
 }
-String GrowthParams::ExtensionTypeWord(int code)
-{
-    return WordOf(code, kExtensionTypeWords, Count(kExtensionTypeWords), "");
-}
+String GrowthParams::ExtensionTypeWord(int code) { return kExtensionTypeWords.WordOf(code); }
 int GrowthParams::ExtensionTypeFromWord(const String& word)
 {
-    return CodeOf(word, kExtensionTypeWords, Count(kExtensionTypeWords), ExtensionType::DIST);
+    return kExtensionTypeWords.CodeOr(word, ExtensionType::DIST);
 }
-String GrowthParams::LoadSequenceAlgWord(int code)
-{
-    return WordOf(code, kLoadSequenceAlgWords, Count(kLoadSequenceAlgWords), "");
-}
+String GrowthParams::LoadSequenceAlgWord(int code) { return kLoadSequenceAlgWords.WordOf(code); }
 int GrowthParams::LoadSequenceAlgFromWord(const String& word)
 {
-    return CodeOf(word, kLoadSequenceAlgWords, Count(kLoadSequenceAlgWords), LoadSequenceAlg::RET_NONE);
+    return kLoadSequenceAlgWords.CodeOr(word, LoadSequenceAlg::RET_NONE);
 }
-String GrowthParams::KinkAngleStrategyWord(int code)
-{
-    return WordOf(code, kKinkAngleStrategyWords, Count(kKinkAngleStrategyWords), "");
-}
+String GrowthParams::KinkAngleStrategyWord(int code) { return kKinkAngleStrategyWords.WordOf(code); }
 int GrowthParams::KinkAngleStrategyFromWord(const String& word)
 {
-    return CodeOf(word, kKinkAngleStrategyWords, Count(kKinkAngleStrategyWords), KinkAngleStrategy::MTS);
+    return kKinkAngleStrategyWords.CodeOr(word, KinkAngleStrategy::MTS);
 }
-String GrowthParams::KinkAngleParameterWord(int code)
-{
-    return WordOf(code, kKinkAngleParameterWords, Count(kKinkAngleParameterWords), "");
-}
+String GrowthParams::KinkAngleParameterWord(int code) { return kKinkAngleParameterWords.WordOf(code); }
 int GrowthParams::KinkAngleParameterFromWord(const String& word)
 {
-    return CodeOf(word, kKinkAngleParameterWords, Count(kKinkAngleParameterWords), KinkAngleParameter::DELTA_K);
+    return kKinkAngleParameterWords.CodeOr(word, KinkAngleParameter::DELTA_K);
 }
-String GrowthParams::PairingHcfLcfWord(int code)
-{
-    return WordOf(code, kPairingHcfLcfWords, Count(kPairingHcfLcfWords), "");
-}
+String GrowthParams::PairingHcfLcfWord(int code) { return kPairingHcfLcfWords.WordOf(code); }
 int GrowthParams::PairingHcfLcfFromWord(const String& word)
 {
-    return CodeOf(word, kPairingHcfLcfWords, Count(kPairingHcfLcfWords), PairingHcfLcf::TOTAL);
+    return kPairingHcfLcfWords.CodeOr(word, PairingHcfLcf::TOTAL);
 }
-String GrowthParams::PairingMetricWord(int code)
-{
-    return WordOf(code, kPairingMetricWords, Count(kPairingMetricWords), "");
-}
+String GrowthParams::PairingMetricWord(int code) { return kPairingMetricWords.WordOf(code); }
 int GrowthParams::PairingMetricFromWord(const String& word)
 {
-    return CodeOf(word, kPairingMetricWords, Count(kPairingMetricWords), PairingMetric::DELTA_K);
+    return kPairingMetricWords.CodeOr(word, PairingMetric::DELTA_K);
 }
-String GrowthParams::PairingOrderWord(int code)
-{
-    return WordOf(code, kPairingOrderWords, Count(kPairingOrderWords), "");
-}
+String GrowthParams::PairingOrderWord(int code) { return kPairingOrderWords.WordOf(code); }
 int GrowthParams::PairingOrderFromWord(const String& word)
 {
-    return CodeOf(word, kPairingOrderWords, Count(kPairingOrderWords), PairingOrder::ORDER_NONE);
+    return kPairingOrderWords.CodeOr(word, PairingOrder::ORDER_NONE);
 }

@@ -18,6 +18,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/base/word_table.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/numeric/interp_func.hpp"
 #include "records/growth/crack_growth_rate.hpp"
@@ -178,10 +179,22 @@ public:
     /// when a model needs slip-plane SIFs.
     void PrepareGrowthRates();
 
-    // Words of the enumerations, as the command language and the recorder use them. From word to
-    // code the comparison is exact; a word outside the table gives the default code (MTS for the
-    // kink angle). From code to word a code outside the table gives the word or empty text of
-    // the default.
+    // Words of the enumerations, as the record's section, the command language's rows and the
+    // recorder use them. From word to code the comparison is exact; a word outside the table
+    // gives the code the table names (UnknownTakes: the default, MTS for the kink angle). From
+    // code to word a code outside the table gives the word or empty text of the default.
+
+    static const KTools::WordTable kGrowthTypeWords;
+    static const KTools::WordTable kEquivTypeWords;
+    static const KTools::WordTable kSerrEquivSignWords;
+    /// "MEDIAN_EXT", the command's default, stands for the distance extension too.
+    static const KTools::WordTable kExtensionTypeWords;
+    static const KTools::WordTable kLoadSequenceAlgWords;
+    static const KTools::WordTable kKinkAngleStrategyWords;
+    static const KTools::WordTable kKinkAngleParameterWords;
+    static const KTools::WordTable kPairingHcfLcfWords;
+    static const KTools::WordTable kPairingMetricWords;
+    static const KTools::WordTable kPairingOrderWords;
 
     static KTools::String GrowthTypeWord(int code);
     static int GrowthTypeFromWord(const KTools::String& word);

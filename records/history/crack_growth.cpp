@@ -9,6 +9,15 @@
 
 namespace {
 
+constexpr KTools::WordCode kExtTypes[] = {{0, "DIST"}, {1, "CYCLES"}, {2, "TIME"},
+                                          {3, "PASS"}, {4, "USER"},   {5, "QUASI_STATIC"}};
+
+}  // namespace
+
+const KTools::WordTable CrackStep::kExtTypeWords{kExtTypes};
+
+namespace {
+
 using KTools::List;
 using KTools::Vec3D;
 

@@ -24,6 +24,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"
+#include "ktools/base/word_table.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "records/history/crack_growth_layout.h"
@@ -190,6 +191,9 @@ struct CrackStep {
     KTools::String Name;                  ///< crack step name
     std::int32_t UserIndex = 0;           ///< user crack step index
     std::int32_t ExtType = 0;             ///< an ExtensionType
+    /// The words a crack step's extension type is shown by: DIST 0, CYCLES 1, TIME 2, PASS 3,
+    /// USER 4, QUASI_STATIC 5.
+    static const KTools::WordTable kExtTypeWords;
     std::int64_t Cycles = 0;              ///< cycles of the step
     double Time = 0.0;                    ///< time of the step
     double Fraction = 0.0;                ///< extension fraction of the step

@@ -138,6 +138,9 @@ bool Bind(KclCommand& command, const KclStatement& statement, std::vector<std::s
     } catch (const KclPlayback::InvalidParameterType& e) {
         errorLines = Lines(KclPlayback::ErrorLinesOf(e));
         return false;
+    } catch (const KclPlayback::InvalidWord& e) {
+        errorLines = Lines(KclPlayback::ErrorLinesOf(e));
+        return false;
     } catch (const KclPlayback::MissingRequiredParameters& e) {
         errorLines = Lines(KclPlayback::ErrorLinesOf(e));
         return false;

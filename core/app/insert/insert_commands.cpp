@@ -38,28 +38,6 @@ using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
 
-// A {code, name} table of the session record, ended by code -1.
-struct CodeName {
-    int code;
-    const char* name;
-};
-
-constexpr CodeName kKindNames[] = {{0, "CRACK"}, {1, "NOTCH"}, {2, "VOID"}, {-1, nullptr}};
-constexpr CodeName kCrackTypeNames[] = {
-    {0, "GENERIC"}, {3, "ELLIPSE"}, {1, "THRU"},    {2, "CENTER"}, {4, "LONG"},  {5, "RING"}, {6, "ELONG"},
-    {7, "CELLIPSE"}, {8, "PCIRCLE"}, {9, "USER"}, {10, "UMESH"}, {11, "NONE"}, {-1, nullptr}};
-constexpr CodeName kNotchTypeNames[] = {{0, "ELLIPSE"}, {1, "THRU"}, {2, "CENTER"}, {3, "LONG"},
-                                        {4, "CELLIPSE"}, {6, "NONE"},  {-1, nullptr}};
-constexpr CodeName kVoidTypeNames[] = {{0, "ELLIPSOID"}, {1, "UMESH"}, {3, "NONE"}, {-1, nullptr}};
-
-// The name of `code`; empty for a code the table does not hold.
-String NameOf(const CodeName* table, int code)
-{
-    for (; table->code != -1; ++table)
-        if (table->code == code) return table->name;
-    return String();
-}
-
 // The record key and the type name of the flaw's kind.
 struct TypeName {
     const char* key;
@@ -67,12 +45,13 @@ struct TypeName {
 };
 TypeName FlawTypeName(const FlawGeometry& flaw)
 {
+    namespace P = KParams;
     switch (flaw.kind) {
-    case FlawGeometry::kCrack: return {KParams::ParamFlawKeyword(KParams::kPfCrackType), NameOf(kCrackTypeNames,
-                                                                 flaw.crack_type)};
-    case FlawGeometry::kNotch: return {KParams::ParamFlawKeyword(KParams::kPfNotchType), NameOf(kNotchTypeNames,
-                                                                 flaw.notch_type)};
-    default: return {KParams::ParamFlawKeyword(KParams::kPfVoidType), NameOf(kVoidTypeNames, flaw.void_type)};
+    case FlawGeometry::kCrack:
+        return {KParams::ParamFlawKeyword(P::kPfCrackType), KParams::kCrackTypeWords.WordOf(flaw.crack_type)};
+    case FlawGeometry::kNotch:
+        return {KParams::ParamFlawKeyword(P::kPfNotchType), KParams::kNotchTypeWords.WordOf(flaw.notch_type)};
+    default: return {KParams::ParamFlawKeyword(P::kPfVoidType), KParams::kVoidTypeWords.WordOf(flaw.void_type)};
     }
 }
 
@@ -226,7 +205,7 @@ void KELCore::InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int 
     const bool templated = flaw.kind == FlawGeometry::kCrack || flaw.kind == FlawGeometry::kNotch;
     if (recordingOn) {
         recorder.BeginCommand("InsertParamFlaw");
-        recorder.AddWordArg(KParams::ParamFlawKeyword(KParams::kPfFlawType), NameOf(kKindNames, flaw.kind));
+        recorder.AddWordArg(KParams::ParamFlawKeyword(KParams::kPfFlawType), KParams::kFlawKindWords.WordOf(flaw.kind));
         const TypeName type = FlawTypeName(flaw);
         recorder.AddWordArg(type.key, type.name);
         const auto* parametric = dynamic_cast<const ParametricFlaw*>(&flaw);
@@ -469,7 +448,7 @@ void KELCore::InsertUserMeshFlaw(int kind, const String& meshFile, const List<St
         recorder.BeginCommand("InsertUserMeshFlaw");
         // The kind the flaw is built as: every kind but a crack makes a void.
         recorder.AddWordArg(KParams::MeshFlawKeyword(KParams::kMfFlawType),
-                            NameOf(kKindNames, crack ? FlawGeometry::kCrack : FlawGeometry::kVoid));
+                            KParams::kFlawKindWords.WordOf(crack ? FlawGeometry::kCrack : FlawGeometry::kVoid));
         recorder.AddFileArg(KParams::MeshFlawKeyword(KParams::kMfMeshFile), meshFile);
         if (frontGroups.Count() > 0)
             recorder.AddWordArg(KParams::MeshFlawKeyword(KParams::kMfFrontGroups), frontGroups);
@@ -556,7 +535,7 @@ void KELCore::InsertMultParamFlaw(const List<FlawGeometry*>& flaws, const List<F
         bool templated = false;
         bool kindSeen[3] = {false, false, false};
         for (const FlawGeometry* flaw : flaws) {
-            kinds.Append(NameOf(kKindNames, flaw->kind));
+            kinds.Append(KParams::kFlawKindWords.WordOf(flaw->kind));
             templated = templated || flaw->kind == FlawGeometry::kCrack || flaw->kind == FlawGeometry::kNotch;
             if (flaw->kind >= 0 && flaw->kind < 3) kindSeen[flaw->kind] = true;
         }
