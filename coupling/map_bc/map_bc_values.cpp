@@ -24,8 +24,9 @@ constexpr int kSearchDoublings = 10;
 
 void WarnMissingValues() { Logger::Instance().Warning("%s", Translate("Boundary condition is missing nodal values")); }
 
-// Whether value table `index` of the set serves node temperatures alone: those go across as
-// whole fields (MapTemperatureFields), the nodes the table leaves out at the deck's default.
+// Whether value table `index` of the set serves node temperatures alone: those go across again
+// as whole fields (MapTemperatureFields), the nodes the table leaves out at the deck's default,
+// so that a node the table lacks is no loss here.
 bool OnlyTemperatureTable(const FemModel& model, const FemModel::IdSet& set, int index)
 {
     bool used = false;
@@ -288,8 +289,8 @@ void MapBc::MapNodalTables()
         std::vector<std::unique_ptr<NearestOldValue>> nearest;
         for (int i = 0; i < tables; ++i)
             nearest.push_back(std::make_unique<NearestOldValue>(*oldModel, oldSet->valueTables[i]));
-        std::vector<bool> skip;
-        for (int i = 0; i < tables; ++i) skip.push_back(OnlyTemperatureTable(*oldModel, *oldSet, i));
+        std::vector<bool> temperaturesOnly;
+        for (int i = 0; i < tables; ++i) temperaturesOnly.push_back(OnlyTemperatureTable(*oldModel, *oldSet, i));
         List<int> ids;
         newSet->GetNodeIds(ids, true);
         bool missing = false;
@@ -302,20 +303,19 @@ void MapBc::MapNodalTables()
             double N[kMaxElemNodes];
             const FemModelTools::ElemInfo* elem = Locate(node->position, tree, tol, N);
             for (int i = 0; i < tables; ++i) {
-                if (skip[static_cast<std::size_t>(i)]) continue;
                 const Dict<int, double>& oldTable = oldSet->valueTables[i];
                 double value = 0.0;
                 if (elem != nullptr) {
                     for (int l = 0; l < elem->numNodes && l < kMaxElemNodes; ++l) {
                         const double* old = oldTable.Lookup(elem->nodes[l]);
                         if (old == nullptr) {
-                            missing = true;
+                            missing = missing || !temperaturesOnly[static_cast<std::size_t>(i)];
                             continue;
                         }
                         value += N[l] * *old;
                     }
                 } else if (!nearest[static_cast<std::size_t>(i)]->Find(node->position, value)) {
-                    missing = true;
+                    missing = missing || !temperaturesOnly[static_cast<std::size_t>(i)];
                 }
                 newSet->valueTables[i].Insert(id, value);
             }

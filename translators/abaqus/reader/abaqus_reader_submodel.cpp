@@ -204,6 +204,8 @@ void ReadInitialConditions(AbaqusModelReader& reader)
                 files.Fail(String::Format("*INITIAL CONDITIONS, TYPE=TEMPERATURE node set %s not defined; check "
                                           "case/spelling; its temperature cannot be carried",
                                           name.CStr()));
+            // The set as the deck names it, also one of (nearly) every node: the mapping onto a
+            // remeshed model carries its nodes' values by place.
             BoundCond* bc = model.AddBoundCond(BoundCond::kTemp, BoundCond::kTargetNodeSet, set->id);
             bc->value[0] = value;
             AttachToStep(model.loadSteps[0], *bc);

@@ -137,14 +137,14 @@ bool AbaqusModelWriter::WriteInitialTemperatures()
 void AbaqusModelWriter::WriteInitialConditions(bool& hasInitialTemperatures)
 {
     const FemModel::ValueDictPtr& values = model.loadSteps[0].values;
+    if (WriteInitialTemperatures()) hasInitialTemperatures = true;
     if (!values) return;
-    if (WriteInitialTemperatures()) {
-        hasInitialTemperatures = true;
-    } else if (values->Contains("initial_conditions_temperature_value")) {
+    // A model whose base state names no node temperature keeps its recorded value or file.
+    if (!hasInitialTemperatures && values->Contains("initial_conditions_temperature_value")) {
         out << "*Initial conditions, type=temperature\nall_nodes, "
             << FemModel::GetFloatValue(*values, "initial_conditions_temperature_value") << '\n';
         hasInitialTemperatures = true;
-    } else if (values->Contains("initial_conditions_temperature_file")) {
+    } else if (!hasInitialTemperatures && values->Contains("initial_conditions_temperature_file")) {
         out << Text(values, "initial_conditions_temperature_file").CStr() << '\n';
         hasInitialTemperatures = true;
     }
