@@ -431,7 +431,12 @@ TEST(AnsysElementTemperatures, ElementRunsBecomeNodeTemperatures)
 {
     const NodeMap none;
     const RunCase cases[] = {
-        {"one line on an element is uniform", "BFE,1,TEMP,1,100\n", 17, 100.0, nullptr, none, nullptr},
+        // One value on part of the model stays on the element's nodes, the others at the deck's
+        // uniform temperature; on every element it is the whole model's.
+        {"one line on an element holds its nodes", "BFE,1,TEMP,1,100\n", 16, 0, nullptr,
+         {{1, 100.0}, {2, 100.0}, {4, 100.0}, {5, 100.0}, {7, 100.0}, {8, 100.0}, {10, 100.0}, {11, 100.0}}, nullptr},
+        {"one value on every element is uniform", "BFE,1,TEMP,1,100\nBFE,2,TEMP,1,100\n", 17, 100.0, nullptr, none,
+         nullptr},
         // Element 1 named once spreads 100 over its nodes (also the shared 2, 5, 8, 11);
         // element 2 named twice keeps its lines: position 2 is node 3, position 7 node 12.
         {"once and twice", "BFE,1,TEMP,1,100\nBFE,2,TEMP,2,200\nBFE,2,TEMP,7,300\n", 16, 0, nullptr,
