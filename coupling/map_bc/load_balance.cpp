@@ -1581,7 +1581,19 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
     // at the first step with element temperatures: a model without any needs no such table.
     std::map<int, std::vector<int>> holding;
     const int steps = std::min(before.loadSteps.Count(), after.loadSteps.Count());
+    // A later step with no temperature of its own in either model has the base state's field,
+    // compared with step 0.
+    auto ownTemperatures = [](const FemModel& model, int s) {
+        if (s >= model.loadSteps.Count()) return false;
+        const FemModel::LoadStep& step = model.loadSteps[s];
+        for (int i = 0; i < step.conditionIds.Count(); ++i) {
+            const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+            if (bc != nullptr && IsTemperature(bc->type)) return true;
+        }
+        return false;
+    };
     for (int s = 0; s < before.loadSteps.Count(); ++s) {
+        if (s > 0 && s < steps && !ownTemperatures(before, s) && !ownTemperatures(after, s)) continue;
         const Temperatures old = StepTemperatures(before, s);
         if (old.Empty()) continue;
         if (holding.empty() && !old.element.empty())
