@@ -18,6 +18,7 @@
 
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "coupling/map_bc/model_tools.hpp"
+#include "coupling/map_bc/temperature_field.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -1067,56 +1068,61 @@ bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a,
 
 bool IsTemperature(int type) { return type == BoundCond::kTempTable || type == BoundCond::kTemp; }
 
-// The temperatures one load step gives: per node and per element, each with the target that
-// gave it; a later condition of the step overrides an earlier one at the same place, as the
-// decks' temperature lines do.
+// The temperatures one load step gives: per node (the whole field, the deck's defaults included,
+// TemperatureField::StepValues) and per element, each with the target that gave it; a later
+// element condition of the step overrides an earlier one at the same element.
 struct Temperatures {
     std::map<int, std::pair<double, std::string>> nodal;
     std::map<int, std::pair<double, std::string>> element;
     bool Empty() const { return nodal.empty() && element.empty(); }
 };
 
-Temperatures StepTemperatures(FemModel& model, const FemModel::LoadStep& step)
+Temperatures StepTemperatures(FemModel& model, int stepIndex)
 {
     Temperatures t;
+    std::map<int, std::string> names;
+    const TemperatureField::Values field = TemperatureField::StepValues(model, stepIndex);
+    for (auto it = field.Begin(); it.Valid(); it.Next()) {
+        const int id = it.Value().conditionId;
+        auto name = names.find(id);
+        if (name == names.end()) {
+            const BoundCond* bc = model.boundConds.Lookup(id);
+            name = names.emplace(id, bc != nullptr ? TargetName(model, *bc).CStr() : "the uniform temperature").first;
+        }
+        t.nodal[it.Key()] = {it.Value().value, name->second};
+    }
+    const FemModel::LoadStep& step = model.loadSteps[stepIndex];
     for (int i = 0; i < step.conditionIds.Count(); ++i) {
         const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
         if (bc == nullptr || !IsTemperature(bc->type)) continue;
+        if (bc->targetKind != BoundCond::kTargetElemSet && bc->targetKind != BoundCond::kTargetElem) continue;
         const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
         const std::string name = TargetName(model, *bc).CStr();
-        if (bc->targetKind == BoundCond::kTargetElemSet || bc->targetKind == BoundCond::kTargetElem) {
-            List<int> elems;
-            const FemModel::IdSet* set = nullptr;
-            if (bc->targetKind == BoundCond::kTargetElem) {
-                elems.Append(bc->targetId);
-            } else if ((set = model.elemSets.Lookup(bc->targetId)) != nullptr) {
-                set->GetElemIds(elems, true);
-            }
-            const Dict<int, double>* table =
-                bc->hasTable != 0 && set != nullptr && bc->tableIndex >= 0 && bc->tableIndex < set->valueTables.Count()
-                    ? &set->valueTables[bc->tableIndex]
-                    : nullptr;
-            for (const int e : elems) {
-                const double* v = table != nullptr ? table->Lookup(e) : (bc->hasTable != 0 ? nullptr : &bc->value[0]);
-                if (v != nullptr && model.FindElem(e) != nullptr) t.element[e] = {*v * scale, name};
-            }
-            continue;
+        List<int> elems;
+        const FemModel::IdSet* set = nullptr;
+        if (bc->targetKind == BoundCond::kTargetElem) {
+            elems.Append(bc->targetId);
+        } else if ((set = model.elemSets.Lookup(bc->targetId)) != nullptr) {
+            set->GetElemIds(elems, true);
         }
-        const FemModel::IdSet* valueSet = ValueSet(model, *bc);
-        if (bc->hasTable != 0 && valueSet == nullptr) continue;
-        for (const int node : TargetNodes(model, *bc)) {
-            const double* v = NodeValue(*bc, valueSet, node);
-            if (v != nullptr && model.nodes.Lookup(node) != nullptr) t.nodal[node] = {*v * scale, name};
+        const Dict<int, double>* table =
+            bc->hasTable != 0 && set != nullptr && bc->tableIndex >= 0 && bc->tableIndex < set->valueTables.Count()
+                ? &set->valueTables[bc->tableIndex]
+                : nullptr;
+        for (const int e : elems) {
+            const double* v = table != nullptr ? table->Lookup(e) : (bc->hasTable != 0 ? nullptr : &bc->value[0]);
+            if (v != nullptr && model.FindElem(e) != nullptr) t.element[e] = {*v * scale, name};
         }
     }
     return t;
 }
 
 // The temperature field of one model in one step at any point: its node at the point, else
-// its element holding the point.
-class TemperatureField {
+// its element holding the point (its element temperature, else its nodes' interpolated, a node
+// without one counting as 0 beside nodes with one, as TemperatureField::Interpolate takes it).
+class PlaceTemperatures {
 public:
-    TemperatureField(FemModel& model, const Temperatures& t, double size)
+    PlaceTemperatures(FemModel& model, const Temperatures& t, double size)
         : t_(t), tools_(&model), mesh_(MeshTools::Borrow{}, model), near_(1e-9 * size),
           outside_(LoadBalance::kReachTolerance * size)
     {
@@ -1128,17 +1134,20 @@ public:
         nodes_ = std::make_unique<PointIndex>(points);
         points_ = std::move(points);
     }
-    // The value at x: coincide tells whether a node of the model lies there. False where no
-    // element of the model holds x (the cracked model lacks that material: a notch's void) or
-    // the element holding it has no temperature at every node.
-    bool At(const Vec3D& x, bool elementFirst, double& value, bool& coincide, int& elemId)
+    // The value at x and the target that gave it: coincide tells whether a node of the model
+    // with a temperature lies there. False where no element of the model holds x (the model
+    // lacks that material: a notch's void; elemId -1) or none of the nodes of the element holding
+    // it has a temperature.
+    bool At(const Vec3D& x, bool elementFirst, double& value, bool& coincide, int& elemId, std::string* target = nullptr)
     {
         coincide = false;
         elemId = -1;
         if (!elementFirst) {
             for (const int i : nodes_->Near(x, near_)) {
                 if ((points_[static_cast<std::size_t>(i)] - x).Length() > near_) continue;
-                value = t_.nodal.at(ids_[static_cast<std::size_t>(i)]).first;
+                const auto& found = t_.nodal.at(ids_[static_cast<std::size_t>(i)]);
+                value = found.first;
+                if (target != nullptr) *target = found.second;
                 coincide = true;
                 return true;
             }
@@ -1155,6 +1164,7 @@ public:
         const auto own = t_.element.find(elemId);
         if (own != t_.element.end()) {
             value = own->second.first;
+            if (target != nullptr) *target = own->second.second;
             return true;
         }
         const FemModelTools::ElemInfo info = tools_.GetElemInfo(elemId);
@@ -1162,13 +1172,20 @@ public:
         if (info.elemClass == nullptr || !FemModelTools::GetNaturalCoords(info, x, local)) return false;
         double N[27] = {};
         const int n = info.elemClass->ShapeFunctions(info.elemClass->ClampToElem(local), N);
+        bool any = false;
+        double heaviest = -1.0;
         value = 0.0;
         for (int k = 0; k < n && k < info.nodes.Count(); ++k) {
             const auto found = t_.nodal.find(info.nodes[k]);
-            if (found == t_.nodal.end()) return false;
+            if (found == t_.nodal.end()) continue;
+            any = true;
             value += N[k] * found->second.first;
+            if (target != nullptr && std::abs(N[k]) > heaviest) {
+                heaviest = std::abs(N[k]);
+                *target = found->second.second;
+            }
         }
-        return true;
+        return any;
     }
 
 private:
@@ -1560,22 +1577,33 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
 {
     List<Finding> findings;
     const double size = std::max(ModelSize(before), 1e-300);
-    // The old elements holding each old node: the field's variation about a node. Made at the
-    // first step with temperatures: a model without any needs no table of every node.
+    // The old elements holding each old node: the element field's variation about a place. Made
+    // at the first step with element temperatures: a model without any needs no such table.
     std::map<int, std::vector<int>> holding;
     const int steps = std::min(before.loadSteps.Count(), after.loadSteps.Count());
+    // A later step with no temperature of its own in either model has the base state's field,
+    // compared with step 0.
+    auto ownTemperatures = [](const FemModel& model, int s) {
+        if (s >= model.loadSteps.Count()) return false;
+        const FemModel::LoadStep& step = model.loadSteps[s];
+        for (int i = 0; i < step.conditionIds.Count(); ++i) {
+            const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+            if (bc != nullptr && IsTemperature(bc->type)) return true;
+        }
+        return false;
+    };
     for (int s = 0; s < before.loadSteps.Count(); ++s) {
-        const Temperatures old = StepTemperatures(before, before.loadSteps[s]);
+        if (s > 0 && s < steps && !ownTemperatures(before, s) && !ownTemperatures(after, s)) continue;
+        const Temperatures old = StepTemperatures(before, s);
         if (old.Empty()) continue;
-        if (holding.empty())
+        if (holding.empty() && !old.element.empty())
             for (auto it = before.elems.Begin(); it.Valid(); it.Next())
                 for (const int n : it.Value().nodes) holding[n].push_back(it.Key());
-        const Temperatures now = s < steps ? StepTemperatures(after, after.loadSteps[s]) : Temperatures();
+        const Temperatures now = s < steps ? StepTemperatures(after, s) : Temperatures();
         double scale = 1.0;
         for (const auto& [id, v] : old.nodal) scale = std::max(scale, std::abs(v.first));
         for (const auto& [id, v] : old.element) scale = std::max(scale, std::abs(v.first));
         const double tolerance = kTemperatureTolerance * scale;
-        TemperatureField field(after, now, size);
         std::set<std::string> reported;
         auto report = [&](const std::string& target, int node, int elem, const Vec3D& x, double was, bool found,
                           double is) {
@@ -1592,36 +1620,29 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
             if (!found) f.cause = "the cracked model gives no temperature there";
             findings.Append(f);
         };
-        for (const auto& [node, v] : old.nodal) {
-            if (reported.count(v.second) > 0) continue;
-            const auto held = holding.find(node);
-            if (held == holding.end()) continue;   // no material of the old model
-            const Vec3D& x = before.nodes.Lookup(node)->position;
-            double value = 0.0;
-            bool coincide = false;
-            int elem = -1;
-            if (!field.At(x, false, value, coincide, elem)) {
-                // No element of the cracked model holds the place: its material is gone (a
-                // notch's void), and with it the temperature there. A place an element holds
-                // that has no temperature is a loss.
-                if (elem >= 0) report(v.second, node, -1, x, v.first, false, 0.0);
-                continue;
+        // Every node of the cracked model against the uncracked field at its place: the nodes
+        // the uncracked deck left at its default are as much the field as those it named.
+        if (!old.nodal.empty()) {
+            PlaceTemperatures field(before, old, size);
+            for (auto it = after.nodes.Begin(); it.Valid(); it.Next()) {
+                const Vec3D& x = it.Value().position;
+                double was = 0.0;
+                bool coincide = false;
+                int elem = -1;
+                std::string target;
+                // No temperature of the uncracked model there, or no material of it: nothing
+                // the cracked model must match.
+                if (!field.At(x, false, was, coincide, elem, &target)) continue;
+                if (reported.count(target) > 0) continue;
+                const auto is = now.nodal.find(it.Key());
+                if (is == now.nodal.end())
+                    report(target, it.Key(), -1, x, was, false, 0.0);
+                else if (std::abs(is->second.first - was) > tolerance)
+                    report(target, it.Key(), -1, x, was, true, is->second.first);
             }
-            double allowed = tolerance;
-            if (!coincide) {
-                double lo = v.first;
-                double hi = v.first;
-                for (const int e : held->second)
-                    for (const int n : before.FindElem(e)->nodes) {
-                        const auto t = old.nodal.find(n);
-                        if (t == old.nodal.end()) continue;
-                        lo = std::min(lo, t->second.first);
-                        hi = std::max(hi, t->second.first);
-                    }
-                allowed += kTemperatureInterpolation * (hi - lo);
-            }
-            if (std::abs(value - v.first) > allowed) report(v.second, node, -1, x, v.first, true, value);
         }
+        if (old.element.empty()) continue;
+        PlaceTemperatures field(after, now, size);
         for (const auto& [elemId, v] : old.element) {
             if (reported.count(v.second) > 0) continue;
             const FemModel::Elem* elem = before.FindElem(elemId);

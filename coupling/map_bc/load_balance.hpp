@@ -134,10 +134,6 @@ public:
     static constexpr double kRefacetBand = 0.25;
     /// Temperatures agree within this part of the step's largest temperature (at least 1).
     static constexpr double kTemperatureTolerance = 1e-6;
-    /// Where the cracked model has no node at an old node's place, its value comes from an
-    /// interpolation of an interpolation: it may differ from the old value by this part of the
-    /// old field's variation over the old elements holding the node.
-    static constexpr double kTemperatureInterpolation = 0.1;
     /// Supports agree when their point counts are equal and their lengths and areas lie within
     /// this part of each other, or their held faces are the old ones faceted anew (as a surface
     /// load's, its area change within what the rims' offset explains).
@@ -180,13 +176,15 @@ public:
     /// of the kind's own size in the step (as Compare takes a load's), and no load on a node its
     /// model does not define. The findings' target is "all targets".
     static List<Finding> CompareSums(const Balance& before, const Balance& after, double modelSize);
-    /// The temperatures of every load step of after, evaluated at the places of before's: at
-    /// each node that before gives a temperature (nodal temperatures) and at the centroid of
-    /// each element that before gives one (element temperatures: a temperature condition on an
-    /// element set or element, one value or a value table of the set keyed by element id).
-    /// after's value at a place: its node there, else its element holding the place (its element
-    /// temperature, else its nodal temperatures interpolated). One finding per step and target
-    /// of the first place that differs (kind kTemperature).
+    /// The temperatures of every load step of after against before's. Nodal temperatures: every
+    /// node of after, its value in the step (TemperatureField::StepValues: the deck's defaults
+    /// included) against before's field at its place (before's node there, else before's element
+    /// holding the place, its nodes' values interpolated); a place where before gives none, or
+    /// that no element of before holds, is not compared. Element temperatures (a temperature
+    /// condition on an element set or element, one value or a value table of the set keyed by
+    /// element id): at the centroid of each element before gives one, after's element
+    /// temperature there, else its nodal temperatures interpolated. One finding per step and
+    /// target of the first place that differs (kind kTemperature).
     static List<Finding> CompareTemperatures(FemModel& before, FemModel& after);
     /// One line per load step: "load step 1: force (0, 0, -9) -> (0, 0, -9), moment (...) ->
     /// (...)", the sums of every load kind, numbers in the "C" locale with six significant digits

@@ -302,7 +302,18 @@ public:
     {
         MapBoundarySets(crackFaceNodes, crackNormal);
     }
-    void MapNodalValueBcs() { MapNodalTables(); }
+    void MapNodalValueBcs()
+    {
+        MapNodalTables();
+        MapTemperatureFields();
+    }
+    /// The node temperatures of every load step that gives a field on part of the nodes or
+    /// varying over them (TemperatureField::HasPartialField) made again on the new mesh: the
+    /// step's conditions of that field give way to one value table of every new node that lies
+    /// in an old element with a temperature, its value the old field there (the old element's
+    /// shape functions over its nodes' values, the deck's defaults included). The whole-model
+    /// temperatures of the step stay, as the default of the nodes the table leaves out.
+    void MapTemperatureFields();
     /// After the mapping: every node and element set of the old model made whole in the new one
     /// by place. An element set keeps its elements that stayed as they were (same id, type and
     /// nodes at their places) and takes each new element whose centroid lies in one of its
@@ -529,6 +540,9 @@ private:
                                                       Vec3D& nat);
     // The element at one new node with its shape functions there in N; null when none.
     const FemModelTools::ElemInfo* Locate(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N);
+    /// As Locate, taking among the old elements whose boxes lie within tol of the point the one
+    /// it lies deepest in (its natural point nearest the element), where that one holds it.
+    const FemModelTools::ElemInfo* LocateWithin(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N);
     double SearchTolerance(double smallest) const;
     // newNodeTree, built on first use.
     const PointSearchTree& NewNodeTree();

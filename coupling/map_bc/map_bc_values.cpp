@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "coupling/map_bc/map_bc.hpp"
+#include "coupling/map_bc/temperature_field.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/spatial/kd_tree.hpp"
 #include "ktools/io/logger.hpp"
@@ -21,6 +23,23 @@ constexpr double kInsideTolerance = 0.001;
 constexpr int kSearchDoublings = 10;
 
 void WarnMissingValues() { Logger::Instance().Warning("%s", Translate("Boundary condition is missing nodal values")); }
+
+// Whether value table `index` of the set serves node temperatures alone: those go across again
+// as whole fields (MapTemperatureFields), the nodes the table leaves out at the deck's default,
+// so that a node the table lacks is no loss here.
+bool OnlyTemperatureTable(const FemModel& model, const FemModel::IdSet& set, int index)
+{
+    bool used = false;
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const FemModel::BoundCond& bc = it.Value();
+        if (bc.hasTable == 0 || bc.tableIndex != index || bc.targetId != set.id ||
+            bc.targetKind != FemModel::BoundCond::kTargetNodeSet)
+            continue;
+        if (!TemperatureField::IsNodeTemperature(bc)) return false;
+        used = true;
+    }
+    return used;
+}
 
 }  // namespace
 
@@ -270,6 +289,8 @@ void MapBc::MapNodalTables()
         std::vector<std::unique_ptr<NearestOldValue>> nearest;
         for (int i = 0; i < tables; ++i)
             nearest.push_back(std::make_unique<NearestOldValue>(*oldModel, oldSet->valueTables[i]));
+        std::vector<bool> temperaturesOnly;
+        for (int i = 0; i < tables; ++i) temperaturesOnly.push_back(OnlyTemperatureTable(*oldModel, *oldSet, i));
         List<int> ids;
         newSet->GetNodeIds(ids, true);
         bool missing = false;
@@ -288,13 +309,13 @@ void MapBc::MapNodalTables()
                     for (int l = 0; l < elem->numNodes && l < kMaxElemNodes; ++l) {
                         const double* old = oldTable.Lookup(elem->nodes[l]);
                         if (old == nullptr) {
-                            missing = true;
+                            missing = missing || !temperaturesOnly[static_cast<std::size_t>(i)];
                             continue;
                         }
                         value += N[l] * *old;
                     }
                 } else if (!nearest[static_cast<std::size_t>(i)]->Find(node->position, value)) {
-                    missing = true;
+                    missing = missing || !temperaturesOnly[static_cast<std::size_t>(i)];
                 }
                 newSet->valueTables[i].Insert(id, value);
             }

@@ -199,3 +199,31 @@ TEST_F(ThermalBar, JRingsWithoutTheTermsAreWarnedAbout)
 }
 
 }  // namespace
+
+// A reference temperature other than the deck's initial one gives the terms another stress-free
+// state than the solve's: said on each road that computes, naming both; the deck's own is quiet.
+TEST_F(ThermalBar, AReferenceTemperatureOtherThanTheInitialOneIsWarnedAbout)
+{
+    ASSERT_TRUE(run->core && run->core->CrackHistory());
+    const std::string said = "ref_temp 0 differs from the model's initial temperature 293";
+    for (const bool rings : {false, true}) {
+        SCOPED_TRACE(rings ? "ComputeJRings" : "ComputeSif");
+        SifCompParams params;
+        params.do_therm_terms = true;
+        params.ref_temp = 0.0;
+        KelTest::LogCapture log;
+        if (rings) run->core->ComputeJRings(params, true);
+        else run->core->ComputeSif(params, true);
+        const std::vector<std::string> warnings = log.WarningMessages();
+        const int found = static_cast<int>(std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) {
+            return w.find(said) != std::string::npos;
+        }));
+        EXPECT_EQ(found, 1);
+    }
+    SifCompParams own;
+    own.do_therm_terms = true;
+    own.ref_temp = kStressFree;
+    KelTest::LogCapture quiet;
+    run->core->ComputeSif(own, true);
+    EXPECT_EQ(quiet.WarningCount(), 0);
+}

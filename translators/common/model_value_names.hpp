@@ -22,6 +22,9 @@ constexpr const char* kNodesNamedByKeptText = "nodes_named_by_kept_text";
 constexpr const char* kRefTemp = "ref_temp";               ///< load step 0 only
 constexpr const char* kModalStep = "modal_step";           ///< flag "yes": the step holds a modal block
 constexpr const char* kHasNonzeroTemp = "has_nonzero_temp";
+/// The uniform temperature of the nodes no other temperature names (a deck's BFUNIF or TUNIF);
+/// on load step 0, one the deck gave outside any load step.
+constexpr const char* kUniformTemp = "bf_unif_temp";
 constexpr const char* kPassThroughBlocks = "pass_through_blocks";  ///< keys of the step's kept blocks in reading order
 // Crack-face traction load steps, set by the application core.
 constexpr const char* kCftNewLoadStep = "CFT_new_load_step";

@@ -1,6 +1,7 @@
 // The least forms of two growth-step services the automatic growth needs: the fracture
 // parameters of every template front of the current model into the last crack step, and the
 // growth and fitted new fronts of the next step.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -74,6 +75,24 @@ Vec3D NearestOnFrontCurve(const List<FrontGeomSegment>& segments, const Vec3D& p
     return nearest;
 }
 
+// A reference temperature other than the one the analysis started from gives the thermal terms
+// another stress-free state than the solve had, and K follows it: said, naming both, on every
+// road that computes factors.
+void WarnReferenceTemperature(const KTools::FemModel& model, const SifCompParams& sif)
+{
+    if (!sif.do_therm_terms || sif.ref_temp == SifCompParams::kNoRefTemp) return;
+    double initial = 0.0;
+    if (!model.GetRefTemp(initial)) return;
+    if (std::abs(sif.ref_temp - initial) <= 1e-9 * std::max(1.0, std::abs(initial))) return;
+    const KTools::String given = KTools::String::Format("%.6g", sif.ref_temp);
+    const KTools::String start = KTools::String::Format("%.6g", initial);
+    KTools::Logger::Instance().Warning("%s", (KTools::String("ref_temp ") + given +
+                                              " differs from the model's initial temperature " + start +
+                                              ": the thermal terms take " + given +
+                                              " as the stress-free temperature, the analysis started from " + start)
+                                                 .CStr());
+}
+
 }  // namespace
 
 void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
@@ -86,6 +105,7 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
         [&] {
             const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(feModel, feResults);
             if (fronts.Count() == 0) return;
+            WarnReferenceTemperature(feModel, sif);
             const TemplateParams& templates = GetTemplateParams();
             // One table of initial strains shared by every front: the fracture routines take their
             // initial-field terms of the M-integral and of J from it, the initial stresses included as

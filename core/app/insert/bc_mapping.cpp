@@ -5,6 +5,7 @@
 // the balance of the two models after the mapping: a load or support the cracked model does not
 // carry whole stops the insertion, unless the settings ask for a warning only.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -16,10 +17,13 @@
 #include "coupling/map_bc/map_bc.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "ktools/base/c_numbers.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 #include "translators/common/model_value_names.hpp"
@@ -124,6 +128,89 @@ void FlawClearBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi
     hi = hi + KTools::Vec3D(margin, margin, margin);
 }
 
+namespace {
+
+// The node ids of a temperature block kept as text: each data line's first field, a node by
+// number or a node set of the model by name. False when a line names neither.
+bool BlockNodeIds(const KTools::FemModel& model, const KTools::List<KTools::String>& lines, KTools::List<int>& ids)
+{
+    for (int i = 1; i < lines.Count(); ++i) {
+        const KTools::String line = KTools::TrimBlanks(lines[i]);
+        if (line.IsEmpty() || line.Substring(0, 2) == "**") continue;
+        const int comma = line.Find(',');
+        const KTools::String first = KTools::TrimBlanks(comma >= 0 ? line.Substring(0, comma) : line);
+        if (!first.IsEmpty() && std::isdigit(static_cast<unsigned char>(first.CharAt(0))) != 0) {
+            ids.Append(KTools::AtoiC(first.CStr()));
+            continue;
+        }
+        const KTools::FemModel::IdSet* set = model.FindNodeSet(first);
+        if (set == nullptr) set = model.FindNodeSet(first.ToUpper());
+        if (set == nullptr) return false;
+        KTools::List<int> members;
+        set->GetNodeIds(members, true);
+        for (const int id : members) ids.Append(id);
+    }
+    return true;
+}
+
+}  // namespace
+
+KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncracked, const KTools::FemModel& cracked)
+{
+    using KTools::LoadBalance;
+    KTools::List<KTools::String> lines;
+    const double place = 1e-9 * std::max(LoadBalance::ModelSize(uncracked), 1e-300);
+    const KTools::String waysOn =
+        "; ways on: keep its nodes with a retained-nodes file, give the temperatures in the deck by value, or move "
+        "the flaw box off its nodes";
+    for (int s = 0; s < uncracked.loadSteps.Count(); ++s) {
+        const KTools::FemModel::LoadStep& step = uncracked.loadSteps[s];
+        const KTools::String label = LoadBalance::StepLabel(s + 1);
+        // A field read from a results file by node number: the new nodes have none there.
+        KTools::List<KTools::String> files;
+        for (int i = 0; i < step.conditionIds.Count(); ++i) {
+            const KTools::FemModel::BoundCond* bc = uncracked.boundConds.Lookup(step.conditionIds[i]);
+            KTools::String text;
+            if (bc != nullptr && bc->values && bc->values->Contains("temperature_from_file")) {
+                KTools::FemModel::GetStringValue(*bc->values, text, "temperature_from_file");
+                files.Append(text);
+            }
+        }
+        if (step.values && step.values->Contains("initial_conditions_temperature_file")) {
+            KTools::String text;
+            KTools::FemModel::GetStringValue(*step.values, text, "initial_conditions_temperature_file");
+            files.Append(text);
+        }
+        for (const KTools::String& text : files)
+            lines.Append(label + ": temperature \"" + text +
+                         "\" is read by node number from a results file, which has no temperature for the "
+                         "cracked model's new nodes" + waysOn);
+        // Blocks kept as text name nodes by number: each must stay, at its place.
+        if (!step.values || !step.values->Contains(ModelValueNames::kPassThroughBlocks)) continue;
+        const KTools::List<KTools::String>* keys =
+            KTools::FemModel::GetStringListValue(*step.values, ModelValueNames::kPassThroughBlocks);
+        if (keys == nullptr) continue;
+        for (const KTools::String& key : *keys) {
+            if (key.ToLower().Find("temperature") < 0 || !step.values->Contains(key.CStr())) continue;
+            const KTools::List<KTools::String>* block = KTools::FemModel::GetStringListValue(*step.values, key);
+            if (block == nullptr || block->Count() == 0) continue;
+            KTools::List<int> ids;
+            const bool known = BlockNodeIds(uncracked, *block, ids);
+            int lost = known ? -1 : 0;
+            for (int i = 0; i < ids.Count() && lost < 0; ++i) {
+                const KTools::FemModel::Node* was = uncracked.nodes.Lookup(ids[i]);
+                const KTools::FemModel::Node* is = cracked.nodes.Lookup(ids[i]);
+                if (was != nullptr && (is == nullptr || (is->position - was->position).Length() > place)) lost = ids[i];
+            }
+            if (lost < 0) continue;
+            KTools::String what = known ? KTools::String::Format("its node %d is not in the cracked model at its place", lost)
+                                        : KTools::String("it names nodes the model does not know");
+            lines.Append(label + ": temperature block \"" + (*block)[0] + "\" is kept as text and " + what + waysOn);
+        }
+    }
+    return lines;
+}
+
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea)
 {
@@ -146,10 +233,11 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
     KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, size, releasedArea, &refaceted);
     for (const KTools::String& line : refaceted) note(line);
     for (const LoadBalance::Finding& f : LoadBalance::CompareTemperatures(uncracked, cracked)) findings.Append(f);
-    if (findings.Count() == 0) return;
+    KTools::List<KTools::String> lines = TextTemperatureLosses(uncracked, cracked);
+    if (findings.Count() == 0 && lines.Count() == 0) return;
     const bool warnOnly = LoadBalanceWarnOnly();
     // One line per load, with its cause and the ways on.
-    const KTools::List<KTools::String> lines = LoadBalanceErrorLines(findings);
+    for (const KTools::String& line : LoadBalanceErrorLines(findings)) lines.Append(line);
     for (const KTools::String& line : lines) {
         if (!warnOnly) {
             log.Error("%s", line.CStr());

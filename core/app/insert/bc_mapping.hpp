@@ -53,6 +53,13 @@ KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::Lo
 /// raised, when LoadBalanceWarnOnly.
 void ReportPointRefusals(const KTools::List<KTools::MapBc::PointRefusal>& refusals);
 
+/// One line for each temperature input of the uncracked model that the model keeps only as text
+/// and the cracked model cannot carry: a field read from a results file by node number
+/// (*TEMPERATURE, FILE= and its initial-condition form), and a block kept as written whose nodes
+/// (by number, or the members of a set it names) do not all stay with their ids at their places.
+/// Each names the load step, the input and the ways on.
+KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncracked, const KTools::FemModel& cracked);
+
 /// Writes one balance line per load step of the two models to the log and to status (when not
 /// null), one line per surface load taken as re-faceted (its area change), then every load,
 /// support and temperature field the cracked model does not carry as the uncracked one does,

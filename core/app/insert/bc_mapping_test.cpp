@@ -365,3 +365,58 @@ TEST(LoadBalanceErrorLines, SingleFacesOfOneStepAndKindAreOneLine)
 }
 
 }  // namespace
+
+namespace {
+
+// One C3D8 brick whose step gives temperatures the model keeps only as text: `step` is the
+// step's *TEMPERATURE block.
+std::unique_ptr<FemModel> BrickWithTemperatures(const std::string& step)
+{
+    KelTest::WriteFile("brick.inp", "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n"
+                                    "7, 1, 1, 1\n8, 0, 1, 1\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                    "*NSET, NSET=SIDE\n6, 7\n*STEP\n*STATIC\n" +
+                                        step + "*END STEP\n");
+    auto model = std::make_unique<FemModel>();
+    EXPECT_TRUE(ReadAbaqusModel(*model, "brick.inp", 0, 0, false));
+    return model;
+}
+
+}  // namespace
+
+// Temperatures kept as text travel with the node ids they name: the insertion stops naming them
+// where those nodes do not stay at their places, and lets them pass where they all do. A field
+// read from a results file by node number has none for the new nodes.
+TEST(TextTemperatureLosses, KeptBlocksStopTheInsertionUnlessTheirNodesStay)
+{
+    KelTest::InTempDir here("kel_text_temperatures");
+    // Values after the temperature (a shell's gradient) keep the block as text.
+    const std::string kept = "*TEMPERATURE\n5, 20., 1.\nSIDE, 30., 2.\n";
+    struct Case {
+        const char* name;
+        std::string step;
+        int moved;          // a node the cracked model moves (0: none)
+        const char* says;   // in the one line, or null for none
+    };
+    const Case cases[] = {
+        {"every node named stays", kept, 0, nullptr},
+        {"a node named by number moves", kept, 5, "its node 5 is not in the cracked model at its place"},
+        {"a node of a set named moves", kept, 7, "its node 7 is not in the cracked model at its place"},
+        {"a node named nowhere moves", kept, 1, nullptr},
+        {"a field from a results file", "*TEMPERATURE, FILE=previous\n", 0, "is read by node number from a results file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FemModel> uncracked = BrickWithTemperatures(c.step);
+        std::unique_ptr<FemModel> cracked = BrickWithTemperatures(c.step);
+        if (c.moved > 0) cracked->nodes.Lookup(c.moved)->position += Vec3D(0.25, 0, 0);
+        const KTools::List<KTools::String> lines = KCore::TextTemperatureLosses(*uncracked, *cracked);
+        if (c.says == nullptr) {
+            EXPECT_EQ(lines.Count(), 0) << (lines.Count() > 0 ? lines[0].CStr() : "");
+            continue;
+        }
+        ASSERT_EQ(lines.Count(), 1);
+        const std::string line = lines[0].CStr();
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_NE(line.find("load step 1: temperature"), std::string::npos) << line;
+    }
+}

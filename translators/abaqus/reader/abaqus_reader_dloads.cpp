@@ -476,8 +476,10 @@ void ReadTemperature(AbaqusModelReader& reader)
         AttachTemperature(reader, *bc);
         return;
     }
-    Dict<int, double> nodes;
-    List<KTools::Pair<String, double>> sets;
+    // The lines in order: a set line is (its name, value), a node line (empty name, value) with
+    // its node in `nodes` at the same place.
+    List<KTools::Pair<String, double>> entries;
+    List<int> entryNodes;
     List<String> lines{keywordLine};
     bool further = false;
     for (files.NextLine(); !EndsBlock(files); files.NextLine()) {
@@ -507,10 +509,9 @@ void ReadTemperature(AbaqusModelReader& reader)
         // The temperature is the second value; a trailing comma does not lose it.
         double temperature = 0;
         if (files.NumValues() >= 2 && !files[1].IsEmpty()) temperature = Field(files, 1);
-        if (!setName.IsEmpty())
-            sets.Append(KTools::Pair<String, double>{setName, temperature});
-        else if (node >= 1)
-            nodes.Insert(node, temperature);
+        if (setName.IsEmpty() && node < 1) continue;
+        entries.Append(KTools::Pair<String, double>{setName, temperature});
+        entryNodes.Append(node);
     }
     if (further) {
         files.PushBackLine();
@@ -520,19 +521,29 @@ void ReadTemperature(AbaqusModelReader& reader)
         return;
     }
     files.PushBackLine();
-    if (nodes.Count() > 0) {
-        if (sets.Count() > 0) AbaqusModelReader::Warn("*TEMPERATURE node set lines ignored in a block of node lines");
+    // Each run of node lines one value table, each set line a condition of its own, in the
+    // block's order: a later line wins at a node, as the analysis takes it.
+    Dict<int, double> nodes;
+    auto flushNodes = [&]() {
+        if (nodes.Count() == 0) return;
         FemModel::IdSet* set = model.nodeSets.Lookup(allNodes);
         set->valueTables.Append(nodes);
         BoundCond* bc = model.AddBoundCond(BoundCond::kTempTable, BoundCond::kTargetNodeSet, allNodes);
         bc->hasTable = 1;
         bc->tableIndex = set->valueTables.Count() - 1;
         AttachTemperature(reader, *bc);
-        return;
-    }
-    for (const auto& entry : sets) {
-        BoundCond* bc = model.AddBoundCond(BoundCond::kTemp, BoundCond::kTargetNodeSet, model.FindNodeSet(entry.first)->id);
-        bc->value[0] = entry.second;
+        nodes.Clear();
+    };
+    for (int i = 0; i < entries.Count(); ++i) {
+        if (entries[i].first.IsEmpty()) {
+            nodes.Insert(entryNodes[i], entries[i].second);
+            continue;
+        }
+        flushNodes();
+        BoundCond* bc =
+            model.AddBoundCond(BoundCond::kTemp, BoundCond::kTargetNodeSet, model.FindNodeSet(entries[i].first)->id);
+        bc->value[0] = entries[i].second;
         AttachTemperature(reader, *bc);
     }
+    flushNodes();
 }

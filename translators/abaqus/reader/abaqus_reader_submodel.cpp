@@ -181,30 +181,31 @@ void ReadInitialConditions(AbaqusModelReader& reader)
             FemModel::SetStringValue(BaseValues(reader), "initial_conditions_temperature_file", keywordLine);
             return;
         }
+        // Lines on single nodes make one value table of the base state; a set line one
+        // condition on its set. Later lines win at a node, as the analysis takes them.
+        Dict<int, double> nodes;
         for (files.NextLine(); IsDataLine(files); files.NextLine()) {
             const String first = files[0];
+            const double value = DeckNumbers::FiniteReal(files[1]);
             if (StartsWithDigit(first)) {
-                AbaqusModelReader::Warn("Initial conditions at node %d not set", KTools::AtoiC(first.CStr()));
+                nodes.Insert(KTools::AtoiC(first.CStr()), value);
+                continue;
+            }
+            int node = ResolveInstanceNodeRef(reader, first);
+            if (node != -1) {
+                nodes.Insert(node, value);
                 continue;
             }
             String name = ToModelName(first);
             FindNodeSetByName(reader, name);
-            const double value = DeckNumbers::FiniteReal(files[1]);
-            FemModel::IdSet* set = model.FindNodeSet(name);
-            // A set of (nearly) every node stands for the whole model, whose set survives any
-            // remeshing.
-            const FemModel::IdSet* all = model.FindNodeSet(FemModel::kAllNodesSetName);
-            if (set != nullptr && all != nullptr && set != all) {
-                List<int> ids, allIds;
-                set->GetNodeIds(ids, true);
-                all->GetNodeIds(allIds, true);
-                if (static_cast<double>(ids.Count()) >= 0.99 * static_cast<double>(allIds.Count()))
-                    set = model.FindNodeSet(FemModel::kAllNodesSetName);
-            }
-            if (set == nullptr) {
-                AbaqusModelReader::Warn("Initial conditions not set");
-                continue;
-            }
+            const FemModel::IdSet* set = model.FindNodeSet(name);
+            // A temperature skipped would leave its nodes at another one without a word.
+            if (set == nullptr)
+                files.Fail(String::Format("*INITIAL CONDITIONS, TYPE=TEMPERATURE node set %s not defined; check "
+                                          "case/spelling; its temperature cannot be carried",
+                                          name.CStr()));
+            // The set as the deck names it, also one of (nearly) every node: the mapping onto a
+            // remeshed model carries its nodes' values by place.
             BoundCond* bc = model.AddBoundCond(BoundCond::kTemp, BoundCond::kTargetNodeSet, set->id);
             bc->value[0] = value;
             AttachToStep(model.loadSteps[0], *bc);
@@ -212,6 +213,14 @@ void ReadInitialConditions(AbaqusModelReader& reader)
             FemModel::SetFloatValue(BaseValues(reader), Names::kRefTemp, value);
         }
         files.PushBackLine();
+        if (nodes.Count() > 0) {
+            FemModel::IdSet* all = model.GetOrAddNodeSet(FemModel::kAllNodesSetName);
+            all->valueTables.Append(nodes);
+            BoundCond* bc = model.AddBoundCond(BoundCond::kTempTable, BoundCond::kTargetNodeSet, all->id);
+            bc->hasTable = 1;
+            bc->tableIndex = all->valueTables.Count() - 1;
+            AttachToStep(model.loadSteps[0], *bc);
+        }
         return;
     }
     if (type == "STRESS") {

@@ -826,7 +826,7 @@ TEST(AbaqusResolve, PreTensionDeckSolvesAsTheOriginal)
     EXPECT_TRUE(model.refNodes.Contains(161));
     const std::string written = AbaqusTest::Write(model, kAbaqusOutAnalysis);
     EXPECT_NE(written.find("*Pre-tension Section, node=pretens_1_ns, surface=SURF1\n"), std::string::npos);
-    EXPECT_NE(written.find("*Initial conditions, type=temperature\nall_nodes, 2.73000000000e+02\n"), std::string::npos);
+    EXPECT_NE(written.find("*Initial conditions, type=temperature\nNall, 2.73000000000e+02\n"), std::string::npos);
     // ABAQUS takes a one-node set as the pre-tension node, the solver here only the number.
     std::string solved = written;
     const size_t at = solved.find("node=pretens_1_ns");

@@ -151,6 +151,9 @@ public:
     /// The initial conditions of load step 0; sets `hasInitialTemperatures` when it writes an
     /// initial temperature.
     void WriteInitialConditions(bool& hasInitialTemperatures);
+    /// *Initial conditions, type=temperature from the base state's node temperatures (whole
+    /// model, sets, single nodes); false, nothing written, when it has none.
+    bool WriteInitialTemperatures();
     void WritePreTensionSections();
     // ----- Contact, ties and contour integrals (abaqus_writer_contact.cpp) -----
     /// Fills the interaction registry with the model's "surface interactions": the input's own

@@ -162,28 +162,43 @@ std::string ThousandNodes(int inSet)
 
 TEST(AbaqusInitialConditions, TemperaturesOnTheWholeModelOrTheirSet)
 {
+    // The set as the deck names it, even one of all nodes but five: those five stay at the
+    // analysis's default.
     for (int inSet : {995, 980}) {
         KelTest::LogCapture log;
         FemModel model;
         ASSERT_TRUE(Read(model, "aq_initial_temp", ThousandNodes(inSet) + "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nALLN, 20\n"));
         const BoundCond* bc = StepCondition(model, 0, 17);
         ASSERT_NE(bc, nullptr);
-        EXPECT_EQ(bc->GetNodeSet()->name, KTools::String(inSet == 995 ? "all_nodes" : "ALLN"));
+        const char* name = "ALLN";
+        EXPECT_EQ(bc->GetNodeSet()->name, KTools::String(name));
         EXPECT_EQ(bc->value[0], 20.0);
         const FemModel::ValueDict& base = *model.loadSteps[0].values;
         EXPECT_EQ(FemModel::GetFloatValue(base, "ref_temp"), 20.0);
         EXPECT_EQ(FemModel::GetFloatValue(base, "initial_conditions_temperature_value"), 20.0);
         const std::string text = Write(model, kAbaqusOutAnalysis);
-        EXPECT_TRUE(Contains(text, "*Initial conditions, type=temperature\nall_nodes, 2.00000000000e+01\n")) << inSet;
+        EXPECT_TRUE(Contains(text, "*Initial conditions, type=temperature\n" + std::string(name) + ", 2.00000000000e+01\n"))
+            << inSet;
     }
+    // Node lines are the base state's values at those nodes, written back as such; a set the
+    // deck does not define ends the read, its temperature not dropped.
     KelTest::LogCapture log;
     FemModel model;
-    ASSERT_TRUE(Read(model, "aq_initial_node", std::string(kBrick) + "*INITIAL CONDITIONS, TYPE=TEMPERATURE\n17, 20\n"
-                                                                    "NOSUCH, 30\n"));
-    EXPECT_EQ(log.Count("Initial conditions at node 17 not set"), 1);
-    EXPECT_EQ(log.Count("Initial conditions not set"), 1);
+    ASSERT_TRUE(Read(model, "aq_initial_node", std::string(kBrick) + "*INITIAL CONDITIONS, TYPE=TEMPERATURE\n7, 20\n"
+                                                                    "8, 30\n"));
     EXPECT_EQ(StepCondition(model, 0, 17), nullptr);
-    EXPECT_FALSE(Contains(Write(model, kAbaqusOutAnalysis), "*Initial"));
+    const BoundCond* table = StepCondition(model, 0, 16);
+    ASSERT_NE(table, nullptr);
+    const KTools::Dict<int, double>& values = table->GetNodeSet()->valueTables[table->tableIndex];
+    EXPECT_EQ(values.Count(), 2);
+    EXPECT_EQ(*values.Lookup(7), 20.0);
+    EXPECT_EQ(*values.Lookup(8), 30.0);
+    const std::string written = Write(model, kAbaqusOutAnalysis);
+    EXPECT_TRUE(Contains(written, "*Initial conditions, type=temperature\n7, 2.00000000000e+01\n8, 3.00000000000e+01\n"))
+        << written;
+    FemModel unknown;
+    EXPECT_FALSE(Read(unknown, "aq_initial_unknown", std::string(kBrick) + "*INITIAL CONDITIONS, TYPE=TEMPERATURE\n"
+                                                                          "NOSUCH, 30\n"));
     // A temperature line without its value ends the read.
     FemModel cut;
     EXPECT_FALSE(Read(cut, "aq_initial_cut", std::string(kBrick) + "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nLEFT\n"));

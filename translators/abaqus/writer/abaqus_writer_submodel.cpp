@@ -1,5 +1,7 @@
 // The model data of submodel, staged and bolted analyses written back: *SUBMODEL blocks, the
 // submodel forms of *Boundary and *Dsload, initial conditions and pre-tension sections.
+#include <algorithm>
+
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
@@ -98,15 +100,51 @@ void AbaqusModelWriter::WriteSubmodelDsload(const BoundCond& bc)
     out << '\n' << surface->name.CStr() << '\n';
 }
 
+bool AbaqusModelWriter::WriteInitialTemperatures()
+{
+    // The base state's node temperatures as given: the whole model's first, each set's and
+    // node's after it, so that the later lines win where the model's later conditions do.
+    const FemModel::LoadStep& base = model.loadSteps[0];
+    bool written = false;
+    for (const bool wholeModel : {true, false})
+        for (int i = 0; i < base.conditionIds.Count(); ++i) {
+            const BoundCond* bc = model.boundConds.Lookup(base.conditionIds[i]);
+            if (bc == nullptr || (bc->type != BoundCond::kTemp && bc->type != BoundCond::kTempTable)) continue;
+            if (bc->targetKind != BoundCond::kTargetNodeSet) continue;
+            const FemModel::IdSet* set = bc->GetNodeSet();
+            if (set == nullptr) continue;
+            const bool all = set->id == 0 || set->name == FemModel::kAllNodesSetName;
+            if ((bc->type == BoundCond::kTemp && all) != wholeModel) continue;
+            if (bc->type == BoundCond::kTempTable &&
+                (bc->hasTable == 0 || bc->tableIndex < 0 || bc->tableIndex >= set->valueTables.Count()))
+                continue;
+            const double scale = i < base.conditionScales.Count() ? base.conditionScales[i] : 1.0;
+            if (!written) out << "*Initial conditions, type=temperature\n";
+            written = true;
+            if (bc->type == BoundCond::kTemp) {
+                out << set->name.CStr() << ", " << bc->value[0] * scale << '\n';
+                continue;
+            }
+            const KTools::Dict<int, double>& table = set->valueTables[bc->tableIndex];
+            List<int> nodes;
+            for (auto it = table.Begin(); it.Valid(); it.Next()) nodes.Append(it.Key());
+            std::sort(nodes.begin(), nodes.end());
+            for (const int node : nodes) out << node << ", " << *table.Lookup(node) * scale << '\n';
+        }
+    return written;
+}
+
 void AbaqusModelWriter::WriteInitialConditions(bool& hasInitialTemperatures)
 {
     const FemModel::ValueDictPtr& values = model.loadSteps[0].values;
+    if (WriteInitialTemperatures()) hasInitialTemperatures = true;
     if (!values) return;
-    if (values->Contains("initial_conditions_temperature_value")) {
+    // A model whose base state names no node temperature keeps its recorded value or file.
+    if (!hasInitialTemperatures && values->Contains("initial_conditions_temperature_value")) {
         out << "*Initial conditions, type=temperature\nall_nodes, "
             << FemModel::GetFloatValue(*values, "initial_conditions_temperature_value") << '\n';
         hasInitialTemperatures = true;
-    } else if (values->Contains("initial_conditions_temperature_file")) {
+    } else if (!hasInitialTemperatures && values->Contains("initial_conditions_temperature_file")) {
         out << Text(values, "initial_conditions_temperature_file").CStr() << '\n';
         hasInitialTemperatures = true;
     }

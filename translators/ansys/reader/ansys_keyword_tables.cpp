@@ -16,7 +16,7 @@ void Member(AnsysModelReader& reader)
     (reader.*Handler)();
 }
 
-// The main table: 88 keywords.
+// The main table: 89 keywords.
 const Entry kMainEntries[] = {
     {"/COM", Member<&AnsysModelReader::OnCom>},
     // Nodes and coordinate systems
@@ -52,6 +52,7 @@ const Entry kMainEntries[] = {
     {"BFBLOCK", Member<&AnsysModelReader::OnBfblock>},
     {"BFEBLOCK", Member<&AnsysModelReader::OnBfeblock>},
     {"BFUNIF", Member<&AnsysModelReader::OnBfunif>},
+    {"TUNIF", Member<&AnsysModelReader::OnTunif>},
     // Displacements and forces
     {"D", Member<&AnsysModelReader::OnD>},
     {"DBLOCK", Member<&AnsysModelReader::OnD>},

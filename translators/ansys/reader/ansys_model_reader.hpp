@@ -111,6 +111,7 @@ public:
     void OnBf();                        ///< BF
     void OnBfblock();                   ///< BFBLOCK
     void OnBfunif();                    ///< BFUNIF
+    void OnTunif();                     ///< TUNIF: BFUNIF of the temperature
     void OnPrescanBf();                 ///< pre-scan BF
     void OnPrescanBfblock();            ///< pre-scan BFBLOCK
 
@@ -418,6 +419,10 @@ public:
     void CompleteMidsideTemperatures(TemperatureRun& run);
     void ApplyNodeTemperatures(const TemperatureRun& run);
     void AddUniformTemperature(double value);
+    /// The uniform temperature of BFUNIF or TUNIF (the field: a number or _TINY): in
+    /// preprocessing before any load step the line passes through and load step 0 records the
+    /// value; else a type-17 condition marked with the value, in the opened load step.
+    void ApplyUniformTemperature(const KTools::String& field);
     void AddTableTemperature(const KTools::String& name);
     void AddNodalTemperatures(const KTools::Dict<int, double>& temperatures);
     /// The node at 1-based position `position` of element `elemId` (solid elements by their

@@ -39,7 +39,6 @@ constexpr const char* kDeleteForce = "delete_force";
 constexpr const char* kDeleteSfe = "delete_sfe";
 constexpr const char* kDeleteBodyForce = "delete_bodyforce";
 constexpr const char* kDeleteAll = "all,all,all";
-constexpr const char* kUniformTemp = "bf_unif_temp";
 constexpr const char* kOmegaType = "ansys_omega_type";
 /// On a gravity or rotation condition read from ACEL or OMEGA: the command line, which travels
 /// as text in the ANSYS deck (the ANSYS writer writes no command of its own for it).

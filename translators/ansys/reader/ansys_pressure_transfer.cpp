@@ -401,7 +401,15 @@ void TransferPressureRun(AnsysModelReader& reader, const PressureRun& run)
         allTable = allTable && record.flag;
         oneTable = oneTable && record.flag && record.label == run[0].label;
     }
-    if (!anyTable && !IsUniformRun(run)) {
+    // Faces of one value each: the groups of the run, by value in the order met. Each stays a
+    // set of its own; held as one, the values of two groups meeting at an edge would be
+    // averaged at its nodes.
+    bool facesUniform = !anyTable;
+    for (const NativePress& record : run) {
+        facesUniform = facesUniform && record.uniform;
+        for (const double v : record.loadValues) facesUniform = facesUniform && v == FirstValue(record);
+    }
+    if (!anyTable && !facesUniform) {
         TransferNodalPressure(reader, run);
         return;
     }
@@ -409,7 +417,18 @@ void TransferPressureRun(AnsysModelReader& reader, const PressureRun& run)
     PressureFaceDict faces;
     reader.model->CollectElemFaces(faces);
     if (!anyTable) {
-        TransferUniformPressure(reader, run, faces);
+        List<double> values;
+        for (const NativePress& record : run) {
+            bool known = false;
+            for (const double v : values) known = known || v == FirstValue(record);
+            if (!known) values.Append(FirstValue(record));
+        }
+        for (const double v : values) {
+            PressureRun group;
+            for (const NativePress& record : run)
+                if (FirstValue(record) == v) group.Append(record);
+            TransferUniformPressure(reader, group, faces);
+        }
         return;
     }
     if (oneTable) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <string>
 
@@ -255,29 +257,32 @@ TEST(AnsysPressureTransfer, NodeSetIsNamedByItsId)
     }
 }
 
-// SFE,e,f,PRES,,p gives one value: the pressure of the whole face, at every corner.
-TEST(AnsysPressureTransfer, SingleValueLoadsEveryCornerOfItsFace)
+// SFE,e,f,PRES,,p gives one value: the pressure of the whole face. Faces of different values in
+// one run are separate groups: each value its own set, nothing averaged at the edge they share.
+TEST(AnsysPressureTransfer, FacesOfDifferentSingleValuesStaySeparateSets)
 {
     BoxDeck deck;
-    PressureRun run = First(deck.BottomRun(0.0), 2);  // elements 1 and 2 share the edge at i = 1
+    PressureRun run = First(deck.BottomRun(0.0), 3);  // elements 1 and 2 share the edge at i = 1
     run[0].loadValues = List<double>{3.0};
     run[1].loadValues = List<double>{5.0};
+    run[2].loadValues = List<double>{3.0};
     TransferPressureRun(*deck.reader, run);
-    const FemModel::BoundCond& bc = *deck.Step().GetBoundCond(0);
-    ASSERT_EQ(bc.type, 10);
-    const FemModel::IdSet& set = *deck.model.FindNodeSetById(bc.targetId);
-    const auto& values = set.valueTables[bc.tableIndex];
-    EXPECT_EQ(set.Count(), 6);
+    ASSERT_EQ(deck.Step().conditionIds.Count(), 2);
     struct Expected {
-        int i;
-        int j;
         double value;
+        std::set<int> faces;   // element id * 10 + face index, as the surface sets key them
     };
-    const Expected expected[] = {{0, 0, 3.0}, {0, 1, 3.0}, {1, 0, 4.0}, {1, 1, 4.0}, {2, 0, 5.0}, {2, 1, 5.0}};
-    for (const Expected& e : expected) {
-        const double* value = values.Lookup(NodeId(e.i, e.j, 0));
-        ASSERT_NE(value, nullptr) << e.i << " " << e.j;
-        EXPECT_EQ(*value, e.value) << e.i << " " << e.j;
+    const Expected expected[] = {{3.0, {12, 32}}, {5.0, {22}}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const FemModel::BoundCond& bc = *deck.Step().GetBoundCond(k);
+        EXPECT_EQ(bc.type, 11);
+        EXPECT_EQ(bc.targetKind, FemModel::BoundCond::kTargetSurfSet);
+        EXPECT_EQ(bc.value[0], expected[k].value);
+        const FemModel::IdSet& set = *deck.model.FindSurfSet(bc.targetId);
+        List<int> ids;
+        set.GetIds(ids, true);
+        EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), expected[k].faces);
     }
 }
 

@@ -226,7 +226,9 @@ void AnsysModelReader::ApplyElementTemperatures(ElementTemperatureRun& run, cons
     auto first = run.nodeTemperatures.Begin();
     if (!first.Valid()) return;
     const double t0 = first.Value();
-    bool uniform = true;
+    // One value on the elements of part of the model is no temperature of the whole model: the
+    // other nodes stay at the deck's uniform temperature.
+    bool uniform = run.nodeTemperatures.Count() == model->nodes.Count();
     for (auto it = run.nodeTemperatures.Begin(); it.Valid() && uniform; it.Next()) uniform = it.Value() == t0;
     if (uniform)
         AddUniformTemperature(t0);

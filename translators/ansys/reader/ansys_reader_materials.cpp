@@ -275,5 +275,8 @@ void AnsysModelReader::OnTref()
     section = phase == kPreprocessing ? Names::kPreSolu : Names::kBcData;
     const double value = input->NumValues() >= 2 ? AnsysFiniteAtof(input->Current()[1]) : 0.0;
     EnsureLoadStep(0);
-    KTools::FemModel::SetFloatValue(model->loadSteps[0].values.Ensure(), Names::kRefTemp, value);
+    KTools::FemModel::ValueDict& base = model->loadSteps[0].values.Ensure();
+    KTools::FemModel::SetFloatValue(base, Names::kRefTemp, value);
+    // The nodes no temperature names are at the reference temperature until a uniform one is given.
+    if (!base.Contains(Names::kUniformTemp)) KTools::FemModel::SetFloatValue(base, Names::kUniformTemp, value);
 }

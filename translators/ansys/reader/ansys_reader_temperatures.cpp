@@ -33,6 +33,17 @@ bool ModelHasNode(const KTools::FemModel& model, int id)
     return model.nodes.Contains(id) || model.refNodes.Contains(id);
 }
 
+// Whether the nodes of a run (-1 for BF on ALL) give every node of the model a temperature.
+bool NamesEveryNode(const KTools::FemModel& model, const KTools::List<int>& nodes)
+{
+    KTools::Set<int> named;
+    for (const int node : nodes) {
+        if (node == -1) return true;
+        if (model.nodes.Contains(node)) named.Insert(node);
+    }
+    return named.Count() == model.nodes.Count();
+}
+
 // The value of one column at the row bracket: its entry lo, or the mean of entries lo and hi.
 // False when the column is too short to hold them.
 bool ValueAtBracket(const KTools::List<double>& column, int lo, int hi, double& value)
@@ -226,18 +237,35 @@ void AnsysModelReader::OnBfblock()
 
 void AnsysModelReader::OnBfunif()
 {
+    if (input->Current()[1].ToUpper() != "TEMP") {
+        if (phase == kPreprocessing && currentLoadStep == 0) {
+            section = Names::kPreSolu;
+            passThroughRequested = true;
+            return;
+        }
+        section = Names::kBcData;
+        OpenLoadStep();
+        return;
+    }
+    ApplyUniformTemperature(input->Current()[2]);
+}
+
+void AnsysModelReader::OnTunif() { ApplyUniformTemperature(input->Current()[1]); }
+
+void AnsysModelReader::ApplyUniformTemperature(const KTools::String& field)
+{
+    const double v = field.ToUpper() == "_TINY" ? kTinyTemperature : AnsysFiniteAtof(field);
     if (phase == kPreprocessing && currentLoadStep == 0) {
+        // Kept as written before the solution part; the nodes no load step names a temperature
+        // for are at it.
         section = Names::kPreSolu;
         passThroughRequested = true;
+        EnsureLoadStep(0);
+        KTools::FemModel::SetFloatValue(model->loadSteps[0].values.Ensure(), Names::kUniformTemp, v);
         return;
     }
     section = Names::kBcData;
     OpenLoadStep();
-    AnsysFileIterator& line = input->Current();
-    if (line[1].ToUpper() != "TEMP") return;
-    const KTools::String field = line[2];
-    const double v = field.ToUpper() == "_TINY" ? kTinyTemperature : AnsysFiniteAtof(field);
-
     if (!model->nodeSetNames.Contains(KTools::FemModel::kAllNodesSetName))
         model->GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
     KTools::FemModel::BoundCond* condition =
@@ -313,6 +341,18 @@ void AnsysModelReader::ApplyNodeTemperatures(const TemperatureRun& run)
     if (run.Count() == 0) return;
     const double t0 = run.temperatures[0];
     const KTools::String& n0 = run.tables[0];
+    // One number on part of the nodes is no temperature of the whole model: the other nodes stay
+    // at the deck's uniform temperature, so the nodes named keep their values one by one.
+    if (run.isNumber[0] && !NamesEveryNode(*model, run.nodes)) {
+        bool numbers = true;
+        for (int i = 0; i < run.Count() && numbers; ++i) numbers = run.isNumber[i];
+        if (numbers) {
+            KTools::Dict<int, double> temperatures;
+            for (int i = 0; i < run.Count(); ++i) temperatures.Insert(run.nodes[i], run.temperatures[i]);
+            AddNodalTemperatures(temperatures);
+            return;
+        }
+    }
     if (run.Count() == 1) {
         // BF with ALL and a table gives the table to the whole model, as for a single node,
         // rather than a uniform 0.0 that the deck never asked for.

@@ -173,6 +173,22 @@ TEST(AnsysMaterials, TrefGoesToLoadStepZero)
     EXPECT_EQ(KTools::FemModel::GetFloatValue(*empty.deck.Step(0), KTools::String("ref_temp")), 0.0);
 }
 
+// The nodes no temperature names are at the reference temperature, unless the deck gives a
+// uniform one before the load steps, wherever it stands beside TREF.
+TEST(AnsysMaterials, TrefIsTheUniformTemperatureUntilOneIsGiven)
+{
+    const struct {
+        const char* deck;
+        double uniform;
+    } cases[] = {{"/PREP7\nTREF,70\n", 70.0}, {"/PREP7\nTREF,70\nBFUNIF,TEMP,20\n", 20.0},
+                 {"/PREP7\nTUNIF,20\nTREF,70\n", 20.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deck);
+        ReadDeck r(c.deck);
+        EXPECT_EQ(KTools::FemModel::GetFloatValue(*r.deck.Step(0), KTools::String("bf_unif_temp")), c.uniform);
+    }
+}
+
 TEST(AnsysMaterials, ReadDeckWritesBackLineForLine)
 {
     const std::string text = KelTest::ReadFile(KelTest::TestData("ansys/materials.cdb"));

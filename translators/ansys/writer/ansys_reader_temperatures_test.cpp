@@ -146,12 +146,18 @@ TEST(AnsysTemperatures, NodeRunsGiveTheRightForm)
 {
     const RunCase cases[] = {
         {"ALL", "BF,ALL,TEMP,50\n", 17, 50.0, nullptr, {}, nullptr},
-        {"same temperature on three nodes is uniform", "BF,1,TEMP,20\nBF,2,TEMP,20\nBF,3,TEMP,20\n", 17, 20.0, nullptr, {},
-         nullptr},
+        // The other nodes stay at the deck's uniform temperature: a value on part of the model is
+        // not one of the whole model.
+        {"same temperature on three nodes stays on them", "BF,1,TEMP,20\nBF,2,TEMP,20\nBF,3,TEMP,20\n", 16, 0, nullptr,
+         {{1, 20.0}, {2, 20.0}, {3, 20.0}}, nullptr},
+        {"same temperature on every node one by one is uniform",
+         "BF,1,TEMP,20\nBF,2,TEMP,20\nBF,3,TEMP,20\nBF,4,TEMP,20\nBF,5,TEMP,20\nBF,6,TEMP,20\nBF,7,TEMP,20\n"
+         "BF,8,TEMP,20\nBF,9,TEMP,20\nBF,10,TEMP,20\nBF,11,TEMP,20\nBF,12,TEMP,20\n",
+         17, 20.0, nullptr, {}, nullptr},
         {"different temperatures", "BF,1,TEMP,10\nBF,2,TEMP,20.5\nBF,1,TEMP,15\n", 16, 0, nullptr, {{1, 15.0}, {2, 20.5}},
          nullptr},
         {"all one table", "BF,1,TEMP,%T1%\nBF,2,TEMP,%T1%\nBF,END\n", 18, 0, "%T1%", {}, nullptr},
-        {"single node", "BF,6,TEMP,-3.5\n", 17, -3.5, nullptr, {}, nullptr},
+        {"single node", "BF,6,TEMP,-3.5\n", 16, 0, nullptr, {{6, -3.5}}, nullptr},
         {"single table", "BF,6,TEMP,%TX%\n", 18, 0, "%TX%", {}, nullptr},
         {"ALL with a table", "BF,ALL,TEMP,%TX%\n", 18, 0, "%TX%", {}, nullptr},
     };
@@ -239,10 +245,10 @@ TEST(AnsysTemperatures, TemperaturesOnMissingNodesAreCountedAndWarnedOncePerKind
         RunDeck(deck);
         const auto found = Temperatures(deck.model, 1);
         ASSERT_EQ(found.size(), 2u);
-        EXPECT_EQ(found[0]->type, 17);
-        EXPECT_EQ(found[0]->value[0], 10.0);
-        EXPECT_EQ(found[1]->type, 17);
-        EXPECT_EQ(found[1]->value[0], 20.0);
+        EXPECT_EQ(found[0]->type, 16);
+        EXPECT_EQ(ValueTable(deck.model, *found[0]), (NodeMap{{1, 10.0}}));
+        EXPECT_EQ(found[1]->type, 16);
+        EXPECT_EQ(ValueTable(deck.model, *found[1]), (NodeMap{{2, 20.0}, {3, 20.0}}));
         EXPECT_EQ(deck.reader->droppedTemperatures.bfLines, 3);
         EXPECT_EQ(deck.reader->droppedTemperatures.bfblockRecords, 1);
         deck.reader.reset();
@@ -281,8 +287,8 @@ TEST(AnsysTemperatures, LoadsGoToTheirLoadSteps)
     EXPECT_EQ(FemModel::GetFloatValue(*step2[0]->values, "bf_unif_temp"), kTiny);
     EXPECT_EQ(FemModel::GetFloatValue(*deck.model.loadSteps[2].values, "bf_unif_temp"), kTiny);
     EXPECT_EQ(StepString(deck.model, 2, "has_nonzero_temp"), "yes");
-    EXPECT_EQ(step2[1]->type, 17);  // BFBLOCK goes on into the open step
-    EXPECT_EQ(step2[1]->value[0], 7.0);
+    EXPECT_EQ(step2[1]->type, 16);  // BFBLOCK goes on into the open step
+    EXPECT_EQ(ValueTable(deck.model, *step2[1]), (NodeMap{{4, 7.0}}));
 
     auto step3 = Temperatures(deck.model, 3);
     ASSERT_EQ(step3.size(), 1u);
@@ -390,8 +396,8 @@ TEST(AnsysTemperatures, TimeTableGivesEveryNodeItsValue)
     RunDeck(deck);
     const auto found = Temperatures(deck.model, 1);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]->type, 17);
-    EXPECT_EQ(found[0]->value[0], 7.0);
+    EXPECT_EQ(found[0]->type, 16);
+    EXPECT_EQ(ValueTable(deck.model, *found[0]), (NodeMap{{3, 7.0}}));
 }
 
 TEST(AnsysTemperatures, PrescanNotesTheTablesOfTheRun)
@@ -425,7 +431,12 @@ TEST(AnsysElementTemperatures, ElementRunsBecomeNodeTemperatures)
 {
     const NodeMap none;
     const RunCase cases[] = {
-        {"one line on an element is uniform", "BFE,1,TEMP,1,100\n", 17, 100.0, nullptr, none, nullptr},
+        // One value on part of the model stays on the element's nodes, the others at the deck's
+        // uniform temperature; on every element it is the whole model's.
+        {"one line on an element holds its nodes", "BFE,1,TEMP,1,100\n", 16, 0, nullptr,
+         {{1, 100.0}, {2, 100.0}, {4, 100.0}, {5, 100.0}, {7, 100.0}, {8, 100.0}, {10, 100.0}, {11, 100.0}}, nullptr},
+        {"one value on every element is uniform", "BFE,1,TEMP,1,100\nBFE,2,TEMP,1,100\n", 17, 100.0, nullptr, none,
+         nullptr},
         // Element 1 named once spreads 100 over its nodes (also the shared 2, 5, 8, 11);
         // element 2 named twice keeps its lines: position 2 is node 3, position 7 node 12.
         {"once and twice", "BFE,1,TEMP,1,100\nBFE,2,TEMP,2,200\nBFE,2,TEMP,7,300\n", 16, 0, nullptr,

@@ -286,6 +286,12 @@ void WriteUniformTemperature(AnsysModelWriter& writer, const BoundCond& bc)
         out << "BFUNIF, TEMP, _TINY\n";
         return;
     }
+    // The deck's uniform temperature is the default of the nodes no BF names, wherever it stands
+    // among them; BF on all would give every node the value, the BF lines before it overwritten.
+    if (bc.values && bc.values->Contains(Names::kUniformTemp)) {
+        out << "BFUNIF, TEMP, " << bc.value[0] << "\n";
+        return;
+    }
     out << "BF,all,TEMP," << bc.value[0] << "\n";
 }
 

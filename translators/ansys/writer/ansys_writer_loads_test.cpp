@@ -486,11 +486,12 @@ TEST(AnsysLoadsRoundTrip, AllLoadKindsKeepTheirStepsAndValues)
     const auto pressures = PressuresByStep(original);
     ASSERT_GE(loads.size(), 4u);
     // The deck's pressures, by hand: two faces in the third load step, stored with the sign turned
-    // (the system's pressure acts against ANSYS's). Their values differ, so they become node
-    // values: face 1 of element 1 (nodes J I L K = 2 1 6 7) and face 6 of element 2 (nodes
-    // M N O P = 22 23 28 27), which share no node.
+    // (the system's pressure acts against ANSYS's). Each face has one value of its own, so each
+    // is a set of its own with its value: face 1 of element 1 (nodes J I L K = 2 1 6 7) and
+    // face 6 of element 2 (nodes M N O P = 22 23 28 27).
     ASSERT_GE(pressures.size(), 4u);
-    EXPECT_EQ(pressures[3], (std::vector<std::string>{"type 10 1=-10 2=-10 6=-10 7=-10 22=30.5 23=30.5 27=30.5 28=30.5"}));
+    EXPECT_EQ(pressures[3], (std::vector<std::string>{"type 11 value -10 table  ( 1 2 6 7 )",
+                                                      "type 11 value 30.5 table  ( 22 23 27 28 )"}));
     EXPECT_EQ(original.nativePressures.Count(), 0);
     // Node temperatures in the first step, a uniform temperature in the second.
     EXPECT_FALSE(temperatures[1].empty());

@@ -1,0 +1,119 @@
+// The nodal temperature field of a load step and its value inside an element.
+#include "coupling/map_bc/temperature_field.hpp"
+
+#include <cmath>
+
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "translators/common/model_value_names.hpp"
+
+namespace KTools {
+
+namespace {
+
+using BoundCond = FemModel::BoundCond;
+
+// Sets the values one condition gives, scaled, on the nodes it names.
+void Apply(const FemModel& model, const BoundCond& bc, double scale, TemperatureField::Values& out)
+{
+    auto put = [&](int node, double value) {
+        if (!model.nodes.Contains(node)) return;
+        TemperatureField::NodeValue v;
+        v.value = value * scale;
+        v.conditionId = bc.id;
+        out.Insert(node, v);
+    };
+    if (bc.targetKind == BoundCond::kTargetNode) {
+        if (bc.hasTable == 0) put(bc.targetId, bc.value[0]);
+        return;
+    }
+    const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
+    if (set == nullptr) return;
+    if (bc.hasTable != 0) {
+        if (bc.tableIndex < 0 || bc.tableIndex >= set->valueTables.Count()) return;
+        const Dict<int, double>& table = set->valueTables[bc.tableIndex];
+        for (auto it = table.Begin(); it.Valid(); it.Next()) put(it.Key(), it.Value());
+        return;
+    }
+    if (set->id == 0 || set->name == FemModel::kAllNodesSetName) {
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) put(it.Key(), bc.value[0]);
+        return;
+    }
+    List<int> ids;
+    set->GetNodeIds(ids, true);
+    for (const int id : ids) put(id, bc.value[0]);
+}
+
+}  // namespace
+
+bool TemperatureField::IsNodeTemperature(const BoundCond& bc)
+{
+    if (bc.type != BoundCond::kTempTable && bc.type != BoundCond::kTemp) return false;
+    return bc.targetKind == BoundCond::kTargetNodeSet || bc.targetKind == BoundCond::kTargetNode;
+}
+
+bool TemperatureField::IsWholeModel(const FemModel& model, const BoundCond& bc)
+{
+    if (bc.type != BoundCond::kTemp || bc.hasTable != 0 || bc.targetKind != BoundCond::kTargetNodeSet) return false;
+    const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
+    return set != nullptr && (set->id == 0 || set->name == FemModel::kAllNodesSetName);
+}
+
+bool TemperatureField::HasPartialField(const FemModel& model, int step)
+{
+    if (step < 0 || step >= model.loadSteps.Count()) return false;
+    const FemModel::LoadStep& s = model.loadSteps[step];
+    for (int i = 0; i < s.conditionIds.Count(); ++i) {
+        const BoundCond* bc = model.boundConds.Lookup(s.conditionIds[i]);
+        if (bc != nullptr && IsNodeTemperature(*bc) && !IsWholeModel(model, *bc)) return true;
+    }
+    return false;
+}
+
+TemperatureField::Values TemperatureField::StepValues(const FemModel& model, int step)
+{
+    Values out;
+    if (step < 0 || step >= model.loadSteps.Count()) return out;
+    const FemModel::LoadStep& s = model.loadSteps[step];
+    // The whole-model temperatures are the default the others override, whatever their order.
+    for (const bool wholeModel : {true, false})
+        for (int i = 0; i < s.conditionIds.Count(); ++i) {
+            const BoundCond* bc = model.boundConds.Lookup(s.conditionIds[i]);
+            if (bc == nullptr || !IsNodeTemperature(*bc) || IsWholeModel(model, *bc) != wholeModel) continue;
+            Apply(model, *bc, i < s.conditionScales.Count() ? s.conditionScales[i] : 1.0, out);
+        }
+    if (out.Count() == model.nodes.Count()) return out;
+    if (step > 0) {
+        const Values base = StepValues(model, 0);
+        for (auto it = base.Begin(); it.Valid(); it.Next())
+            if (!out.Contains(it.Key())) out.Insert(it.Key(), it.Value());
+    } else if (s.values && s.values->Contains(ModelValueNames::kUniformTemp)) {
+        NodeValue v;
+        v.value = FemModel::GetFloatValue(*s.values, ModelValueNames::kUniformTemp);
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+            if (!out.Contains(it.Key())) out.Insert(it.Key(), v);
+    }
+    return out;
+}
+
+bool TemperatureField::Interpolate(const Values& values, const List<int>& nodes, const double* N, int count,
+                                   double& value, int& source)
+{
+    bool any = false;
+    double sum = 0.0;
+    double heaviest = -1.0;
+    for (int k = 0; k < count && k < nodes.Count(); ++k) {
+        const NodeValue* v = values.Lookup(nodes[k]);
+        if (v == nullptr) continue;
+        any = true;
+        sum += N[k] * v->value;
+        if (std::abs(N[k]) > heaviest) {
+            heaviest = std::abs(N[k]);
+            source = v->conditionId;
+        }
+    }
+    if (any) value = sum;
+    return any;
+}
+
+}  // namespace KTools

@@ -1,0 +1,457 @@
+// A temperature field on part of a model, in the three deck formats, through an open and save and
+// through a crack insertion on the program's commands. A block of twenty-node bricks (10 x 10 x
+// 20 mm, 2 x 2 x 4 cells) is at the format's default temperature 20 (ANSYS TUNIF, NASTRAN TEMPD,
+// an ABAQUS initial condition on a set of every node), and the nodes with x <= 5 are given
+// 100 + 3 z node by node (ANSYS BF, NASTRAN TEMP, ABAQUS *TEMPERATURE). The deck is opened
+// (OpenMeshModel) and saved, then a penny crack of radius 2 goes in at (5, 5, 8.5), across the
+// edge of the given part (InsertParamFlaw: the whole block is meshed again), and the cracked model
+// is saved. A small parser of this test reads the written decks (not the system's readers): every
+// node's temperature, the format's default where the deck names none for it, equals the
+// uncracked field at its place within 1e-9 (NASTRAN: within what its written digits allow).
+//
+// The uncracked field in closed form: in the cells x <= 5 every node holds 100 + 3 z, which the
+// bricks interpolate exactly; in the cells 5 <= x <= 10 the nodes on x = 5 hold 100 + 3 z and
+// those on x = 7.5 and 10 hold 20, and the serendipity brick, which holds the terms xi^2 zeta,
+// interpolates them as the quadratic in xi = (x - 7.5) / 2.5 through the three levels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/section.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/fem/structured_block.hpp"
+#include "tools/verify/program_job.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KTools::FemModel;
+using KTools::Vec3D;
+
+enum class Format { kAbaqus, kAnsys, kNastran };
+const char* FormatName(Format f) { return f == Format::kAbaqus ? "ABAQUS" : f == Format::kAnsys ? "ANSYS" : "NASTRAN"; }
+
+constexpr double kDefault = 20.0;
+constexpr double kTol = 1e-9;
+// The NASTRAN writer gives a GRID* coordinate nine significant digits and a TEMP* value seven
+// decimals: the field at the written place differs from the value written at the true one by up
+// to its steepest slope (the quadratic's at x = 5: 1.5 (100 + 3 z - 20) / 2.5 + ... < 90 per mm)
+// times half a unit in the ninth digit of a coordinate up to 20, plus half a unit in the seventh
+// decimal.
+constexpr double kNastranTol = kTol + 90.0 * 0.5e-8 * 20.0 + 0.5e-7;
+
+// The given part's temperature at a height.
+double Given(double z) { return 100.0 + 3.0 * z; }
+
+// The uncracked field at a place (see the file comment).
+double Truth(double x, double z)
+{
+    if (x <= 5.0) return Given(z);
+    const double xi = (x - 7.5) / 2.5;
+    const double atFive = xi * (xi - 1.0) / 2.0;
+    const double atMiddle = 1.0 - xi * xi;
+    const double atTen = xi * (xi + 1.0) / 2.0;
+    return Given(z) * atFive + kDefault * (atMiddle + atTen);
+}
+
+// ----- The independent deck parser -----
+
+struct P3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// Every node's place and the temperature the deck gives it (none: absent).
+struct DeckField {
+    std::map<int, P3> nodes;
+    std::map<int, double> temperatures;
+};
+
+std::string Trim(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return std::string();
+    const size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> SplitCommas(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string field;
+    std::stringstream in(line);
+    while (std::getline(in, field, ',')) out.push_back(Trim(field));
+    return out;
+}
+
+// A number as the three formats write it, NASTRAN's exponent without E included ("1.5-3").
+double Number(std::string text)
+{
+    text = Trim(text);
+    if (text.empty()) return 0.0;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        const char before = text[i - 1];
+        if ((c == '+' || c == '-') && before != 'E' && before != 'e' && before != 'D' && before != 'd') {
+            text.insert(i, "E");
+            break;
+        }
+    }
+    for (char& c : text)
+        if (c == 'D' || c == 'd') c = 'E';
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0.0;
+    in >> v;
+    return v;
+}
+
+bool IsId(const std::string& field) { return !field.empty() && std::isdigit(static_cast<unsigned char>(field[0])); }
+
+// ABAQUS: *NODE, *NSET (with GENERATE), *INITIAL CONDITIONS, TYPE=TEMPERATURE and *TEMPERATURE,
+// by node or by set; a later line wins at a node and the step's temperatures over the initial.
+DeckField ParseAbaqus(const std::string& text)
+{
+    DeckField deck;
+    std::map<std::string, std::vector<int>> sets;
+    std::map<int, double> initial, step;
+    std::istringstream in(text);
+    std::string line, keyword, setName;
+    bool generate = false;
+    const auto members = [&](const std::string& field) {
+        std::vector<int> ids;
+        if (IsId(field)) ids.push_back(std::stoi(field));
+        else if (sets.count(Upper(field))) ids = sets[Upper(field)];
+        else ADD_FAILURE() << "unknown node set " << field;
+        return ids;
+    };
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line.rfind("**", 0) == 0) continue;
+        if (line[0] == '*') {
+            const std::vector<std::string> parts = SplitCommas(Upper(line));
+            keyword = parts[0];
+            generate = false;
+            setName.clear();
+            bool temperatureType = false;
+            for (const std::string& p : parts) {
+                if (p.rfind("NSET=", 0) == 0) setName = Trim(p.substr(5));
+                if (p == "GENERATE") generate = true;
+                if (p.rfind("TYPE", 0) == 0 && p.find("TEMPERATURE") != std::string::npos) temperatureType = true;
+            }
+            if (keyword == "*INITIAL CONDITIONS" && !temperatureType) keyword = "*INITIAL OTHER";
+            if (keyword == "*NSET") sets[setName];
+            continue;
+        }
+        const std::vector<std::string> f = SplitCommas(line);
+        if (keyword == "*NODE" && f.size() >= 2) {
+            deck.nodes[std::stoi(f[0])] =
+                P3{Number(f[1]), f.size() > 2 ? Number(f[2]) : 0.0, f.size() > 3 ? Number(f[3]) : 0.0};
+        } else if (keyword == "*NSET") {
+            std::vector<int>& set = sets[setName];
+            if (generate && f.size() >= 2) {
+                const int every = f.size() >= 3 && !f[2].empty() ? std::stoi(f[2]) : 1;
+                for (int id = std::stoi(f[0]); id <= std::stoi(f[1]); id += every) set.push_back(id);
+            } else {
+                for (const std::string& t : f)
+                    if (!t.empty())
+                        for (const int id : members(t)) set.push_back(id);
+            }
+        } else if ((keyword == "*INITIAL CONDITIONS" || keyword == "*TEMPERATURE") && f.size() >= 2) {
+            std::map<int, double>& target = keyword == "*TEMPERATURE" ? step : initial;
+            for (const int id : members(f[0])) target[id] = Number(f[1]);
+        }
+    }
+    deck.temperatures = initial;
+    for (const auto& [id, t] : step) deck.temperatures[id] = t;
+    return deck;
+}
+
+// ANSYS: NBLOCK nodes, BF on a node or on ALL, and the uniform temperature (BFUNIF, TUNIF) of
+// every node no BF names.
+DeckField ParseAnsys(const std::string& text)
+{
+    DeckField deck;
+    std::istringstream in(text);
+    std::string line;
+    bool uniform = false;
+    double uniformValue = 0.0;
+    std::map<int, double> named;
+    while (std::getline(in, line)) {
+        const std::string upper = Upper(Trim(line));
+        if (upper.rfind("NBLOCK", 0) == 0) {
+            // The format line: (3iW,6eV.P) - three integer fields of W, coordinates of V.
+            std::getline(in, line);
+            int w = 0, v = 0;
+            if (std::sscanf(line.c_str(), "(3i%d,%*de%d", &w, &v) != 2 &&
+                std::sscanf(line.c_str(), "(3i%d,6e%d", &w, &v) != 2)
+                continue;
+            while (std::getline(in, line)) {
+                if (Trim(line).rfind("-1", 0) == 0 || Upper(Trim(line)).rfind("N,", 0) == 0) break;
+                const int id = std::stoi(line.substr(0, static_cast<size_t>(w)));
+                P3 p;
+                const size_t at = static_cast<size_t>(3 * w);
+                if (line.size() > at) p.x = Number(line.substr(at, static_cast<size_t>(v)));
+                if (line.size() > at + static_cast<size_t>(v)) p.y = Number(line.substr(at + v, static_cast<size_t>(v)));
+                if (line.size() > at + 2 * static_cast<size_t>(v))
+                    p.z = Number(line.substr(at + 2 * v, static_cast<size_t>(v)));
+                deck.nodes[id] = p;
+            }
+            continue;
+        }
+        const std::vector<std::string> f = SplitCommas(upper);
+        if (f.size() >= 4 && f[0] == "BF" && f[2] == "TEMP") {
+            if (f[1] == "ALL")
+                for (const auto& [id, p] : deck.nodes) named[id] = Number(f[3]);
+            else
+                named[std::stoi(f[1])] = Number(f[3]);
+        } else if (f.size() >= 3 && f[0] == "BFUNIF" && f[1] == "TEMP") {
+            uniform = true;
+            uniformValue = Number(f[2]);
+        } else if (f.size() >= 2 && f[0] == "TUNIF") {
+            uniform = true;
+            uniformValue = Number(f[1]);
+        }
+    }
+    if (uniform)
+        for (const auto& [id, p] : deck.nodes) deck.temperatures[id] = uniformValue;
+    for (const auto& [id, t] : named) deck.temperatures[id] = t;
+    return deck;
+}
+
+// Bulk data cards as field lists: free field (commas), small field (8) and large field (16,
+// a "*" name and a "*" continuation) cards, continuations joined.
+std::vector<std::vector<std::string>> NastranCards(const std::string& text)
+{
+    std::vector<std::vector<std::string>> cards;
+    std::istringstream in(text);
+    std::string line;
+    bool large = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '$') continue;
+        std::vector<std::string> fields;
+        const bool continuation = line[0] == ' ' || line[0] == '+' || line[0] == '*';
+        if (line.find(',') != std::string::npos) {
+            fields = SplitCommas(line);
+            if (continuation) fields.erase(fields.begin());
+        } else {
+            const bool thisLarge = continuation ? large : line.find('*') != std::string::npos && line.find('*') < 8;
+            const size_t width = thisLarge ? 16 : 8;
+            if (!continuation) fields.push_back(Trim(line.substr(0, std::min<size_t>(8, line.size()))));
+            for (size_t at = 8; at < line.size() && at < 8 + (thisLarge ? 4 : 8) * width; at += width)
+                fields.push_back(Trim(line.substr(at, width)));
+            if (!continuation) large = thisLarge;
+        }
+        if (continuation && !cards.empty()) {
+            cards.back().insert(cards.back().end(), fields.begin(), fields.end());
+        } else if (!continuation) {
+            std::string& name = fields[0];
+            name = Upper(name);
+            if (!name.empty() && name.back() == '*') name.pop_back();
+            cards.push_back(fields);
+        }
+    }
+    return cards;
+}
+
+// NASTRAN: GRID, TEMP (grid, temperature pairs) and TEMPD, the default of the grids no TEMP of
+// the set names; the deck selects one temperature set.
+DeckField ParseNastran(const std::string& text)
+{
+    DeckField deck;
+    const size_t begin = Upper(text).find("BEGIN BULK");
+    bool hasDefault = false;
+    double defaultValue = 0.0;
+    std::map<int, double> named;
+    for (std::vector<std::string> c : NastranCards(begin == std::string::npos ? text : text.substr(begin))) {
+        c.resize(std::max<size_t>(c.size(), 16));
+        if (c[0] == "GRID") {
+            deck.nodes[std::stoi(c[1])] = P3{Number(c[3]), Number(c[4]), Number(c[5])};
+        } else if (c[0] == "TEMP") {
+            for (size_t i = 2; i + 1 < c.size(); i += 2)
+                if (IsId(c[i])) named[std::stoi(c[i])] = Number(c[i + 1]);
+        } else if (c[0] == "TEMPD") {
+            hasDefault = true;
+            defaultValue = Number(c[2]);
+        }
+    }
+    if (hasDefault)
+        for (const auto& [id, p] : deck.nodes) deck.temperatures[id] = defaultValue;
+    for (const auto& [id, t] : named) deck.temperatures[id] = t;
+    return deck;
+}
+
+DeckField Parse(Format format, const std::string& text)
+{
+    return format == Format::kAbaqus ? ParseAbaqus(text) : format == Format::kAnsys ? ParseAnsys(text) : ParseNastran(text);
+}
+
+// ----- The decks -----
+
+FemModel BlockMesh()
+{
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock(Vec3D(0, 0, 0), Vec3D(10, 10, 20), 2, 2, 4, FemModel::kBrick20);
+    // A steel the program opens the deck with (it refuses a mesh without elastic constants).
+    FemModel::MatProps* steel = model.NewMatProps("STEEL");
+    steel->Set(FemModel::MatProps::kYoungsModulus, 210000.0, 0.0);
+    steel->Set(FemModel::MatProps::kMajorPoisson, 0.3, 0.0);
+    model.AddSection(1)->material = steel->id;
+    return model;
+}
+
+std::string Num(double v)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.12g", v);
+    std::string s = buffer;
+    if (s.find('.') == std::string::npos && s.find('e') == std::string::npos) s += ".";
+    return s;
+}
+
+// The mesh in the format, written by the system's writer (the part this test does not check),
+// with the format's own temperature cards put in.
+std::string FieldDeck(Format format, FemModel& model)
+{
+    std::ostringstream mesh;
+    if (format == Format::kAbaqus) {
+        AbaqusOutOptions options;
+        WriteAbaqusModel(mesh, model, options, 0);
+    } else if (format == Format::kAnsys) {
+        AnsysOutOptions options;
+        WriteAnsysModel(mesh, model, options, 0, KTools::String("block.cdb"));
+    } else {
+        NastranOutOptions options;
+        WriteNastranModel(mesh, model, options, 2);
+    }
+    std::string deck = mesh.str();
+    std::vector<int> all, given;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        all.push_back(it.Key());
+        if (it.Value().position.x <= 5.0 + 1e-12) given.push_back(it.Key());
+    }
+    std::ostringstream cards;
+    if (format == Format::kAbaqus) {
+        cards << "*NSET, NSET=EVERY\n";
+        for (size_t i = 0; i < all.size(); ++i) cards << all[i] << ((i + 1) % 8 == 0 || i + 1 == all.size() ? "\n" : ", ");
+        cards << "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nEVERY, " << Num(kDefault) << "\n";
+        std::string step = "*TEMPERATURE\n";
+        for (const int id : given) step += std::to_string(id) + ", " + Num(Given(model.nodes.Lookup(id)->position.z)) + "\n";
+        const size_t at = deck.find("*STEP");
+        if (at == std::string::npos) {
+            deck += cards.str() + "*STEP\n*STATIC\n" + step + "*END STEP\n";
+        } else {
+            deck.insert(at, cards.str());
+            deck.insert(deck.find("*END STEP"), step);
+        }
+    } else if (format == Format::kAnsys) {
+        cards << "TUNIF," << Num(kDefault) << "\n";
+        for (const int id : given) cards << "BF," << id << ",TEMP," << Num(Given(model.nodes.Lookup(id)->position.z)) << "\n";
+        const size_t finish = deck.rfind("FINISH");
+        deck.insert(finish == std::string::npos ? deck.size() : finish, cards.str());
+    } else {
+        cards << "TEMPD,7," << Num(kDefault) << "\n";
+        for (const int id : given) cards << "TEMP,7," << id << "," << Num(Given(model.nodes.Lookup(id)->position.z)) << "\n";
+        const size_t cend = deck.find("CEND");
+        if (cend != std::string::npos) deck.insert(deck.find('\n', cend) + 1, "TEMP(LOAD) = 7\n");
+        const size_t end = deck.rfind("ENDDATA");
+        deck.insert(end == std::string::npos ? deck.size() : end, cards.str());
+    }
+    return deck;
+}
+
+int ModelType(Format format)
+{
+    return format == Format::kAbaqus ? KCore::kModelAbaqus : format == Format::kAnsys ? KCore::kModelAnsys
+                                                                                      : KCore::kModelNastran;
+}
+
+// Every node of the written deck has the uncracked field's temperature at its place.
+void ExpectTheUncrackedField(const std::string& what, const DeckField& deck, double tol)
+{
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(deck.nodes.empty());
+    int wrong = 0;
+    for (const auto& [id, p] : deck.nodes) {
+        const auto t = deck.temperatures.find(id);
+        if (t == deck.temperatures.end()) {
+            if (++wrong <= 5) ADD_FAILURE() << "node " << id << " at " << p.x << ", " << p.y << ", " << p.z << ": none";
+            continue;
+        }
+        const double expected = Truth(p.x, p.z);
+        if (std::fabs(t->second - expected) > tol && ++wrong <= 5)
+            ADD_FAILURE() << "node " << id << " at " << p.x << ", " << p.y << ", " << p.z << ": " << t->second
+                          << " instead of " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+class PartialField : public ::testing::TestWithParam<Format> {};
+
+TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
+{
+    KCore::InstallCodeWrappers();
+    const Format format = GetParam();
+    const fs::path dir = KelTest::TempDir(std::string("temperature_carry_") + FormatName(format));
+    const char* ext = format == Format::kAbaqus ? ".inp" : format == Format::kAnsys ? ".cdb" : ".bdf";
+    FemModel mesh = BlockMesh();
+    const std::string uncrackedText = FieldDeck(format, mesh);
+    const std::string path = (dir / (std::string("field") + ext)).string();
+    std::ofstream(path, std::ios::binary) << uncrackedText;
+    // The fixture itself: its nodes give the closed-form field at their places.
+    const double tol = format == Format::kNastran ? kNastranTol : kTol;
+    ExpectTheUncrackedField("the deck given", Parse(format, uncrackedText), tol);
+
+    KCore::KELCore core;
+    core.OpenMeshModel(ModelType(format), path.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
+    const std::string saved = (dir / (std::string("saved") + ext)).string();
+    core.SaveMeshModel(saved.c_str(), ModelType(format), {});
+    const DeckField savedField = Parse(format, KelTest::ReadFile(saved));
+    ExpectTheUncrackedField("open and save", savedField, tol);
+
+    KelVerify::JobCase job;
+    job.radius = 2.0;
+    job.centre = Vec3D(5, 5, 8.5);
+    job.templateRadius = 0.5;
+    try {
+        KelVerify::InsertCase(core, job);
+    } catch (const KTools::ExceptBase& e) {
+        FAIL() << "the insertion stopped: error " << e.code << ": " << e.message.CStr();
+    }
+    const std::string cracked = (dir / (std::string("cracked") + ext)).string();
+    core.SaveMeshModel(cracked.c_str(), ModelType(format), {});
+    const DeckField crackedField = Parse(format, KelTest::ReadFile(cracked));
+    EXPECT_GT(crackedField.nodes.size(), savedField.nodes.size());
+    ExpectTheUncrackedField("after the insertion", crackedField, tol);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PartialField, ::testing::Values(Format::kAbaqus, Format::kAnsys, Format::kNastran),
+                         [](const ::testing::TestParamInfo<Format>& info) { return std::string(FormatName(info.param)); });
+
+}  // namespace
