@@ -112,22 +112,13 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
     KTools::Logger::Instance().Info("OpenFdbModel (%s)", fileName.CStr());
     List<String> extraNames;
     for (const KTools::FileName& extra : extraFiles) extraNames.Append(extra.name);
-    if (recordingOn) {
-        recorder.BeginCommand("OpenFdbModel");
-        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfFileName), fileName);
-        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfOrigMeshFile), origMeshFile);
-        if (globalFile.Length() > 0)
-            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfGlobalFile), globalFile);
-        if (extraNames.Count() > 0)
-            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfExtraFiles), extraNames);
-        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfMeshFile), meshFile);
-        if (respFile.Length() > 0) recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfRespFile), respFile);
-        recorder.EndCommand();
-    }
-
-    modelState = 0;
+    // A refused open leaves the open model, and the session record, as they were: the file and
+    // the lock of its case are checked before anything changes, and the command is recorded once
+    // it has opened.
     std::ifstream in;
     if (!OpenRegular(in, fileName)) throw BadFilename(fileName);
+    HoldSessionLocks(fileName);
+    modelState = 0;
 
     // What the model reset keeps for the session but the file replaces: set aside, so that a
     // failed open gives them back and leaves the core as the reset leaves it.
@@ -159,6 +150,7 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         in.close();
         ReadFdbModelFiles(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile, records);
     } catch (...) {  // whatever ends the read: nothing half-loaded stays
+        KeepSessionLocks(false, fileName);
         // Half a model would pass for a loaded one and the next command would run on it. The
         // restore below reads the kept views as text: the user's stop that may have ended the
         // read must not stop it too.
@@ -178,6 +170,19 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
             viewManager->ReadViews(it);
         }
         throw;
+    }
+    KeepSessionLocks(true, fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("OpenFdbModel");
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfFileName), fileName);
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfOrigMeshFile), origMeshFile);
+        if (globalFile.Length() > 0)
+            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfGlobalFile), globalFile);
+        if (extraNames.Count() > 0)
+            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfExtraFiles), extraNames);
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfMeshFile), meshFile);
+        if (respFile.Length() > 0) recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfRespFile), respFile);
+        recorder.EndCommand();
     }
 }
 

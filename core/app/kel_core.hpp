@@ -1854,6 +1854,19 @@ private:
     int modelType = 0;                ///< analysis-code type of the current model; 0
     int currentStepNumber = 0;        ///< number of the current growth step, SetCurrentStepNumber; 0
     KTools::String origModelName;     ///< ORIG_MODEL_NAME:, the opening commands; empty
+    /// The locks of the open database (its job's base name and the file itself), held from
+    /// OpenFdbModel until CloseModel, another open or a save, so that another program on the
+    /// case is refused naming this one; the reset keeps them, the open and close commands own them.
+    KTools::List<KTools::String> sessionLocks;
+    KTools::List<KTools::String> newSessionLocks;  ///< those the open under way took
+    /// Takes the locks of `fdbFile` for the open under way, before anything of the open model
+    /// changes: another program's case raises 101 naming it, and nothing is taken.
+    void HoldSessionLocks(const KTools::String& fdbFile);
+    /// The open under way ended: opened, its locks become the session's and the earlier
+    /// database's are released; else those it took are given back.
+    void KeepSessionLocks(bool opened, const KTools::String& fdbFile);
+    /// The database is closed or saved: another program may take the case.
+    void ReleaseSessionLocks();
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.
     struct CompletedStep;
