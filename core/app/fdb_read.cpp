@@ -118,10 +118,12 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
     std::ifstream in;
     if (!OpenRegular(in, fileName)) throw BadFilename(fileName);
     HoldSessionLocks(fileName);
+    // The open model, moved aside whole: an open that fails anywhere gives it back.
+    const std::shared_ptr<ModelAside> openModel = SetModelAside();
     modelState = 0;
 
     // What the model reset keeps for the session but the file replaces: set aside, so that a
-    // failed open gives them back and leaves the core as the reset leaves it.
+    // failed open gives them back too.
     struct SessionValues {
         std::unique_ptr<TemplateParams> templateParams;
         Units femUnits, displayUnits;
@@ -151,12 +153,12 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         ReadFdbModelFiles(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile, records);
     } catch (...) {  // whatever ends the read: nothing half-loaded stays
         KeepSessionLocks(false, fileName);
-        // Half a model would pass for a loaded one and the next command would run on it. The
-        // restore below reads the kept views as text: the user's stop that may have ended the
-        // read must not stop it too.
+        // Half a model would pass for a loaded one and the next command would run on it; the
+        // model that was open comes back as it was, with the window that shows it. The restore
+        // below reads the kept views as text: the user's stop that may have ended the read must
+        // not stop it too.
         const KTools::CancelPollScope restoring(nullptr);
-        ResetState();
-        modelState = 0;
+        PutModelBack(*openModel);
         templateParams = std::move(kept.templateParams);
         femUnits = kept.femUnits;
         displayUnits = kept.displayUnits;

@@ -325,7 +325,9 @@ void GiveSession(KELCore& core)
     views.cameras.Append(KELView::Camera());
 }
 
-TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOpenRunsClean)
+// A failed open leaves the model that was open as it was (the same objects, as the window that
+// shows them holds them) and the next open starts clean.
+TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheOpenModelAsItWasAndTheNextOpenRunsClean)
 {
     Fixture f;
     const String mesh = Fixture::File("m.inp", kBrick);
@@ -366,17 +368,20 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         KELCore core, reference;
         GiveSession(core);
         GiveSession(reference);
+        const FemModel* openModel = core.CurrentModel();
         KTools::FemResults* heldResults = KelTest::ModelsOf(core).results.get();
-        reference.ResetState();
+        const std::string before = Saved(core);
         EXPECT_NE(CodeOf([&] { core.OpenFdbModel(fdb, c.origMesh, {}, mesh, "r.frd", c.global); }), 0);
-        EXPECT_FALSE(core.CurrentModel());
+        EXPECT_EQ(core.CurrentModel(), openModel);
         EXPECT_FALSE(core.OrigModel());
         EXPECT_FALSE(core.GlobalFeModel());
         EXPECT_FALSE(core.CurrentFlaw());
-        EXPECT_EQ(core.ModelState(), 0);
+        EXPECT_EQ(core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
         EXPECT_EQ(core.CurrentResults(), heldResults);
         EXPECT_EQ(core.StoredTemplates()->num_circ, 10);
-        EXPECT_EQ(Saved(core), Saved(reference));
+        ASSERT_EQ(core.NoCrackRegions().Count(), 1);
+        EXPECT_EQ(core.NoCrackRegions()[0], 5);
+        EXPECT_EQ(Saved(core), before);
 
         // The next command starts from that reset core: the good file opens as on a fresh one.
         g_response = [](int* flags) {

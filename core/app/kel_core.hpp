@@ -1870,6 +1870,14 @@ private:
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.
     struct CompletedStep;
+    /// The model as the reset would drop it, moved aside whole: an open that fails puts it back,
+    /// the same objects at the same addresses, so the window showing it shows it still.
+    struct ModelAside;
+    void SwapModel(ModelAside& aside);
+    /// Moves the model aside and leaves the core as ResetState leaves it.
+    std::shared_ptr<ModelAside> SetModelAside();
+    /// Drops whatever the core holds of a model and takes back the one set aside.
+    void PutModelBack(ModelAside& aside);
     /// Test set-ups reach a state without the commands that lead to it (testsupport).
     friend struct KELCoreTestAccess;
     /// The core's own helpers that are not its operations change the holders (state_access.hpp).
