@@ -196,7 +196,8 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
         {"a header alone", "a.fdb", Header(), "m.inp", "", "", 141, "@mesh", "", nullptr},
         {"an ABAQUS analysis with a .cdb mesh", "a.fdb", abaqus, "m.cdb", "", "", 140, "@fdb",
          "FE mesh file type mismatch", nullptr},
-        {"an unknown keyword", "a.fdb", abaqus + "FOO_DATA\n(\n)\n", "m.inp", "", "", 148, "FOO_DATA", "", nullptr},
+        {"an unknown keyword", "a.fdb", abaqus + "FOO_DATA\n(\n)\n", "m.inp", "", "", 148,
+         "@fdb, line 13: FOO_DATA begins no section of a database (a database begins with KELMETA)", "", nullptr},
         {"an unknown header key", "a.fdb", "KEL_V9.0\n(\nVERSION: 5\nORIG_MODEL_NAME: u\nORIG_MODEL_TYPE: ABAQUS\n"
                                            "ODD: 1\n)\n", "m.inp", "", "", 140, "@fdb", "Unhandled fdb entry: ODD:",
          nullptr},
@@ -257,6 +258,7 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
             [&] { core.OpenFdbModel(fdb, c.origMesh.c_str(), {}, mesh, "", global); }, &detail);
         EXPECT_EQ(code, c.code) << detail.CStr();
         std::string expected = c.detail == "@fdb" ? std::string(fdb.CStr()) : c.detail == "@mesh" ? mesh.CStr() : c.detail;
+        if (expected.rfind("@fdb, ", 0) == 0) expected = fdb.CStr() + expected.substr(4);
         if (code != 0) {
             EXPECT_EQ(std::string(detail.CStr()), expected);
         }
