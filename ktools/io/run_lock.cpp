@@ -249,8 +249,7 @@ void NoLockMade(const std::string& path, const std::string& file, const Made& ma
                                 file.c_str(), reason.c_str());
         return;
     }
-    if (!Settings::Instance().ReadBool(kLockSettingsSection, kAllowUnlockedKey, false))
-        throw RunLockUnavailable(path, file, made.error);
+    if (!AllowsUnlockedWork()) throw RunLockUnavailable(path, file, made.error);
     Logger::Instance().Warning("Cannot make the lock file %s (%s): going on without it, as %s=1 of section %s "
                                "allows; another program may write the same files meanwhile",
                                file.c_str(), reason.c_str(), kAllowUnlockedKey, kLockSettingsSection);
@@ -279,6 +278,8 @@ RunLockUnavailable::RunLockUnavailable(const std::string& path, const std::strin
 std::string RunLockUnavailable::Reason() const { return SystemErrorText(errno_).CStr(); }
 
 void SetRunLockLinkFaultForTest(int errorNumber) { gLinkFault = errorNumber; }
+
+bool AllowsUnlockedWork() { return Settings::Instance().ReadBool(kLockSettingsSection, kAllowUnlockedKey, false); }
 
 void HoldRunLock(const std::string& path, LockUse use)
 {

@@ -50,6 +50,9 @@ private:
 inline constexpr const char* kLockSettingsSection = "prog_defs";
 inline constexpr const char* kAllowUnlockedKey = "allow_unlocked";
 
+/// Whether the settings let work go on where no lock can be made (kAllowUnlockedKey).
+bool AllowsUnlockedWork();
+
 /// What the lock protects, which decides what a folder that takes no new file means.
 enum class LockUse {
     kWrite,  ///< the work writes beside the lock (a run, a save): no lock, no work
