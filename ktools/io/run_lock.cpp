@@ -152,7 +152,8 @@ std::vector<std::string>& HeldFiles()
     return held;
 }
 
-int gLinkFault = 0;  // SetRunLockLinkFaultForTest
+int gLinkFault = 0;    // SetRunLockLinkFaultForTest
+int gCreateFault = 0;  // SetRunLockCreateFaultForTest
 
 // Where making a lock file stopped.
 enum class MakeStep { kMade, kCreate, kWrite, kLink };
@@ -170,6 +171,7 @@ struct Made {
 Made MakeLock(const std::string& file)
 {
     const std::string own = file + "." + std::to_string(ThisProcess().pid) + ".new";
+    if (gCreateFault != 0) return {MakeStep::kCreate, gCreateFault};
     const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return {MakeStep::kCreate, errno};
     const std::string text = LockText(ThisProcess());
@@ -241,9 +243,9 @@ void RemoveLeftoverNewFiles(const std::string& file)
 void NoLockMade(const std::string& path, const std::string& file, const Made& made, LockUse use)
 {
     const std::string reason = SystemErrorText(made.error).CStr();
-    const bool readOnlyFolder =
-        made.step == MakeStep::kCreate && (made.error == EACCES || made.error == EROFS || made.error == EPERM);
-    if (use == LockUse::kRead && readOnlyFolder) {
+    // A folder that takes no new file now (read-only, full) takes none of the session's either.
+    const bool noNewFile = made.step != MakeStep::kLink;
+    if (use == LockUse::kRead && noNewFile) {
         Logger::Instance().Info("Cannot make the lock file %s (%s): the folder takes no new file, so nothing of "
                                 "this session is written there; read without a lock",
                                 file.c_str(), reason.c_str());
@@ -278,6 +280,8 @@ RunLockUnavailable::RunLockUnavailable(const std::string& path, const std::strin
 std::string RunLockUnavailable::Reason() const { return SystemErrorText(errno_).CStr(); }
 
 void SetRunLockLinkFaultForTest(int errorNumber) { gLinkFault = errorNumber; }
+
+void SetRunLockCreateFaultForTest(int errorNumber) { gCreateFault = errorNumber; }
 
 bool AllowsUnlockedWork() { return Settings::Instance().ReadBool(kLockSettingsSection, kAllowUnlockedKey, false); }
 

@@ -56,7 +56,7 @@ bool AllowsUnlockedWork();
 /// What the lock protects, which decides what a folder that takes no new file means.
 enum class LockUse {
     kWrite,  ///< the work writes beside the lock (a run, a save): no lock, no work
-    kRead,   ///< a session's open: a folder this process cannot write in is read unlocked
+    kRead,   ///< a session's open: a folder that takes no new file (read-only, full) is read unlocked
 };
 
 /// Holds the lock of `path` for this process until it ends (ReleaseRunLocks) or releases it
@@ -66,8 +66,8 @@ enum class LockUse {
 /// gone. Throws RunLockHeld naming the holder. A lock file that cannot be made throws
 /// RunLockUnavailable, unless the setting kAllowUnlockedKey is on: then a warning names the file
 /// and the reason and the work goes on unlocked. For LockUse::kRead a folder that takes no new
-/// file (read-only) is logged as information and read unlocked: nothing of the session can be
-/// written there.
+/// file (read-only, full) is logged as information and read unlocked: nothing of the session can
+/// be written there either.
 void HoldRunLock(const std::string& path, LockUse use = LockUse::kWrite);
 
 /// Whether this process holds the lock of `path`.
@@ -79,6 +79,10 @@ void ReleaseRunLock(const std::string& path);
 /// Makes every later lock's link fail with `errorNumber`, as on a file system without hard
 /// links; 0 clears it.
 void SetRunLockLinkFaultForTest(int errorNumber);
+
+/// Makes every later lock file's creation fail with `errorNumber`, as in a folder that takes no
+/// new file (EROFS, EACCES, ENOSPC); 0 clears it.
+void SetRunLockCreateFaultForTest(int errorNumber);
 
 /// The locks a piece of work takes are its own while it runs: the locks this process takes
 /// while the scope lives (and did not hold before) are removed when it ends, so that a finished

@@ -172,7 +172,8 @@ TEST(RunLock, AStaleLockIsTakenOverWithALineInTheLog)
 
 // The link failure of a file system without hard links (FAT, exFAT, SMB shares without Unix
 // extensions), made through the lock layer's own seam: the work stops naming the lock file and the
-// reason, unless the setting lets it go on unlocked, and then every attempt warns.
+// reason, unless the setting lets it go on unlocked, and then every attempt warns. In a folder that
+// takes no new file a session's open only reads, so it goes on; a run there stops.
 TEST(RunLock, AFolderWithoutHardLinksStopsTheWorkUnlessTheSettingAllowsIt)
 {
     const std::string dir = KelTest::TempDir("run_lock_no_links");
@@ -182,18 +183,25 @@ TEST(RunLock, AFolderWithoutHardLinksStopsTheWorkUnlessTheSettingAllowsIt)
         const char* name;
         const char* allow;  // the setting's value; nullptr: not set
         KTools::LockUse use;
+        int linkFault;    // the link's errno; 0: the creation fails instead
         bool stops;
+        int warnings;     // per attempt that goes on
     };
     const Case cases[] = {
-        {"a run, no setting", nullptr, KTools::LockUse::kWrite, true},
-        {"a session's open, no setting", nullptr, KTools::LockUse::kRead, true},
-        {"a run, setting 0", "0", KTools::LockUse::kWrite, true},
-        {"a run, setting 1", "1", KTools::LockUse::kWrite, false},
-        {"a session's open, setting 1", "1", KTools::LockUse::kRead, false},
+        {"a run, no setting", nullptr, KTools::LockUse::kWrite, EPERM, true, 0},
+        {"a session's open, no setting", nullptr, KTools::LockUse::kRead, EPERM, true, 0},
+        {"a run, setting 0", "0", KTools::LockUse::kWrite, EPERM, true, 0},
+        {"a run, setting 1", "1", KTools::LockUse::kWrite, EPERM, false, 1},
+        {"a session's open, setting 1", "1", KTools::LockUse::kRead, EPERM, false, 1},
+        // A folder that takes no new file: a run there stops, a session only reads there.
+        {"a run in a read-only folder", nullptr, KTools::LockUse::kWrite, 0, true, 0},
+        {"a session's open in a read-only folder", nullptr, KTools::LockUse::kRead, 0, false, 0},
     };
-    KTools::SetRunLockLinkFaultForTest(EPERM);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        KTools::SetRunLockLinkFaultForTest(c.linkFault);
+        KTools::SetRunLockCreateFaultForTest(c.linkFault == 0 ? EROFS : 0);
+        const int fault = c.linkFault != 0 ? c.linkFault : EROFS;
         if (c.allow != nullptr)
             settings.WriteString(KTools::kLockSettingsSection, KTools::kAllowUnlockedKey, c.allow);
         else
@@ -207,14 +215,14 @@ TEST(RunLock, AFolderWithoutHardLinksStopsTheWorkUnlessTheSettingAllowsIt)
                 } catch (const KTools::RunLockUnavailable& e) {
                     EXPECT_EQ(e.Path(), job);
                     EXPECT_EQ(e.LockFile(), KTools::RunLockFile(job));
-                    EXPECT_EQ(e.Errno(), EPERM);
-                    EXPECT_EQ(e.Reason(), std::strerror(EPERM));
+                    EXPECT_EQ(e.Errno(), fault);
+                    EXPECT_EQ(e.Reason(), std::strerror(fault));
                 }
             } else {
                 EXPECT_NO_THROW(KTools::HoldRunLock(job, c.use));
             }
         }
-        EXPECT_EQ(log.Count("WARNING"), c.stops ? 0 : 2) << log.Text();
+        EXPECT_EQ(log.Count("WARNING"), 2 * c.warnings) << log.Text();
         if (!c.stops) {
             EXPECT_EQ(log.Count("Cannot make the lock file " + KTools::RunLockFile(job) + " ("), 2) << log.Text();
         }
@@ -223,6 +231,7 @@ TEST(RunLock, AFolderWithoutHardLinksStopsTheWorkUnlessTheSettingAllowsIt)
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 0);
     }
     KTools::SetRunLockLinkFaultForTest(0);
+    KTools::SetRunLockCreateFaultForTest(0);
     settings.RemoveEntry(KTools::kLockSettingsSection, KTools::kAllowUnlockedKey);
     EXPECT_NO_THROW(KTools::HoldRunLock(job));
     EXPECT_TRUE(KTools::HoldsRunLock(job));
