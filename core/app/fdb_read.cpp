@@ -1,5 +1,6 @@
-// Reopening an analysis from its database file: the command itself, with the session's values
-// set aside so that a failure anywhere leaves a reset core and not half a model, and the reading
+// Reopening an analysis from its database file: the command itself, with the open model and the
+// session's values set aside so that a failure anywhere leaves them as they were and not half a
+// model, and the reading
 // of the finite-element files the caller names once the sections are in: the cracked mesh, the
 // global model of a submodel, the uncracked mesh, the results, and what derives from them.
 //

@@ -391,11 +391,15 @@ public:
     /// global model `globalFile`, the uncracked mesh `origMeshFile` and the results `respFile`
     /// (those three may be empty) through the wrappers, and rebuilds what derives from them.
     /// Names read from the file are only paths: reading starts no program and runs no script.
-    /// Any failure after the file opened leaves the core reset, with the session's own values
-    /// (template parameters, units, growth variables, views, results, default step size) as
-    /// they were before the call: no half model stays. A failing section logs
-    /// "Error reading " and its keyword and raises FileReadError with the file name; an unknown
-    /// keyword raises 148, a file without a header 150, a file that does not open BadFilename.
+    /// The case is locked first (HoldSessionLocks: another program's case raises 101 naming it)
+    /// and its locks stay the session's until the case is closed, another model opened or a save
+    /// made. Any failure leaves the model that was open as it was (the same objects), with the
+    /// session's own values (template parameters, units, growth variables, views, results,
+    /// default step size) and the session record as they were before the call: no half model
+    /// stays, and only an open that opened is recorded. A failing section logs "Error reading "
+    /// and its keyword and raises FileReadError with the file name; an unknown keyword raises
+    /// 148 naming the file and the line, a file without a header 150, a file that does not open
+    /// BadFilename.
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
                               const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                               const KTools::String& respFile, const KTools::String& globalFile);
