@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The table of real-field texts every deck reader is checked against: the value a field reads
 // as, or the refusal it meets, written from the deck rule (translators/common/deck_numbers.hpp)
 // and, for the Fortran exponents, from what the solvers that write them read (ccx reads
@@ -11,6 +12,8 @@ enum class DeckNumberOutcome {
     kValue,
     kNotANumber,  ///< refused: "field \"<text>\" is not a number"
     kNonFinite,   ///< refused: "field \"<text>\" is not a finite number ..."
+    kUnderflow,   ///< refused: "field \"<text>\" is too small for a double ..."
+    kHexadecimal, ///< refused: "field \"<text>\" is not a number (hexadecimal numbers are not read)"
 };
 
 struct DeckNumberAnswer {
@@ -21,6 +24,23 @@ struct DeckNumberAnswer {
 inline constexpr DeckNumberAnswer Reads(double value) { return {DeckNumberOutcome::kValue, value}; }
 inline constexpr DeckNumberAnswer kNotANumber{DeckNumberOutcome::kNotANumber, 0.0};
 inline constexpr DeckNumberAnswer kNonFinite{DeckNumberOutcome::kNonFinite, 0.0};
+inline constexpr DeckNumberAnswer kUnderflow{DeckNumberOutcome::kUnderflow, 0.0};
+inline constexpr DeckNumberAnswer kHexadecimal{DeckNumberOutcome::kHexadecimal, 0.0};
+
+/// The reason a reader gives for refusing the field `text` with `outcome` (not kValue).
+inline std::string DeckNumberRefusal(const std::string& text, DeckNumberOutcome outcome)
+{
+    const std::string field = "field \"" + text + "\"";
+    switch (outcome) {
+    case DeckNumberOutcome::kNotANumber: return field + " is not a number";
+    case DeckNumberOutcome::kNonFinite: return field + " is not a finite number (nan, inf or beyond the range of a double)";
+    case DeckNumberOutcome::kUnderflow:
+        return field + " is too small for a double (below 2.2e-308, it would not read as written)";
+    case DeckNumberOutcome::kHexadecimal: return field + " is not a number (hexadecimal numbers are not read)";
+    case DeckNumberOutcome::kValue: break;
+    }
+    return "(no refusal)";
+}
 
 struct DeckNumberText {
     const char* text;
@@ -38,7 +58,13 @@ inline const DeckNumberText kDeckNumberTexts[] = {
     {"7e1", Reads(70.0), Reads(70.0)},
     {"5.", Reads(5.0), Reads(5.0)},
     {"-3", Reads(-3.0), Reads(-3.0)},
-    {"1e-400", Reads(0.0), Reads(0.0)},  // underflow reads zero
+    {"1e-400", kUnderflow, kUnderflow},  // it would read 0
+    {"-1.0D-400", kUnderflow, kUnderflow},
+    {"2.2e-308", kUnderflow, kUnderflow},  // just below the smallest normal double
+    {"1e-310", kUnderflow, kUnderflow},    // a subnormal keeps only some of its digits
+    {"1.5-400", kNotANumber, kUnderflow},
+    {"2.3e-308", Reads(2.3e-308), Reads(2.3e-308)},  // just above it
+    {"0.0e-400", Reads(0.0), Reads(0.0)},            // zero written small is zero
     {"1.5+3", kNotANumber, Reads(1500.0)},
     {"-2.5-2", kNotANumber, Reads(-0.025)},
     {".5-3", kNotANumber, Reads(0.0005)},
@@ -52,7 +78,8 @@ inline const DeckNumberText kDeckNumberTexts[] = {
     {"1.5D", kNotANumber, kNotANumber},  // an exponent without digits
     {"1e+", kNotANumber, kNotANumber},
     {"2.5-", kNotANumber, kNotANumber},
-    {"0x10", kNotANumber, kNotANumber},
+    {"0x10", kHexadecimal, kHexadecimal},
+    {"-0X1p3", kHexadecimal, kHexadecimal},
     {"1.2.3", kNotANumber, kNotANumber},
     {"--1", kNotANumber, kNotANumber},
     {"x1", kNotANumber, kNotANumber},

@@ -4,7 +4,9 @@
 // stands.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -141,6 +143,18 @@ TEST(KelBatch, ARecordThatCannotBeOpenedAndAnIncludeThatCannotBeOpened)
     // A record's file name is a path and nothing else: no shell ever sees it.
     EXPECT_EQ(KelTest::RunProgram({KEL_BATCH_EXE, "x; touch hacked"}, dir.dir.string(), "out.txt"), 2);
     EXPECT_FALSE(std::filesystem::exists("hacked"));
+}
+
+// A playback log that cannot be opened (a folder stands under its name) ends the run before its
+// first statement with the system's reason.
+TEST(KelBatch, APlaybackLogThatCannotBeOpenedEndsTheRunWithItsReason)
+{
+    KelTest::InTempDir dir("kel_batch_log");
+    std::filesystem::create_directory("playback.log");
+    EXPECT_EQ(Batch("SetStatusFile(file_name='run.status')\n"), 2);
+    EXPECT_TRUE(Has(KelTest::ReadFile("out.txt"),
+                    Box({"File Error: ", std::string("    Cannot open file (playback.log): ") + std::strerror(EISDIR)})))
+        << KelTest::ReadFile("out.txt");
 }
 
 // A 40-statement record of the test table, cut by byte deletions, duplications and

@@ -18,6 +18,7 @@
 #include "kcl/command_table.hpp"
 #include "kcl/language/param_doc.hpp"
 #include "kcl/module_commands.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "mesh_common/template_params.hpp"
@@ -123,6 +124,7 @@ void CallSettingsReaders(const KTools::Settings& settings)
     KCore::ReadSharedRunSettings(settings, KCore::kModelSierra, sierra);
     OxboltOutOptions oxbolt;
     KCore::ReadSharedRunSettings(settings, KCore::kModelOxbolt, oxbolt);
+    KTools::AllowsUnlockedWork();
 }
 
 // The top folders of the source whose code may read settings.

@@ -316,17 +316,64 @@ private:
     bool done_ = false;
 };
 
-void HoldRunLock(const String& path)
+void HoldRunLock(const String& path, KTools::LockUse use)
 {
     try {
-        KTools::HoldRunLock(path.CStr());
+        KTools::HoldRunLock(path.CStr(), use);
     } catch (const KTools::RunLockHeld& held) {
         throw ExceptionBase(BadFilename::kCode,
                             String::Format("%s is held by another run: %s (lock file %s); run again once that run "
                                            "has ended, or remove the lock file if that process is gone",
                                            path.CStr(), held.Holder().c_str(),
                                            KTools::RunLockFile(path.CStr()).c_str()));
+    } catch (const KTools::RunLockUnavailable& none) {
+        throw ExceptionBase(BadFilename::kCode,
+                            String::Format("%s cannot be locked: the lock file %s cannot be made (%s), so another "
+                                           "program could write the same files meanwhile; use a folder on a file "
+                                           "system with hard links, or set %s=1 in section %s to go on unlocked",
+                                           path.CStr(), none.LockFile().c_str(), none.Reason().c_str(),
+                                           KTools::kAllowUnlockedKey, KTools::kLockSettingsSection));
     }
+}
+
+void KELCore::HoldSessionLocks(const String& fdbFile)
+{
+    // The job's base name as a run of it locks it, and the database itself.
+    const String paths[] = {fdbFile.StripExtension(), fdbFile};
+    KTools::List<String> taken;
+    try {
+        for (const String& path : paths) {
+            const bool held = KTools::HoldsRunLock(path.CStr());
+            HoldRunLock(path, KTools::LockUse::kRead);
+            if (!held && KTools::HoldsRunLock(path.CStr())) taken.Append(path);
+        }
+    } catch (...) {  // refused: what this call took is given back, and the refusal goes on
+        for (const String& path : taken) KTools::ReleaseRunLock(path.CStr());
+        throw;
+    }
+    newSessionLocks = taken;
+}
+
+void KELCore::KeepSessionLocks(bool opened, const String& fdbFile)
+{
+    if (!opened) {
+        for (const String& path : newSessionLocks) KTools::ReleaseRunLock(path.CStr());
+        newSessionLocks.Clear();
+        return;
+    }
+    const String keep[] = {fdbFile.StripExtension(), fdbFile};
+    for (const String& path : sessionLocks)
+        if (path != keep[0] && path != keep[1]) KTools::ReleaseRunLock(path.CStr());
+    sessionLocks.Clear();
+    for (const String& path : keep)
+        if (KTools::HoldsRunLock(path.CStr())) sessionLocks.Append(path);
+    newSessionLocks.Clear();
+}
+
+void KELCore::ReleaseSessionLocks()
+{
+    for (const String& path : sessionLocks) KTools::ReleaseRunLock(path.CStr());
+    sessionLocks.Clear();
 }
 
 void CodeWrapper::AbandonRun() { lastGoodRun_.reset(); }

@@ -20,6 +20,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/run_lock.hpp"
 
 class AnalysisMeta;
 class AnalysisOptions;
@@ -358,8 +359,9 @@ private:
 
 /// Holds the lock of `path` (a job's base name, a database) for this process
 /// (KTools::HoldRunLock); one that another run holds raises ExceptionBase 101 naming that run
-/// and the lock file.
-void HoldRunLock(const KTools::String& path);
+/// and the lock file, one that cannot be made ExceptionBase 101 naming the lock file, the
+/// system's reason and the setting that lets the work go on unlocked.
+void HoldRunLock(const KTools::String& path, KTools::LockUse use = KTools::LockUse::kWrite);
 
 /// `path` without its extension, "_", `tag`, "_" and `n` with at least three digits, then "."
 /// and the old extension when the path had one: NumberFileName("run", 7, "STEP") is

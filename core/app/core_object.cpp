@@ -181,7 +181,11 @@ KELCore::KELCore()
 // The core's own members go first, then the holders in reverse order of their bases, the
 // settings' view store first; the recorder closes any session record it holds open. The
 // configuration variables and the exception message table are process-wide and stay.
-KELCore::~KELCore() = default;
+KELCore::~KELCore()
+{
+    // The session ends: its database is closed.
+    ReleaseSessionLocks();
+}
 
 int KELCore::GrowthStatusOfStopReason(int stopReason)
 {

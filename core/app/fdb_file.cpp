@@ -841,6 +841,11 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { IntList::Read(retainedNodes, it); });
             closed(key);
+        } else if (IsText(key)) {
+            // Named by the file and the line: a file that is no database at all ("hello") is
+            // then told apart from a word inside one.
+            ThrowFormat(WhereLineEnds(in, keyEnd, fileName) + ": " + key +
+                        " begins no section of a database (a database begins with KELMETA)");
         } else {
             ThrowToken(it, key);
         }

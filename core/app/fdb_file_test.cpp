@@ -470,7 +470,8 @@ TEST_F(FdbFileTest, OpenFdbModelLogsTheFailingSectionAndRaisesItsCode)
         if (*c.logged != '\0') {
             EXPECT_EQ(log.Count(c.logged), 1);
         }
-        EXPECT_EQ(core.ModelState(), 0);
+        // The refused file leaves the core as it was.
+        EXPECT_EQ(core.ModelState(), 0x2);
     }
 }
 

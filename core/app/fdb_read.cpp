@@ -1,5 +1,6 @@
-// Reopening an analysis from its database file: the command itself, with the session's values
-// set aside so that a failure anywhere leaves a reset core and not half a model, and the reading
+// Reopening an analysis from its database file: the command itself, with the open model and the
+// session's values set aside so that a failure anywhere leaves them as they were and not half a
+// model, and the reading
 // of the finite-element files the caller names once the sections are in: the cracked mesh, the
 // global model of a submodel, the uncracked mesh, the results, and what derives from them.
 //
@@ -112,22 +113,10 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
     KTools::Logger::Instance().Info("OpenFdbModel (%s)", fileName.CStr());
     List<String> extraNames;
     for (const KTools::FileName& extra : extraFiles) extraNames.Append(extra.name);
-    if (recordingOn) {
-        recorder.BeginCommand("OpenFdbModel");
-        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfFileName), fileName);
-        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfOrigMeshFile), origMeshFile);
-        if (globalFile.Length() > 0)
-            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfGlobalFile), globalFile);
-        if (extraNames.Count() > 0)
-            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfExtraFiles), extraNames);
-        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfMeshFile), meshFile);
-        if (respFile.Length() > 0) recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfRespFile), respFile);
-        recorder.EndCommand();
-    }
-
-    modelState = 0;
-    // The whole text is read once: the check of its own fingerprint and the sections read the
-    // same bytes, whatever happens to the file meanwhile.
+    // A refused open leaves the open model, and the session record, as they were: the file and
+    // the lock of its case are checked before anything changes, and the command is recorded once
+    // it has opened. The whole text is read once: the check of its own fingerprint and the
+    // sections read the same bytes, whatever happens to the file meanwhile.
     std::string text;
     {
         std::ifstream file;
@@ -136,9 +125,13 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         whole << file.rdbuf();
         text = whole.str();
     }
+    HoldSessionLocks(fileName);
+    // The open model, moved aside whole: an open that fails anywhere gives it back.
+    const std::shared_ptr<ModelAside> openModel = SetModelAside();
+    modelState = 0;
 
     // What the model reset keeps for the session but the file replaces: set aside, so that a
-    // failed open gives them back and leaves the core as the reset leaves it.
+    // failed open gives them back too.
     struct SessionValues {
         std::unique_ptr<TemplateParams> templateParams;
         Units femUnits, displayUnits;
@@ -171,12 +164,13 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         ReadFdbModelFiles(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile, records);
         caseDatabase = fileName;
     } catch (...) {  // whatever ends the read: nothing half-loaded stays
-        // Half a model would pass for a loaded one and the next command would run on it. The
-        // restore below reads the kept views as text: the user's stop that may have ended the
-        // read must not stop it too.
+        KeepSessionLocks(false, fileName);
+        // Half a model would pass for a loaded one and the next command would run on it; the
+        // model that was open comes back as it was, with the window that shows it. The restore
+        // below reads the kept views as text: the user's stop that may have ended the read must
+        // not stop it too.
         const KTools::CancelPollScope restoring(nullptr);
-        ResetState();
-        modelState = 0;
+        PutModelBack(*openModel);
         templateParams = std::move(kept.templateParams);
         femUnits = kept.femUnits;
         displayUnits = kept.displayUnits;
@@ -191,6 +185,19 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
             viewManager->ReadViews(it);
         }
         throw;
+    }
+    KeepSessionLocks(true, fileName);
+    if (recordingOn) {
+        recorder.BeginCommand("OpenFdbModel");
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfFileName), fileName);
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfOrigMeshFile), origMeshFile);
+        if (globalFile.Length() > 0)
+            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfGlobalFile), globalFile);
+        if (extraNames.Count() > 0)
+            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfExtraFiles), extraNames);
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfMeshFile), meshFile);
+        if (respFile.Length() > 0) recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfRespFile), respFile);
+        recorder.EndCommand();
     }
 }
 

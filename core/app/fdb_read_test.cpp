@@ -14,6 +14,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
@@ -22,6 +26,8 @@
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/run_lock.hpp"
+#include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
@@ -191,7 +197,8 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
         {"a header alone", "a.fdb", Header(), "m.inp", "", "", 141, "@mesh", "", nullptr},
         {"an ABAQUS analysis with a .cdb mesh", "a.fdb", abaqus, "m.cdb", "", "", 140, "@fdb",
          "FE mesh file type mismatch", nullptr},
-        {"an unknown keyword", "a.fdb", abaqus + "FOO_DATA\n(\n)\n", "m.inp", "", "", 148, "FOO_DATA", "", nullptr},
+        {"an unknown keyword", "a.fdb", abaqus + "FOO_DATA\n(\n)\n", "m.inp", "", "", 148,
+         "@fdb, line 13: FOO_DATA begins no section of a database (a database begins with KELMETA)", "", nullptr},
         {"an unknown header key", "a.fdb", "KEL_V9.0\n(\nVERSION: 5\nORIG_MODEL_NAME: u\nORIG_MODEL_TYPE: ABAQUS\n"
                                            "ODD: 1\n)\n", "m.inp", "", "", 140, "@fdb", "Unhandled fdb entry: ODD:",
          nullptr},
@@ -252,6 +259,7 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
             [&] { core.OpenFdbModel(fdb, c.origMesh.c_str(), {}, mesh, "", global); }, &detail);
         EXPECT_EQ(code, c.code) << detail.CStr();
         std::string expected = c.detail == "@fdb" ? std::string(fdb.CStr()) : c.detail == "@mesh" ? mesh.CStr() : c.detail;
+        if (expected.rfind("@fdb, ", 0) == 0) expected = fdb.CStr() + expected.substr(4);
         if (code != 0) {
             EXPECT_EQ(std::string(detail.CStr()), expected);
         }
@@ -320,7 +328,9 @@ void GiveSession(KELCore& core)
     views.cameras.Append(KELView::Camera());
 }
 
-TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOpenRunsClean)
+// A failed open leaves the model that was open as it was (the same objects, as the window that
+// shows them holds them) and the next open starts clean.
+TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheOpenModelAsItWasAndTheNextOpenRunsClean)
 {
     Fixture f;
     const String mesh = Fixture::File("m.inp", kBrick);
@@ -361,17 +371,20 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         KELCore core, reference;
         GiveSession(core);
         GiveSession(reference);
+        const FemModel* openModel = core.CurrentModel();
         KTools::FemResults* heldResults = KelTest::ModelsOf(core).results.get();
-        reference.ResetState();
+        const std::string before = Saved(core);
         EXPECT_NE(CodeOf([&] { core.OpenFdbModel(fdb, c.origMesh, {}, mesh, "r.frd", c.global); }), 0);
-        EXPECT_FALSE(core.CurrentModel());
+        EXPECT_EQ(core.CurrentModel(), openModel);
         EXPECT_FALSE(core.OrigModel());
         EXPECT_FALSE(core.GlobalFeModel());
         EXPECT_FALSE(core.CurrentFlaw());
-        EXPECT_EQ(core.ModelState(), 0);
+        EXPECT_EQ(core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
         EXPECT_EQ(core.CurrentResults(), heldResults);
         EXPECT_EQ(core.StoredTemplates()->num_circ, 10);
-        EXPECT_EQ(Saved(core), Saved(reference));
+        ASSERT_EQ(core.NoCrackRegions().Count(), 1);
+        EXPECT_EQ(core.NoCrackRegions()[0], 5);
+        EXPECT_EQ(Saved(core), before);
 
         // The next command starts from that reset core: the good file opens as on a fresh one.
         g_response = [](int* flags) {
@@ -592,6 +605,117 @@ TEST(OpenFdbModel, RecordsTheFilesItWasGiven)
               "\nOpenFdbModel(\n    file_name='a.fdb',\n    orig_mesh_file='u.inp',\n    global_file='g.inp',\n"
               "    extra_files=['x1.inp'],\n    mesh_file='m.inp',\n    resp_file='r.frd')\n"
               "\nOpenFdbModel(\n    file_name='a.fdb',\n    orig_mesh_file='u.inp',\n    mesh_file='m.inp')\n");
+}
+
+// ----- The case's lock -----
+
+// What an open in another process answers: the error's code (0 opened) and its message.
+int OpenInAnotherProcess(const String& fdb, const String& mesh, std::string& message)
+{
+    const std::string out = std::string(fdb.CStr()) + ".answer";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 0;
+        String detail;
+        {
+            KELCore other;
+            code = CodeOf([&] { other.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, &detail);
+        }
+        std::ofstream(out) << detail.CStr();
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    message = ReadWhole(out);
+    fs::remove(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A session holds its database's lock from the open: a second program on the same case (another
+// session, or a batch run of the job, which locks the same files) is refused naming the first,
+// until the first closes the case or saves it.
+TEST(OpenFdbModel, ASecondProgramOnTheCaseIsRefusedNamingTheFirstUntilItClosesOrSaves)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const String fdb = Fixture::File("case.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    const std::string holder = "process " + std::to_string(::getpid()) + " on host ";
+    struct Step {
+        const char* name;
+        std::function<void(KELCore&)> first;  // what the first program does before the second tries
+        int code;                             // the second program's answer
+    };
+    const Step steps[] = {
+        {"the first has the case open", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
+        {"the first closed it", [](KELCore& c) { c.CloseModel(); }, 0},
+        {"the first opened it again", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
+        {"the first opened another model", [&](KELCore& c) {
+             c.OpenFdbModel(Fixture::File("other.fdb", Header() + Meta("ABAQUS", "m.inp")), "", {}, mesh, "", "");
+         }, 0},
+        {"the first came back to it", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
+        {"the first saved it", [&](KELCore& c) {
+             c.SaveFdbModel(Fixture::File("saved.fdb", ""), Fixture::File("saved.inp", ""), "", "", KCore::kModelAbaqus,
+                            {});
+         }, 0},
+    };
+    KELCore first;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.first(first);
+        std::string message;
+        ASSERT_EQ(OpenInAnotherProcess(fdb, mesh, message), step.code) << message;
+        if (step.code == 0) continue;
+        EXPECT_NE(message.find("is held by another run: " + holder), std::string::npos) << message;
+        EXPECT_NE(message.find("lock file " + std::string(fdb.StripExtension().CStr()) + ".kel-lock"),
+                  std::string::npos)
+            << message;
+        // The refusal left the first program's case alone.
+        EXPECT_TRUE(first.CurrentModel());
+    }
+}
+
+// A refused open (no lock can be made where the file system takes no hard link, and the setting
+// does not allow going on unlocked) leaves the open model and the session record as they were
+// and names the lock file; with the setting the open goes on and warns.
+TEST(OpenFdbModel, AFolderWithoutHardLinksRefusesTheOpenUnlessTheSettingAllowsIt)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const String open = Fixture::File("open.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    const String fdb = Fixture::File("nolinks/case.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    KELCore core;
+    auto* out = new std::ostringstream;
+    KelTest::SettingsOf(core).recorder.SetDirectory(fs::current_path().string().c_str());
+    core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
+    core.OpenFdbModel(open, "", {}, mesh, "", "");
+    const KTools::FemModel* model = core.CurrentModel();
+    const int state = core.ModelState();
+    const std::string record = out->str();
+
+    KTools::SetRunLockLinkFaultForTest(EPERM);
+    String detail;
+    EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, &detail), 101);
+    EXPECT_NE(std::string(detail.CStr()).find("the lock file " + std::string(fdb.StripExtension().CStr()) +
+                                              ".kel-lock cannot be made (" + std::strerror(EPERM) + ")"),
+              std::string::npos)
+        << detail.CStr();
+    EXPECT_EQ(core.CurrentModel(), model);
+    EXPECT_EQ(core.ModelState(), state);
+    EXPECT_EQ(core.ModelName(), String("open"));
+    EXPECT_EQ(out->str(), record);
+
+    KTools::Settings::Instance().WriteString(KTools::kLockSettingsSection, KTools::kAllowUnlockedKey, "1");
+    {
+        KelTest::LogCapture log;
+        EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(fdb, "", {}, mesh, "", ""); }), 0);
+        // One warning for the job's lock and one for the database's.
+        EXPECT_EQ(log.WarningCount(), 2) << log.Text();
+        EXPECT_EQ(log.Count("Cannot make the lock file "), 2) << log.Text();
+    }
+    KTools::Settings::Instance().RemoveEntry(KTools::kLockSettingsSection, KTools::kAllowUnlockedKey);
+    KTools::SetRunLockLinkFaultForTest(0);
+    EXPECT_EQ(core.ModelName(), String("case"));
+    EXPECT_NE(out->str(), record);
 }
 
 // ----- Mutated and cut files -----

@@ -392,15 +392,19 @@ public:
     /// global model `globalFile`, the uncracked mesh `origMeshFile` and the results `respFile`
     /// (those three may be empty) through the wrappers, and rebuilds what derives from them.
     /// Names read from the file are only paths: reading starts no program and runs no script.
-    /// Any failure after the file opened leaves the core reset, with the session's own values
-    /// (template parameters, units, growth variables, views, results, default step size) as
-    /// they were before the call: no half model stays. A failing section logs
-    /// "Error reading " and its keyword and raises FileReadError with the file name; an unknown
-    /// keyword raises 148, a file without a header 150, a file that does not open BadFilename.
-    /// A database that records its own fingerprint opens only as saved (else 211), and only
-    /// beside the mesh (211) and results (kResultsOfAnotherSave) whose fingerprints it records;
-    /// a save cut off before its database's rename is rolled back to the last complete case
-    /// first (TakeLastCompletePair). A database of an older save records none and opens as before.
+    /// The case is locked first (HoldSessionLocks: another program's case raises 101 naming it)
+    /// and its locks stay the session's until the case is closed, another model opened or a save
+    /// made. Any failure leaves the model that was open as it was (the same objects), with the
+    /// session's own values (template parameters, units, growth variables, views, results,
+    /// default step size) and the session record as they were before the call: no half model
+    /// stays, and only an open that opened is recorded. A failing section logs "Error reading "
+    /// and its keyword and raises FileReadError with the file name; an unknown keyword raises
+    /// 148 naming the file and the line, a file without a header 150, a file that does not open
+    /// BadFilename. A database that records its own fingerprint opens only as saved (else 211),
+    /// and only beside the mesh (211) and results (kResultsOfAnotherSave) whose fingerprints it
+    /// records; a save cut off before its database's rename is rolled back to the last complete
+    /// case first (TakeLastCompletePair). A database of an older save records none and opens as
+    /// before.
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
                               const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                               const KTools::String& respFile, const KTools::String& globalFile);
@@ -1911,9 +1915,30 @@ private:
     /// The database of the open case: the one opened or saved last, or the job's of the last
     /// run; writing it is its own save's alone; empty
     KTools::String caseDatabase;
+    /// The locks of the open database (its job's base name and the file itself), held from
+    /// OpenFdbModel until CloseModel, another open or a save, so that another program on the
+    /// case is refused naming this one; the reset keeps them, the open and close commands own them.
+    KTools::List<KTools::String> sessionLocks;
+    KTools::List<KTools::String> newSessionLocks;  ///< those the open under way took
+    /// Takes the locks of `fdbFile` for the open under way, before anything of the open model
+    /// changes: another program's case raises 101 naming it, and nothing is taken.
+    void HoldSessionLocks(const KTools::String& fdbFile);
+    /// The open under way ended: opened, its locks become the session's and the earlier
+    /// database's are released; else those it took are given back.
+    void KeepSessionLocks(bool opened, const KTools::String& fdbFile);
+    /// The database is closed or saved: another program may take the case.
+    void ReleaseSessionLocks();
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.
     struct CompletedStep;
+    /// The model as the reset would drop it, moved aside whole: an open that fails puts it back,
+    /// the same objects at the same addresses, so the window showing it shows it still.
+    struct ModelAside;
+    void SwapModel(ModelAside& aside);
+    /// Moves the model aside and leaves the core as ResetState leaves it.
+    std::shared_ptr<ModelAside> SetModelAside();
+    /// Drops whatever the core holds of a model and takes back the one set aside.
+    void PutModelBack(ModelAside& aside);
     /// Test set-ups reach a state without the commands that lead to it (testsupport).
     friend struct KELCoreTestAccess;
     /// The core's own helpers that are not its operations change the holders (state_access.hpp).

@@ -3,8 +3,12 @@
 // configuration variables, build texts, recorder and recording state, units, results, growth
 // variables, template parameters, SIERRA options, load schedule, string attributes, growth status
 // and stop reasons, last integration results, the default step size, the working directory, the
-// status file name and the saved views.
+// status file name and the saved views. A model set aside whole (an open that may fail) holds
+// exactly what the reset drops, and is put back the same way.
 #include "core/app/kel_core.hpp"
+
+#include <utility>
+
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/recon/geom_recon.hpp"
@@ -110,6 +114,122 @@ void KELCore::ResetState()
     currentStep = -1;
     currentStepNumber = 0;
     legacyRetainFlags = 0;
+}
+
+// What the reset drops of one model, held apart from the core.
+struct KELCore::ModelAside {
+    std::unique_ptr<AbaqusOutOptions> abaqusOptions;
+    std::unique_ptr<AnsysOutOptions> ansysOptions;
+    std::unique_ptr<NastranOutOptions> nastranOptions;
+    std::unique_ptr<OxboltOutOptions> oxboltOptions;
+    std::unique_ptr<CrackGrowth> crackGrowth;
+    std::unique_ptr<GrowthParams> growthParams;
+    std::unique_ptr<GrowthPlan> growthPlan;
+    std::unique_ptr<FitFrontParams> fitFrontParams;
+    std::unique_ptr<LoadStepMap> loadStepMap;
+    std::unique_ptr<AbaqusContactOpts> abaqusCfcParams;
+    std::unique_ptr<AnsysContactOpts> ansysCfcParams;
+    std::unique_ptr<NastranContactOpts> nastranCfcParams;
+    std::unique_ptr<AnsysInitialStrainFiles> ansysInitialStrain;
+    int currentStep = -1;
+    std::unique_ptr<SifCompParams> sifCompParams;
+    std::unique_ptr<SifHistParams> sifHistParams;
+    std::unique_ptr<SifPath> sifPathData;
+    std::unique_ptr<GeomRecon> geomRecon;
+    std::unique_ptr<CrackFrontIds> crackFrontIds;
+    std::unique_ptr<CrackTractionList> crackTractions;
+    EdgeExtractParams edgeExtractParams;
+    KTools::List<KTools::String> extraModelFiles;
+    std::unique_ptr<KTools::FemModel> model;
+    std::unique_ptr<KTools::FemModel> globalModel;
+    std::unique_ptr<KTools::List<FitFrontParams::FitData>> frontFitData;
+    std::int32_t modelState = 0;
+    std::unique_ptr<FlawGeometry> flawGeometry;
+    HistorySummary historySummary;
+    int modelType = 0;
+    KTools::String modelName;
+    KTools::List<int> noCrackRegions;
+    std::unique_ptr<KTools::MeshTools> origModelQueries;
+    std::unique_ptr<KTools::FemModel> origModel;
+    KTools::String origModelName;
+    int origModelType = 0;
+    std::unique_ptr<GeomRecon> origGeomRecon;
+    KTools::List<int> retainedNodes;
+    std::unique_ptr<KTools::Dict<int, int>> nodeMap;
+    std::unique_ptr<KTools::Dict<int, int>> elementMap;
+    std::unique_ptr<KTools::MeshTools> transferModelQueries;
+    std::unique_ptr<AnalysisMeta> analysisMeta;
+    Msh3D::MeshParams meshParams;
+    int currentStepNumber = 0;
+    int legacyRetainFlags = 0;
+};
+
+// Trades the core's model (every member the reset drops) for the one `aside` holds.
+void KELCore::SwapModel(ModelAside& aside)
+{
+    using std::swap;
+    swap(abaqusOptions, aside.abaqusOptions);
+    swap(ansysOptions, aside.ansysOptions);
+    swap(nastranOptions, aside.nastranOptions);
+    swap(oxboltOptions, aside.oxboltOptions);
+    swap(crackGrowth, aside.crackGrowth);
+    swap(growthParams, aside.growthParams);
+    swap(growthPlan, aside.growthPlan);
+    swap(fitFrontParams, aside.fitFrontParams);
+    swap(loadStepMap, aside.loadStepMap);
+    swap(abaqusCfcParams, aside.abaqusCfcParams);
+    swap(ansysCfcParams, aside.ansysCfcParams);
+    swap(nastranCfcParams, aside.nastranCfcParams);
+    swap(ansysInitialStrain, aside.ansysInitialStrain);
+    swap(currentStep, aside.currentStep);
+    swap(sifCompParams, aside.sifCompParams);
+    swap(sifHistParams, aside.sifHistParams);
+    swap(sifPathData, aside.sifPathData);
+    swap(geomRecon, aside.geomRecon);
+    swap(crackFrontIds, aside.crackFrontIds);
+    swap(crackTractions, aside.crackTractions);
+    swap(edgeExtractParams, aside.edgeExtractParams);
+    swap(extraModelFiles, aside.extraModelFiles);
+    swap(model, aside.model);
+    swap(globalModel, aside.globalModel);
+    swap(frontFitData, aside.frontFitData);
+    swap(modelState, aside.modelState);
+    swap(flawGeometry, aside.flawGeometry);
+    swap(historySummary, aside.historySummary);
+    swap(modelType, aside.modelType);
+    swap(modelName, aside.modelName);
+    swap(noCrackRegions, aside.noCrackRegions);
+    swap(origModelQueries, aside.origModelQueries);
+    swap(origModel, aside.origModel);
+    swap(origModelName, aside.origModelName);
+    swap(origModelType, aside.origModelType);
+    swap(origGeomRecon, aside.origGeomRecon);
+    swap(retainedNodes, aside.retainedNodes);
+    swap(nodeMap, aside.nodeMap);
+    swap(elementMap, aside.elementMap);
+    swap(transferModelQueries, aside.transferModelQueries);
+    swap(analysisMeta, aside.analysisMeta);
+    swap(meshParams, aside.meshParams);
+    swap(currentStepNumber, aside.currentStepNumber);
+    swap(legacyRetainFlags, aside.legacyRetainFlags);
+}
+
+std::shared_ptr<KELCore::ModelAside> KELCore::SetModelAside()
+{
+    auto aside = std::make_shared<ModelAside>();
+    SwapModel(*aside);
+    // The holders the core keeps whatever model it has come back empty, as the reset leaves them.
+    crackTractions = std::make_unique<CrackTractionList>();
+    if (aside->nodeMap) nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    if (aside->elementMap) elementMap = std::make_unique<KTools::Dict<int, int>>();
+    ResetState();
+    return aside;
+}
+
+void KELCore::PutModelBack(ModelAside& aside)
+{
+    ResetState();
+    SwapModel(aside);
 }
 
 }  // namespace KCore

@@ -216,6 +216,14 @@ constexpr ScalarKind kScalarKinds[] = {
 
 // ----- Reading -----
 
+// A deck that does not open as a whole: a file that cannot be opened is named as such; an include
+// cycle or a tree past the bound is the read's error naming its cause.
+[[noreturn]] void ThrowDeckOpenFailure(const AbaqusFileStack::FileOpenError& error, const String& name)
+{
+    if (error.reason == AbaqusFileStack::FileOpenError::kCannotOpen) throw BadFilename(name);
+    throw FileReadError(error.Message());
+}
+
 CodeWrapper::FemModelPtr ReadInpMesh(const String& file)
 {
     const String name = file.Extension().IsEmpty() ? file + ".inp" : file;
@@ -223,8 +231,8 @@ CodeWrapper::FemModelPtr ReadInpMesh(const String& file)
     auto model = std::make_unique<FemModel>();
     try {
         if (!ReadAbaqusModel(*model, name, kAbaqusReadOrdinary, 0, false)) return nullptr;
-    } catch (const AbaqusFileStack::FileOpenError&) {
-        throw BadFilename(name);
+    } catch (const AbaqusFileStack::FileOpenError& error) {
+        ThrowDeckOpenFailure(error, name);
     }
     return model;
 }
@@ -734,8 +742,8 @@ CodeWrapper::FemModelPtr AbaqusWrapper::ReadWrittenDeck(const String& file)
     auto model = std::make_unique<FemModel>();
     try {
         if (!ReadAbaqusModel(*model, file, 0, 0, false)) return nullptr;
-    } catch (const AbaqusFileStack::FileOpenError&) {
-        throw BadFilename(file);
+    } catch (const AbaqusFileStack::FileOpenError& error) {
+        ThrowDeckOpenFailure(error, file);
     }
     return model;
 }
@@ -994,8 +1002,8 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
             auto global = std::make_unique<FemModel>();
             try {
                 ReadAbaqusModel(*global, global_file, kAbaqusReadGlobal, 0, false);
-            } catch (const AbaqusFileStack::FileOpenError&) {
-                throw BadFilename(global_file);
+            } catch (const AbaqusFileStack::FileOpenError& error) {
+                ThrowDeckOpenFailure(error, global_file);
             }
             return global;
         };

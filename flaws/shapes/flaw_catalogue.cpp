@@ -1,5 +1,7 @@
 // The catalogue factories: the one way the system makes a parametric flaw of a kind and type
 // code, returned built.
+#include <iterator>
+
 #include "flaws/shapes/ellipsoid_void.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/shapes/long_crack.hpp"
@@ -27,6 +29,18 @@ std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateCrack(int code, const KToo
     }
     flaw->Build();
     return flaw;
+}
+
+int ParametricFlaw::DimensionsTaken(int kind, int code)
+{
+    if (kind == kCrack) {
+        // Indexed by the crack type code: 1 through, 2 center, 3 ellipse, 4 long, 5 ring,
+        // 6 pseudo-ellipse, 7 curved ellipse, 8 partial circle.
+        constexpr int kCrackDimensions[] = {-1, 4, 7, 2, 3, 6, 2, 3, 2};
+        return code >= 0 && code < static_cast<int>(std::size(kCrackDimensions)) ? kCrackDimensions[code] : -1;
+    }
+    if (kind == kVoid && code == 0) return 3;  // the ellipsoid's semi-axes
+    return -1;
 }
 
 std::unique_ptr<ParametricFlaw> ParametricFlaw::CreateNotch(int code, const KTools::List<double>& dimensions,

@@ -188,6 +188,11 @@ public:
     /// The void of the type code with the template defaults, built; null for a code without a
     /// catalogue class.
     static std::unique_ptr<ParametricFlaw> CreateVoid(int code, const KTools::List<double>& dimensions);
+    /// How many dimensions the catalogue shape of `kind` and type `code` reads (its constructor's
+    /// list: an ellipse crack (a, b), a ring crack (a, b, c, d, outer front, inner front), an
+    /// ellipsoid (a, b, c)); -1 where this is not fixed here: the notches (their radius follows the
+    /// shape's own values), the user flaws and an unknown code.
+    static int DimensionsTaken(int kind, int code);
 
     int division_factor = 1;
     KTools::List<double> params;

@@ -2,6 +2,7 @@
 
 #include <fx.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,9 +41,14 @@ void PrepareInstallPath(const char* argv0, KTools::Logger& log, bool alreadySet)
     if (::setenv("KELVANE_PATH", dir.CStr(), 1) != 0) log.Warning("%s", KTools::Translate("Failed to get/set KELVANE_PATH env"));
 }
 
-void CannotOpen(KTools::Logger& log, const KTools::String& name)
+// The warning for a file that does not open, with the system's reason when `error` (an errno) has one.
+void CannotOpen(KTools::Logger& log, const KTools::String& name, int error = 0)
 {
-    log.Warning(KTools::Translate("File Error: cannot open %s"), name.CStr());
+    const KTools::String text = KTools::String::Format(KTools::Translate("File Error: cannot open %s"), name.CStr());
+    if (error == 0)
+        log.Warning("%s", text.CStr());
+    else
+        log.Warning("%s (%s)", text.CStr(), KTools::SystemErrorText(error).CStr());
 }
 
 // A record file is read as a regular file and nothing else: a folder under that name cannot be
@@ -59,9 +65,10 @@ int RunBatch(KCore::KELCore& core, const KTools::String& recordFile, int argc, c
     KclCommandTable commands;
     {
         // The batch road opens (and empties) the log again; this only finds out whether it can.
+        errno = 0;
         std::ofstream probe(kKclBatchLogName, std::ios::out | std::ios::trunc);
         if (!probe.is_open()) {
-            CannotOpen(log, kKclBatchLogName);
+            CannotOpen(log, kKclBatchLogName, errno);
             return 1;
         }
     }

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -198,7 +200,9 @@ TEST(KelvaneProgram, PlaybackLogThatCannotBeOpened)
     KelTest::WriteFile(here.Path("run.kcl"), "SetStatusFile(file_name='run.status')\n");
     fs::create_directory(here.Path("playback.log"));
     EXPECT_EQ(here.Run({"-b", "run.kcl"}), 1);
-    EXPECT_TRUE(Has(here.Out(), "File Error: cannot open playback.log")) << here.Out();
+    // The system's reason comes with it: a folder stands under the log's name.
+    EXPECT_TRUE(Has(here.Out(), std::string("File Error: cannot open playback.log (") + std::strerror(EISDIR) + ")"))
+        << here.Out();
     EXPECT_FALSE(fs::exists(here.Path("run.status")));
 }
 

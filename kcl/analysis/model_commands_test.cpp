@@ -25,6 +25,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/core/core_state.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/kcl/bind_statement.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
@@ -266,9 +267,37 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
                            "", true, nullptr, nullptr, false, true, false);
     });
     tryIt([&] { core.OpenMeshModel(2, "missing.cdb", "", {}, {}, "nodes.txt", false, nullptr, nullptr, true, true, false); });
-    tryIt([&] {
-        core.OpenFdbModel("missing.fdb", "u.inp", {KTools::FileName{"e.inp"}}, "c.inp", "c.fil", "g.inp");
-    });
+    {
+        // Only an open that opens is recorded: one whose wrapper gives a brick for every deck and
+        // results for every results file, so that every key it was given is in the record.
+        class BrickWrapper : public KelTest::NullCodeWrapper {
+        public:
+            using NullCodeWrapper::NullCodeWrapper;
+            FemModelPtr ReadModelWithExtras(const KTools::String&, std::istream&, const List<KTools::FileName>*, int,
+                                            int) override
+            {
+                return std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
+            }
+            FemModelPtr ReadModel(const KTools::String& file, std::istream& in) override
+            {
+                return ReadModelWithExtras(file, in, nullptr, 0, 0);
+            }
+            FemResultsPtr ReadResponse(const KTools::String&, KTools::FemModel*, int*, KC*, bool) override
+            {
+                return std::make_unique<KTools::FemResults>();
+            }
+        };
+        KCore::CodeWrapper::SetFactory([](int type) -> std::unique_ptr<KCore::CodeWrapper> {
+            return std::make_unique<BrickWrapper>(type);
+        });
+        for (const char* deck : {"c.inp", "u.inp", "g.inp"}) std::ofstream(deck) << "*NODE\n";
+        std::ofstream("c.fdb") << "KEL_V9.0\n(\nVERSION: 5\nORIG_MODEL_NAME: u.inp\nORIG_MODEL_TYPE: ABAQUS\n)\n"
+                                  "STATICMETA\n(\nVERSION: 1\nANAL_TYPE: ABAQUS\nMESH_FILE: c.inp\n)\n"
+                                  "SUBMODEL_NODE_MAP\n(\n 1 1\n)\n";
+        tryIt([&] { core.OpenFdbModel("c.fdb", "u.inp", {KTools::FileName{"e.inp"}}, "c.inp", "c.fil", "g.inp"); });
+        KCore::CodeWrapper::SetFactory(nullptr);
+        core.CloseModel();
+    }
     tryIt([&] { core.SaveFdbModel("m.fdb", "m.inp", "m.fil", "g.inp", 4, {KC::kFlagQuadratic, KC::kNoMerge}); });
     tryIt([&] { core.SaveMeshModel("m.bdf", 8, {KC::kFlagMidSide}); });
     tryIt([&] {
@@ -309,8 +338,8 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     KclCommandTable table;
     AddModelCommands(table, &core, nullptr);
     const std::vector<std::string> seen = KelTest::ExpectRecordedKeysBind(table, text);
-    EXPECT_EQ(seen, (std::vector<std::string>{"OpenMeshModel", "OpenMeshModel", "OpenFdbModel", "SaveFdbModel", "SaveMeshModel",
-                                              "Submodeler", "SifHistory", "SifHistory", "ReadCIData", "ReadResponse",
+    EXPECT_EQ(seen, (std::vector<std::string>{"OpenMeshModel", "OpenMeshModel", "OpenFdbModel", "CloseModel",
+                                              "SaveFdbModel", "SaveMeshModel", "Submodeler", "SifHistory", "SifHistory", "ReadCIData", "ReadResponse",
                                               "ReadFullGrowthHist", "ReadGrowthParams", "SaveGrowthParams",
                                               "RunAnalysis"}))
         << text;

@@ -112,6 +112,17 @@ std::unique_ptr<FlawGeometry> FileFlawWithTemplates(const String& path, Template
     return flaw;
 }
 
+// A shape given more numbers than it reads: the rest would be dropped without a word. `entry` is
+// the flaw's place in a list of flaws, -1 for a single flaw.
+void WarnUnreadDimensions(const char* keyword, int entry, int kind, int code, const String& word, int given)
+{
+    const int taken = ParametricFlaw::DimensionsTaken(kind, code);
+    if (taken < 0 || given <= taken) return;
+    const String where = entry < 0 ? String(keyword) : String::Format("%s entry %d", keyword, entry + 1);
+    KTools::Logger::Instance().Warning("%s holds %d numbers and %s takes %d: the last %d are not used", where.CStr(),
+                                       given, word.CStr(), taken, given - taken);
+}
+
 }  // namespace
 
 int FlawKindCode(const String& word) { return Lookup(P::kFlawKindWords, word, kUnknownFlawType); }
@@ -336,6 +347,8 @@ void PCmdInsertMultParamFlaw::Execute()
     List<std::unique_ptr<ParametricFlaw>> flaws;
     for (int i = 0; i < count; ++i) {
         const String& word = words[i];
+        WarnUnreadDimensions(P::MultParamFlawKeyword(P::kMpFlawParams), i, kinds[i], codes[i], word,
+                             flawParams[i].Count());
         if (kinds[i] == FlawGeometry::kCrack) {
             flaws.Append(Built(ParametricFlaw::CreateCrack(codes[i], flawParams[i], record), word));
         } else if (kinds[i] == FlawGeometry::kNotch) {
@@ -477,12 +490,16 @@ void PCmdInsertParamFlaw::Execute()
     std::unique_ptr<ParametricFlaw> flaw;
     if (kind == FlawGeometry::kCrack) {
         if (crackType.IsEmpty()) ParameterError(core, log, "    No crack_type specified");
+        WarnUnreadDimensions(P::ParamFlawKeyword(P::kPfFlawParams), -1, kind, CrackTypeCode(crackType), crackType,
+                             flawParams.Count());
         flaw = Built(ParametricFlaw::CreateCrack(CrackTypeCode(crackType), flawParams, record), crackType);
     } else if (kind == FlawGeometry::kNotch) {
         if (notchType.IsEmpty()) ParameterError(core, log, "    No notch_type specified");
         flaw = Built(ParametricFlaw::CreateNotch(NotchTypeCode(notchType), flawParams, record), notchType);
     } else {
         if (voidType.IsEmpty()) ParameterError(core, log, "    No void_type specified");
+        WarnUnreadDimensions(P::ParamFlawKeyword(P::kPfFlawParams), -1, kind, VoidTypeCode(voidType), voidType,
+                             flawParams.Count());
         flaw = Built(ParametricFlaw::CreateVoid(VoidTypeCode(voidType), flawParams), voidType);
     }
 

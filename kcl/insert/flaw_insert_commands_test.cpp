@@ -550,6 +550,44 @@ TEST(FlawInsertCommands, TypeWordsAndListsAsTheCoreReceivesThem)
     }
 }
 
+// A shape given more numbers than it takes warns naming the keyword (and the entry of a list of
+// flaws), the shape and the count, as the rest would be dropped unseen; the numbers a shape takes
+// are its own (an ellipse crack a and b, a ring crack a to d and its two front flags, an ellipsoid
+// its three semi-axes); a notch's count is its shape's and its radius, not checked here.
+TEST(FlawInsertCommands, AShapeGivenMoreNumbersThanItTakesWarnsNamingTheKeyword)
+{
+    const struct {
+        const char* statement;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {"InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2,1], temp_radius=0.5)", nullptr},
+        {"InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2,1,7], temp_radius=0.5)",
+         "flaw_params holds 3 numbers and ELLIPSE takes 2: the last 1 are not used"},
+        {"InsertParamFlaw(crack_type=RING, flaw_params=[4,4,2,2,1,1], temp_radius=0.25)", nullptr},
+        {"InsertParamFlaw(crack_type=RING, flaw_params=[4,4,2,2,1,1,0,0], temp_radius=0.25)",
+         "flaw_params holds 8 numbers and RING takes 6: the last 2 are not used"},
+        {"InsertParamFlaw(flaw_type=VOID, void_type=ELLIPSOID, flaw_params=[1,1,1,5])",
+         "flaw_params holds 4 numbers and ELLIPSOID takes 3: the last 1 are not used"},
+        {"InsertParamFlaw(flaw_type=NOTCH, notch_type=ELLIPSE, flaw_params=[2,1,0.5])", nullptr},
+        {"InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1,3]], "
+         "translation=[[-4,0,0],[4,0,0]], temp_radius=0.25)",
+         "flaw_params entry 2 holds 3 numbers and ELLIPSE takes 2: the last 1 are not used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        KCore::KELCore kel;
+        KelTest::ModelsOf(kel).origModel = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(kel).model = std::make_unique<KTools::FemModel>();
+        QuietErrors errors;
+        KelTest::LogCapture log;
+        KelTest::PlayOnTestTable(kel, std::string(c.statement) + "\n");  // the empty model fails later
+        EXPECT_EQ(log.Count(" are not used"), c.warning == nullptr ? 0 : 1) << log.Text();
+        if (c.warning != nullptr) {
+            EXPECT_EQ(log.Count(c.warning), 1) << log.Text();
+        }
+    }
+}
+
 // The file flaw's templates are where a statement starts: a front element type or notch
 // parameter type of the file that differs from the statement's is changed with a warning; the
 // file's radius type stays, since the default word changes nothing.

@@ -1,5 +1,6 @@
 #include "kcl/language/kcl_batch.hpp"
 
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -75,7 +76,17 @@ int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_
     // SIGINT, SIGTERM and SIGHUP are caught for the whole playback: the command that runs ends
     // the analysis code and puts the last good files back, then the playback ends with 128 + n.
     const KTools::StopSignalScope stopSignals(false);
+    errno = 0;
     std::ofstream log(kKclBatchLogName, std::ios::out | std::ios::trunc);
+    if (!log.is_open()) {
+        // Without its log a batch run would leave no trace of what it did: it ends before it starts.
+        const int why = errno;
+        const KTools::List<KTools::String> lines =
+            Lines("File Error: ", KTools::String::Format("    Cannot open file (%s): %s", kKclBatchLogName,
+                                                         why != 0 ? KTools::SystemErrorText(why).CStr() : "unknown reason"));
+        KclCommand::PrintErrorBox(lines, nullptr);
+        ExitWithStatus(core, 2, lines);
+    }
     const WarningsInto warnings(log);
     SetLogs(commands, &log);
     std::ifstream input(fileName.CStr(), std::ios::in | std::ios::binary);

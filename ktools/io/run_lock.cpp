@@ -1,6 +1,8 @@
 #include "ktools/io/run_lock.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "ktools/io/logger.hpp"
+#include "ktools/io/settings.hpp"
 
 namespace KTools {
 
@@ -149,28 +152,109 @@ std::vector<std::string>& HeldFiles()
     return held;
 }
 
+int gLinkFault = 0;    // SetRunLockLinkFaultForTest
+int gCreateFault = 0;  // SetRunLockCreateFaultForTest
+
+// Where making a lock file stopped.
+enum class MakeStep { kMade, kCreate, kWrite, kLink };
+
+struct Made {
+    MakeStep step = MakeStep::kMade;
+    int error = 0;  // errno of the failed step
+};
+
 // Makes the lock file whole or not at all: its text goes to a file of this process's own name
-// first, which is then linked to the lock's name (failing with EEXIST when a lock is there). A
-// process killed between the lock's creation and its text would otherwise leave an empty lock
-// that names no one and keeps every later run off the job.
-bool MakeLock(const std::string& file)
+// first, is synced, and that file is then linked to the lock's name (failing with EEXIST when a
+// lock is there). A process killed between the lock's creation and its text would otherwise
+// leave an empty lock that names no one and keeps every later run off the job; a crash of the
+// machine after the link, one whose text never reached the disk.
+Made MakeLock(const std::string& file)
 {
     const std::string own = file + "." + std::to_string(ThisProcess().pid) + ".new";
+    if (gCreateFault != 0) return {MakeStep::kCreate, gCreateFault};
     const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return {MakeStep::kCreate, errno};
     const std::string text = LockText(ThisProcess());
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
+    int why = 0;
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) why = errno != 0 ? errno : EIO;
+    if (why == 0 && ::fsync(fd) != 0) why = errno;
+    if (::close(fd) != 0 && why == 0) why = errno;
+    if (why != 0) {
         ::unlink(own.c_str());
-        errno = EIO;
-        return false;
+        return {MakeStep::kWrite, why};
     }
-    const bool linked = ::link(own.c_str(), file.c_str()) == 0;
-    const int why = errno;
+    bool linked = false;
+    if (gLinkFault != 0)
+        why = gLinkFault;
+    else if (::link(own.c_str(), file.c_str()) == 0)
+        linked = true;
+    else
+        why = errno;
     ::unlink(own.c_str());
-    errno = why;
-    return linked;
+    if (!linked) return {MakeStep::kLink, why};
+    return {};
+}
+
+// How long a half-made lock file that names no one may stand before it counts as left behind: a
+// process of another host writing it this moment is done long before.
+constexpr auto kUnnamedLeftoverAge = std::chrono::minutes(1);
+
+// Removes the half-made lock files `<lock>.<pid>.new` of `file` that processes now gone left
+// behind (killed between their creation and their link). One that names a holder goes when the
+// holder is gone (Gone); one that names no one when no process of its id runs on this host and
+// it has stood for kUnnamedLeftoverAge.
+void RemoveLeftoverNewFiles(const std::string& file)
+{
+    const fs::path lock(file);
+    const std::string prefix = lock.filename().string() + ".";
+    const std::string suffix = ".new";
+    const fs::path folder = lock.has_parent_path() ? lock.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    if (ec) return;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        const long pid = std::strtol(digits.c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ThisProcess().pid) continue;
+        Holder holder;
+        std::string text;
+        bool left = false;
+        if (ReadHolder(entry.path().string(), holder, text)) {
+            left = holder.pid == pid && Gone(holder);
+        } else {
+            std::error_code timeError;
+            const fs::file_time_type written = fs::last_write_time(entry.path(), timeError);
+            left = !timeError && fs::file_time_type::clock::now() - written > kUnnamedLeftoverAge &&
+                   ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+        if (left && ::unlink(entry.path().c_str()) == 0)
+            Logger::Instance().Info("Removed %s, left by process %ld, which has ended", entry.path().c_str(), pid);
+    }
+}
+
+// The lock file of `path` cannot be made (`made` says where it stopped): the work stops, or goes
+// on unlocked with a warning where the setting allows it; a session's read in a folder it
+// cannot write in goes on with a line of information.
+void NoLockMade(const std::string& path, const std::string& file, const Made& made, LockUse use)
+{
+    const std::string reason = SystemErrorText(made.error).CStr();
+    // A folder that takes no new file now (read-only, full) takes none of the session's either.
+    const bool noNewFile = made.step != MakeStep::kLink;
+    if (use == LockUse::kRead && noNewFile) {
+        Logger::Instance().Info("Cannot make the lock file %s (%s): the folder takes no new file, so nothing of "
+                                "this session is written there; read without a lock",
+                                file.c_str(), reason.c_str());
+        return;
+    }
+    if (!AllowsUnlockedWork()) throw RunLockUnavailable(path, file, made.error);
+    Logger::Instance().Warning("Cannot make the lock file %s (%s): going on without it, as %s=1 of section %s "
+                               "allows; another program may write the same files meanwhile",
+                               file.c_str(), reason.c_str(), kAllowUnlockedKey, kLockSettingsSection);
 }
 
 // A process that releases its locks when it ends normally.
@@ -187,7 +271,21 @@ RunLockHeld::RunLockHeld(const std::string& path, const std::string& holder)
 {
 }
 
-void HoldRunLock(const std::string& path)
+RunLockUnavailable::RunLockUnavailable(const std::string& path, const std::string& lockFile, int errorNumber)
+    : ExceptBase(0, String(path.c_str())), path_(path), lockFile_(lockFile), errno_(errorNumber)
+{
+    reason = SystemErrorText(errorNumber);
+}
+
+std::string RunLockUnavailable::Reason() const { return SystemErrorText(errno_).CStr(); }
+
+void SetRunLockLinkFaultForTest(int errorNumber) { gLinkFault = errorNumber; }
+
+void SetRunLockCreateFaultForTest(int errorNumber) { gCreateFault = errorNumber; }
+
+bool AllowsUnlockedWork() { return Settings::Instance().ReadBool(kLockSettingsSection, kAllowUnlockedKey, false); }
+
+void HoldRunLock(const std::string& path, LockUse use)
 {
     static ReleaseAtExit releaser;
     const std::string file = RunLockFile(path);
@@ -196,16 +294,17 @@ void HoldRunLock(const std::string& path)
     std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
     for (const std::string& held : heldFiles)
         if (fs::equivalent(held, file, ec)) return;
+    RemoveLeftoverNewFiles(file);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (MakeLock(file)) {
+        const Made made = MakeLock(file);
+        if (made.step == MakeStep::kMade) {
             heldFiles.push_back(fs::absolute(file, ec).string());
             return;
         }
-        if (errno != EEXIST) {
-            // The folder takes no new file (read-only, full): whatever the work writes there fails
-            // on its own, loudly; the lock is no reason to stop it first.
-            Logger::Instance().Info("Cannot make the lock file %s (%s): going on without it", file.c_str(),
-                                    std::strerror(errno));
+        if (made.step != MakeStep::kLink || made.error != EEXIST) {
+            // Work without its lock is what two runs of one job, or a save under another
+            // program's run, went wrong by: it stops unless the user chose otherwise.
+            NoLockMade(path, file, made, use);
             return;
         }
         Holder holder;
@@ -257,22 +356,57 @@ void RemoveOwnLocks(const std::vector<std::string>& files)
 
 }  // namespace
 
+namespace {
+
+// Index of the lock file of `path` among `heldFiles`; -1 when this process holds none. Under gLock.
+std::ptrdiff_t HeldIndex(const std::vector<std::string>& heldFiles, const std::string& path)
+{
+    const std::string file = RunLockFile(path);
+    std::error_code ec;
+    const std::string absolute = fs::absolute(file, ec).string();
+    for (std::size_t i = 0; i < heldFiles.size(); ++i)
+        if (heldFiles[i] == absolute || fs::equivalent(heldFiles[i], file, ec)) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+bool HoldsRunLock(const std::string& path)
+{
+    const std::lock_guard<std::mutex> hold(gLock);
+    return HeldIndex((static_cast<void>(ThisProcess()), HeldFiles()), path) >= 0;
+}
+
+void ReleaseRunLock(const std::string& path)
+{
+    const std::lock_guard<std::mutex> hold(gLock);
+    std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    const std::ptrdiff_t at = HeldIndex(heldFiles, path);
+    if (at < 0) return;
+    const std::vector<std::string> released{heldFiles[static_cast<std::size_t>(at)]};
+    heldFiles.erase(heldFiles.begin() + at);
+    RemoveOwnLocks(released);
+}
+
 RunLockScope::RunLockScope()
 {
     const std::lock_guard<std::mutex> hold(gLock);
-    first_ = (static_cast<void>(ThisProcess()), HeldFiles()).size();
+    before_ = (static_cast<void>(ThisProcess()), HeldFiles());
 }
 
 RunLockScope::~RunLockScope()
 {
     const std::lock_guard<std::mutex> hold(gLock);
+    // The locks taken meanwhile are the scope's, whatever was released in between.
     std::vector<std::string>& heldFiles = HeldFiles();
-    if (heldFiles.size() <= first_) return;
-    const std::vector<std::string> taken(heldFiles.begin() + static_cast<std::ptrdiff_t>(first_), heldFiles.end());
-    heldFiles.resize(first_);
+    std::vector<std::string> taken;
+    std::vector<std::string> kept;
+    for (const std::string& file : heldFiles)
+        (std::find(before_.begin(), before_.end(), file) == before_.end() ? taken : kept).push_back(file);
+    if (taken.empty()) return;
+    heldFiles = kept;
     RemoveOwnLocks(taken);
 }
-
 void ReleaseRunLocks()
 {
     const std::lock_guard<std::mutex> hold(gLock);

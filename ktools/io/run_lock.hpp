@@ -1,9 +1,13 @@
 #pragma once
-// Lock files that keep two processes off one job or one database: `<path>.kel-lock`, made with
-// O_EXCL, naming the holder (process id, host, the process's start time). The process holds
-// what it locked until it ends; a lock whose process is gone is taken over.
+// Lock files that keep two processes off one job or one database: `<path>.kel-lock`, its text
+// (process id, host, the process's start time) written and synced under a name of the process's
+// own and then hard-linked to the lock's name, which fails when a lock is there. The process
+// holds what it locked until it ends or releases it; a lock whose process is gone is taken over.
+// A folder where no lock can be made (a file system without hard links) stops the work, unless
+// the setting kAllowUnlockedKey of section kLockSettingsSection lets it go on with a warning.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 
@@ -25,12 +29,60 @@ private:
     std::string holder_;
 };
 
-/// Holds the lock of `path` for this process until it ends (ReleaseRunLocks); again for a path
-/// it holds is nothing. A lock left by a process that is gone (this host, no such process, or
-/// another process under its id) is taken over, and the log says whose it was. Throws
-/// RunLockHeld naming the holder; a lock file that cannot be made (a read-only folder) is
-/// logged as information and the work goes on without it.
-void HoldRunLock(const std::string& path);
+/// The lock file of `path` cannot be made: the folder takes no hard link (FAT, exFAT, SMB
+/// shares without Unix extensions) or no new file. `Reason()` is the system's text for `Errno()`.
+class RunLockUnavailable : public ExceptBase {
+public:
+    RunLockUnavailable(const std::string& path, const std::string& lockFile, int errorNumber);
+    const std::string& Path() const { return path_; }
+    const std::string& LockFile() const { return lockFile_; }
+    int Errno() const { return errno_; }
+    std::string Reason() const;
+
+private:
+    std::string path_;
+    std::string lockFile_;
+    int errno_;
+};
+
+/// The setting that lets work go on where no lock can be made: `allow_unlocked` (1 or 0,
+/// default 0) of section `prog_defs`.
+inline constexpr const char* kLockSettingsSection = "prog_defs";
+inline constexpr const char* kAllowUnlockedKey = "allow_unlocked";
+
+/// Whether the settings let work go on where no lock can be made (kAllowUnlockedKey).
+bool AllowsUnlockedWork();
+
+/// What the lock protects, which decides what a folder that takes no new file means.
+enum class LockUse {
+    kWrite,  ///< the work writes beside the lock (a run, a save): no lock, no work
+    kRead,   ///< a session's open: a folder that takes no new file (read-only, full) is read unlocked
+};
+
+/// Holds the lock of `path` for this process until it ends (ReleaseRunLocks) or releases it
+/// (ReleaseRunLock); again for a path it holds is nothing. A lock left by a process that is gone
+/// (this host, no such process, or another process under its id) is taken over, and the log
+/// says whose it was; so are the half-made lock files (`<lock>.<pid>.new`) of processes that are
+/// gone. Throws RunLockHeld naming the holder. A lock file that cannot be made throws
+/// RunLockUnavailable, unless the setting kAllowUnlockedKey is on: then a warning names the file
+/// and the reason and the work goes on unlocked. For LockUse::kRead a folder that takes no new
+/// file (read-only, full) is logged as information and read unlocked: nothing of the session can
+/// be written there either.
+void HoldRunLock(const std::string& path, LockUse use = LockUse::kWrite);
+
+/// Whether this process holds the lock of `path`.
+bool HoldsRunLock(const std::string& path);
+
+/// Removes the lock of `path` if this process holds it: it stops keeping other processes off.
+void ReleaseRunLock(const std::string& path);
+
+/// Makes every later lock's link fail with `errorNumber`, as on a file system without hard
+/// links; 0 clears it.
+void SetRunLockLinkFaultForTest(int errorNumber);
+
+/// Makes every later lock file's creation fail with `errorNumber`, as in a folder that takes no
+/// new file (EROFS, EACCES, ENOSPC); 0 clears it.
+void SetRunLockCreateFaultForTest(int errorNumber);
 
 /// The locks a piece of work takes are its own while it runs: the locks this process takes
 /// while the scope lives (and did not hold before) are removed when it ends, so that a finished
@@ -43,7 +95,7 @@ public:
     RunLockScope& operator=(const RunLockScope&) = delete;
 
 private:
-    std::size_t first_;
+    std::vector<std::string> before_;  ///< the lock files held when the scope began
 };
 
 /// Removes every lock file this process made and still owns. The process's end calls it (normal

@@ -1,12 +1,19 @@
 #include "ktools/io/run_lock.hpp"
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include "ktools/io/settings.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -162,3 +169,133 @@ TEST(RunLock, AStaleLockIsTakenOverWithALineInTheLog)
 }
 
 }  // namespace
+
+// The link failure of a file system without hard links (FAT, exFAT, SMB shares without Unix
+// extensions), made through the lock layer's own seam: the work stops naming the lock file and the
+// reason, unless the setting lets it go on unlocked, and then every attempt warns. In a folder that
+// takes no new file a session's open only reads, so it goes on; a run there stops.
+TEST(RunLock, AFolderWithoutHardLinksStopsTheWorkUnlessTheSettingAllowsIt)
+{
+    const std::string dir = KelTest::TempDir("run_lock_no_links");
+    const std::string job = dir + "/job";
+    KTools::Settings& settings = KTools::Settings::Instance();
+    struct Case {
+        const char* name;
+        const char* allow;  // the setting's value; nullptr: not set
+        KTools::LockUse use;
+        int linkFault;    // the link's errno; 0: the creation fails instead
+        bool stops;
+        int warnings;     // per attempt that goes on
+    };
+    const Case cases[] = {
+        {"a run, no setting", nullptr, KTools::LockUse::kWrite, EPERM, true, 0},
+        {"a session's open, no setting", nullptr, KTools::LockUse::kRead, EPERM, true, 0},
+        {"a run, setting 0", "0", KTools::LockUse::kWrite, EPERM, true, 0},
+        {"a run, setting 1", "1", KTools::LockUse::kWrite, EPERM, false, 1},
+        {"a session's open, setting 1", "1", KTools::LockUse::kRead, EPERM, false, 1},
+        // A folder that takes no new file: a run there stops, a session only reads there.
+        {"a run in a read-only folder", nullptr, KTools::LockUse::kWrite, 0, true, 0},
+        {"a session's open in a read-only folder", nullptr, KTools::LockUse::kRead, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTools::SetRunLockLinkFaultForTest(c.linkFault);
+        KTools::SetRunLockCreateFaultForTest(c.linkFault == 0 ? EROFS : 0);
+        const int fault = c.linkFault != 0 ? c.linkFault : EROFS;
+        if (c.allow != nullptr)
+            settings.WriteString(KTools::kLockSettingsSection, KTools::kAllowUnlockedKey, c.allow);
+        else
+            settings.RemoveEntry(KTools::kLockSettingsSection, KTools::kAllowUnlockedKey);
+        KelTest::LogCapture log;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (c.stops) {
+                try {
+                    KTools::HoldRunLock(job, c.use);
+                    ADD_FAILURE() << "went on without a lock";
+                } catch (const KTools::RunLockUnavailable& e) {
+                    EXPECT_EQ(e.Path(), job);
+                    EXPECT_EQ(e.LockFile(), KTools::RunLockFile(job));
+                    EXPECT_EQ(e.Errno(), fault);
+                    EXPECT_EQ(e.Reason(), std::strerror(fault));
+                }
+            } else {
+                EXPECT_NO_THROW(KTools::HoldRunLock(job, c.use));
+            }
+        }
+        EXPECT_EQ(log.Count("WARNING"), 2 * c.warnings) << log.Text();
+        if (!c.stops) {
+            EXPECT_EQ(log.Count("Cannot make the lock file " + KTools::RunLockFile(job) + " ("), 2) << log.Text();
+        }
+        EXPECT_FALSE(KTools::HoldsRunLock(job));
+        // Neither the lock nor this process's half-made file stays behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 0);
+    }
+    KTools::SetRunLockLinkFaultForTest(0);
+    KTools::SetRunLockCreateFaultForTest(0);
+    settings.RemoveEntry(KTools::kLockSettingsSection, KTools::kAllowUnlockedKey);
+    EXPECT_NO_THROW(KTools::HoldRunLock(job));
+    EXPECT_TRUE(KTools::HoldsRunLock(job));
+    KTools::ReleaseRunLock(job);
+    EXPECT_FALSE(KTools::HoldsRunLock(job));
+    EXPECT_FALSE(std::ifstream(KTools::RunLockFile(job)).good());
+}
+
+// A process killed between writing its half-made lock file and linking it leaves
+// `<lock>.<pid>.new`: the next lock of the job removes those of processes that are gone and keeps
+// those of live ones and the fresh ones that name no one (another host's being written).
+TEST(RunLock, HalfMadeLockFilesOfEndedProcessesAreRemoved)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = KelTest::TempDir("run_lock_leftovers");
+    const std::string job = dir + "/job";
+    const std::string lock = KTools::RunLockFile(job);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const pid_t parent = ::getppid();
+    const std::string goneText = "pid=" + std::to_string(gone) + "\nhost=" + host + "\nstart=1\nstarted=then\n";
+    const std::string liveStart = [&] {
+        std::ifstream in("/proc/" + std::to_string(parent) + "/stat");
+        std::string text;
+        std::getline(in, text);
+        std::istringstream fields(text.substr(text.rfind(')') + 1));
+        std::string field;
+        for (int i = 3; i <= 22; ++i) fields >> field;
+        return field;
+    }();
+    const std::string liveText =
+        "pid=" + std::to_string(parent) + "\nhost=" + host + "\nstart=" + liveStart + "\nstarted=now\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string text;
+        bool old;  // written long ago
+        bool removed;
+    };
+    const Case cases[] = {
+        {"names a process that is gone", lock + "." + std::to_string(gone) + ".new", goneText, false, true},
+        {"names a live process", lock + "." + std::to_string(parent) + ".new", liveText, false, false},
+        {"empty, long ago, no such process", lock + ".999999990.new", "", true, true},
+        {"empty, just written", lock + ".999999991.new", "", false, false},
+        {"another host's", lock + "." + std::to_string(gone) + "7.new",
+         "pid=" + std::to_string(gone) + "7\nhost=elsewhere.invalid\nstart=1\nstarted=then\n", true, false},
+        {"another job's", dir + "/other.kel-lock." + std::to_string(gone) + ".new", goneText, true, false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(c.file) << c.text;
+        if (c.old) fs::last_write_time(c.file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    KelTest::LogCapture log;
+    KTools::HoldRunLock(job);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::exists(c.file), !c.removed);
+    }
+    EXPECT_EQ(log.Count("which has ended"), 2) << log.Text();
+    KTools::ReleaseRunLocks();
+}

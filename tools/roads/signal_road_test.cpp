@@ -1,5 +1,6 @@
-// A run stopped by a signal, and two runs of one job at once, on the batch program and on a
-// Python script using PyKEL, as a scheduler or a second terminal does it. The last good case is
+// A run stopped by a signal, two runs of one job at once, and a batch run on a case a Python
+// session holds, on the batch program and on a Python script using PyKEL, as a scheduler or a
+// second terminal does it. The last good case is
 // the batch road's (roads.kcl's database, deck, results and SIF table, the fixture
 // demo_road_batch), copied into a fresh folder per trial; each trial solves it again with the
 // ABAQUS stand-in on ccx and sends SIGTERM to the program at a random moment of the solve. Then
@@ -202,6 +203,57 @@ TEST(SignalRoad, SigtermToTheBatchProgramMidSolveEndsTheCodeAndLeavesTheLastGood
 TEST(SignalRoad, SigtermToAPythonScriptMidSolveEndsTheCodeAndLeavesTheLastGoodCase)
 {
     SignalTrials("python", {KEL_SYSTEM_PYTHON3, "rerun.py"});
+}
+
+// A Python session that has the last good case open, as the GUI would, holds it: a batch run of
+// the case meanwhile is refused at its open naming the session's process, and once the session
+// closes the case the same run opens it.
+TEST(SignalRoad, ABatchRunOnACaseAPythonSessionHoldsIsRefusedNamingItUntilTheSessionCloses)
+{
+    const fs::path folder = GoodCaseFolder("session_holds");
+    std::ofstream(folder / "session.py")
+        << "import os, time\n"
+           "import PyKEL\n"
+           "kel = PyKEL.KELApp()\n"
+           "kel.OpenFdbModel(file_name='roads.fdb', mesh_file='roads.inp')\n"
+           "open('session.pid', 'w').write(str(os.getpid()))\n"
+           "deadline = time.time() + 120\n"
+           "while not os.path.exists('close.now') and time.time() < deadline:\n"
+           "    time.sleep(0.05)\n"
+           "kel.CloseModel()\n"
+           "open('closed', 'w').write('closed')\n"
+           "while not os.path.exists('end.now') and time.time() < deadline:\n"
+           "    time.sleep(0.05)\n";
+    const pid_t session = KelTest::StartProgram({KEL_SYSTEM_PYTHON3, "session.py"}, folder.string(),
+                                                (folder / "session.out").string(), Environment(folder));
+    ASSERT_GT(session, 0);
+    const auto waitFor = [&](const char* file) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!fs::exists(folder / file) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fs::exists(folder / file);
+    };
+    ASSERT_TRUE(waitFor("session.pid")) << KelTest::ReadWholeFile(folder / "session.out");
+    ASSERT_EQ(ReadPid(folder / "session.pid"), session);
+
+    const int refused = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "check.kcl"}, folder.string(),
+                                            (folder / "refused.out").string(), Environment(folder));
+    const std::string said = KelTest::ReadWholeFile(folder / "refused.out");
+    EXPECT_EQ(refused, 5) << said;
+    EXPECT_NE(said.find("roads is held by another run: process " + std::to_string(session) + " on host "),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(folder / "check_sif.csv"));
+
+    std::ofstream(folder / "close.now") << "close";
+    EXPECT_TRUE(waitFor("closed")) << KelTest::ReadWholeFile(folder / "session.out");
+    const int opened = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "check.kcl"}, folder.string(),
+                                           (folder / "opened.out").string(), Environment(folder));
+    EXPECT_EQ(opened, 0) << KelTest::ReadWholeFile(folder / "opened.out");
+    std::ofstream(folder / "end.now") << "end";
+    int status = 0;
+    ASSERT_EQ(::waitpid(session, &status, 0), session);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << KelTest::ReadWholeFile(folder / "session.out");
 }
 
 // Two batch programs started together on one job: one solves, the other stops at once naming

@@ -1,6 +1,7 @@
 #include "translators/common/deck_numbers.hpp"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ktools/base/c_numbers.hpp"
@@ -76,6 +77,9 @@ FieldForm Parse(std::string_view text, Exponents exponents, double& value)
     }
     if (at != text.size()) return FieldForm::kNotANumber;
     const double magnitude = KTools::AtofC(number);
+    // Below the normal range the value is 0 or keeps only some of the digits written.
+    const bool nonzeroDigits = number.substr(0, number.find('e')).find_first_of("123456789") != std::string::npos;
+    if (nonzeroDigits && magnitude < std::numeric_limits<double>::min()) return FieldForm::kUnderflow;
     value = negative ? -magnitude : magnitude;
     return FieldForm::kNumber;
 }
@@ -88,7 +92,18 @@ KTools::String NonFiniteField::Reason() const
 
 KTools::String NotANumberField::Reason() const
 {
+    const std::string_view field(text.CStr());
+    const std::size_t digit = field.find_first_not_of("+-");
+    if (digit != std::string_view::npos && field.size() > digit + 1 && field[digit] == '0' &&
+        (field[digit + 1] == 'x' || field[digit + 1] == 'X'))
+        return KTools::String::Format("field \"%s\" is not a number (hexadecimal numbers are not read)", text.CStr());
     return KTools::String::Format("field \"%s\" is not a number", text.CStr());
+}
+
+KTools::String UnderflowField::Reason() const
+{
+    return KTools::String::Format(
+        "field \"%s\" is too small for a double (below 2.2e-308, it would not read as written)", text.CStr());
 }
 
 double Real(const KTools::String& text, Exponents exponents)
@@ -97,6 +112,7 @@ double Real(const KTools::String& text, Exponents exponents)
     switch (Parse(std::string_view(text.CStr(), static_cast<std::size_t>(text.Length())), exponents, value)) {
     case FieldForm::kNumber: return Finite(value, text);
     case FieldForm::kNonFinite: throw NonFiniteField{KTools::TrimBlanks(text)};
+    case FieldForm::kUnderflow: throw UnderflowField{KTools::TrimBlanks(text)};
     case FieldForm::kNotANumber: break;
     }
     throw NotANumberField{KTools::TrimBlanks(text)};

@@ -8,9 +8,11 @@
 // A field with anything else ("-10abc", "1e", "0x10", "1 2") is refused where it stands rather
 // than read as its leading number, and so is a number that is not finite ("nan", "inf", or
 // beyond the double range, 1e400): carried into a model such a value fails far away, in the
-// mesher or in a solve that grows without end, or silently gives another load. Underflow reads
-// zero. The readers hand a field to Real; the reader's pass catches BadField and fails through
-// its file stack, which names the file and the line, the reason names the field.
+// mesher or in a solve that grows without end, or silently gives another load. So is a number
+// that underflows (1e-400 would read 0, 1e-310 keeps only a few of its digits): a nonzero value
+// the deck wrote does not become another one. The readers hand a field to Real; the reader's
+// pass catches BadField and fails through its file stack, which names the file and the line,
+// the reason names the field.
 #include <string_view>
 
 #include "ktools/base/except.hpp"
@@ -18,9 +20,10 @@
 
 namespace DeckNumbers {
 
-/// A real field the rule refuses. `text` is the field as the deck wrote it, blanks trimmed.
+/// A real field the rule refuses. `text` is the field as the deck wrote it, blanks trimmed; what()
+/// is the Reason(), which each kind sets as it is made.
 struct BadField : KTools::TextError {
-    explicit BadField(const KTools::String& field) : text(field) {}
+    explicit BadField(const KTools::String& field) : TextError(field), text(field) {}
     KTools::String text;
     /// The sentence that names the field and why it is refused.
     virtual KTools::String Reason() const = 0;
@@ -28,15 +31,22 @@ struct BadField : KTools::TextError {
 
 /// A field whose number is not finite.
 struct NonFiniteField : BadField {
-    using BadField::BadField;
+    explicit NonFiniteField(const KTools::String& field) : BadField(field) { message = Reason(); }
     /// "field \"<text>\" is not a finite number (nan, inf or beyond the range of a double)".
     KTools::String Reason() const override;
 };
 
 /// A field that is not one number: characters after it, a cut-off exponent, no digits.
 struct NotANumberField : BadField {
-    using BadField::BadField;
-    /// "field \"<text>\" is not a number".
+    explicit NotANumberField(const KTools::String& field) : BadField(field) { message = Reason(); }
+    /// "field \"<text>\" is not a number", and for "0x..." that hexadecimal is not read.
+    KTools::String Reason() const override;
+};
+
+/// A field whose nonzero number is below the smallest normal double (2.2e-308).
+struct UnderflowField : BadField {
+    explicit UnderflowField(const KTools::String& field) : BadField(field) { message = Reason(); }
+    /// "field \"<text>\" is too small for a double (below 2.2e-308, it would not read as written)".
     KTools::String Reason() const override;
 };
 
@@ -50,13 +60,14 @@ enum class Exponents {
 enum class FieldForm {
     kNumber,    ///< a number, or all blank (0): `value` is set, finite or not (1e400 reads inf)
     kNonFinite, ///< "nan", "inf" or "infinity", any case, with an optional sign
+    kUnderflow, ///< a nonzero number below the smallest normal double: `value` is not set
     kNotANumber,
 };
 
 /// Reads `text` by the rule; `value` is set for kNumber only.
 FieldForm Parse(std::string_view text, Exponents exponents, double& value);
 
-/// The value of the real field `text`; throws NotANumberField or NonFiniteField.
+/// The value of the real field `text`; throws NotANumberField, NonFiniteField or UnderflowField.
 double Real(const KTools::String& text, Exponents exponents = Exponents::kLettered);
 
 /// `value`, which `text` reads as; throws NonFiniteField when it is not finite.

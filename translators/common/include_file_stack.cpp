@@ -30,6 +30,8 @@ const char* FailureFormat(Failure failure)
         return "Include file includes itself: %s";
     case kTooDeep:
         return "Include files nested deeper than %d: %s";
+    case kTooManyFiles:
+        return "Include files past %d in one read: %s";
     case kCannotOpen:
         break;
     }
@@ -42,6 +44,7 @@ KTools::String FailureText(Failure failure, const KTools::String& name, bool tra
 {
     const char* format = translate ? KTools::Translate(FailureFormat(failure)) : FailureFormat(failure);
     if (failure == kTooDeep) return KTools::String::Format(format, kMaxDepth, name.CStr());
+    if (failure == kTooManyFiles) return KTools::String::Format(format, kMaxFiles, name.CStr());
     return KTools::String::Format(format, name.CStr());
 }
 
@@ -50,12 +53,15 @@ void WarnFailure(Failure failure, const KTools::String& name)
     const char* format = KTools::Translate(FailureFormat(failure));
     if (failure == kTooDeep)
         KTools::Logger::Instance().Warning(format, kMaxDepth, name.CStr());
+    else if (failure == kTooManyFiles)
+        KTools::Logger::Instance().Warning(format, kMaxFiles, name.CStr());
     else
         KTools::Logger::Instance().Warning(format, name.CStr());
 }
 
 std::optional<Failure> Admit(bool found, const KTools::String& openedName,
-                             const KTools::List<KTools::String>& openIdentities, KTools::String& identity)
+                             const KTools::List<KTools::String>& openIdentities, int filesOpened,
+                             KTools::String& identity)
 {
     if (!found) return kCannotOpen;
     // A file that includes itself, directly or through others, would nest until the process runs
@@ -64,6 +70,7 @@ std::optional<Failure> Admit(bool found, const KTools::String& openedName,
     for (const KTools::String& open : openIdentities)
         if (open == identity) return kIncludeCycle;
     if (openIdentities.Count() >= kMaxDepth) return kTooDeep;
+    if (filesOpened >= kMaxFiles) return kTooManyFiles;
     return std::nullopt;
 }
 

@@ -24,17 +24,22 @@ namespace IncludeFiles {
 /// grow with each level before the process runs out of files.
 constexpr int kMaxDepth = 64;
 
+/// Most files one pass opens in all, each open of a file counted: a tree that includes a file
+/// twice per level doubles with each level, and 16 levels are 65536 files.
+constexpr int kMaxFiles = 10000;
+
 /// Why a file could not join a stack of open files.
 enum Failure : int {
     kCannotOpen = 0,    ///< no name tried could be opened as a regular file
     kIncludeCycle = 1,  ///< the file is already open further down the stack
     kTooDeep = 2,       ///< more than kMaxDepth files would be open at once
+    kTooManyFiles = 3,  ///< the pass would open more than kMaxFiles files in all
 };
 
 /// A file could not be opened, or an include would nest without end. Code 140 ("Error reading
-/// file"), the name as detail; `fileName` is the name as the caller or the include line asked for
-/// it. `Stack` keeps the errors of the readers' stacks apart, so that each is caught by its own
-/// type.
+/// file"); the detail is the name, or for the other failures their text (FailureText: a cycle
+/// names its files); `fileName` is the name as the caller or the include line asked for it.
+/// `Stack` keeps the errors of the readers' stacks apart, so that each is caught by its own type.
 template <class Stack>
 class OpenError : public KTools::ExceptBase {
 public:
@@ -42,8 +47,11 @@ public:
     using enum Failure;
     static constexpr int kCode = 140;
 
-    explicit OpenError(const KTools::String& requestedName, Reason why = kCannotOpen)
-        : KTools::ExceptBase(kCode, requestedName), fileName(requestedName), reason(why)
+    explicit OpenError(const KTools::String& requestedName, Reason why = kCannotOpen,
+                       const KTools::String& failureText = KTools::String())
+        : KTools::ExceptBase(kCode, failureText.IsEmpty() ? requestedName : failureText),
+          fileName(requestedName),
+          reason(why)
     {
     }
     const KTools::String& FileName() const { return fileName; }
@@ -77,19 +85,21 @@ public:
 };
 
 /// The warning of `failure` for the requested `name`: "Error reading file: %s", "Include file
-/// includes itself: %s" or "Include files nested deeper than %d: %s" (with kMaxDepth), its format
-/// text passed through the translation catalogue when `translate` is set.
+/// includes itself: %s" (`name` the cycle, "a.inp -> b.inp -> a.inp"), "Include files nested
+/// deeper than %d: %s" (with kMaxDepth) or "Include files past %d in one read: %s" (with
+/// kMaxFiles), its format text passed through the translation catalogue when `translate` is set.
 KTools::String FailureText(Failure failure, const KTools::String& name, bool translate);
 
 /// Logs the warning of `failure` for `name` (FailureText, translated) as the logger formats it.
 void WarnFailure(Failure failure, const KTools::String& name);
 
 /// Whether the file opened under `openedName` (`found` false when the search opened none) may
-/// join the open files `openIdentities`: the failure, or none with the file's identity in
-/// `identity` (its canonical path when it can be made, else absolute, else the name). Logs
-/// nothing.
+/// join the open files `openIdentities`, after `filesOpened` files the pass opened before: the
+/// failure, or none, with the file's identity in `identity` (its canonical path when it can be
+/// made, else absolute, else the name). Logs nothing.
 std::optional<Failure> Admit(bool found, const KTools::String& openedName,
-                             const KTools::List<KTools::String>& openIdentities, KTools::String& identity);
+                             const KTools::List<KTools::String>& openIdentities, int filesOpened,
+                             KTools::String& identity);
 
 template <class Iterator>
 class FileStack {
@@ -105,6 +115,8 @@ public:
     const KTools::List<KTools::String>& FileNames() const { return names; }
     /// Directory of the file opened last (empty for a bare file name); kept when it is closed.
     const KTools::String& Directory() const { return directory; }
+    /// Files the pass opened so far, the closed ones too.
+    int FilesOpened() const { return filesOpened; }
 
 protected:
     FileStack() = default;
@@ -116,14 +128,26 @@ protected:
 
     /// Pushes the file that the search opened into `stream` under `openedName`, with the iterator
     /// `makeIterator(std::istream&)` builds on it, when Admit lets it join; else answers the
-    /// failure, and the stack is unchanged.
+    /// failure (for a cycle, FailedCycle names it), and the stack is unchanged.
     template <class MakeIterator>
     std::optional<Failure> Push(std::unique_ptr<std::ifstream> stream, const KTools::String& openedName,
                                 MakeIterator&& makeIterator)
     {
         KTools::String identity;
-        const std::optional<Failure> failure = Admit(stream != nullptr, openedName, identities, identity);
+        const std::optional<Failure> failure =
+            Admit(stream != nullptr, openedName, identities, filesOpened, identity);
+        if (failure == kIncludeCycle) {
+            // The files from the first open of this one to the include that opens it again.
+            failedCycle = KTools::String();
+            bool inCycle = false;
+            for (int i = 0; i < identities.Count(); ++i) {
+                inCycle = inCycle || identities[i] == identity;
+                if (inCycle) failedCycle += names[i] + " -> ";
+            }
+            failedCycle += openedName;
+        }
         if (failure) return failure;
+        ++filesOpened;
         std::unique_ptr<Iterator> iterator = makeIterator(static_cast<std::istream&>(*stream));
         directory = openedName.DirName();
         streams.Append(std::move(stream));
@@ -133,16 +157,25 @@ protected:
         return std::nullopt;
     }
 
+    /// The files of the cycle the last Push refused, "a.inp -> b.inp -> a.inp".
+    const KTools::String& FailedCycle() const { return failedCycle; }
+    /// What a failure of Push names: the cycle, or else the requested name.
+    KTools::String FailureSubject(Failure failure, const KTools::String& requestedName) const
+    {
+        return failure == kIncludeCycle ? failedCycle : requestedName;
+    }
+
     /// Push, and on a failure logs its warning (WarnFailure) and throws `Error(requestedName,
-    /// failure)`.
+    /// failure, its text)`.
     template <class Error, class MakeIterator>
     void PushOrThrow(const KTools::String& requestedName, std::unique_ptr<std::ifstream> stream,
                      const KTools::String& openedName, MakeIterator&& makeIterator)
     {
         const std::optional<Failure> failure = Push(std::move(stream), openedName, makeIterator);
         if (!failure) return;
-        WarnFailure(*failure, requestedName);
-        throw Error(requestedName, *failure);
+        const KTools::String subject = FailureSubject(*failure, requestedName);
+        WarnFailure(*failure, subject);
+        throw Error(requestedName, *failure, *failure == kCannotOpen ? KTools::String() : FailureText(*failure, subject, false));
     }
 
     /// Closes the top file. List::Remove keeps the slot's object, so it is released here.
@@ -192,6 +225,8 @@ private:
     KTools::List<KTools::String> names;       ///< the names the files were opened under
     KTools::List<KTools::String> identities;  ///< canonical paths of the open files, for cycles
     KTools::String directory;
+    int filesOpened = 0;         ///< every file the pass opened, for the kMaxFiles bound
+    KTools::String failedCycle;  ///< the cycle the last Push refused
     std::unique_ptr<std::istringstream> endStream;  ///< behind TopOrEnd() on an empty stack
     std::unique_ptr<Iterator> endIterator;
 };

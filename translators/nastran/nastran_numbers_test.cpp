@@ -118,14 +118,8 @@ TEST(NastranNumbers, CardFieldTable)
             ASSERT_NE(model.FindNode(2), nullptr);
             EXPECT_EQ(model.FindNode(2)->position.x, n.nastran.value);
         } catch (const NastranFileStack::FormatError& e) {
-            const std::string why = n.nastran.outcome == KelTest::DeckNumberOutcome::kNotANumber ? "\" is not a number"
-                                    : n.nastran.outcome == KelTest::DeckNumberOutcome::kNonFinite
-                                        ? "\" is not a finite number"
-                                        : "(no refusal)";
-            EXPECT_EQ(std::string(e.Text().CStr()), path + ", line 3: field \"" + n.text + why +
-                                                          (n.nastran.outcome == KelTest::DeckNumberOutcome::kNonFinite
-                                                               ? " (nan, inf or beyond the range of a double)"
-                                                               : ""));
+            EXPECT_EQ(std::string(e.Text().CStr()),
+                      path + ", line 3: " + KelTest::DeckNumberRefusal(n.text, n.nastran.outcome));
         }
     }
     // Fixed fields hold the same forms.

@@ -340,6 +340,8 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     caseDatabase = fileName;
     // Saved: a second save in a row leaves the model saved too.
     modelState &= ~kStateChanged;
+    // The case is on the disk whole: the session no longer keeps other programs off it.
+    ReleaseSessionLocks();
 }
 
 void KELCore::SaveMeshModel(const String& fileName, int modelType, const List<AnalysisFlags>& flags)

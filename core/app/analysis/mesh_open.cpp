@@ -107,6 +107,7 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
         recorder.EndCommand();
     }
     ResetState();
+    ReleaseSessionLocks();  // the database that was open is closed
     modelState = 0;
     try {
         // Retained nodes: the list given, else the file's block.

@@ -196,6 +196,7 @@ void KELCore::CloseModel()
         recorder.EndCommand();
     }
     ResetState();
+    ReleaseSessionLocks();
 }
 
 void KELCore::GrowCrack(const SifCompParams& sif, const GrowthVariables& variables, const TemplateParams& templates,

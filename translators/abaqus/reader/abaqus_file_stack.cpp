@@ -319,7 +319,10 @@ void AbaqusFileStack::Settle()
         try {
             OpenFile(name);
         } catch (const FileOpenError& error) {
-            throw FileOpenError(FileNames()[0], error.reason);
+            // Carries the main file's name, and the failure's own text where it is more than a
+            // name (a cycle, a bound).
+            throw FileOpenError(FileNames()[0], error.reason,
+                                error.reason == FileOpenError::kCannotOpen ? KTools::String() : error.Message());
         }
         // The include's first line is current; it may itself be an include, or the include
         // may hold no line at all.

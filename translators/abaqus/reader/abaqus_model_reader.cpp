@@ -773,7 +773,10 @@ bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int 
     } catch (const ReservedMap::Ambiguous& error) {
         ReportFailure(fileName, String::Format("ambiguous parameter %s in: %s", error.text.CStr(), files.Line().CStr()));
     } catch (const AbaqusFileStack::FileOpenError& error) {
-        ReportFailure(fileName, String::Format("cannot open file %s", error.fileName.CStr()));
+        if (error.reason == AbaqusFileStack::FileOpenError::kCannotOpen)
+            ReportFailure(fileName, String::Format("cannot open file %s", error.fileName.CStr()));
+        else
+            ReportFailure(fileName, error.Message());
     } catch (const AbaqusFileStack::FormatError& error) {
         // The error names the file and line itself (an include's, when the line is there).
         AbaqusModelReader::Warn("Error reading .inp file ");

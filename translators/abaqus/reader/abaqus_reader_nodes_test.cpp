@@ -47,15 +47,9 @@ TEST(AbaqusReadNode, NumberFieldTable)
             EXPECT_EQ(node->position.x, n.lettered.value);
             break;
         }
-        case KelTest::DeckNumberOutcome::kNotANumber:
+        default:
             EXPECT_FALSE(read);
-            EXPECT_NE(log.Text().find(std::string("deck.inp, line 3: field \"") + n.text + "\" is not a number"),
-                      std::string::npos)
-                << log.Text();
-            break;
-        case KelTest::DeckNumberOutcome::kNonFinite:
-            EXPECT_FALSE(read);
-            EXPECT_NE(log.Text().find(std::string("deck.inp, line 3: field \"") + n.text + "\" is not a finite number"),
+            EXPECT_NE(log.Text().find("deck.inp, line 3: " + KelTest::DeckNumberRefusal(n.text, n.lettered.outcome)),
                       std::string::npos)
                 << log.Text();
             break;

@@ -7,15 +7,17 @@
 #include "ktools/io/file_iterator_csv.hpp"
 #include "ktools/io/logger.hpp"
 
-AnsysFileStack::FileOpenError::FileOpenError(const KTools::String& requestedName, Reason why)
-    : fileName(requestedName), reason(why)
+AnsysFileStack::FileOpenError::FileOpenError(const KTools::String& requestedName, Reason why,
+                                             const KTools::String& failureSubject)
+    : fileName(requestedName), reason(why), subject(failureSubject.IsEmpty() ? requestedName : failureSubject)
 {
+    message = Text();
 }
 
 KTools::String AnsysFileStack::FileOpenError::Text() const
 {
     if (reason == kCannotOpen) return KTools::String::Format("Cannot open file: %s", fileName.CStr());
-    return IncludeFiles::FailureText(reason, fileName, false);
+    return IncludeFiles::FailureText(reason, subject, false);
 }
 
 void AnsysFileStack::OpenOne(const KTools::String& path)
@@ -28,11 +30,13 @@ void AnsysFileStack::OpenOne(const KTools::String& path)
         Push(std::move(stream), name, [](std::istream& input) { return std::make_unique<AnsysFileIterator>(input); });
     if (failure) {
         // One warning per failure; an include's names the /INPUT line that asked for it.
-        FileOpenError error(path, *failure);
-        const KTools::String message = IncludeFiles::FailureText(*failure, path, true);
+        FileOpenError error(path, *failure, FailureSubject(*failure, path));
+        const KTools::String message = IncludeFiles::FailureText(*failure, error.subject, true);
         if (Depth() > 0) {
             error.includingFile = FileName();
             error.lineNumber = LineNumber();
+            error.message = KTools::String::Format("%s, line %d: %s", error.includingFile.CStr(), error.lineNumber,
+                                                   error.Text().CStr());
             KTools::Logger::Instance().Warning("%s, line %d: %s", error.includingFile.CStr(), error.lineNumber,
                                                message.CStr());
         } else {

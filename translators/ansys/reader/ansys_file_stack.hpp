@@ -21,13 +21,18 @@ public:
         using Reason = IncludeFiles::Failure;
         using enum IncludeFiles::Failure;
 
-        explicit FileOpenError(const KTools::String& requestedName, Reason why = kCannotOpen);
+        /// `failureSubject`: what the failure names when not the requested name (a cycle's files).
+        explicit FileOpenError(const KTools::String& requestedName, Reason why = kCannotOpen,
+                               const KTools::String& failureSubject = KTools::String());
 
-        /// A plain-language description of the failure naming the file ("Cannot open file: x").
+        /// A plain-language description of the failure naming the file ("Cannot open file: x",
+        /// "Include file includes itself: a.cdb -> b.inp -> a.cdb"); what() is the same text,
+        /// after the /INPUT line's file and line for an include.
         KTools::String Text() const;
 
         KTools::String fileName;
         Reason reason;
+        KTools::String subject;  ///< what the failure names: `fileName`, or a cycle's files
         KTools::String includingFile;  ///< for an include: the file of its /INPUT line; else empty
         int lineNumber = 0;            ///< for an include: the number of its /INPUT line; else 0
     };

@@ -305,6 +305,7 @@ TEST(AnsysFileStack, IncludeCyclesAndRunawayNestingAreRefused)
         std::string deck;
         const char* failingName;
         int reason;
+        std::string warned;  // the end of the one warning: a cycle's files, else the name
     };
     const std::string self = dir.Write("self.cdb", "S1\n/INPUT,self,cdb\nS3\n");
     dir.Write("ring_b.inp", "B1\n/INPUT,ring_c,inp\n");
@@ -315,10 +316,13 @@ TEST(AnsysFileStack, IncludeCyclesAndRunawayNestingAreRefused)
         dir.Write("deep" + std::to_string(i) + ".inp", "L\n/INPUT,deep" + std::to_string(i + 1) + ",inp\n");
     const std::string deep = dir.Write("deep.cdb", "D\n/INPUT,deep1,inp\n");
     const std::string deepest = "deep" + std::to_string(AnsysFileStack::kMaxDepth) + ".inp";
+    const std::string b = dir.Path() + "/ring_b.inp", c = dir.Path() + "/ring_c.inp";
     const Case cases[] = {
-        {"includes itself", self, "self.cdb", AnsysFileStack::FileOpenError::kIncludeCycle},
-        {"includes itself through two others", ring, "./ring_a.cdb", AnsysFileStack::FileOpenError::kIncludeCycle},
-        {"nests too deep", deep, deepest.c_str(), AnsysFileStack::FileOpenError::kTooDeep},
+        {"includes itself", self, "self.cdb", AnsysFileStack::FileOpenError::kIncludeCycle,
+         "Include file includes itself: " + self + " -> " + self},
+        {"includes itself through two others", ring, "./ring_a.cdb", AnsysFileStack::FileOpenError::kIncludeCycle,
+         "Include file includes itself: " + ring + " -> " + b + " -> " + c + " -> " + ring},
+        {"nests too deep", deep, deepest.c_str(), AnsysFileStack::FileOpenError::kTooDeep, deepest},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,9 +336,11 @@ TEST(AnsysFileStack, IncludeCyclesAndRunawayNestingAreRefused)
             EXPECT_EQ(std::string(e.fileName.CStr()), c.failingName);
             EXPECT_EQ(e.reason, c.reason);
             EXPECT_FALSE(e.Text().IsEmpty());
+            // What a user's box shows: the failure itself, never a bare "std::exception".
+            EXPECT_NE(std::string(e.what()).find(c.warned), std::string::npos) << e.what();
         }
         EXPECT_LE(stack.Depth(), AnsysFileStack::kMaxDepth);
-        EXPECT_EQ(log.Warnings(c.failingName), 1);
+        EXPECT_EQ(log.Warnings(c.warned), 1) << log.Text();
     }
 }
 

@@ -105,10 +105,7 @@ TEST(AnsysDeckNumbers, CommandAndBlockFieldTable)
                 EXPECT_NE(n.lettered.outcome, KelTest::DeckNumberOutcome::kValue) << e.reason.CStr();
                 EXPECT_EQ(std::string(e.fileName.CStr()), path);
                 EXPECT_EQ(e.lineNumber, form.line);
-                const std::string why = n.lettered.outcome == KelTest::DeckNumberOutcome::kNonFinite
-                                            ? "\" is not a finite number (nan, inf or beyond the range of a double)"
-                                            : "\" is not a number";
-                EXPECT_EQ(std::string(e.reason.CStr()), "field \"" + text + why);
+                EXPECT_EQ(std::string(e.reason.CStr()), KelTest::DeckNumberRefusal(text, n.lettered.outcome));
             }
         }
     }
