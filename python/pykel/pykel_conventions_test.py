@@ -71,12 +71,13 @@ ERRORS = [
     # Growth without a model is the core's error, never a call that returns as if it had grown.
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=0, file_name="run.inp"), PyKEL.Error, 151,
      "Cannot compute SIF's because there is no mesh data"),
-    # A step type the growth plan does not take names the keyword and its text; an empty one keeps
-    # the plan's own, and the growth reaches the core.
-    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="linear"), PyKEL.Error, 0,
-     "step_type: linear"),
+    # A step type the growth plan does not take: the batch road's lines (the keyword, its text and
+    # the words it takes) and its status 3; an empty one keeps the plan's own, and the growth
+    # reaches the core.
+    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="linear"), PyKEL.Error, 3,
+     "Parameter Error: \n    step_type: linear\n    step_type takes one of: SCONST, LINEAR, SUSER, COMPUTED"),
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="SCONSTX"), PyKEL.Error,
-     0, "step_type: SCONSTX"),
+     3, "Parameter Error: \n    step_type: SCONSTX\n    step_type takes one of: SCONST, LINEAR, SUSER, COMPUTED"),
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type=""), PyKEL.Error, 151,
      "Cannot compute SIF's because there is no mesh data"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]]), TypeError, None,
@@ -132,6 +133,27 @@ def test_the_core_warnings_are_python_warnings(kel):
         warnings.simplefilter("error", PyKEL.CoreWarning)
         with pytest.raises(PyKEL.CoreWarning, match="Set growth parameters"):
             kel.CheckGrowthStatus()
+
+
+def test_a_warning_reaches_the_script_while_its_command_runs(kel, caplog):
+    # The table's warning comes before the table is written, and the progress logged before it
+    # comes before it too: the script sees each when the core says it, not at the command's end.
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata", "records",
+                           "crack_growth.fcg")
+    kel.ReadFullGrowthHist(file_name=fixture)
+    seen = []
+
+    def show(message, category, filename, lineno, file=None, line=None):
+        seen.append(("warning", str(message), os.path.exists("k.txt"), len(caplog.records)))
+
+    with warnings.catch_warnings(), caplog.at_level(logging.INFO, logger="PyKEL"):
+        warnings.simplefilter("always")
+        warnings.showwarning = show
+        kel.WriteSif(file_name="k.txt", flags=["COMMA"])
+    assert os.path.exists("k.txt")
+    assert [r.getMessage() for r in caplog.records] == ["Write Sif File (k.txt)"]
+    assert seen == [("warning", "WriteSif (k.txt): no column was asked for, so the table holds only the front "
+                     "coordinate NCoord; name the columns with flags, such as flags=[KI, KII, KIII]", False, 1)]
 
 
 def test_the_progress_goes_to_the_logging_module_when_asked_for(kel, caplog):
