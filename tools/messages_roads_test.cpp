@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,79 @@ TEST(MessagesRoads, PythonRaisesTheSameLinesWithTheSameCode)
             EXPECT_NE(out.find("\n    " + c.keyword + ": "), std::string::npos) << out;
         }
     }
+}
+
+// A program that runs for a while and then fails, as the analysis code of a settings section:
+// the folder's slow_abaqus. Without a version in the section the run warns first.
+fs::path SlowCodeFolder(const std::string& name)
+{
+    const fs::path folder = fs::path(KEL_MESSAGES_ROADS_DIR) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(KEL_TESTDATA_DIR) / "standins/cube_tension.inp", folder / "cube.inp");
+    KelTest::WriteFile((folder / "slow_abaqus").string(), "#!/bin/sh\nsleep 12\nexit 1\n");
+    fs::permissions(folder / "slow_abaqus", fs::perms::owner_all);
+    KelTest::WriteFile((folder / "kelvane.ini").string(),
+                       "[kel_abaqus]\nexecutable=" + (folder / "slow_abaqus").string() + "\n");
+    return folder;
+}
+
+const char* const kStillRunning = "Program slow_abaqus is still running (10 s)";
+const char* const kVersionUnset = "[kel_abaqus] version";
+
+// The batch road says in its log, as the run goes, that the program is still running, after the
+// warning that came before the run.
+TEST(MessagesRoads, TheBatchLogSaysALongRunIsStillRunningAfterTheWarningBeforeIt)
+{
+    const fs::path folder = SlowCodeFolder("batch_slow");
+    KelTest::WriteFile((folder / "case.kcl").string(),
+                       "OpenMeshModel(model_type=ABAQUS, file_name='cube.inp')\n"
+                       "RunAnalysis(model_type=ABAQUS, file_name='cube_run.fdb')\n");
+    const int status = KelTest::RunProgram({KEL_BATCH_EXE, "case.kcl"}, folder.string(), (folder / "out.txt").string(),
+                                           Environment(folder), (folder / "err.txt").string());
+    EXPECT_EQ(status, 5) << KelTest::ReadWholeFile(folder / "err.txt");
+    const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+    const std::size_t note = log.find(kStillRunning);
+    ASSERT_NE(note, std::string::npos) << log;
+    EXPECT_EQ(log.find(kStillRunning, note + 1), std::string::npos) << log;
+    const std::size_t warning = log.find(kVersionUnset);
+    ASSERT_NE(warning, std::string::npos) << log;
+    EXPECT_LT(warning, note) << log;
+}
+
+// The Python road gives the same note on the script's logger, and the warning before the run
+// reaches the script before the note, not at the command's end.
+TEST(MessagesRoads, PythonGetsTheWarningBeforeTheStillRunningNote)
+{
+    const fs::path folder = SlowCodeFolder("python_slow");
+    KelTest::WriteFile((folder / "case.py").string(),
+                       "import logging, sys, warnings\n"
+                       "import PyKEL\n"
+                       "said = []\n"
+                       "class Keep(logging.Handler):\n"
+                       "    def emit(self, record): said.append('INFO ' + record.getMessage())\n"
+                       "logger = logging.getLogger('PyKEL')\n"
+                       "logger.setLevel(logging.INFO)\n"
+                       "logger.addHandler(Keep())\n"
+                       "warnings.simplefilter('always')\n"
+                       "warnings.showwarning = lambda m, *rest, **kw: said.append('WARNING ' + str(m))\n"
+                       "kel = PyKEL.KELApp()\n"
+                       "kel.OpenMeshModel(model_type='ABAQUS', file_name='cube.inp')\n"
+                       "try:\n"
+                       "    kel.RunAnalysis(model_type='ABAQUS', file_name='cube_run.fdb')\n"
+                       "except PyKEL.Error:\n"
+                       "    pass\n"
+                       "sys.stdout.write('\\n'.join(said))\n");
+    const int status = KelTest::RunProgram({KEL_SYSTEM_PYTHON3, "case.py"}, folder.string(),
+                                           (folder / "out.txt").string(), Environment(folder),
+                                           (folder / "err.txt").string());
+    const std::string out = KelTest::ReadWholeFile(folder / "out.txt");
+    ASSERT_EQ(status, 0) << out << KelTest::ReadWholeFile(folder / "err.txt");
+    const std::size_t note = out.find(std::string("INFO ") + kStillRunning);
+    ASSERT_NE(note, std::string::npos) << out;
+    const std::size_t warning = out.find(std::string("\nWARNING ") + kVersionUnset + " is not set");
+    ASSERT_NE(warning, std::string::npos) << out;
+    EXPECT_LT(warning, note) << out;
 }
 
 }  // namespace
