@@ -28,6 +28,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/platform.hpp"
 #include "ktools/io/run_lock.hpp"
+#include "ktools/io/settings.hpp"
 #include "ktools/io/stop_signals.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -412,6 +413,11 @@ CodeWrapper::JobCommand CodeWrapper::StepCommand(AnalysisOptions& options, const
     // The default command comes as text and as words: the words are started, the text recorded.
     bool builtCommand = false;
     if (options.command.IsEmpty()) {
+        // A statement without a command names no program either: the code's settings section
+        // does, on every road as in the setup dialog, so that the key the message sends the user
+        // to is the one read.
+        if (!NamesAProgram(options.executable))
+            options.executable = KTools::Settings::Instance().ReadString(settingsSection, "executable", "");
         // A default command without a program would start an empty name; a run that only
         // writes its files starts nothing.
         if (!options.file_only && !NamesAProgram(options.executable))

@@ -307,8 +307,9 @@ protected:
     /// The options' command; when they hold none, `buildDefault` builds the code's default into
     /// them and its words are started as built (a hand-written command is split). In a growth step
     /// every `prev_step_tag` in the text and the words becomes `step_tag`, and so does every other
-    /// step tag of its form (RetagSteps). A default that is to
-    /// run needs the options' executable: without one the run is refused (ExceptionBase 102 naming the missing
+    /// step tag of its form (RetagSteps). A default is built from the options' executable, or
+    /// when they name none from the "executable" of `settingsSection`; one that is to run needs
+    /// a program: without one the run is refused (ExceptionBase 102 naming the missing
     /// command and the "executable" key of `settingsSection`) before any file is written.
     static JobCommand StepCommand(AnalysisOptions& options, const char* settingsSection,
                                   const std::function<void()>& buildDefault, bool growth_step,

@@ -1666,8 +1666,10 @@ public:
     void WriteLinesAtomically(const KTools::String& fileName, const KTools::List<KTools::String>& lines) const;
     /// Runs `write` with the SIF values of method `sif` when it differs from the stored one:
     /// the history, the stored SIF parameters and the SIFs-computed bit are restored afterwards
-    /// whatever happens, and an error of the recomputation is raised.
-    void WriteSifFromMethod(const SifCompParams& sif, const std::function<void()>& write);
+    /// whatever happens, and an error of the recomputation is raised. The recomputation is
+    /// warned of first, naming the parameters `command` (writing `fileName`) differs in.
+    void WriteSifFromMethod(const char* command, const KTools::String& fileName, const SifCompParams& sif,
+                            const std::function<void()>& write);
 
     // ----- Fracture computation commands (fracture_commands.cpp) -----
     /// The named SIF computation options the script layer parses from a list of names.

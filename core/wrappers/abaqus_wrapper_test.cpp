@@ -313,10 +313,13 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
     }
     // No command and no program (a record without command=, a settings section whose
     // "executable" is empty): 102 naming both, before a deck is written or a program started.
+    KTools::Settings& settings = KTools::Settings::Instance();
+    const String standin = settings.ReadString("kel_abaqus", "executable", "");
     for (const char* executable : {"", "   ", "\"\""}) {
         SCOPED_TRACE(std::string("no program: [") + executable + "]");
         fs::remove(dir_ / "c b/beam.inp");
         options_.executable = executable;
+        settings.WriteString("kel_abaqus", "executable", executable);
         options_.command = String();
         const auto [code, text] = Raised([&] { Run(); });
         EXPECT_EQ(code, 102);
@@ -324,6 +327,7 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
         EXPECT_FALSE(fs::exists(dir_ / "c b/beam.inp"));
         EXPECT_EQ(fs::current_path(), dir_);
     }
+    settings.WriteString("kel_abaqus", "executable", standin);
     {
         // A run that only writes its files starts nothing: it needs no program.
         SCOPED_TRACE("file only without a program");

@@ -12,7 +12,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/platform.hpp"
+#include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/fem/structured_block.hpp"
@@ -64,6 +66,62 @@ TEST(CodeWrapperTypes, FactoryAndNames)
     EXPECT_EQ(S(KCore::ModelTypeName(1)), "");
     EXPECT_EQ(S(KCore::ModelTypeName(0)), "");
     for (const char* bad : {"ansys", "ANSYS ", "FDB", "UNKNOWN", ""}) EXPECT_EQ(KCore::ModelTypeFromName(bad), 0) << bad;
+}
+
+// A statement without a command (a script's, a record's) runs the program its code's settings
+// section names, as the setup dialog does; a program of the options wins, and without either the
+// refusal names the key that was read.
+TEST(CodeWrapperText, DefaultCommandTakesTheProgramOfTheCodesSettingsSection)
+{
+    struct Exposed : TestWrapper {
+        using CodeWrapper::StepCommand;
+    };
+    struct Case {
+        const char* section;
+        const char* setting;  ///< the section's "executable"
+        const char* given;    ///< the options' executable
+        const char* started;  ///< the program the default names; null: refused
+    };
+    const Case cases[] = {
+        {"kel_ansys", "/opt/codes/ansys232", "", "/opt/codes/ansys232"},
+        {"kel_abaqus", "/opt/codes/abaqus", "", "/opt/codes/abaqus"},
+        {"kel_nastran", "nastran", " ", "nastran"},
+        {"kel_sierra", "/opt/codes/sierra", "", "/opt/codes/sierra"},
+        {"kel_oxbolt", "/opt/codes/oxbolt", "", "/opt/codes/oxbolt"},
+        {"kel_abaqus", "/opt/codes/abaqus", "/home/me/abq2024", "/home/me/abq2024"},
+        {"kel_abaqus", "", "", nullptr},
+        {"kel_oxbolt", "\"\"", "", nullptr},
+    };
+    KTools::Settings& settings = KTools::Settings::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " [" + c.setting + "] [" + c.given + "]");
+        settings.WriteString(c.section, "executable", c.setting);
+        AnalysisOptions options;
+        options.executable = c.given;
+        String built;
+        const auto build = [&] {
+            built = options.executable;
+            options.command = "\"" + options.executable + "\" job";
+            options.command_args = KTools::List<String>{options.executable, "job"};
+        };
+        if (c.started != nullptr) {
+            const auto command = Exposed::StepCommand(options, c.section, build, false, "", "");
+            EXPECT_EQ(S(built), c.started);
+            ASSERT_EQ(command.args.Count(), 2);
+            EXPECT_EQ(S(command.args[0]), c.started);
+        } else {
+            try {
+                Exposed::StepCommand(options, c.section, build, false, "", "");
+                ADD_FAILURE() << "a default command without a program was built";
+            } catch (const KCore::ExceptionBase& e) {
+                EXPECT_EQ(e.Code(), 102);
+                EXPECT_EQ(S(e.Message()), std::string("no command given and no \"executable\" in settings section ") +
+                                              c.section);
+            }
+            EXPECT_TRUE(built.IsEmpty());
+        }
+        settings.WriteString(c.section, "executable", "");
+    }
 }
 
 // A growth step's command names the step's job whatever step the command was written for: a

@@ -249,6 +249,7 @@ TEST_F(NastranWrapperRun, FatalErrorsRaise203AndDeleteNothingAMissingProgramGive
     fs::remove(job / "run.bdf");
     options_.command = String();  // the run before built its default into the options
     options_.executable = String();
+    KTools::Settings::Instance().WriteString("kel_nastran", "executable", "");
     try {
         Run("n b/run.bdf");
         FAIL() << "no error raised";

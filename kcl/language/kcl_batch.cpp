@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
@@ -33,20 +34,28 @@ void SetLogs(const KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>& co
 
 // The warnings of the run in the playback log, each where it came among the echoes: the log is
 // what the user reads after a batch run, and a warning only on standard error is lost with the
-// terminal. Errors have their box in the log already.
+// terminal. Errors have their box in the log already. The note that an outside program is still
+// running goes there too, as a script's logger gets it: a long solve is not taken for a hang.
 class PlaybackLogWarnings : public KTools::LogHandler {
 public:
-    explicit PlaybackLogWarnings(std::ostream& log) : KTools::LogHandler(KTools::kLogWarning), log_(log)
+    explicit PlaybackLogWarnings(std::ostream& log) : KTools::LogHandler(KTools::kLogInfo), log_(log)
     {
-        AddFilter(std::make_unique<OnlyWarnings>());
+        AddFilter(std::make_unique<WarningsAndRunNotes>());
     }
     void Close() override {}
     void Emit(const KTools::String& line) override { log_ << line.CStr() << '\n' << std::flush; }
 
 private:
-    class OnlyWarnings : public KTools::LogFilter {
+    class WarningsAndRunNotes : public KTools::LogFilter {
     public:
-        bool Accept(const KTools::LogRecord& record) override { return record.level == KTools::kLogWarning; }
+        bool Accept(const KTools::LogRecord& record) override
+        {
+            if (record.level == KTools::kLogWarning) return true;
+            // "Program %s is still running (%d s)", logged while an outside program runs.
+            const std::string text = record.message.CStr();
+            return record.level == KTools::kLogInfo && text.starts_with("Program ") &&
+                   text.find(" is still running (") != std::string::npos;
+        }
     };
     std::ostream& log_;
 };

@@ -103,6 +103,16 @@ void KclWarnWordTaken(const KclParamDesc& desc, const String& word)
                                        word.CStr(), KclAllowedWords(desc.words).CStr(), desc.words->UnknownTakes());
 }
 
+KTools::List<KTools::String> KclUnknownWord::ErrorLines(const KTools::String& what) const
+{
+    KTools::List<KTools::String> lines;
+    lines.Append("Parameter Error: ");
+    lines.Append("    " + what);
+    const KTools::String allowed = AllowedWords();
+    if (!allowed.IsEmpty()) lines.Append(String::Format("    %s takes one of: %s", keyword.CStr(), allowed.CStr()));
+    return lines;
+}
+
 KclParamDesc::KclParamDesc(const KclParamDesc& other)
     : name(other.name),
       type(other.type),
@@ -280,21 +290,27 @@ void KclInsertStatus::Stage(int stage, int region)
 {
     // Each stage is a point where the user's stop ends the insertion, as a cancel.
     if (KTools::CancelRequested()) throw KCore::KELCore::CancelException();
-    if (!out) return;
+    String line;
     switch (stage) {
-    case 0: *out << "Geometry Reconstruction..." << std::endl; break;
-    case 1: *out << "Intersecting Faces..." << std::endl; break;
-    case 3: *out << "Adding the Flaw Geometry..." << std::endl; break;
-    case 4: *out << "Generating Surface Meshes..." << std::endl; break;
-    case 5: *out << "Meshing Volume Region: " << region << std::endl; break;
-    case 7: *out << "Nodal Smoothing..." << std::endl; break;
-    default: break;  // stages 2, 6 and any other report nothing
+    case 0: line = "Geometry Reconstruction..."; break;
+    case 1: line = "Intersecting Faces..."; break;
+    case 3: line = "Adding the Flaw Geometry..."; break;
+    case 4: line = "Generating Surface Meshes..."; break;
+    case 5: line = String::Format("Meshing Volume Region: %d", region); break;
+    case 7: line = "Nodal Smoothing..."; break;
+    default: return;  // stages 2, 6 and any other report nothing
     }
+    Note(line);
 }
 
 void KclInsertStatus::Note(const String& line)
 {
-    if (out) *out << line.CStr() << std::endl;
+    // Without a log of its own (a script's command) the line is the command's progress on the
+    // logger, which a script's logging module receives: a long insertion is never silent.
+    if (out)
+        *out << line.CStr() << std::endl;
+    else
+        KTools::Logger::Instance().Info("%s", line.CStr());
 }
 
 // ----- List printers -----

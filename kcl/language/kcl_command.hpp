@@ -284,6 +284,9 @@ public:
     virtual ~KclUnknownWord() = default;
     /// "M_INTEGRAL, DISP_CORR, VCCT": every word of the table once, in its order.
     KTools::String AllowedWords() const;
+    /// The lines of the refusal on every road: "Parameter Error: ", the error's text `what`
+    /// indented, and "KEYWORD takes one of: ..." indented when the table has words.
+    KTools::List<KTools::String> ErrorLines(const KTools::String& what) const;
 
     KTools::String keyword;
     KTools::String word;

@@ -9,6 +9,7 @@
 #include "core/app/kel_core.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "ktools/io/platform.hpp"
+#include "testsupport/log_capture.hpp"
 
 using KTools::List;
 using KTools::String;
@@ -188,12 +189,27 @@ TEST(KclInsertStatus, OneLinePerReportedStageAndNothingForTheOthers)
         handler.Stage(c.stage, c.region);
         EXPECT_EQ(out.str(), c.written) << "stage " << c.stage;
     }
-    // Without a stream nothing is written and nothing fails.
-    KclInsertStatus silent(nullptr);
-    for (const auto& c : cases) silent.Stage(c.stage, c.region);
-    silent.Show();
-    silent.Hide();
-    silent.Note("load step 1: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)");
+    // Without a stream (a script's command) the same lines are the logger's progress, in order.
+    KelTest::LogCapture log;
+    KclInsertStatus quiet(nullptr);
+    std::string expected;
+    for (const auto& c : cases) {
+        quiet.Stage(c.stage, c.region);
+        expected += c.written;
+    }
+    quiet.Show();
+    quiet.Hide();
+    quiet.Note("load step 1: force (0, 0, -9) -> (0, 0, -9)");
+    expected += "load step 1: force (0, 0, -9) -> (0, 0, -9)\n";
+    // Each "INFO : H:MM:SS : text" line without its level and time.
+    std::istringstream lines(log.Text());
+    std::string infos;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("INFO : ", 0) != 0) continue;
+        const std::size_t at = line.find(" : ", 7);
+        infos += (at == std::string::npos ? line : line.substr(at + 3)) + "\n";
+    }
+    EXPECT_EQ(infos, expected);
 }
 
 // A stop the user asked for (the installed cancel poll) ends the insertion at its next stage.

@@ -165,9 +165,7 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
         lines = ErrorLines("Parameter Error: ", Indented(error.what()));
         // A word its parameter lacks is placed at the parameter, with the words it takes.
         if (const auto* word = dynamic_cast<const KclUnknownWord*>(&error)) {
-            const KTools::String allowed = word->AllowedWords();
-            if (!allowed.IsEmpty()) lines.Append(Indented(KTools::String::Format("%s takes one of: %s",
-                                                                                 word->keyword.CStr(), allowed.CStr())));
+            lines = word->ErrorLines(error.what());
             for (int i = 0; i < statement.paramNames.Count(); ++i)
                 if (statement.paramNames[i] == word->keyword) StopAtParameter(command, lines, statement, i);
         }

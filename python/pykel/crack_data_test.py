@@ -48,7 +48,7 @@ def test_quillon_is_a_snapshot():
     assert len(q.Step) == 2 and q.Step[0].Front[0] is front and front.Point[2].NodeId == 103
 
 
-def test_a_load_step_beyond_the_map_warns_and_gives_load_step_1():
+def test_a_load_step_the_model_lacks_raises_naming_the_steps_there_are():
     kel = PyKEL.KELApp()
     kel.ReadFullGrowthHist(file_name=os.path.join(RECORDS, "crack_growth_one_load_step.fcg"))
     q = kel.GetQuillon()
@@ -56,13 +56,10 @@ def test_a_load_step_beyond_the_map_warns_and_gives_load_step_1():
     p0 = q.Step[0].Front[0].Point[0]
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        assert p0.K(1) == Vec3D(120.5, 3.25, 0)
-        assert caught == []
-        assert p0.K(5) == Vec3D(120.5, 3.25, 0)
-    assert [(w.category, str(w.message)) for w in caught] == [
-        (PyKEL.CoreWarning, "Load step ID 5 exceeds number of load steps 1")]
-    # A script that makes the warning an error gets it as the call's exception.
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", PyKEL.CoreWarning)
-        with pytest.raises(PyKEL.CoreWarning, match="^Load step ID 5 exceeds number of load steps 1$"):
-            p0.K(5)
+        assert p0.K(1) == p0.K(0) == Vec3D(120.5, 3.25, 0)
+        for step in (5, 2, -1):
+            with pytest.raises(ValueError) as raised:
+                p0.K(step)
+            assert str(raised.value) == "Load step %d is not in the model: it has load step 1 (0 names the last)" % step
+    # Refused, not answered with load step 1's values behind a warning.
+    assert caught == []

@@ -178,6 +178,23 @@ bool HoldsLoadStep(const LoadStepMap& map, int n)
     return n >= 1 ? n <= count : static_cast<std::int64_t>(count) + n >= 1;
 }
 
+/// Raises ValueError for load step `n` of a map of `count` load steps that does not hold it,
+/// naming the load steps there are.
+void RaiseMissingLoadStep(int n, int count)
+{
+    if (count == 0) {
+        PyErr_Format(PyExc_ValueError, "Load step %d is not in the model: it has no load steps", n);
+    } else if (count == 1) {
+        PyErr_Format(PyExc_ValueError,
+                     "Load step %d is not in the model: it has load step 1 (0 names the last)", n);
+    } else {
+        PyErr_Format(PyExc_ValueError,
+                     "Load step %d is not in the model: it has load steps 1 to %d (0 names the last, "
+                     "each negative number one further back)",
+                     n, count);
+    }
+}
+
 /// Sub-steps of load step `n`; 0 for a number that names no load step of the map.
 int SubStepCount(const LoadStepMap& map, int n) { return HoldsLoadStep(map, n) ? map.NumSubSteps(n) : 0; }
 
@@ -685,18 +702,21 @@ bool FindValue(PyObject* self, PyObject* args, int bit, ValueAt& at)
     const PointObject* p = As<PointObject>(self);
     if (p->point == nullptr || !Has(p->point->mask, bit)) return true;
     const LoadStepMap& map = *p->map;
-    // 0 is the last load step and each negative number one further back, for the values as for
-    // the sub-step count checked below; the map's index lookup knows load steps only by their
-    // numbers from 1, so a held load step is named that way.
-    if (loadStep <= 0 && HoldsLoadStep(map, loadStep)) loadStep += map.NumLoadSteps();
+    // A load step the model lacks has no value: the map alone would answer with load step 1's,
+    // a plausible number a script would take for the one it asked for.
+    if (!HoldsLoadStep(map, loadStep)) {
+        RaiseMissingLoadStep(loadStep, map.NumLoadSteps());
+        return false;
+    }
+    // 0 is the last load step and each negative number one further back; the map's index lookup
+    // knows load steps only by their numbers from 1, so a held load step is named that way.
+    if (loadStep <= 0) loadStep += map.NumLoadSteps();
     if (subStep < 0) {
         at.index = map.GetStepIndex(loadStep);
     } else {
         if (subStep >= SubStepCount(map, loadStep)) return true;
         at.index = map.GetStepIndex(loadStep, subStep);
     }
-    // A load step beyond the map: the map has logged its warning and answered with load step
-    // 1; the warning reaches the script before the value does.
     if (!HandOverWarnings()) return false;
     at.none = false;
     return true;

@@ -387,8 +387,8 @@ TEST_F(CrackDataTypesTest, PerLoadStepValuesFollowTheMapOfTheirStep)
     KelTest::LogCapture log;
     // Map A by hand: load step 1 sub-steps 0, 1, 2 are results 0, 1, 2; load step 2 the same
     // sub-steps are 3, 4, 5. A load step as a whole is its last sub-step. None where the sub-step
-    // is not below the load step's sub-step count (0 for a load step the map lacks); 0 counts
-    // back from the last load step; load step 3 lies beyond the map and falls back to load step 1.
+    // is not below the load step's sub-step count; 0 counts back from the last load step. A load
+    // step the map lacks (3 beyond it, -2 before it) raises, with or without a sub-step.
     EXPECT_TRUE(RunPython(globals_, R"PY(
 p0 = q.Step[0].Front[0].Point[0]
 def K(i): return Vec3D(10 * i + 1, 10 * i + 2, 10 * i + 3)
@@ -396,8 +396,7 @@ def G(i): return Vec3D(-1.0 * i, 0.5, 2.0 * i)
 def COD(i): return Vec3D(0.001 * i, 0.002 * i, 0.25)
 cases = [((), 2), ((1,), 2), ((1, -1), 2), ((1, 0), 0), ((1, 1), 1), ((1, 2), 2), ((1, 3), None),
          ((2,), 5), ((2, 0), 3), ((2, 2), 5), ((2, 3), None), ((2, 7), None),
-         ((0,), 5), ((0, 0), 3), ((-1,), 2), ((-1, 1), 1), ((-2, 0), None),
-         ((3,), 2), ((3, 0), None)]
+         ((0,), 5), ((0, 0), 3), ((-1,), 2), ((-1, 1), 1)]
 for args, i in cases:
     expect = {'K': K(i), 'G': G(i), 'COD': COD(i), 'J': 100.0 + i, 'Temp': 20.0 + i,
               'T': 0.0} if i is not None else dict.fromkeys(['K', 'G', 'COD', 'J', 'Temp', 'T'])
@@ -406,6 +405,15 @@ for args, i in cases:
         assert got == value and type(got) is type(value), (name, args, got, value)
 assert p0.K() == p0.K(1) == p0.K(1, -1)
 assert p0.K(1, 3) is None  # 3: the sub-step count of load step 1 in map A
+for args in [(3,), (3, 0), (-2,), (-2, 0), (7, -1)]:
+    for name in ['K', 'G', 'COD', 'J', 'Temp', 'T']:
+        try:
+            getattr(p0, name)(*args)
+        except ValueError as e:
+            assert str(e) == ('Load step %d is not in the model: it has load steps 1 to 2 (0 names the last, '
+                              'each negative number one further back)' % args[0]), (name, args, str(e))
+        else:
+            raise AssertionError((name, args, 'no error'))
 
 # Map B: load step 1 sub-steps 1..3 are results 0..2, load step 2 sub-steps 1..2 are 3..4. A sub-
 # step below the range (0) gives the load step's last; entries past the point's list give zero.
@@ -419,9 +427,8 @@ for args, j, k in cases:
     assert bare.J(*args) == 200.0 + j, (args, bare.J(*args))
     assert bare.K(*args) == (K(k) if k is not None else Vec3D(0, 0, 0)), (args, bare.K(*args))
 )PY"));
-    // Only load step 3 with its sub-step left out asks the map about a load step beyond it: six
-    // quantities, once each.
-    EXPECT_EQ(log.Warnings("Load step ID 3 exceeds number of load steps 2"), 6);
+    // A missing load step is refused before the map is asked, so the map never falls back.
+    EXPECT_EQ(log.Warnings("exceeds number of load steps"), 0);
 }
 
 TEST_F(CrackDataTypesTest, ExtensionTypeAndStopReasonTablesName)

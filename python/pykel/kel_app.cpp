@@ -8,6 +8,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "ktools/io/platform.hpp"
+#include "kcl/language/kcl_command.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "kcl/module_commands.hpp"
 #include "kel_build_stamp.hpp"
@@ -16,6 +17,7 @@
 #include "ktools/io/settings.hpp"
 #include "ktools/io/stop_signals.hpp"
 #include "python/pykel/keyword_binding.hpp"
+#include "records/base/section_text.hpp"
 
 using KTools::List;
 using KTools::String;
@@ -29,6 +31,8 @@ void ModuleCore::WriteErrorStatus(int code, const List<String>& messages)
 }
 
 namespace {
+
+constexpr int kParameterErrorStatus = 3;  // the batch road's status for a refused parameter
 
 PyObject* gErrorClass = nullptr;    // PyKEL.Error, kept for the process
 PyObject* gWarningClass = nullptr;  // PyKEL.CoreWarning, kept for the process
@@ -71,14 +75,43 @@ void KeepCallbackError()
     PyErr_Fetch(&gInterrupt->type, &gInterrupt->value, &gInterrupt->traceback);
 }
 
-// The logger's records for Python: warnings and errors are kept until the command ends and
-// then become Python warnings; the other lines are the command's progress, passed on at once
-// to the logging module when a script asked for them there.
+// Issues the kept warnings (not the errors, which wait for the command's end) as Python
+// warnings, in order, and then `now` when given; the thread holds the interpreter and no Python
+// error is pending. A warning the script's filter turns into an error is kept as the command's
+// interrupt: the next cancel poll stops the command and the call raises it.
+void WarnNow(const String* now)
+{
+    List<LoggedWarning> kept;
+    {
+        const std::lock_guard<std::mutex> hold(gLoggedWarningsLock);
+        List<LoggedWarning> errors;
+        for (const LoggedWarning& w : gLoggedWarnings) (w.error ? errors : kept).Append(w);
+        std::swap(gLoggedWarnings, errors);
+    }
+    if (now != nullptr) kept.Append(LoggedWarning{*now, false});
+    PyObject* type = gWarningClass != nullptr ? gWarningClass : PyExc_UserWarning;
+    for (int i = 0; i < kept.Count(); ++i) {
+        if (gInterrupt->type != nullptr) return;  // stopping: the rest is dropped with the command
+        if (PyErr_WarnEx(type, kept[i].text.CStr(), 1) != 0) KeepCallbackError();
+    }
+}
+
+// The logger's records for Python. A warning logged on the script's thread while a command runs
+// becomes a Python warning at once, so that a script sees it before a long solve rather than
+// after; one from a worker thread waits for the next such moment or the command's end. Errors
+// are kept until the command ends (the failure, when there is one, is their one report). The
+// other lines are the command's progress, passed on at once to the logging module when a script
+// asked for them there.
 class PythonLogHandler : public KTools::LogHandler {
 public:
     PythonLogHandler() : LogHandler(KTools::kLogDebug) {}
     void Handle(const KTools::LogRecord& record) override
     {
+        if (record.level == KTools::kLogWarning && gInterrupt != nullptr && gInterrupt->type == nullptr &&
+            PyGILState_Check() != 0 && PyErr_Occurred() == nullptr) {
+            WarnNow(&record.message);
+            return;
+        }
         if (record.level == KTools::kLogWarning || record.level == KTools::kLogError ||
             record.level == KTools::kLogCritical) {
             const std::lock_guard<std::mutex> hold(gLoggedWarningsLock);
@@ -87,8 +120,11 @@ public:
         }
         // Only the thread that holds the interpreter may call into it; once the command is
         // being stopped, nothing more is passed on.
-        if (gProgressLogger == nullptr || record.level == KTools::kLogDebug || PyGILState_Check() == 0) return;
+        if (record.level == KTools::kLogDebug || PyGILState_Check() == 0) return;
         if (gInterrupt != nullptr && gInterrupt->type != nullptr) return;
+        // A worker thread's warning comes before the progress logged after it.
+        if (gInterrupt != nullptr && PyErr_Occurred() == nullptr) WarnNow(nullptr);
+        if (gProgressLogger == nullptr || (gInterrupt != nullptr && gInterrupt->type != nullptr)) return;
         PyObject* text = PyUnicode_DecodeUTF8(record.message.CStr(), record.message.Length(), "replace");
         PyObject* done = text != nullptr ? PyObject_CallMethod(gProgressLogger, "info", "sO", "%s", text) : nullptr;
         // The core cannot take a Python error in the middle of its work: the error (Ctrl-C
@@ -436,9 +472,22 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
             const KclFatalHandlerScope stopInstead(&KclStopPlayback);
             command.Execute();
         } catch (const KclPlaybackStopped& stopped) {
+            // The batch road's box and its status, which the batch program ends with.
             const List<String>& lines = self->core->lastErrorLines;
-            SetRuntimeError(lines.Count() > 0 ? JoinLines(lines)
-                                              : String::Format("Parameter Error: status %d", stopped.status));
+            const String text = lines.Count() > 0 ? JoinLines(lines)
+                                                  : String::Format("Parameter Error: status %d", stopped.status);
+            SetModuleError(text, &stopped.status, nullptr);
+            ok = false;
+        } catch (const SectionText::SectionReadError& error) {
+            // A word its parameter lacks: the batch road's lines (the parameter, the words it
+            // takes) and status; another refusal of a value as any other error.
+            if (const auto* word = dynamic_cast<const KclUnknownWord*>(&error)) {
+                const int status = kParameterErrorStatus;
+                const String detail = error.what();
+                SetModuleError(JoinLines(word->ErrorLines(detail)), &status, &detail);
+            } else if (!watch.Interrupted()) {
+                SetErrorFromCaught();
+            }
             ok = false;
         } catch (...) {  // Python's C boundary: nothing may cross it
             // After the user's interrupt, what the command ended with is its cancel, whatever

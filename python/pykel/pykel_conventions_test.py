@@ -140,6 +140,27 @@ def test_the_core_warnings_are_python_warnings(kel):
             kel.CheckGrowthStatus()
 
 
+def test_a_warning_reaches_the_script_while_its_command_runs(kel, caplog):
+    # The table's warning comes before the table is written, and the progress logged before it
+    # comes before it too: the script sees each when the core says it, not at the command's end.
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata", "records",
+                           "crack_growth.fcg")
+    kel.ReadFullGrowthHist(file_name=fixture)
+    seen = []
+
+    def show(message, category, filename, lineno, file=None, line=None):
+        seen.append(("warning", str(message), os.path.exists("k.txt"), len(caplog.records)))
+
+    with warnings.catch_warnings(), caplog.at_level(logging.INFO, logger="PyKEL"):
+        warnings.simplefilter("always")
+        warnings.showwarning = show
+        kel.WriteSif(file_name="k.txt", flags=["COMMA"])
+    assert os.path.exists("k.txt")
+    assert [r.getMessage() for r in caplog.records] == ["Write Sif File (k.txt)"]
+    assert seen == [("warning", "WriteSif (k.txt): no column was asked for, so the table holds only the front "
+                     "coordinate NCoord; name the columns with flags, such as flags=[KI, KII, KIII]", False, 1)]
+
+
 def test_the_progress_goes_to_the_logging_module_when_asked_for(kel, caplog):
     with caplog.at_level(logging.INFO, logger="PyKEL"):
         kel.CheckGrowthStatus()

@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/files/table_labels.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/sif_comp_params.hpp"
 #include "core/params/write_file_params.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/app/state_access.hpp"
@@ -214,7 +217,63 @@ void KELCore::CheckCrackStepAndFront(const CrackGrowth* history, const char* ste
                                            Indices(fronts, "front", "fronts").CStr()));
 }
 
-void KELCore::WriteSifFromMethod(const SifCompParams& sif, const std::function<void()>& write)
+namespace {
+
+String ParamText(const KParams::WordTable* words, int value)
+{
+    if (words != nullptr) return words->WordOf(value);
+    return String::Format("%d", value);
+}
+String ParamText(const KParams::WordTable*, bool value) { return value ? "true" : "false"; }
+String ParamText(const KParams::WordTable*, double value) { return String::Format("%.10g", value); }
+String ParamText(const KParams::WordTable*, const String& value) { return String::Format("\"%s\"", value.CStr()); }
+template <class T>
+String ParamText(const KParams::WordTable*, const T&)
+{
+    return "(another value)";
+}
+
+template <class T>
+bool SameParam(const T& a, const T& b)
+{
+    return a == b;
+}
+template <class T>
+bool SameParam(const List<T>& a, const List<T>& b)
+{
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
+}
+
+/// The SIF parameters in which `given` differs from `stored`, as "keyword=value" of each side,
+/// joined by ", ", in row order.
+std::pair<String, String> DifferingSifParams(const SifCompParams& given, const SifCompParams& stored)
+{
+    String ours;
+    String theirs;
+    const KParams::SifCompParam* rows = KParams::SifCompTable();
+    for (int i = 0; i < KParams::kSifCompRowCount; ++i) {
+        const KParams::SifCompParam& row = rows[i];
+        std::visit(
+            [&](auto value) {
+                if constexpr (!std::is_same_v<decltype(value), std::monostate>) {
+                    if (SameParam(value(given), value(stored))) return;
+                    const String sep = ours.IsEmpty() ? "" : ", ";
+                    ours += sep + row.keyword + "=" + ParamText(row.words, value(given));
+                    theirs += sep + row.keyword + "=" + ParamText(row.words, value(stored));
+                }
+            },
+            row.value);
+    }
+    return {ours, theirs};
+}
+
+}  // namespace
+
+void KELCore::WriteSifFromMethod(const char* command, const String& fileName, const SifCompParams& sif,
+                                 const std::function<void()>& write)
 {
     if (!sifCompParams || sifCompParams->sif_method == sif.sif_method) {
         write();
@@ -222,6 +281,13 @@ void KELCore::WriteSifFromMethod(const SifCompParams& sif, const std::function<v
     }
     if ((modelState & kStateMeshLoaded) == 0 || !model) Raise(kNoMeshData);
     if ((modelState & kStateDisplacements) == 0 || !results) Raise(kNoDisplacements);
+    // The file will not hold the values the user last computed and looked at: said before the
+    // recomputation, with what differs, so that a default left in the write is seen.
+    const auto [given, stored] = DifferingSifParams(sif, *sifCompParams);
+    KTools::Logger::Instance().Warning(
+        "%s (%s): the values are computed again with %s, not those of the last ComputeSif (%s); give %s the "
+        "same parameters to write those",
+        command, fileName.CStr(), given.CStr(), stored.CStr(), command);
     // What the computation changes comes back whatever happens: the history (a copy is
     // computed into), the stored parameters, the SIFs-computed bit and the load-step map, so
     // that a later WriteSif does not label the old values with the new method.
@@ -340,7 +406,7 @@ void KELCore::WriteSif(const String& fileName, const ResultFileOptions& options,
             "WriteSif (%s): no column was asked for, so the table holds only the front coordinate NCoord; "
             "name the columns with flags, such as flags=[KI, KII, KIII]",
             fileName.CStr());
-    WriteSifFromMethod(sif, [&] {
+    WriteSifFromMethod("WriteSif", fileName, sif, [&] {
         const Units out = TableUnits(options.display_units, femUnits);
         const int flags = static_cast<int>(options.flags);
         auto make = [&](int step) {
@@ -398,7 +464,7 @@ void KELCore::WriteResolvedSif(const String& fileName, const ResultFileOptions& 
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
     CheckStepAndFront(crackGrowth.get(), options, false, false);
     CheckLoadStep(crackGrowth.get(), options, false);
-    WriteSifFromMethod(sif, [&] {
+    WriteSifFromMethod("WriteResolvedSif", fileName, sif, [&] {
         const Units out = TableUnits(options.display_units, femUnits);
         auto make = [&](unsigned flags) {
             return GetResolvedSifTable(options.crack_step, options.front_id, options.load_step, options.load_substep,
@@ -420,7 +486,7 @@ void KELCore::WriteResolvedMaxDir(const String& fileName, const ResultFileOption
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
     CheckStepAndFront(crackGrowth.get(), options, false, options.table != nullptr);
     CheckLoadStep(crackGrowth.get(), options, false);
-    WriteSifFromMethod(sif, [&] {
+    WriteSifFromMethod("WriteResolvedMaxDir", fileName, sif, [&] {
         const Units out = TableUnits(options.display_units, femUnits);
         auto make = [&](int step) {
             return GetResolvedMaxDirTable(step, options.front_id, options.load_step, options.load_substep,

@@ -541,6 +541,52 @@ TEST(ResultWriters, MethodRecomputationRestoresHistoryParametersAndState)
     EXPECT_DOUBLE_EQ(Number(rows[1][1]), KI(0, 0));
 }
 
+// A write that computes again says so before the values it writes, naming every parameter it
+// differs in from the last computation; a write that takes the stored values says nothing.
+TEST(ResultWriters, RecomputationIsWarnedOfNamingTheParametersThatDiffer)
+{
+    struct Case {
+        const char* name;
+        int storedMethod;
+        bool storedTherm;
+        int givenMethod;
+        bool givenTherm;
+        const char* warning;  ///< null: none
+    };
+    const Case cases[] = {
+        {"method only", SifCompParams::DISP_CORR, false, SifCompParams::M_INTEGRAL, false,
+         "WriteSif (k.txt): the values are computed again with sif_method=M_INTEGRAL, not those of the last "
+         "ComputeSif (sif_method=DISP_CORR); give WriteSif the same parameters to write those"},
+        {"method and thermal terms", SifCompParams::M_INTEGRAL, true, SifCompParams::VCCT, false,
+         "WriteSif (k.txt): the values are computed again with sif_method=VCCT, do_therm_terms=false, not those "
+         "of the last ComputeSif (sif_method=M_INTEGRAL, do_therm_terms=true); give WriteSif the same "
+         "parameters to write those"},
+        {"same method", SifCompParams::DISP_CORR, true, SifCompParams::DISP_CORR, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_result_writers");
+        auto core = CoreWithHistory();
+        KelTest::AnalysisOf(*core).sifCompParams = std::make_unique<SifCompParams>();
+        KelTest::AnalysisOf(*core).sifCompParams->sif_method = c.storedMethod;
+        KelTest::AnalysisOf(*core).sifCompParams->do_therm_terms = c.storedTherm;
+        KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(*core).results = std::make_unique<KTools::FemResults>();
+        KelTest::SetModelState(*core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
+        SifCompParams given;
+        given.sif_method = c.givenMethod;
+        given.do_therm_terms = c.givenTherm;
+        KelTest::LogCapture log;
+        core->WriteSif("k.txt", Options(KELCore::kSifKI), given);
+        if (c.warning != nullptr) {
+            EXPECT_EQ(log.Warnings(c.warning), 1);
+        } else {
+            EXPECT_EQ(log.WarningsContaining("computed again"), 0);
+        }
+        EXPECT_TRUE(std::ifstream("k.txt").good());
+    }
+}
+
 std::vector<std::string> Std(const KTools::List<String>& words)
 {
     std::vector<std::string> out;
