@@ -454,6 +454,12 @@ public:
     /// that lie on none of its whole faces or edges, LoadBalance::PointNodes) whose carried target holds no new node at the old
     /// node's place (inside the flaw box) or none at all near it: recorded in pointRefusals.
     void CheckPointSupports();
+    /// A rotational load turning about a grid ("grid_id", NASTRAN's RFORCE; 0 is the origin)
+    /// names the new model's node at the old grid's place: the same id where the new model keeps
+    /// it there, else the lowest id of a new node at that place, else a new reference node made
+    /// there under an id above every id of the new model. Unchanged when the old model lacks
+    /// the grid (the load check names that).
+    void CarryAxisGrid(FemModel::BoundCond& copy);
     /// The nodes of the new element holding P (natural coordinates inside within insideTol),
     /// with its shape functions there (empty: none).
     List<Pair<int, double>> InteriorLoadCarriers(const Vec3D& P, double insideTol);

@@ -710,4 +710,40 @@ void MapBc::CheckPointSupports()
     }
 }
 
+void MapBc::CarryAxisGrid(BoundCond& copy)
+{
+    const int grid = FemModel::GetIntValue(*copy.values, "grid_id");
+    if (grid == 0) return;
+    const FemModel::Node* old = oldModel->FindNode(grid);
+    if (old == nullptr) old = oldModel->FindRefNode(grid);
+    if (old == nullptr) return;
+    const Vec3D P = old->position;
+    NewNodeTree();
+    // The ids of the two models may name different places: only the place counts.
+    const double tol = 1e-7 * std::max(newNodeSpan, LoadBalance::ModelSize(*oldModel));
+    const auto at = [&](const FemModel::Node* node) { return node != nullptr && (node->position - P).Length() <= tol; };
+    int carried = 0;
+    if (at(newModel->FindNode(grid)) || at(newModel->FindRefNode(grid))) {
+        carried = grid;
+    } else if (const List<int> nodes = NewNodesAt(P, tol); nodes.Count() > 0) {
+        carried = nodes[0];
+    } else {
+        for (auto it = newModel->refNodes.Begin(); it.Valid() && carried == 0; it.Next())
+            if (at(&it.Value())) carried = it.Key();
+    }
+    if (carried == 0) {
+        // The remesh took the grid away: a grid of its own at the axis's place.
+        newModel->UpdateIdRanges();
+        int id = std::max(newModel->highestIds.node, newModel->idRanges.highestNodeId);
+        for (auto it = newModel->refNodes.Begin(); it.Valid(); it.Next()) id = std::max(id, it.Key());
+        carried = id + 1;
+        newModel->AddRefNode(carried, P);
+    }
+    if (carried != grid) {
+        FemModel::SetIntValue(copy.values.Ensure(), "grid_id", carried);
+        Logger::Instance().Info("MapBc: condition %s turns about grid %d at the place of old grid %d", copy.name.CStr(),
+                                carried, grid);
+    }
+}
+
 }  // namespace KTools
