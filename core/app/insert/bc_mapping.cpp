@@ -39,6 +39,10 @@ KTools::String WaysOn(const KTools::LoadBalance::Finding& finding)
     if (finding.kind == KTools::LoadBalance::kTemperature) {
         waysOn = "; ways on: move the flaw box so that the remeshed region keeps the temperatures' places, "
                  "or set ";
+    } else if (finding.kind == KTools::LoadBalance::kBody) {
+        // A body load acts on the whole of its elements: no retained node or box away from it
+        // keeps it; what changed is the body it weighs (or its axis).
+        waysOn = "; ways on: set ";
     } else {
         waysOn = "; ways on: keep the loaded or held nodes with a retained-nodes file, move the flaw box off "
                  "the load, or set ";

@@ -41,7 +41,7 @@ bool LoadBalanceWarnOnly();
 
 /// One line of a broken load balance: the finding's load step, kind, target, values and cause,
 /// and the ways on (a retained-nodes file, moving the flaw box, the warn-only setting by its
-/// section and key).
+/// section and key; for a body load, which acts on every element of its set, the setting alone).
 KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding);
 /// The lines of all findings: one LoadBalanceErrorLine per finding, but the loads of one step
 /// and kind that each act on a single node or element face (a deck's load lines read one by
