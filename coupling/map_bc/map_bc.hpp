@@ -272,6 +272,8 @@ public:
         Vec3D where;
         double nearest = -1.0;
         bool inFlawBox = false;   ///< the place lies where the flaw's region is meshed anew
+        /// The remesh was to keep the node at its place (SetKeptPoints).
+        bool keptPlace = false;
         /// One line: the load kind, the condition and set, the node and its place, the cause
         /// and the ways on (a retained-nodes file, moving the flaw's box, the setting
         /// load_balance_warn_only of section kel_meshing).
@@ -326,6 +328,12 @@ public:
         flawBoxHi = hi;
         hasFlawBox = true;
     }
+    /// The old nodes the remesh was to keep at their places (the nodes of point loads and point
+    /// supports it kept with the exterior faces round them): a point load or support on one of
+    /// them must find a new node at its place, or it is refused (pointRefusals), as inside the
+    /// flaw box. Elsewhere outside the flaw box the remesh may move a point, and a node about as
+    /// near as any takes it.
+    void SetKeptPoints(const Set<int>& oldNodes) { keptPoints = oldNodes; }
     /// The point loads and supports MapBoundarySets could not carry at their place, in the
     /// order met; the caller stops or warns.
     List<PointRefusal> pointRefusals;
@@ -518,6 +526,7 @@ public:
     const Dict<int, int>* splitNodes = nullptr;
     Vec3D flawBoxLo, flawBoxHi;
     bool hasFlawBox = false;
+    Set<int> keptPoints;   ///< SetKeptPoints
     /// Boxes of the new model's elements, built when a load inside the body needs them.
     std::unique_ptr<RangeSearchTree> newElemTree;
     /// Surface-set target id -> the old faces recorded for it, for one MapBoundarySets call: the

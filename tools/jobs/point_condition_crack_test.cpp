@@ -303,4 +303,57 @@ TEST(PointConditionCrack, AGmshPlatePinnedAtSingleNodesKeepsItsPinsAndSolves)
     EXPECT_GT(deep, 0);
 }
 
+// The same gmsh plate pinned at points of its bottom's rim, where the plate's faces meet at an
+// edge: a corner of the tetrahedra on the edge x = 10 and a mid-side node on the edge y = -3.
+// The remesh keeps each pin's node, its id and its place, and nothing else is pinned.
+TEST(PointConditionCrack, AGmshPlatePinnedAtEdgePointsKeepsItsPinsIdsAndPlaces)
+{
+    const fs::path dir = KelTest::TempDir("point_support_gmsh_edge");
+    std::string text = KelTest::TensionBoxDeckTet10(Plate(), 2.0, dir.string());
+    const Deck uncracked = Parse(text);
+    const auto nearestOnEdge = [&](const Vec3D& p, bool corner, bool alongY) {
+        int best = 0;
+        double distance = 1e300;
+        for (const int id : uncracked.sets.at("BOTTOM")) {
+            const Vec3D& x = uncracked.nodes.at(id);
+            const bool onEdge = alongY ? std::fabs(x.x - kHalfWidth) < 1e-9 : std::fabs(x.y + kThickness / 2) < 1e-9;
+            const double d = (x - p).Length();
+            if (onEdge && uncracked.corners.count(id) == (corner ? 1u : 0u) && d < distance) distance = d, best = id;
+        }
+        return best;
+    };
+    const int pinXY = nearestOnEdge(Vec3D(kHalfWidth, 0.4, -10.0), true, true);
+    const int pinY = nearestOnEdge(Vec3D(-2.7, -kThickness / 2, -10.0), false, false);
+    ASSERT_NE(pinXY, 0);
+    ASSERT_NE(pinY, 0);
+    const Vec3D pinXYAt = uncracked.nodes.at(pinXY), pinYAt = uncracked.nodes.at(pinY);
+    // Neither is a corner of the plate.
+    for (const Vec3D& p : {pinXYAt, pinYAt})
+        ASSERT_TRUE(std::fabs(std::fabs(p.x) - kHalfWidth) > 0.5 || std::fabs(std::fabs(p.y) - kThickness / 2) > 0.5)
+            << p.x << ", " << p.y;
+    const size_t start = text.find("*BOUNDARY\nBOTTOM, 3, 3\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = text.find("*STEP", start);
+    text.replace(start, end - start,
+                 "*BOUNDARY\nBOTTOM, 3, 3\n" + std::to_string(pinXY) + ", 1, 2\n" + std::to_string(pinY) + ", 2, 2\n");
+    const fs::path deck = dir / "plate_tet_edges.inp";
+    std::ofstream(deck, std::ios::binary) << text;
+
+    KelTest::UseAbaqusStandin();
+    KelVerify::ProgramRun run;
+    run.job = CrackJob(deck.string(), (dir / "cracked").string());
+    run.solve = false;
+    KelVerify::RunOnProgram(run);
+
+    const Deck cracked = Parse(KelTest::ReadFile(run.crackedDeck));
+    std::map<int, std::set<int>> expected;
+    expected[pinXY] = {1, 2};
+    expected[pinY] = {2};
+    EXPECT_EQ(cracked.pins, expected);
+    ASSERT_EQ(cracked.nodes.count(pinXY), 1u);
+    ASSERT_EQ(cracked.nodes.count(pinY), 1u);
+    EXPECT_LT((cracked.nodes.at(pinXY) - pinXYAt).Length(), 1e-9);
+    EXPECT_LT((cracked.nodes.at(pinY) - pinYAt).Length(), 1e-9);
+}
+
 }  // namespace

@@ -128,6 +128,15 @@ void FlawClearBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi
     hi = hi + KTools::Vec3D(margin, margin, margin);
 }
 
+void PointKeptBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi)
+{
+    FlawClearBox(flaw, lo, hi);
+    if (flaw.vertices.Count() == 0) return;
+    const double reach = (hi - lo).Length();
+    lo = lo - KTools::Vec3D(reach, reach, reach);
+    hi = hi + KTools::Vec3D(reach, reach, reach);
+}
+
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea)
 {
@@ -256,6 +265,11 @@ void KELCore::MapBoundaryConditions(bool /*symmetryCrack*/)
         KTools::Vec3D lo, hi;
         FlawClearBox(*flawGeometry, lo, hi);
         mapper.SetFlawBox(lo, hi);
+        // The point nodes the remesh kept (as the insertion chose them on the uncracked model).
+        PointKeptBox(*flawGeometry, lo, hi);
+        KTools::Set<int> kept;
+        for (const int id : PointConditionNodes(*origModel, lo, hi)) kept.Insert(id);
+        mapper.SetKeptPoints(kept);
     }
     mapper.MapNodeSetBcs();
     mapper.MapSurfaceBcs(crackFaceNodes, normal);
