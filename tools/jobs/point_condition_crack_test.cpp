@@ -10,10 +10,15 @@
 // - A gmsh plate of ten-node tetrahedra pinned at two single nodes of its bottom face (not its
 //   corners, which any remesh keeps): the pins stay on their nodes, at their places, and the
 //   job runs with the default settings, K_I at the deepest point against Newman and Raju.
+// - The same plate pinned at points of its edges, and a gmsh tube pinned on its outer face 42 mm
+//   from a through crack and on its end's rim: each pin keeps its node, its id and its place.
 // The decks are read back by this test's own small parser, not by the system's readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,6 +33,7 @@
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/ccx_totals.hpp"
 #include "testsupport/standins/standins.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/fem/tension_box_deck.hpp"
 #include "tools/verify/program_job.hpp"
 
@@ -354,6 +360,106 @@ TEST(PointConditionCrack, AGmshPlatePinnedAtEdgePointsKeepsItsPinsIdsAndPlaces)
     ASSERT_EQ(cracked.nodes.count(pinY), 1u);
     EXPECT_LT((cracked.nodes.at(pinXY) - pinXYAt).Length(), 1e-9);
     EXPECT_LT((cracked.nodes.at(pinY) - pinYAt).Length(), 1e-9);
+}
+
+// The gmsh tube of testdata/gmsh/tube.geo (bore 10, outside 12, z from 0 to 60) as an ABAQUS
+// deck: its end z = 0 held along z (BOTTOM), a pressure of -100 on its end z = 60 (TOP), and
+// `pins` (a node and its dofs, 1 to dof) after the end's support.
+std::string TubeDeck(const KelTest::GmshMesh& gmsh, const std::vector<std::pair<int, int>>& pins)
+{
+    // gmsh's ten-node tetrahedron numbers its last two mid-side nodes the other way round.
+    static const int kAtAbaqus[10] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 8};
+    static const int kFaces[4][3] = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
+    std::ostringstream nodes, elems, bottom, top;
+    nodes.precision(15);
+    std::set<int> used;
+    int id = 0;
+    for (const KelTest::GmshElement& tet : gmsh.OfType(11)) {
+        std::vector<int> n;
+        for (const int k : kAtAbaqus) n.push_back(tet.nodes[static_cast<size_t>(k)]);
+        const Vec3D a = gmsh.nodes.at(n[0]), b = gmsh.nodes.at(n[1]), c = gmsh.nodes.at(n[2]), d = gmsh.nodes.at(n[3]);
+        if ((b - a).Dot((c - a).Cross(d - a)) <= 0.0) throw std::logic_error("gmsh tetrahedron inverted");
+        elems << ++id;
+        for (const int v : n) elems << ", " << v;
+        elems << "\n";
+        used.insert(n.begin(), n.end());
+        for (int f = 0; f < 4; ++f) {
+            bool onTop = true;
+            for (const int k : kFaces[f]) onTop = onTop && std::fabs(gmsh.nodes.at(n[static_cast<size_t>(k)]).z - 60.0) < 1e-9;
+            if (onTop) top << id << ", S" << f + 1 << "\n";
+        }
+    }
+    for (const int n : used) {
+        const Vec3D& p = gmsh.nodes.at(n);
+        nodes << n << ", " << p.x << ", " << p.y << ", " << p.z << "\n";
+        if (std::fabs(p.z) < 1e-9) bottom << n << "\n";
+    }
+    std::ostringstream deck;
+    deck << "*NODE\n" << nodes.str() << "*ELEMENT, TYPE=C3D10, ELSET=EALL\n" << elems.str() << "*NSET, NSET=BOTTOM\n"
+         << bottom.str() << "*SURFACE, TYPE=ELEMENT, NAME=TOP\n" << top.str()
+         << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+         << "*BOUNDARY\nBOTTOM, 3, 3\n";
+    for (const auto& [node, dof] : pins) deck << node << ", 1, " << dof << "\n";
+    deck << "*STEP\n*STATIC\n*DSLOAD\nTOP, P, -100.\n*END STEP\n";
+    return deck.str();
+}
+
+TEST(PointConditionCrack, AGmshTubePinnedFarFromTheCrackKeepsItsPinsIdsAndPlaces)
+{
+    const fs::path dir = KelTest::TempDir("point_support_gmsh_tube");
+    const std::string msh = KelTest::MeshWithGmsh("gmsh/tube.geo", dir.string());
+    ASSERT_FALSE(msh.empty()) << "gmsh is not installed";
+    const KelTest::GmshMesh gmsh = KelTest::ReadGmsh22(msh);
+    // The node of the outer face nearest (0, 12, 8), 42 mm below the crack's plane z = 50 on its
+    // side of the tube, and the node of the bottom's outer rim nearest (12, 0, 0).
+    const auto nearest = [&](const Vec3D& p, const std::function<bool(const Vec3D&)>& on) {
+        int best = 0;
+        double distance = 1e300;
+        for (const KelTest::GmshElement& tet : gmsh.OfType(11))
+            for (const int n : tet.nodes) {
+                const Vec3D& x = gmsh.nodes.at(n);
+                if (on(x) && (x - p).Length() < distance) distance = (x - p).Length(), best = n;
+            }
+        return best;
+    };
+    const auto outer = [](const Vec3D& x) { return std::fabs(std::hypot(x.x, x.y) - 12.0) < 1e-6; };
+    const int onFace = nearest(Vec3D(0, 12, 8), [&](const Vec3D& x) { return outer(x) && x.z > 1.0; });
+    const int onRim = nearest(Vec3D(12, 0, 0), [&](const Vec3D& x) { return outer(x) && std::fabs(x.z) < 1e-9; });
+    ASSERT_NE(onFace, 0);
+    ASSERT_NE(onRim, 0);
+    const Vec3D onFaceAt = gmsh.nodes.at(onFace), onRimAt = gmsh.nodes.at(onRim);
+    ASSERT_LT(std::fabs(onFaceAt.z - 8.0), 1.5);
+    const fs::path deck = dir / "tube.inp";
+    std::ofstream(deck, std::ios::binary) << TubeDeck(gmsh, {{onFace, 2}, {onRim, 2}});
+
+    // The through crack 2a = 4 mm in the plane z = 50 across the wall at theta = pi / 2 (the
+    // tube end-load job's crack): its thickness along y from inside the bore to outside the tube.
+    KelTest::UseAbaqusStandin();
+    KelVerify::ProgramRun run;
+    run.job.deck = deck.string();
+    run.job.outputDir = (dir / "cracked").string();
+    run.job.jobName = "tube";
+    run.job.stress = 100.0;
+    run.job.crackType = 2;
+    const double thickness = 4.0;
+    run.job.dimensions = {2.0, 2.0, 2.0, 2.0, 2.0, 2.0, thickness};
+    run.job.centre = Vec3D(0.0, 11.0 - 0.5 * thickness, 50.0);
+    const double rotation[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
+    std::copy(rotation, rotation + 9, run.job.rotation);
+    run.job.templateRadius = 0.2;
+    run.job.processors = 2;
+    run.solve = false;
+    KelVerify::RunOnProgram(run);
+
+    const Deck cracked = Parse(KelTest::ReadFile(run.crackedDeck));
+    std::map<int, std::set<int>> expected;
+    expected[onFace] = {1, 2};
+    expected[onRim] = {1, 2};
+    EXPECT_EQ(cracked.pins, expected);
+    ASSERT_EQ(cracked.nodes.count(onFace), 1u);
+    ASSERT_EQ(cracked.nodes.count(onRim), 1u);
+    EXPECT_LT((cracked.nodes.at(onFace) - onFaceAt).Length(), 1e-9);
+    EXPECT_LT((cracked.nodes.at(onRim) - onRimAt).Length(), 1e-9);
 }
 
 }  // namespace
