@@ -34,6 +34,7 @@
 #include "testsupport/standins/ccx_totals.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/fem/gmsh_msh.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/fem/tension_box_deck.hpp"
 #include "tools/verify/program_job.hpp"
 
@@ -460,6 +461,170 @@ TEST(PointConditionCrack, AGmshTubePinnedFarFromTheCrackKeepsItsPinsIdsAndPlaces
     ASSERT_EQ(cracked.nodes.count(onRim), 1u);
     EXPECT_LT((cracked.nodes.at(onFace) - onFaceAt).Length(), 1e-9);
     EXPECT_LT((cracked.nodes.at(onRim) - onRimAt).Length(), 1e-9);
+}
+
+// The C3D20 faces S1..S6 (and their C3D8 corners), C3D15's S1..S5 and C3D10's S1..S4, by their
+// corners (1-based), as the ABAQUS manual numbers them.
+const std::map<std::string, std::vector<std::vector<int>>>& FaceCorners()
+{
+    static const std::vector<std::vector<int>> brick = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                                        {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+    static const std::map<std::string, std::vector<std::vector<int>>> table = {
+        {"C3D20", brick}, {"C3D20R", brick}, {"C3D8", brick},
+        {"C3D15", {{1, 2, 3}, {4, 6, 5}, {1, 4, 5, 2}, {2, 5, 6, 3}, {3, 6, 4, 1}}},
+        {"C3D10", {{1, 2, 3}, {1, 4, 2}, {2, 4, 3}, {3, 4, 1}}}};
+    return table;
+}
+
+// The pressures of an ABAQUS deck on element faces, as this test reads them: per-face *DLOAD
+// lines ("element, Pn, p") and *DSLOAD lines on element surfaces ("surface, P, p", its faces
+// "elset, Sn"); each loaded face by its corners' places with its pressure, the surface named
+// `surface` (or every per-face line when empty) alone.
+std::vector<std::pair<std::vector<Vec3D>, double>> LoadedFaces(const std::string& text, const std::string& surface)
+{
+    std::map<int, Vec3D> nodes;
+    std::map<int, std::pair<std::string, std::vector<int>>> elems;
+    std::map<std::string, std::vector<int>> elsets;
+    std::map<std::string, std::vector<std::pair<std::string, int>>> surfaces;
+    std::vector<std::pair<int, std::pair<int, double>>> perFace;   // element, (face, p)
+    std::vector<std::pair<std::string, double>> onSurfaces;
+    std::istringstream in(text);
+    std::string line, keyword, type, name;
+    bool generate = false;
+    std::vector<int> pending;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.rfind("**", 0) == 0) continue;
+        if (line[0] == '*') {
+            const std::vector<std::string> f = Fields(Upper(line));
+            keyword = f[0];
+            generate = false;
+            name.clear();
+            for (const std::string& p : f) {
+                if (p.rfind("TYPE=", 0) == 0) type = p.substr(5);
+                if (p.rfind("ELSET=", 0) == 0 || p.rfind("NAME=", 0) == 0) name = p.substr(p.find('=') + 1);
+                if (p == "GENERATE") generate = true;
+            }
+            pending.clear();
+            continue;
+        }
+        const std::vector<std::string> f = Fields(line);
+        if (keyword == "*NODE" && f.size() >= 4) {
+            nodes[std::stoi(f[0])] = Vec3D(std::stod(f[1]), std::stod(f[2]), std::stod(f[3]));
+        } else if (keyword == "*ELEMENT") {
+            for (const std::string& v : f)
+                if (!v.empty()) pending.push_back(std::stoi(v));
+            const size_t count = type == "C3D20" || type == "C3D20R" ? 21 : type == "C3D15" ? 16 : type == "C3D10" ? 11 : 9;
+            if (pending.size() < count) continue;
+            elems[pending[0]] = {type, std::vector<int>(pending.begin() + 1, pending.end())};
+            pending.clear();
+        } else if (keyword == "*ELSET") {
+            if (generate && f.size() >= 2) {
+                const int step = f.size() > 2 && !f[2].empty() ? std::stoi(f[2]) : 1;
+                for (int id = std::stoi(f[0]); id <= std::stoi(f[1]); id += step) elsets[name].push_back(id);
+            } else {
+                // Ids, or the names of sets given before.
+                for (const std::string& v : f) {
+                    if (v.empty()) continue;
+                    if (v.find_first_not_of("0123456789") == std::string::npos) {
+                        elsets[name].push_back(std::stoi(v));
+                    } else {
+                        const std::vector<int> ids = elsets[Upper(v)];
+                        elsets[name].insert(elsets[name].end(), ids.begin(), ids.end());
+                    }
+                }
+            }
+        } else if (keyword == "*SURFACE" && f.size() >= 2) {
+            surfaces[name].push_back({Upper(f[0]), std::stoi(f[1].substr(1))});
+        } else if (keyword == "*DLOAD" && f.size() >= 3 && Upper(f[1])[0] == 'P') {
+            perFace.push_back({std::stoi(f[0]), {std::stoi(f[1].substr(1)), std::stod(f[2])}});
+        } else if (keyword == "*DSLOAD" && f.size() >= 3 && Upper(f[1]) == "P") {
+            onSurfaces.push_back({Upper(f[0]), std::stod(f[2])});
+        }
+    }
+    std::vector<std::pair<std::vector<Vec3D>, double>> out;
+    const auto add = [&](int elem, int face, double p) {
+        const auto& [elemType, ids] = elems.at(elem);
+        std::vector<Vec3D> corners;
+        for (const int c : FaceCorners().at(elemType).at(static_cast<size_t>(face - 1)))
+            corners.push_back(nodes.at(ids.at(static_cast<size_t>(c - 1))));
+        out.push_back({corners, p});
+    };
+    if (surface.empty())
+        for (const auto& [elem, load] : perFace) add(elem, load.first, load.second);
+    for (const auto& [target, p] : onSurfaces)
+        if (target == surface)
+            for (const auto& [elset, face] : surfaces.at(target))
+                for (const int e : elsets.at(elset)) add(e, face, p);
+    return out;
+}
+
+// A pressure of 5 on the plate's face y = 3, which the surface crack cuts, given face by face as
+// per-face *DLOAD lines (as a pre-processor writes it) or as *DSLOAD on a surface: either way
+// the insertion carries it whole with the check as it comes, and the written deck loads the
+// face's whole area 20 x 20 (the crack's mouth is a slit) with it, on that face alone. The faces'
+// edges are straight and their mid-side nodes in the plane, so the force is the pressure times
+// the area of the corners' polygon.
+TEST(PointConditionCrack, APerFacePressureOnFacesTheCrackCutsIsCarriedAsASurfacesIs)
+{
+    for (const bool perFace : {true, false}) {
+        SCOPED_TRACE(perFace ? "per-face *DLOAD lines" : "*DSLOAD on a surface");
+        const fs::path dir = KelTest::TempDir(perFace ? "per_face_pressure" : "surface_pressure");
+        std::string text = KelTest::TensionBoxDeckHex20(Plate(), 10, 3, 10);
+        const Deck uncracked = Parse(text);
+        std::string front = "*SURFACE, TYPE=ELEMENT, NAME=FRONT\n";
+        std::string lines = "*DLOAD\n";
+        // The element faces on y = 3 from the deck's own element lines (C3D20 face table).
+        std::istringstream in(text);
+        std::string line;
+        bool inElements = false;
+        std::vector<int> n;
+        int faces = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] == '*') {
+                inElements = line.rfind("*ELEMENT", 0) == 0;
+                continue;
+            }
+            if (!inElements) continue;
+            for (const std::string& f : Fields(line))
+                if (!f.empty()) n.push_back(std::stoi(f));
+            if (n.size() < 21) continue;
+            for (int k = 0; k < 6; ++k) {
+                bool on = true;
+                for (const int c : FaceCorners().at("C3D20")[static_cast<size_t>(k)])
+                    on = on && std::fabs(uncracked.nodes.at(n[static_cast<size_t>(c)]).y - kFace) < 1e-9;
+                if (!on) continue;
+                lines += std::to_string(n[0]) + ", P" + std::to_string(k + 1) + ", 5.\n";
+                front += std::to_string(n[0]) + ", S" + std::to_string(k + 1) + "\n";
+                ++faces;
+            }
+            n.clear();
+        }
+        ASSERT_EQ(faces, 100);
+        if (perFace) {
+            text.insert(text.find("*END STEP"), lines);
+        } else {
+            text.insert(text.find("*MATERIAL"), front);
+            text.insert(text.find("*END STEP"), "*DSLOAD\nFRONT, P, 5.\n");
+        }
+        const fs::path deck = dir / "plate.inp";
+        std::ofstream(deck, std::ios::binary) << text;
+        KelTest::UseAbaqusStandin();
+        KelVerify::ProgramRun run;
+        run.job = CrackJob(deck.string(), (dir / "cracked").string());
+        run.solve = false;
+        KelVerify::RunOnProgram(run);
+
+        double force = 0.0;
+        for (const auto& [corners, p] : LoadedFaces(KelTest::ReadFile(run.crackedDeck), perFace ? "" : "FRONT")) {
+            for (const Vec3D& c : corners) ASSERT_LT(std::fabs(c.y - kFace), 1e-9) << c.x << ", " << c.y << ", " << c.z;
+            Vec3D area;
+            for (size_t k = 1; k + 1 < corners.size(); ++k)
+                area += (corners[k] - corners[0]).Cross(corners[k + 1] - corners[0]) * 0.5;
+            force += p * area.Length();
+        }
+        EXPECT_NEAR(force, 5.0 * 2.0 * kHalfWidth * 20.0, 1e-6 * 2000.0);
+    }
 }
 
 }  // namespace
