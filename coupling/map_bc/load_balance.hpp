@@ -135,8 +135,8 @@ public:
         String Message() const;
     };
 
-    /// A load agrees when its resultant force and moment differ by no more than this part of its
-    /// own size: the larger of its resultant and its gross force in either model (its moment
+    /// A load agrees when its resultant force and moment (and a rotation's moment about its own
+    /// axis) differ by no more than this part of its own size: the larger of its resultant and its gross force in either model (its moment
     /// scale that times the model size, or its largest moment if larger). A small load beside
     /// a large one is held to its own size, not to the other's.
     static constexpr double kRelativeTolerance = 1e-6;
