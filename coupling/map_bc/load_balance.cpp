@@ -473,6 +473,7 @@ void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double 
         r.force += accel * (rho * volume);
         r.gross += (accel * (rho * volume)).Length();
         r.moment += (first * rho).Cross(accel);
+        r.volume += volume;
     }
 }
 
@@ -482,10 +483,12 @@ void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double 
 // (or acceleration) about it. ABAQUS keeps the point and direction in "CENT" (CENTRIF, CENT)
 // or "ROTA", the magnitude in value[0]; NASTRAN's RFORCE keeps the grid of the point in
 // "grid_id" (0 for the origin), the rotation vector (value[1..3], in "csys_id") and 2 pi times
-// its scale in value[0]. False when the axis cannot be found in this model (a grid it lacks),
-// which leaves the load with no resultant: a carried load then differs and is found.
-bool RotationAxis(const FemModel& model, const BoundCond& bc, Vec3D& point, Vec3D& direction, double& rate)
+// its scale in value[0]. False when the axis cannot be found in this model (a grid it lacks, put
+// in missingGrid, or a coordinate system it lacks), which leaves the load with no resultant.
+bool RotationAxis(const FemModel& model, const BoundCond& bc, Vec3D& point, Vec3D& direction, double& rate,
+                  int& missingGrid)
 {
+    missingGrid = 0;
     const FemModel::Value* stored = nullptr;
     for (const char* name : {"CENT", "ROTA"})
         if (stored == nullptr && bc.values && bc.values->Contains(name)) stored = bc.values->Lookup(name)->get();
@@ -499,7 +502,10 @@ bool RotationAxis(const FemModel& model, const BoundCond& bc, Vec3D& point, Vec3
         if (grid != 0) {
             const FemModel::Node* node = model.FindNode(grid);
             if (node == nullptr) node = model.FindRefNode(grid);
-            if (node == nullptr) return false;
+            if (node == nullptr) {
+                missingGrid = grid;
+                return false;
+            }
             point = node->position;
         }
         direction = Vec3D(bc.value[1], bc.value[2], bc.value[3]);
@@ -532,7 +538,14 @@ void AddRotation(FemModel& model, FemModelTools& tools, const BoundCond& bc, dou
 {
     Vec3D a, e;
     double rate = 0.0;
-    if (!RotationAxis(model, bc, a, e, rate)) return;
+    int missingGrid = 0;
+    if (!RotationAxis(model, bc, a, e, rate, missingGrid)) {
+        // Counted nowhere, the load would vanish unseen where it spins about its own axis (its
+        // resultant zero either way): the grid is kept by name.
+        if (missingGrid != 0 && std::find(r.undefined.begin(), r.undefined.end(), missingGrid) == r.undefined.end())
+            r.undefined.Append(missingGrid);
+        return;
+    }
     const bool acceleration = bc.type == BoundCond::kAccel;
     // A centrifugal load grows with the square of the velocity, so a step's scale of the
     // velocity is squared; the acceleration is scaled as is.
@@ -554,9 +567,11 @@ void AddRotation(FemModel& model, FemModelTools& tools, const BoundCond& bc, dou
                        second[1][0] * e.x + second[1][1] * e.y + second[1][2] * e.z,
                        second[2][0] * e.x + second[2][1] * e.y + second[2][2] * e.z);
         Vec3D force, moment;
+        // The integral of r_perp . r_perp (r_perp = r - (r.e) e): tr J - e.J e.
+        const double trace = second[0][0] + second[1][1] + second[2][2];
+        const double polar = trace - e.Dot(je);
         if (acceleration) {
             force = e.Cross(first) * (rho * factor);
-            const double trace = second[0][0] + second[1][1] + second[2][2];
             moment = (e * trace - je) * (rho * factor);
         } else {
             force = (first - e * first.Dot(e)) * (rho * factor);
@@ -566,6 +581,10 @@ void AddRotation(FemModel& model, FemModelTools& tools, const BoundCond& bc, dou
         r.force += force;
         r.gross += force.Length();
         r.moment += moment;
+        r.volume += volume;
+        // The centrifugal force's integral times its radial lever, or the rotary acceleration's
+        // torque about the axis: rho factor (tr J - e.J e) for both.
+        r.axisMoment += rho * factor * polar;
     }
 }
 
@@ -751,6 +770,20 @@ int LostPlace(const LoadBalance::Resultant* before, const LoadBalance::Resultant
 bool SameMeasure(double a, double b)
 {
     return std::abs(a - b) <= LoadBalance::kSupportTolerance * std::max(std::abs(a), std::abs(b));
+}
+
+bool SameVolume(double a, double b)
+{
+    return std::abs(a - b) <= LoadBalance::kRelativeTolerance * std::max(std::abs(a), std::abs(b));
+}
+
+// " (+1.5 %)": the relative change of a measure, for a message; empty where the measure was
+// zero before (or no more than zeroBelow): a ratio of two near-zero numbers tells nothing.
+String ChangeText(double before, double after, double zeroBelow)
+{
+    if (std::abs(before) <= zeroBelow || before == 0.0) return String();
+    const double percent = 100.0 * (after - before) / std::abs(before);
+    return String(" (") + (percent > 0.0 ? "+" : "") + Number(percent) + " %)";
 }
 
 
@@ -1006,9 +1039,8 @@ bool SameSurface(const char* what, const List<LoadBalance::LoadedFace>& before, 
 bool AreaWithinStrip(const char* what, double before, double after, double strip, String& cause)
 {
     if (std::abs(after - before) <= strip + 1e-9 * std::max(after, before)) return true;
-    const double percent = before > 0.0 ? 100.0 * (after - before) / before : 0.0;
-    cause = String("the ") + what + " changed from " + Number(before) + " to " + Number(after) + " (" + Number(percent) +
-            " %), more than re-faceting its edge explains (" + Number(strip) + ")";
+    cause = String("the ") + what + " changed from " + Number(before) + " to " + Number(after) +
+            ChangeText(before, after, 0.0) + ", more than re-faceting its edge explains (" + Number(strip) + ")";
     return false;
 }
 
@@ -1054,11 +1086,10 @@ bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a,
     if (!SameSurface("loaded faces", b.faces, a.faces, sameValue, strip, cause)) return false;
     // 4: the change within the strip the rims' offset spans.
     if (!AreaWithinStrip("loaded area", b.area, a.area, strip, cause)) return false;
-    const double percent = b.area > 0.0 ? 100.0 * (a.area - b.area) / b.area : 0.0;
     if ((a.force - b.force).Length() > largest * strip + forceTolerance ||
         (a.moment - b.moment).Length() > largest * strip * std::max(a.lever, b.lever) + momentTolerance) {
-        cause = String("the same ") + what + " on every face, but the resultant changed more than the area change (" +
-                Number(percent) + " %) explains";
+        cause = String("the same ") + what + " on every face, but the resultant changed more than the area change" +
+                ChangeText(b.area, a.area, 0.0) + " explains";
         return false;
     }
     return true;
@@ -1347,7 +1378,7 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             for (const Resultant* x : {b, a}) {
                 if (x == nullptr) continue;
                 ownForce = std::max({ownForce, x->force.Length(), x->gross});
-                ownMoment = std::max(ownMoment, x->moment.Length());
+                ownMoment = std::max({ownMoment, x->moment.Length(), std::abs(x->axisMoment)});
             }
             const double forceScale = std::max(ownForce, ownMoment / size);
             const double momentScale = std::max(ownMoment, ownForce * size);
@@ -1357,21 +1388,26 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             String undefined;
             for (const auto& [x, which] : {std::make_pair(b, "uncracked"), std::make_pair(a, "cracked")}) {
                 if (x == nullptr || x->undefined.Count() == 0 || !undefined.IsEmpty()) continue;
-                undefined = String::Format("the %s model defines no node %d that the load names", which, x->undefined[0]);
+                undefined = String::Format(r->kind == kBody ? "the %s model defines no node %d that the load's axis passes through"
+                                                            : "the %s model defines no node %d that the load names",
+                                           which, x->undefined[0]);
                 if (x->undefined.Count() > 1)
                     undefined += String::Format(" (nor %d more)", x->undefined.Count() - 1);
             }
-            if (undefined.IsEmpty() && Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance)) continue;
+            const double ab = b != nullptr ? b->axisMoment : 0.0;
+            const double aa = a != nullptr ? a->axisMoment : 0.0;
+            if (undefined.IsEmpty() && Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance) &&
+                std::abs(aa - ab) <= momentTolerance)
+                continue;
             String cause;
             if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
                 Refaceted(*b, *a, forceTolerance, momentTolerance, cause)) {
                 if (notes != nullptr) {
                     const double fz = kRounding * forceScale;
                     const double mz = kRounding * momentScale;
-                    const double percent = b->area > 0.0 ? 100.0 * (a->area - b->area) / b->area : 0.0;
                     notes->Append(StepLabel(step) + String::Format(": surface load on %s re-faceted: area ", r->target.CStr()) +
-                                  Number(b->area) + " -> " + Number(a->area) + " (" + (percent > 0.0 ? "+" : "") +
-                                  Number(percent) + " %), the same " + (b->traction ? "traction" : "pressure") +
+                                  Number(b->area) + " -> " + Number(a->area) + ChangeText(b->area, a->area, 0.0) +
+                                  ", the same " + (b->traction ? "traction" : "pressure") +
                                   " on every new face; force " + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
                                   ", moment " + VectorText(mb, mz) + " -> " + VectorText(ma, mz));
                 }
@@ -1387,6 +1423,10 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             f.forceAfter = fa;
             f.momentBefore = mb;
             f.momentAfter = ma;
+            f.axisMomentBefore = ab;
+            f.axisMomentAfter = aa;
+            f.volumeBefore = b != nullptr ? b->volume : 0.0;
+            f.volumeAfter = a != nullptr ? a->volume : 0.0;
             f.places = b != nullptr ? b->points.Count() : a->points.Count();
             if (r->kind != kBody) f.lostId = LostPlace(b, a, kReachTolerance * size);
             if (!undefined.IsEmpty()) {
@@ -1398,6 +1438,14 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                     f.cause = "the cracked model carries none of it";
                 } else if (!cause.IsEmpty()) {
                     f.cause = cause;
+                } else if (r->kind == kBody && !SameVolume(f.volumeBefore, f.volumeAfter)) {
+                    // The load per volume is the same; the body it weighs is not.
+                    f.cause = String("the volume of the elements it weighs changed from ") + Number(f.volumeBefore) +
+                              " to " + Number(f.volumeAfter) + ChangeText(f.volumeBefore, f.volumeAfter, 0.0) +
+                              ": the remesh changed the body, not the load";
+                } else if (std::abs(aa - ab) > momentTolerance && Near(fb, fa, forceTolerance) &&
+                           Near(mb, ma, momentTolerance)) {
+                    f.cause = String("its moment about its own axis changed from ") + Number(ab) + " to " + Number(aa);
                 } else {
                     const double off = std::max((fa - fb).Length() / std::max(forceScale, 1e-300),
                                                 (ma - mb).Length() / std::max(momentScale, 1e-300));
@@ -1431,8 +1479,11 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                 } else if (x.points != y.points) {
                     f.cause = String::Format("it holds %d single points instead of %d", y.points, x.points);
                 } else if (!SameMeasure(x.length, y.length)) {
-                    f.cause = String("the length of its held edges changed by ") +
-                              Number(100.0 * (y.length - x.length) / std::max(x.length, 1e-300)) + " %";
+                    // A length that was zero (or rounding of one) gives no ratio: it is said as such.
+                    f.cause = x.length <= kRounding * size
+                                  ? String("it holds edges of length ") + Number(y.length) + " where it held no edge"
+                                  : String("the length of its held edges changed from ") + Number(x.length) + " to " +
+                                        Number(y.length) + ChangeText(x.length, y.length, kRounding * size);
                 } else if (sameArea) {
                     continue;
                 } else {
@@ -1441,10 +1492,9 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                     if (SameSurface("held faces", x.faces, y.faces, nullptr, strip, f.cause) &&
                         AreaWithinStrip("held area", x.area, y.area, strip, f.cause)) {
                         if (notes != nullptr) {
-                            const double percent = x.area > 0.0 ? 100.0 * (y.area - x.area) / x.area : 0.0;
                             notes->Append(StepLabel(step) + String::Format(": support on %s re-faceted: faces of area ", s.target.CStr()) +
-                                          Number(x.area) + " -> " + Number(y.area) + " (" + (percent > 0.0 ? "+" : "") +
-                                          Number(percent) + " %), the same faces held");
+                                          Number(x.area) + " -> " + Number(y.area) + ChangeText(x.area, y.area, 0.0) +
+                                          ", the same faces held");
                         }
                         continue;
                     }
@@ -1464,6 +1514,7 @@ List<LoadBalance::Finding> LoadBalance::CompareSums(const Balance& before, const
     struct Sum {
         Vec3D force, moment;
         double gross = 0.0;
+        double axisMoment = 0.0;
         int loads = 0;
         int places = 0;
         int undefined = -1;   // the first node a load names that the model does not define
@@ -1475,6 +1526,7 @@ List<LoadBalance::Finding> LoadBalance::CompareSums(const Balance& before, const
             s.force += r.force;
             s.moment += r.moment;
             s.gross += r.gross;
+            s.axisMoment += r.axisMoment;
             s.places += r.points.Count();
             ++s.loads;
             if (s.undefined < 0 && r.undefined.Count() > 0) s.undefined = r.undefined[0];
@@ -1487,13 +1539,15 @@ List<LoadBalance::Finding> LoadBalance::CompareSums(const Balance& before, const
             const Sum a = sum(after.loads, step, kind);
             if (b.loads == 0 && a.loads == 0) continue;
             const double ownForce = std::max({b.force.Length(), a.force.Length(), b.gross, a.gross});
-            const double ownMoment = std::max(b.moment.Length(), a.moment.Length());
+            const double ownMoment =
+                std::max({b.moment.Length(), a.moment.Length(), std::abs(b.axisMoment), std::abs(a.axisMoment)});
             const double forceScale = std::max(ownForce, ownMoment / size);
             const double momentScale = std::max(ownMoment, ownForce * size);
             const double forceTolerance = kRelativeTolerance * forceScale;
             const double momentTolerance = kRelativeTolerance * momentScale;
             const bool forceAgrees = Near(b.force, a.force, forceTolerance);
-            const bool momentAgrees = Near(b.moment, a.moment, momentTolerance);
+            const bool momentAgrees =
+                Near(b.moment, a.moment, momentTolerance) && std::abs(b.axisMoment - a.axisMoment) <= momentTolerance;
             const bool grossAgrees = std::abs(b.gross - a.gross) <= forceTolerance;
             if (forceAgrees && momentAgrees && grossAgrees && b.undefined < 0 && a.undefined < 0) continue;
             Finding f;
@@ -1504,6 +1558,8 @@ List<LoadBalance::Finding> LoadBalance::CompareSums(const Balance& before, const
             f.forceAfter = a.force;
             f.momentBefore = b.moment;
             f.momentAfter = a.moment;
+            f.axisMomentBefore = b.axisMoment;
+            f.axisMomentAfter = a.axisMoment;
             f.forceScale = forceScale;
             f.momentScale = momentScale;
             f.places = std::max(b.places, a.places);
@@ -1516,8 +1572,9 @@ List<LoadBalance::Finding> LoadBalance::CompareSums(const Balance& before, const
             } else if (b.loads == 0) {
                 f.cause = "the model has no such loads";
             } else if (!forceAgrees || !momentAgrees) {
-                const double off = std::max((a.force - b.force).Length() / std::max(forceScale, 1e-300),
-                                            (a.moment - b.moment).Length() / std::max(momentScale, 1e-300));
+                const double off = std::max({(a.force - b.force).Length() / std::max(forceScale, 1e-300),
+                                             (a.moment - b.moment).Length() / std::max(momentScale, 1e-300),
+                                             std::abs(a.axisMoment - b.axisMoment) / std::max(momentScale, 1e-300)});
                 f.cause = String("the deck read back differs by ") + Number(100.0 * off) + " % of their size";
             } else {
                 f.cause = String("the sum of their parts' sizes changed from ") + Number(b.gross) + " to " +

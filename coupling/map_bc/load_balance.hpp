@@ -58,7 +58,8 @@ public:
         double gross = 0.0;
         List<LoadPoint> points;      ///< the loaded nodes (concentrated) or faces (surface, body: none)
         /// Concentrated loads: the nodes a nonzero value names that the model defines neither as
-        /// a node nor as a reference node (their load counts nowhere).
+        /// a node nor as a reference node (their load counts nowhere); rotational body loads: the
+        /// grid of the axis, when the model lacks it.
         List<int> undefined;
         /// Surface loads: every loaded face with the load's value at each of its nodes (the
         /// step's scale applied), for telling a re-faceted face from a lost load.
@@ -70,6 +71,13 @@ public:
         Vec3D direction;             ///< the traction's unit direction
         double area = 0.0;           ///< surface loads: the loaded faces' area
         double lever = 0.0;          ///< the farthest loaded point from the moments' point
+        /// Body loads: the volume of the elements it weighs.
+        double volume = 0.0;
+        /// Rotational body loads: the load's moment about its own axis, the integral of its force
+        /// times the lever about the axis (w^2 times the mass's moment of inertia about the axis
+        /// for a centrifugal load, whose resultant vanishes when it spins about its own axis;
+        /// alpha times it for a rotary acceleration).
+        double axisMoment = 0.0;
     };
 
     /// The geometric entity a displacement condition holds, split by what its nodes cover: the
@@ -113,6 +121,10 @@ public:
         /// The old load's places (its nodes or faces; the new load's where the old model has
         /// none): 1 for a load on a single node or element face.
         int places = 0;
+        /// Body loads: the volume of the elements the load weighs in either model.
+        double volumeBefore = 0.0, volumeAfter = 0.0;
+        /// Rotational body loads: their moments about their own axes in either model.
+        double axisMomentBefore = 0.0, axisMomentAfter = 0.0;
         /// Temperatures: the old node (lostId) or element (elemId) and the two values there.
         int elemId = -1;
         Vec3D position;
@@ -123,8 +135,8 @@ public:
         String Message() const;
     };
 
-    /// A load agrees when its resultant force and moment differ by no more than this part of its
-    /// own size: the larger of its resultant and its gross force in either model (its moment
+    /// A load agrees when its resultant force and moment (and a rotation's moment about its own
+    /// axis) differ by no more than this part of its own size: the larger of its resultant and its gross force in either model (its moment
     /// scale that times the model size, or its largest moment if larger). A small load beside
     /// a large one is held to its own size, not to the other's.
     static constexpr double kRelativeTolerance = 1e-6;

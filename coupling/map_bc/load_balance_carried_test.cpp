@@ -252,4 +252,37 @@ TEST(LoadBalanceCarried, AnsysInertiaIsWrittenAsAbaqusBodyLoads)
     }
 }
 
+// A NASTRAN deck's RFORCE comes into the ABAQUS deck as CENTRIF about the same axis at the same
+// speed: through grid G (0: the origin) along R, at w = 2 pi A |R|. A = 0.2387324146378430 with
+// R = (0, 0, 2) gives w = 3; mass 2 at the centroid (0.5, 0.5, 0.5) is pulled by
+// F = 2 x 9 x (the centroid's offset from the axis).
+TEST(LoadBalanceCarried, NastranRotationIsWrittenAsAbaqusCentrifugalLoadAboutItsAxis)
+{
+    const struct {
+        int grid;
+        Vec3D force;
+    } cases[] = {
+        {0, Vec3D(9, 9, 0)},     // the origin
+        {2, Vec3D(-9, 9, 0)},    // grid 2 at (1, 0, 0)
+        {7, Vec3D(-9, -9, 0)},   // grid 7 at (1, 1, 1)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        KelTest::LogCapture log;
+        FemModel model;
+        const std::string path =
+            Scratch("rforce.bdf", NastranCube("LOAD = 7\n", "RFORCE,7," + std::to_string(c.grid) +
+                                                              ",,0.2387324146378430,0.,0.,2.\n"));
+        std::istringstream unused;
+        ASSERT_TRUE(ReadNastranModel(unused, model, path.c_str(), 0, 0)) << log.Text();
+        FemModel back;
+        const std::string text = WriteAndReadBack(model, "rforce_back", back);
+        Vec3D force, moment;
+        Total(model, force, moment);
+        ExpectNear(force, c.force, "read");
+        Total(back, force, moment);
+        ExpectNear(force, c.force, text.c_str());
+    }
+}
+
 }  // namespace

@@ -899,4 +899,118 @@ TEST(LoadBalance, StepLinesInTheCLocaleWithSixDigits)
     EXPECT_EQ(lines[2], KTools::String("load step 2: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)"));
 }
 
+// A rotation of the box (2 x 1 x 1, density 7.8) about the line through its centroid
+// (1, 0.5, 0.5) along x, its grid a reference node 50 there, as NASTRAN's RFORCE keeps it:
+// 2 pi A = value[0] = 1 and R = (2, 0, 0), so w = 2. Its resultant and moment vanish; its moment
+// about the axis is rho w^2 int (y'^2 + z'^2) dV = 7.8 * 4 * V (1 + 1) / 12 = 10.4.
+void SpinAboutOwnAxis(Box& b, double revolutions2Pi)
+{
+    FemModel::IdSet* all = b.model.AddElemSet(0, "all_elements");
+    for (auto it = b.model.elems.Begin(); it.Valid(); it.Next()) all->AddId(it.Key());
+    b.model.AddRefNode(50, Vec3D(1, 0.5, 0.5));
+    BC* bc = b.model.AddBoundCond(BC::kOmega, BC::kTargetElemSet, 0);
+    bc->value[0] = revolutions2Pi;
+    bc->value[1] = 2.0;
+    FemModel::SetIntValue(bc->values.Ensure(), "grid_id", 50);
+    b.Apply(bc);
+}
+
+TEST(LoadBalance, ARotationAboutItsOwnAxisIsHeldByItsMomentAboutTheAxis)
+{
+    Box box(FemModel::kBrick20);
+    SpinAboutOwnAxis(box, 1.0);
+    const LoadBalance::Balance before = LoadBalance::Compute(box.model, Vec3D(0, 0, 0));
+    ASSERT_EQ(before.loads.Count(), 1);
+    const LoadBalance::Resultant& r = before.loads[0];
+    EXPECT_EQ(r.kind, LoadBalance::kBody);
+    EXPECT_TRUE(KelTest::Near(r.axisMoment, 10.4, 1e-12));
+    ExpectVector(r.force, Vec3D(), 10.4);
+    ExpectVector(r.moment, Vec3D(), 10.4);
+    EXPECT_TRUE(KelTest::Near(r.volume, 2.0, 1e-12));
+
+    struct Case {
+        const char* name;
+        double revolutions2Pi;   // of the cracked model's copy
+        bool dropGrid;           // the cracked model lacks the axis's grid
+        bool found;
+        double axisAfter;
+    };
+    // w^2 scales the moment: a rate 1 + 1e-4 gives 10.4 (1 + 2e-4 + 1e-8).
+    const Case kCases[] = {
+        {"the same rotation", 1.0, false, false, 10.4},
+        {"a rate within rounding", 1.0 + 1e-12, false, false, 10.4},
+        {"a rate changed by 1e-4", 1.0 + 1e-4, false, true, 10.4 * (1.0 + 1e-4) * (1.0 + 1e-4)},
+        {"the grid gone", 1.0, true, true, 0.0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Box cracked(FemModel::kBrick20);
+        SpinAboutOwnAxis(cracked, c.revolutions2Pi);
+        if (c.dropGrid) cracked.model.refNodes.Remove(50);
+        const LoadBalance::Balance after = LoadBalance::Compute(cracked.model, Vec3D(0, 0, 0));
+        const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, 3.0);
+        ASSERT_EQ(findings.Count(), c.found ? 1 : 0);
+        // The deck read back is held the same way.
+        EXPECT_EQ(LoadBalance::CompareSums(before, after, 3.0).Count(), c.found ? 1 : 0);
+        if (!c.found) continue;
+        const LoadBalance::Finding& f = findings[0];
+        EXPECT_EQ(f.kind, LoadBalance::kBody);
+        EXPECT_TRUE(KelTest::Near(f.axisMomentBefore, 10.4, 1e-12));
+        EXPECT_TRUE(KelTest::Near(f.axisMomentAfter, c.axisAfter, 1e-12, 1e-12));
+        // The cause says which: the grid by its id, or the moment about the axis.
+        const std::string cause = f.cause.CStr();
+        EXPECT_NE(cause.find(c.dropGrid ? "node 50" : "about its own axis"), std::string::npos) << cause;
+    }
+}
+
+// Gravity on a body whose volume the remesh changed: the load per mass is the same, the body is
+// not, and the finding says so by the two volumes (2 and 2.02), with no ratio of the resultants
+// as its cause. A support that held no edge and holds some (a face's rim let go) is said as
+// such, with no ratio of a length that was zero.
+TEST(LoadBalance, AChangedVolumeAndAZeroLengthAreSaidAsSuch)
+{
+    Box box(FemModel::kBrick20);
+    Gravity(box);
+    FemModel thicker;
+    KelTest::BlockMesher mesher(thicker);
+    mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1.01), 2, 1, 1, FemModel::kBrick20);
+    thicker.AddMatProps(1, "STEEL")->Set(FemModel::MatProps::kDensity, 7.8, 0.0);
+    thicker.AddSection(1)->material = 1;
+    FemModel::IdSet* all = thicker.AddElemSet(0, "all_elements");
+    for (auto it = thicker.elems.Begin(); it.Valid(); it.Next()) all->AddId(it.Key());
+    BC* g = thicker.AddBoundCond(BC::kAccel, BC::kTargetElemSet, 0);
+    g->value[0] = 10.0;
+    g->value[3] = -1.0;
+    thicker.loadSteps[0].conditionIds.Append(g->id);
+    thicker.loadSteps[0].conditionScales.Append(1.0);
+    const KTools::List<LoadBalance::Finding> findings =
+        LoadBalance::Compare(LoadBalance::Compute(box.model, Vec3D(1, 0.5, 0.5)),
+                             LoadBalance::Compute(thicker, Vec3D(1, 0.5, 0.5)), 3.0);
+    ASSERT_EQ(findings.Count(), 1);
+    EXPECT_EQ(findings[0].kind, LoadBalance::kBody);
+    EXPECT_TRUE(KelTest::Near(findings[0].volumeBefore, 2.0, 1e-12));
+    EXPECT_TRUE(KelTest::Near(findings[0].volumeAfter, 2.02, 1e-12));
+    EXPECT_NE(std::string(findings[0].cause.CStr()).find("volume"), std::string::npos) << findings[0].cause.CStr();
+
+    LoadBalance::Support held;
+    held.step = 1;
+    held.target = "END";
+    held.components = BC::kZ;
+    held.area = 3.0;
+    for (const double lengthBefore : {0.0, 1e-300}) {
+        SCOPED_TRACE(lengthBefore);
+        LoadBalance::Balance before;
+        before.stepCount = 1;
+        before.supports.Append(held);
+        before.supports[0].length = lengthBefore;
+        LoadBalance::Balance after = before;
+        after.supports[0].length = 5.32489;
+        const KTools::List<LoadBalance::Finding> support = LoadBalance::Compare(before, after, 20.0);
+        ASSERT_EQ(support.Count(), 1);
+        const std::string cause = support[0].cause.CStr();
+        EXPECT_EQ(cause.find('%'), std::string::npos) << cause;
+        EXPECT_NE(cause.find("5.32489"), std::string::npos) << cause;
+    }
+}
+
 }  // namespace

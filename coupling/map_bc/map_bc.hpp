@@ -272,6 +272,8 @@ public:
         Vec3D where;
         double nearest = -1.0;
         bool inFlawBox = false;   ///< the place lies where the flaw's region is meshed anew
+        /// The remesh was to keep the node at its place (SetKeptPoints).
+        bool keptPlace = false;
         /// One line: the load kind, the condition and set, the node and its place, the cause
         /// and the ways on (a retained-nodes file, moving the flaw's box, the setting
         /// load_balance_warn_only of section kel_meshing).
@@ -337,6 +339,12 @@ public:
         flawBoxHi = hi;
         hasFlawBox = true;
     }
+    /// The old nodes the remesh was to keep at their places (the nodes of point loads and point
+    /// supports it kept with the exterior faces round them): a point load or support on one of
+    /// them must find a new node at its place, or it is refused (pointRefusals), as inside the
+    /// flaw box. Elsewhere outside the flaw box the remesh may move a point, and a node about as
+    /// near as any takes it.
+    void SetKeptPoints(const Set<int>& oldNodes) { keptPoints = oldNodes; }
     /// The point loads and supports MapBoundarySets could not carry at their place, in the
     /// order met; the caller stops or warns.
     List<PointRefusal> pointRefusals;
@@ -465,6 +473,12 @@ public:
     /// that lie on none of its whole faces or edges, LoadBalance::PointNodes) whose carried target holds no new node at the old
     /// node's place (inside the flaw box) or none at all near it: recorded in pointRefusals.
     void CheckPointSupports();
+    /// A rotational load turning about a grid ("grid_id", NASTRAN's RFORCE; 0 is the origin)
+    /// names the new model's node at the old grid's place: the same id where the new model keeps
+    /// it there, else the lowest id of a new node at that place, else a new reference node made
+    /// there under an id above every id of the new model. Unchanged when the old model lacks
+    /// the grid (the load check names that).
+    void CarryAxisGrid(FemModel::BoundCond& copy);
     /// The nodes of the new element holding P (natural coordinates inside within insideTol),
     /// with its shape functions there (empty: none).
     List<Pair<int, double>> InteriorLoadCarriers(const Vec3D& P, double insideTol);
@@ -523,6 +537,7 @@ public:
     const Dict<int, int>* splitNodes = nullptr;
     Vec3D flawBoxLo, flawBoxHi;
     bool hasFlawBox = false;
+    Set<int> keptPoints;   ///< SetKeptPoints
     /// Boxes of the new model's elements, built when a load inside the body needs them.
     std::unique_ptr<RangeSearchTree> newElemTree;
     /// Surface-set target id -> the old faces recorded for it, for one MapBoundarySets call: the

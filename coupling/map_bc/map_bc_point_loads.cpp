@@ -204,8 +204,9 @@ String MapBc::PointRefusal::Describe() const
     text = text + String::Format(": node %d at (%.6g, %.6g, %.6g) ", node, where.x, where.y, where.z);
     if (nearest < 0.0) return text + "has no node of the cracked model; the cracked model is empty";
     text = text + String::Format("has no node of the cracked model at its place (the nearest is %.3g away)", nearest);
-    text = text + (inFlawBox ? String(", because the flaw's region round it is meshed anew")
-                             : String(", and no node near it took it"));
+    text = text + (inFlawBox    ? String(", because the flaw's region round it is meshed anew")
+                   : keptPlace ? String(", though the remesh was to keep the node there")
+                               : String(", and no node near it took it"));
     return text + String("; ways on: keep the node (a retained-nodes file), move the flaw or its box away from it, "
                          "or set load_balance_warn_only=1 in section kel_meshing to go on with it moved");
 }
@@ -507,7 +508,7 @@ void MapBc::CarryConcentratedLoads()
     // which names it. A load divided over the two sides of a split is said in the log.
     Set<UPair<int>> judged;
     const auto judge = [&](const BoundCond& bc, const String& setName, int oldNode,
-                           const List<Pair<int, double>>* shares) {
+                           const List<Pair<int, double>>* shares, bool point) {
         if (judged.Contains(UPair<int>{bc.id, oldNode})) return;
         judged.Insert(UPair<int>{bc.id, oldNode});
         const FemModel::Node* node = oldModel->nodes.Lookup(oldNode);
@@ -524,7 +525,10 @@ void MapBc::CarryConcentratedLoads()
                                               "nodes (share):%s"),
                                     bc.name.CStr(), oldNode, P.x, P.y, P.z, ids.CStr());
         }
-        if (atPlace || !InFlawBox(P)) return;
+        // A point the remesh was to keep must be at its node; a node of a face or edge the set
+        // covers travels with that face or edge.
+        const bool kept = point && keptPoints.Contains(oldNode);
+        if (atPlace || (!InFlawBox(P) && !kept)) return;
         PointRefusal r;
         r.condition = bc.name;
         r.set = setName;
@@ -532,6 +536,7 @@ void MapBc::CarryConcentratedLoads()
         r.where = P;
         r.nearest = NearestNewNodeDistance(P);
         r.inFlawBox = InFlawBox(P);
+        r.keptPlace = kept && !r.inFlawBox;
         pointRefusals.Append(r);
     };
 
@@ -539,6 +544,9 @@ void MapBc::CarryConcentratedLoads()
         const IdSet* oldSet = oldModel->FindNodeSet(it.Key());
         List<int> oldIds;
         oldSet->GetNodeIds(oldIds, true);
+        Set<int> pointsOfSet;
+        if (keptPoints.Count() > 0)
+            for (const int n : LoadBalance::PointNodes(*oldModel, oldIds)) pointsOfSet.Insert(n);
         // The set is rebuilt for its loads; a set that other conditions act through too keeps
         // what the location mapping gave it, and the loads get a set of their own.
         bool sharedWithOthers = false;
@@ -587,7 +595,7 @@ void MapBc::CarryConcentratedLoads()
                     value = v != nullptr ? *v : 0.0;
                 }
                 const List<Pair<int, double>>* shares = carriers(n);
-                if (value != 0.0) judge(old, it.Key(), n, shares);
+                if (value != 0.0) judge(old, it.Key(), n, shares, pointsOfSet.Contains(n));
                 if (shares == nullptr || shares->Count() == 0) {
                     if (value != 0.0) warnLost(old, n);
                     continue;
@@ -615,7 +623,7 @@ void MapBc::CarryConcentratedLoads()
         BoundCond* copy = copyOf(b);
         if (copy == nullptr) continue;
         const List<Pair<int, double>>* shares = carriers(old.targetId);
-        if (old.value[0] != 0.0) judge(old, String(), old.targetId, shares);
+        if (old.value[0] != 0.0) judge(old, String(), old.targetId, shares, true);
         if (shares == nullptr || shares->Count() == 0) {
             warnLost(old, old.targetId);
             continue;
@@ -687,14 +695,15 @@ void MapBc::CheckPointSupports()
             if (node == nullptr) continue;
             const Vec3D& P = node->position;
             const double nearest = NearestNewNodeDistance(P);
-            // At its place or, outside the flaw's box, on a node about as near as any (the
-            // location mapping's choice there stands; only a support it lost is refused).
+            // At its place or, outside the flaw's box where the remesh was free to move it, on a
+            // node about as near as any (the location mapping's choice there stands; only a
+            // support it lost is refused). A node the remesh kept must be there.
             bool kept = false;
             for (const int h : held) {
                 const FemModel::Node* m = newModel->nodes.Lookup(h);
                 if (m == nullptr) continue;
                 const double d = (m->position - P).Length();
-                kept = kept || d <= nodeTol || (!InFlawBox(P) && d <= 2.0 * nearest + nodeTol);
+                kept = kept || d <= nodeTol || (!InFlawBox(P) && !keptPoints.Contains(n) && d <= 2.0 * nearest + nodeTol);
             }
             if (kept) continue;
             PointRefusal r;
@@ -705,8 +714,45 @@ void MapBc::CheckPointSupports()
             r.where = P;
             r.nearest = nearest;
             r.inFlawBox = InFlawBox(P);
+            r.keptPlace = keptPoints.Contains(n) && !r.inFlawBox;
             pointRefusals.Append(r);
         }
+    }
+}
+
+void MapBc::CarryAxisGrid(BoundCond& copy)
+{
+    const int grid = FemModel::GetIntValue(*copy.values, "grid_id");
+    if (grid == 0) return;
+    const FemModel::Node* old = oldModel->FindNode(grid);
+    if (old == nullptr) old = oldModel->FindRefNode(grid);
+    if (old == nullptr) return;
+    const Vec3D P = old->position;
+    NewNodeTree();
+    // The ids of the two models may name different places: only the place counts.
+    const double tol = 1e-7 * std::max(newNodeSpan, LoadBalance::ModelSize(*oldModel));
+    const auto at = [&](const FemModel::Node* node) { return node != nullptr && (node->position - P).Length() <= tol; };
+    int carried = 0;
+    if (at(newModel->FindNode(grid)) || at(newModel->FindRefNode(grid))) {
+        carried = grid;
+    } else if (const List<int> nodes = NewNodesAt(P, tol); nodes.Count() > 0) {
+        carried = nodes[0];
+    } else {
+        for (auto it = newModel->refNodes.Begin(); it.Valid() && carried == 0; it.Next())
+            if (at(&it.Value())) carried = it.Key();
+    }
+    if (carried == 0) {
+        // The remesh took the grid away: a grid of its own at the axis's place.
+        newModel->UpdateIdRanges();
+        int id = std::max(newModel->highestIds.node, newModel->idRanges.highestNodeId);
+        for (auto it = newModel->refNodes.Begin(); it.Valid(); it.Next()) id = std::max(id, it.Key());
+        carried = id + 1;
+        newModel->AddRefNode(carried, P);
+    }
+    if (carried != grid) {
+        FemModel::SetIntValue(copy.values.Ensure(), "grid_id", carried);
+        Logger::Instance().Info("MapBc: condition %s turns about grid %d at the place of old grid %d", copy.name.CStr(),
+                                carried, grid);
     }
 }
 

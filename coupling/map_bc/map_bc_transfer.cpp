@@ -297,6 +297,7 @@ bool MapBc::TransferDefinitions()
         if (!keep) continue;
         BoundCond copy(bc);
         if (target >= 0) copy.targetId = target;
+        if (copy.values && copy.values->Contains("grid_id")) CarryAxisGrid(copy);
         const BoundCond* made = newModel->AddBoundCond(copy);
         newBcIds.Insert(bc.id, made->id);
     }

@@ -260,4 +260,70 @@ TEST(CarryNodeSet, RegistersOnceAndCollectsConditionIds)
     EXPECT_EQ(mapper.CarryElemSet("eset", 7), next);
 }
 
+// A rotation about a grid (NASTRAN's RFORCE) turns about the same place in the new model: the
+// remesh numbers the nodes anew (here eight ids up), so the old grid's id names another place
+// there; a grid the new model has no node at becomes a reference node of its own, above every
+// id; the origin (0) stays 0.
+TEST(TransferDefinitions, ARotationsGridNamesTheNewNodeAtItsPlace)
+{
+    const struct {
+        const char* name;
+        KTools::Vec3D place;   // the old grid's place; (0, 0, 0) with grid 0 for the origin
+        bool origin;
+        bool reference;        // the old grid is a reference node, which the new model lacks
+    } kCases[] = {
+        {"a node the remesh renumbered", {2, 1, 1}, false, false},
+        {"a reference node the new model lacks", {5, 5, 5}, false, true},
+        {"the origin", {0, 0, 0}, true, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FemModel old;
+        KelTest::BlockMesher oldMesher(old);
+        oldMesher.AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick8);
+        int grid = 0;
+        if (c.reference) {
+            grid = 100;
+            old.AddRefNode(grid, c.place);
+        } else if (!c.origin) {
+            grid = oldMesher.NodeAt(c.place);
+        }
+        FemModel::IdSet* all = old.AddElemSet(0, FemModel::kAllElemsSetName);
+        for (auto it = old.elems.Begin(); it.Valid(); it.Next()) all->AddId(it.Key());
+        BC* spin = AddNamedBc(old, "spin", BC::kOmega, BC::kTargetElemSet, 0);
+        FemModel::SetIntValue(spin->values.Ensure(), "grid_id", grid);
+        old.loadSteps[0].conditionIds = {spin->id};
+        old.loadSteps[0].conditionScales = {1.0};
+
+        FemModel fresh;
+        KelTest::BlockMesher freshMesher(fresh);
+        // A cube apart first: every node of the block eight ids up.
+        freshMesher.AddBlock({9, 9, 9}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
+        freshMesher.AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick8);
+        MapBc mapper(&old, &fresh);
+        {
+            KelTest::LogCapture log;
+            mapper.TransferDefinitions();
+        }
+        const int* id = fresh.boundCondNames.Lookup("spin");
+        ASSERT_NE(id, nullptr);
+        const BC* carried = fresh.boundConds.Lookup(*id);
+        const int newGrid = FemModel::GetIntValue(*carried->values, "grid_id");
+        if (c.origin) {
+            EXPECT_EQ(newGrid, 0);
+            continue;
+        }
+        const FemModel::Node* node = fresh.FindNode(newGrid) != nullptr ? fresh.FindNode(newGrid) : fresh.FindRefNode(newGrid);
+        ASSERT_NE(node, nullptr) << newGrid;
+        EXPECT_EQ(node->position, c.place);
+        if (c.reference) {
+            EXPECT_NE(fresh.FindRefNode(newGrid), nullptr);
+            for (auto it = fresh.nodes.Begin(); it.Valid(); it.Next()) EXPECT_GT(newGrid, it.Key());
+        } else {
+            EXPECT_EQ(newGrid, freshMesher.NodeAt(c.place));
+            EXPECT_NE(newGrid, grid);
+        }
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -576,6 +577,66 @@ TEST(NastranLoads, RotationCentreGridBecomesAReferenceNode)
     ASSERT_NE(back.FindRefNode(grid), nullptr) << text;
     EXPECT_EQ(back.FindRefNode(grid)->position, Vec3D(0.5, 0.25, 7.0));
     EXPECT_NEAR(omega->value[0], 2.0 * 6.283185307179586, 1e-6);
+}
+
+// RFORCE is written whatever its grid: G = 0 (the origin) as 0, an ordinary node and a free grid
+// (a reference node) by the id the deck gives them; read back, the axis passes through the same
+// place at the same rate. A grid the model does not define stops the write naming it: left out,
+// the deck would name a load set (LOAD = 7) with nothing in it.
+TEST(NastranLoads, RotationalForceIsWrittenWhateverItsGrid)
+{
+    const struct {
+        const char* name;
+        int grid;
+        Vec3D place;   // the axis's point, from the GRID cards below
+    } kCases[] = {
+        {"the origin", 0, Vec3D(0, 0, 0)},
+        {"a node of the element", 2, Vec3D(1, 0, 0)},
+        {"a free grid", 99, Vec3D(0.5, 0.25, 7)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        {
+            KelTest::LogCapture log;
+            ReadDeck(model, "rforce_grid.bdf",
+                     "SOL 101\nCEND\nLOAD = 7\nBEGIN BULK\n"
+                     "RFORCE,7," + std::to_string(c.grid) + ",,1.5,0.,0.,2.\n"
+                     "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+                     "GRID,99,,0.5,0.25,7.\nCTETRA,1,1,1,2,3,4\nPSOLID,1,1\nMAT1,1,1000.,,0.3\nENDDATA\n");
+        }
+        const std::string text = Written(model);
+        ASSERT_NE(text.find("RFORCE* "), std::string::npos) << text;
+        FemModel back;
+        {
+            KelTest::LogCapture log;
+            ReadDeck(back, "rforce_grid_out.bdf", "SOL 101\nCEND\nLOAD = 7\nBEGIN BULK\n" + text.substr(text.find("GRID")));
+        }
+        const auto* omega = Find(back, 7, 0, 24);
+        ASSERT_NE(omega, nullptr) << text;
+        const int grid = FemModel::GetIntValue(*omega->values, "grid_id");
+        if (c.grid == 0) {
+            EXPECT_EQ(grid, 0) << text;
+        } else {
+            const FemModel::Node* node = back.FindNode(grid) != nullptr ? back.FindNode(grid) : back.FindRefNode(grid);
+            ASSERT_NE(node, nullptr) << text;
+            EXPECT_EQ(node->position, c.place) << text;
+        }
+        // 2 pi A and R as the card gave them.
+        EXPECT_NEAR(omega->value[0], 1.5 * 6.283185307179586, 1e-6);
+        EXPECT_EQ(omega->value[3], 2.0);
+    }
+    FemModel model;
+    {
+        KelTest::LogCapture log;
+        ReadDeck(model, "rforce_lost.bdf",
+                 "SOL 101\nCEND\nLOAD = 7\nBEGIN BULK\nRFORCE,7,99,,1.,0.,0.,1.\n"
+                 "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\nGRID,99,,0.5,0.25,7.\n"
+                 "CTETRA,1,1,1,2,3,4\nPSOLID,1,1\nMAT1,1,1000.,,0.3\nENDDATA\n");
+    }
+    model.refNodes.Remove(99);
+    std::ostringstream out;
+    EXPECT_THROW(WriteNastranModel(out, model, NastranOutOptions(), 2), KTools::TextError);
 }
 
 }  // namespace

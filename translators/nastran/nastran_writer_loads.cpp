@@ -10,6 +10,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
@@ -433,15 +434,56 @@ void NastranModelWriter::WriteTemperature(const BC& bc)
 
 void NastranModelWriter::WriteRotationalForce(const BC& bc)
 {
-    int grid = Named(bc, "grid_id", 1);
-    if (const int* written = refNodeIds.Lookup(grid))
-        grid = *written;
-    else if (model.FindNode(grid) == nullptr)
-        return;
+    // RFORCE spins about the axis through grid G (0: the origin) along R, at 2 pi A |R|. A
+    // condition read from RFORCE keeps G, R and 2 pi A; one read from another code's rotation
+    // keeps the axis's point and direction ("CENT") and the angular velocity.
+    constexpr double kTwoPi = 6.283185307179586;
+    int grid = 0;
+    double revolutions = bc.value[0] / kTwoPi;
+    double rotation[3] = {bc.value[1], bc.value[2], bc.value[3]};
+    int cid = Named(bc, "csys_id", 0);
+    const FemModel::Value* axis = bc.values && bc.values->Contains("CENT") ? bc.values->Lookup("CENT")->get() : nullptr;
+    const auto* centre = dynamic_cast<const FemModel::ValueFloatList*>(axis);
+    if (bc.values && bc.values->Contains("grid_id")) {
+        grid = Named(bc, "grid_id", 0);
+    } else if (centre != nullptr && centre->value.Count() >= 6) {
+        const KTools::Vec3D point(centre->value[0], centre->value[1], centre->value[2]);
+        KTools::Vec3D direction(centre->value[3], centre->value[4], centre->value[5]);
+        if (direction.Length() == 0.0)
+            throw KTools::TextError(String::Format("NASTRAN deck not written: rotation %s has no axis direction", bc.name.CStr()));
+        direction = direction * (1.0 / direction.Length());
+        rotation[0] = direction.x;
+        rotation[1] = direction.y;
+        rotation[2] = direction.z;
+        cid = 0;
+        if (point.Length() > 0.0) {
+            // The axis must pass through a grid: a node of the model at the point.
+            grid = -1;
+            for (auto it = model.nodes.Begin(); it.Valid() && grid < 0; it.Next())
+                if (it.Value().position == point) grid = it.Key();
+            for (auto it = model.refNodes.Begin(); it.Valid() && grid < 0; it.Next())
+                if (it.Value().position == point) grid = it.Key();
+            if (grid < 0)
+                throw KTools::TextError(String::Format(
+                    "NASTRAN deck not written: rotation %s turns about an axis through (%g, %g, %g), where the model has "
+                    "no grid for RFORCE to name",
+                    bc.name.CStr(), point.x, point.y, point.z));
+        }
+    } else {
+        throw KTools::TextError(String::Format("NASTRAN deck not written: rotation %s has no axis", bc.name.CStr()));
+    }
+    if (grid != 0) {
+        if (const int* written = refNodeIds.Lookup(grid))
+            grid = *written;
+        else if (model.FindNode(grid) == nullptr)
+            // Left out, the deck would spin about nothing, or its step name a load set it lacks.
+            throw KTools::TextError(String::Format(
+                "NASTRAN deck not written: RFORCE %s turns about grid %d, which the model does not define",
+                bc.name.CStr(), grid));
+    }
     const int sid = Named(bc, "nas_sid", 1);
-    const int cid = Named(bc, "csys_id", 0);
     out << "RFORCE* " << std::string(8, ' ') << Int8(sid) << std::string(8, ' ') << Int8(grid) << std::string(8, ' ')
-        << Int8(cid) << Real16(bc.value[0] / 6.283185307179586, false, "RFORCE") << "\n";
-    out << "*       " << Real16(bc.value[1], false, "RFORCE") << Real16(bc.value[2], false, "RFORCE")
-        << Real16(bc.value[3], false, "RFORCE") << "\n";
+        << Int8(cid) << Real16(revolutions, false, "RFORCE") << "\n";
+    out << "*       " << Real16(rotation[0], false, "RFORCE") << Real16(rotation[1], false, "RFORCE")
+        << Real16(rotation[2], false, "RFORCE") << "\n";
 }

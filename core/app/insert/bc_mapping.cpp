@@ -43,6 +43,10 @@ KTools::String WaysOn(const KTools::LoadBalance::Finding& finding)
     if (finding.kind == KTools::LoadBalance::kTemperature) {
         waysOn = "; ways on: move the flaw box so that the remeshed region keeps the temperatures' places, "
                  "or set ";
+    } else if (finding.kind == KTools::LoadBalance::kBody) {
+        // A body load acts on the whole of its elements: no retained node or box away from it
+        // keeps it; what changed is the body it weighs (or its axis).
+        waysOn = "; ways on: set ";
     } else {
         waysOn = "; ways on: keep the loaded or held nodes with a retained-nodes file, move the flaw box off "
                  "the load, or set ";
@@ -211,6 +215,15 @@ KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncra
     return lines;
 }
 
+void PointKeptBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi)
+{
+    FlawClearBox(flaw, lo, hi);
+    if (flaw.vertices.Count() == 0) return;
+    const double reach = (hi - lo).Length();
+    lo = lo - KTools::Vec3D(reach, reach, reach);
+    hi = hi + KTools::Vec3D(reach, reach, reach);
+}
+
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea)
 {
@@ -340,6 +353,11 @@ void KELCore::MapBoundaryConditions(bool /*symmetryCrack*/)
         KTools::Vec3D lo, hi;
         FlawClearBox(*flawGeometry, lo, hi);
         mapper.SetFlawBox(lo, hi);
+        // The point nodes the remesh kept (as the insertion chose them on the uncracked model).
+        PointKeptBox(*flawGeometry, lo, hi);
+        KTools::Set<int> kept;
+        for (const int id : PointConditionNodes(*origModel, lo, hi)) kept.Insert(id);
+        mapper.SetKeptPoints(kept);
     }
     mapper.MapNodeSetBcs();
     mapper.MapSurfaceBcs(crackFaceNodes, normal);

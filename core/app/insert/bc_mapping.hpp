@@ -31,6 +31,10 @@ KTools::Vec3D CrackPlaneNormal(const KTools::FemModel& model);
 /// keeps no load outline nor point condition inside it, and a point load or support there must
 /// find a node of the cracked model at its place.
 void FlawClearBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi);
+/// The box beyond which the remesh keeps the node of every point load and point support (with
+/// the exterior faces round it): FlawClearBox grown on every side by its own diagonal, the room
+/// the volume mesh needs to grade from the templates; everything when the flaw has no vertices.
+void PointKeptBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi);
 
 /// The setting that turns a broken load balance from an error into a warning ("1" or "0";
 /// default "0": the insertion stops).
@@ -41,7 +45,7 @@ bool LoadBalanceWarnOnly();
 
 /// One line of a broken load balance: the finding's load step, kind, target, values and cause,
 /// and the ways on (a retained-nodes file, moving the flaw box, the warn-only setting by its
-/// section and key).
+/// section and key; for a body load, which acts on every element of its set, the setting alone).
 KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding);
 /// The lines of all findings: one LoadBalanceErrorLine per finding, but the loads of one step
 /// and kind that each act on a single node or element face (a deck's load lines read one by

@@ -298,6 +298,43 @@ TEST(CheckLoadBalance, EachLossIsOneLineWithItsCauseAndTheWaysOn)
     EXPECT_EQ(log.WarningsContaining(setting), 2);
 }
 
+// Gravity on a body whose volume the remesh changed (2 -> 2.02: a curved face re-faceted, here a
+// thicker box): the error names the two volumes as the cause and offers only the setting, since
+// no retained node or box away from the load keeps a load on every element.
+TEST(CheckLoadBalance, ABodyLoadOnAChangedVolumeSaysSoAndOffersOnlyTheSetting)
+{
+    auto box = [](double thickness) {
+        auto model = std::make_unique<FemModel>();
+        KelTest::BlockMesher mesher(*model);
+        mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, thickness), 2, 1, 1, FemModel::kBrick20);
+        FemModel::IdSet* all = model->AddElemSet(0, FemModel::kAllElemsSetName);
+        for (auto it = model->elems.Begin(); it.Valid(); it.Next()) all->AddId(it.Key());
+        BC* g = model->AddBoundCond(BC::kAccel, BC::kTargetElemSet, 0);
+        g->value[0] = 9.81;
+        g->value[3] = -1.0;
+        model->loadSteps[0].conditionIds.Append(g->id);
+        model->loadSteps[0].conditionScales.Append(1.0);
+        return model;
+    };
+    const auto uncracked = box(1.0);
+    const auto cracked = box(1.01);
+    KelTest::LogCapture log;
+    try {
+        KCore::CheckLoadBalance(*uncracked, *cracked, nullptr, 0.0);
+        ADD_FAILURE() << "a changed weight accepted";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, KCore::kLoadBalance);
+        const std::string message = e.message.CStr();
+        EXPECT_NE(message.find("body load on all_elements"), std::string::npos) << message;
+        EXPECT_NE(message.find("the volume of the elements it weighs changed from 2 to 2.02 (+1 %)"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("; ways on: set load_balance_warn_only=1 in section kel_meshing"), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("retained-nodes"), std::string::npos) << message;
+        EXPECT_EQ(message.find("flaw box"), std::string::npos) << message;
+    }
+}
+
 // The same loads and temperatures pass without a word beyond the step's balance line.
 TEST(CheckLoadBalance, TheSameLoadsAndTemperaturesPass)
 {

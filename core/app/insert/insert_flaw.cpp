@@ -361,12 +361,8 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         // Faces kept round a point near the front leave the volume mesh no room to grade from
         // the templates up to them: within the box's own size of it a point is left to the
         // remesh (the mapping shares its load there, and refuses it inside the box).
-        KTools::Vec3D pointLo = clearLo, pointHi = clearHi;
-        if (flaw.vertices.Count() > 0) {
-            const double reach = (clearHi - clearLo).Length();
-            pointLo = clearLo - KTools::Vec3D(reach, reach, reach);
-            pointHi = clearHi + KTools::Vec3D(reach, reach, reach);
-        }
+        KTools::Vec3D pointLo, pointHi;
+        PointKeptBox(flaw, pointLo, pointHi);
         for (const int id : MarkPointConditionNodes(*model, pointLo, pointHi)) borders.Append(id);
         for (const int id : MarkRetainedNodes(*model, heldFaces)) borders.Append(id);
         if (surfaceModel) CrackRegionFromSurfFemModel(*model, region);

@@ -211,17 +211,9 @@ KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools:
             bool clear = true;
             for (const FemModel::Face& face : *faces)
                 for (const int n : face.nodes) clear = clear && !inBox(n);
-            // On an edge or corner of the body's shape the reconstruction keeps the shape's
-            // lines and corners; faces held round a point there can leave the volume mesh no
-            // way out of the kept edge.
-            KTools::Vec3D first;
-            for (const FemModel::Face& face : *faces) {
-                const FemModel::Elem* elem = femModel.FindElem(face.elemId);
-                if (elem == nullptr) continue;
-                const KTools::Vec3D normal = femModel.ElemFaceNormal(*elem, face.faceIndex);
-                if (first.Length() == 0.0) first = normal;
-                else if (normal.Length() > 0.0 && normal.Dot(first) < kFlatCosine) clear = false;
-            }
+            // On an edge or corner of the body's shape too: the reconstruction keeps the shape's
+            // lines and corners but divides the lines anew and numbers their nodes anew, which
+            // moves a point along its edge or gives it another id.
             if (!clear) continue;
             for (const FemModel::Face& face : *faces)
                 for (const int n : face.nodes) kept.Insert(n);

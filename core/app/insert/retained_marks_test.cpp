@@ -299,8 +299,8 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
 }
 
 // The nodes of point loads and point supports are kept by the remesh with the exterior faces
-// round them where those lie in one plane; those of whole faces or edges of a set travel with
-// those: a table of conditions on a
+// round them, on an edge or corner of the body too; those of whole faces or edges of a set
+// travel with those: a table of conditions on a
 // block of twenty-node bricks 3 x 2 x 1 (cells of 1 mm), the nodes expected given by the faces'
 // places.
 TEST(PointConditionNodes, TheFacesRoundTheNodesConditionsActOnOneByOne)
@@ -310,18 +310,27 @@ TEST(PointConditionNodes, TheFacesRoundTheNodesConditionsActOnOneByOne)
     FemModel model;
     KelTest::BlockMesher mesher(model);
     mesher.AddBlock({0, 0, 0}, {3, 2, 1}, 3, 2, 1, FemModel::kBrick20);
-    // A corner of the block, on faces of three planes: the reconstruction keeps the corner.
-    const int corner = mesher.NodeAt({3, 2, 1});
+    const int corner = mesher.NodeAt({3, 2, 1});   // a corner of the block, on faces of three planes
+    const int onEdge = mesher.NodeAt({2, 0, 0});   // a corner of the cells on the block's edge y = z = 0
     const int mid = mesher.NodeAt({1.5, 1, 0});    // a mid-side node inside the bottom: two faces
     const int inner = mesher.NodeAt({1, 1, 0});    // a corner inside the bottom: four
     const int deep = mesher.NodeAt({1, 1, 0.5});   // a mid-side node inside the body: none
-    ASSERT_GT(corner * mid * inner * deep, 0);
+    ASSERT_GT(corner * onEdge * mid * inner * deep, 0);
     const auto in = [](double v, double lo, double hi) { return v >= lo - 1e-12 && v <= hi + 1e-12; };
     const auto on = [](double v, double at) { return std::abs(v - at) < 1e-12; };
     using Where = std::function<bool(const Vec3D&)>;
     const Where atMid = [&](const Vec3D& p) { return on(p.z, 0) && in(p.x, 1, 2) && in(p.y, 0, 2); };
     const Where atInner = [&](const Vec3D& p) { return on(p.z, 0) && in(p.x, 0, 2) && in(p.y, 0, 2); };
     const Where nowhere = [](const Vec3D&) { return false; };
+    // The three faces of the cell at the block's corner (3, 2, 1).
+    const Where atCorner = [&](const Vec3D& p) {
+        return (on(p.z, 1) && in(p.x, 2, 3) && in(p.y, 1, 2)) || (on(p.x, 3) && in(p.y, 1, 2) && in(p.z, 0, 1)) ||
+               (on(p.y, 2) && in(p.x, 2, 3) && in(p.z, 0, 1));
+    };
+    // The bottom's and the front's faces of the two cells round (2, 0, 0).
+    const Where atEdge = [&](const Vec3D& p) {
+        return in(p.x, 1, 3) && ((on(p.z, 0) && in(p.y, 0, 1)) || (on(p.y, 0) && in(p.z, 0, 1)));
+    };
     // The top face of element 1 (every node at z = 1 over x, y in [0, 1]).
     std::vector<int> faceNodes;
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
@@ -349,12 +358,13 @@ TEST(PointConditionNodes, TheFacesRoundTheNodesConditionsActOnOneByOne)
         {"a moment on a single node", BC::kMoment, true, {}, atMid, atMid},
         {"a support on a single node", BC::kDisp, true, {}, atMid, atMid},
         {"forces per node on a set of loose nodes", BC::kForceTable, false, {corner, mid, inner, deep},
-         [&](const Vec3D& p) { return atMid(p) || atInner(p); }, atMid},
+         [&](const Vec3D& p) { return atMid(p) || atInner(p) || atCorner(p); },
+         [&](const Vec3D& p) { return atMid(p) || atCorner(p); }},
         {"a support on a face and a stray node of one set", BC::kDisp, false, faceAndStray, atMid, atMid},
-        {"a support on a corner of the block", BC::kDisp, false, {corner}, nowhere, nowhere},
+        {"a support on a corner of the block", BC::kDisp, false, {corner}, atCorner, atCorner},
         {"a support on a whole face", BC::kDispTable, false, faceNodes, nowhere, nowhere},
         {"a support along a whole edge", BC::kDisp, false, edgeNodes, nowhere, nowhere},
-        {"a support on one node of an edge of the block", BC::kDisp, false, {edgeNodes[1]}, nowhere, nowhere},
+        {"a support on one node of an edge of the block", BC::kDisp, false, {onEdge}, atEdge, atEdge},
         {"a force on a node inside the body", BC::kForceTable, false, {deep}, nowhere, nowhere},
         {"a pressure on loose nodes", BC::kPress, false, {corner, mid}, nowhere, nowhere},
         {"a temperature on a single node", BC::kTemp, true, {}, nowhere, nowhere},

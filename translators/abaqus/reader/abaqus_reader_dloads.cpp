@@ -125,6 +125,16 @@ void ReadDload(AbaqusModelReader& reader)
     }
     if (reader.currentStep == 0) AbaqusModelReader::Warn("*DLOAD not part of any *STEP");
     FemModel& model = *reader.current;
+    // Lines of one pressure on single element faces, one after another (as a pre-processor writes
+    // a pressure on faces one line each): one load on the faces of all of them, so that a remesh
+    // that divides the faces anew across their edges carries it as it does a surface's.
+    struct FaceRun {
+        int surfSetId = -1;
+        String label;
+        double magnitude = 0.0;
+        String key;   // the first line's entry in loadFaceSets, taken out once the run grows
+        bool grown = false;
+    } run;
     while (!EndsBlock(files)) {
         const String field = files[0];
         const String label = files[1].ToUpper();
@@ -247,6 +257,22 @@ void ReadDload(AbaqusModelReader& reader)
         String origSetName;
         if (kind == kPressure || kind == kShear || kind == kTraction) {
             const int face = LabelFace(label, skip);
+            const bool single = kind == kPressure && StartsWithDigit(field) && !native && elemId >= 1 &&
+                                elemId <= FemModel::kMaxFaceKeyElemId;
+            // A face the run holds already loads it again: a load of its own, as before.
+            const int faceKey = elemId * FemModel::kFaceKeyFactor + face;
+            if (single && run.surfSetId >= 0 && run.label == label && run.magnitude == magnitude) {
+                if (FemModel::IdSet* faces = model.FindSurfSet(run.surfSetId); faces != nullptr && !faces->Contains(faceKey)) {
+                    faces->AddId(faceKey);
+                    // The set now holds other faces: a later load on the first face alone takes
+                    // a set of its own.
+                    if (!run.grown) reader.loadFaceSets.Remove(run.key);
+                    run.grown = true;
+                    files.NextLine();
+                    continue;
+                }
+            }
+            run = FaceRun();
             // One face set per target and label: loads on other faces of the target keep
             // their own faces.
             const String key = setName + "\n" + label;
@@ -259,16 +285,27 @@ void ReadDload(AbaqusModelReader& reader)
                 List<int> keys;
                 for (int id : elems)
                     if (id >= 0 && id <= FemModel::kMaxFaceKeyElemId) keys.Append(id * FemModel::kFaceKeyFactor + face);
-                FemModel::IdSet* faceSet = model.NewSurfSet(face == 0 ? setName : setName + "_" + label);
+                // A name of its own: the faces of a run of lines are carried by it.
+                String faceSetName = face == 0 ? setName : setName + "_" + label;
+                while (model.surfSetNames.Contains(faceSetName)) faceSetName = faceSetName + "_";
+                FemModel::IdSet* faceSet = model.NewSurfSet(faceSetName);
                 faceSet->AddIds(keys, false);
                 surfSetId = faceSet->id;
                 reader.loadFaceSets.Insert(key, surfSetId);
+                // Only a set of its own may take the faces of the lines after it.
+                if (single) {
+                    run.surfSetId = surfSetId;
+                    run.label = label;
+                    run.magnitude = magnitude;
+                    run.key = key;
+                }
             }
             bc = model.AddBoundCond(kind == kPressure ? BoundCond::kPressTable : BoundCond::kTractTable, BoundCond::kTargetSurfSet, surfSetId);
             bc->value[0] = -magnitude;
             if (kind != kPressure)
                 for (int i = 0; i < 3; ++i) bc->value[1 + i] = Field(files, 3 + i);
         } else {
+            run = FaceRun();
             int setId = elemSet->id;
             const FemModel::IdSet* whole = model.elemSets.Lookup(0);
             const int wholeCount = whole != nullptr ? whole->Count() : model.elems.Count();

@@ -89,6 +89,36 @@ TEST(AbaqusDloads, PressuresAndTractionsOnElementFaces)
     EXPECT_NE(text.find("2, TRVEC2, 4.00000000000e+00, 1.00000000000e+00"), std::string::npos) << text;
 }
 
+// Lines of one pressure on single element faces one after another are one load on their faces;
+// another value, another label or a face loaded again starts a load of its own (the deck's
+// lines each count). Face keys: element times 10 plus the brick face index (S1 2, S2 3, S3 5).
+TEST(AbaqusDloads, ARunOfPerFacePressureLinesIsOneLoad)
+{
+    const struct {
+        const char* lines;
+        std::vector<std::vector<int>> faces;   // of each load, in the order read
+        std::vector<double> values;
+    } kCases[] = {
+        {"1, P1, 2.\n2, P1, 2.\n", {{12, 22}}, {-2.0}},
+        {"1, P1, 2.\n2, P1, 3.\n", {{12}, {22}}, {-2.0, -3.0}},
+        {"1, P1, 2.\n2, P2, 2.\n", {{12}, {23}}, {-2.0, -2.0}},
+        {"1, P1, 2.\n2, P1, 2.\n1, P1, 2.\n", {{12, 22}, {12}}, {-2.0, -2.0}},
+        {"1, P1, 2.\nRIGHT, P1, 2.\n2, P3, 2.\n", {{12}, {22}, {25}}, {-2.0, -2.0, -2.0}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.lines);
+        KelTest::LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(Read(model, "abaqus_dload_run", kBricks + "*STEP\n*STATIC\n*DLOAD\n" + c.lines + "*END STEP\n"));
+        const auto loads = StepConditions(model, 1);
+        ASSERT_EQ(loads.size(), c.faces.size()) << log.Text();
+        for (size_t k = 0; k < loads.size(); ++k) {
+            EXPECT_EQ(FaceKeys(model, loads[k]->targetId), c.faces[k]) << k;
+            EXPECT_EQ(loads[k]->value[0], c.values[k]) << k;
+        }
+    }
+}
+
 TEST(AbaqusDloads, BodyLoadsOnSetsAndTheWholeModel)
 {
     KelTest::LogCapture log;

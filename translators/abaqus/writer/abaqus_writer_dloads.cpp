@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
@@ -110,12 +112,46 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
         for (double v : *list) out << ", " << v;
     };
     if (bc.type == BoundCond::kOmega) {
-        out << target.CStr() << ", CENTRIF, " << bc.value[0] * bc.value[0];
         const List<double>* axis = FloatList(bc, "CENT");
         if (axis != nullptr && axis->Count() == 6) {
+            out << target.CStr() << ", CENTRIF, " << bc.value[0] * bc.value[0];
             six(axis);
+        } else if (Has(bc, "grid_id")) {
+            // NASTRAN's RFORCE: about the axis through grid G (0: the origin) along R, in the
+            // system CID, at 2 pi A |R| (value[0] holds 2 pi A). Written about another axis or
+            // at another speed the deck would carry another load.
+            const int grid = FemModel::GetIntValue(*bc.values, "grid_id");
+            KTools::Vec3D point;
+            if (grid != 0) {
+                const FemModel::Node* node = model.FindNode(grid);
+                if (node == nullptr) node = model.FindRefNode(grid);
+                if (node == nullptr)
+                    throw KTools::TextError(String::Format(
+                        "ABAQUS deck not written: rotation %s turns about grid %d, which the model does not define",
+                        bc.name.CStr(), grid));
+                point = node->position;
+            }
+            KTools::Vec3D r(bc.value[1], bc.value[2], bc.value[3]);
+            const int cid = Has(bc, "csys_id") ? FemModel::GetIntValue(*bc.values, "csys_id") : 0;
+            if (cid != 0) {
+                const FemModel::CoordSys* system = model.FindCoordSys(cid);
+                if (system == nullptr)
+                    throw KTools::TextError(String::Format(
+                        "ABAQUS deck not written: rotation %s is given in coordinate system %d, which the model does "
+                        "not define",
+                        bc.name.CStr(), cid));
+                double axes[9];
+                system->AxesAt(system->origin, axes);
+                r = KTools::Vec3D(axes[0] * r.x + axes[1] * r.y + axes[2] * r.z, axes[3] * r.x + axes[4] * r.y + axes[5] * r.z,
+                                  axes[6] * r.x + axes[7] * r.y + axes[8] * r.z);
+            }
+            const double length = r.Length();
+            const double w = bc.value[0] * length;
+            out << target.CStr() << ", CENTRIF, " << w * w << ", " << point.x << ", " << point.y << ", " << point.z;
+            for (const double c : {r.x, r.y, r.z}) out << ", " << (length == 0.0 ? 0.0 : c / length);
         } else {
             // Only the angular-velocity vector: an axis through the origin along it.
+            out << target.CStr() << ", CENTRIF, " << bc.value[0] * bc.value[0];
             const double w = std::sqrt(bc.value[1] * bc.value[1] + bc.value[2] * bc.value[2] + bc.value[3] * bc.value[3]);
             out << ", 0., 0., 0.";
             for (int i = 1; i <= 3; ++i) out << ", " << (w == 0 ? 0.0 : bc.value[i] / w);
