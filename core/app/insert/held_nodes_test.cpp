@@ -1097,8 +1097,8 @@ TEST(HeldNodes, PartsBesideTheSolidOfANastranDeckKeepTheirGridsThroughTheInserti
 // ----- The parts beside the solid of an ANSYS deck -----
 
 // The block with a mass, a spring and a beam to a node of its own in its element block, and
-// constraint equations in both forms the decks hold, all on nodes away from the penny at the
-// centre.
+// constraint equations in both forms the decks hold, and a force on a corner, all on nodes away
+// from the penny at the centre.
 TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertion)
 {
     KelTest::InTempDir here("kel_held_ansys");
@@ -1121,7 +1121,7 @@ TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertio
     };
     const int mass = GridNode(0, 0, 0), springA = GridNode(0, 4, 0), springB = GridNode(4, 4, 0);
     const int beam = GridNode(4, 0, 0), ceA = GridNode(0, 2, 0), ceB = GridNode(0, 2, 1);
-    const int dbA = GridNode(2, 0, 0), dbB = GridNode(2, 0, 1);
+    const int dbA = GridNode(2, 0, 0), dbB = GridNode(2, 0, 1), loaded = GridNode(4, 4, 4);
     record(3, 701, {mass});
     record(4, 702, {springA, springB});
     record(5, 703, {beam, 9001});
@@ -1130,7 +1130,8 @@ TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertio
     deck.replace(deck.find("FINISH"), 0,
                  "CE,1,0," + std::to_string(ceA) + ",UX,1.," + std::to_string(ceB) + ",UX,-1.\n" +
                      "CE,R5.0,DEFI,       2,       2,  0.00000000    \nCE,R5.0,NODE," + Field(std::to_string(dbA), 9) +
-                     ",UY  ,  1.00000000    ," + Field(std::to_string(dbB), 9) + ",UY  , -1.00000000    \n");
+                     ",UY  ,  1.00000000    ," + Field(std::to_string(dbB), 9) + ",UY  , -1.00000000    \n" +
+                     "F," + std::to_string(loaded) + ",FY,10.\n");
     std::ofstream("mixed.cdb", std::ios::binary) << deck;
 
     auto model = std::make_unique<FemModel>();
@@ -1179,8 +1180,9 @@ TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertio
         EXPECT_EQ(after.elems.at(e.id).nodes, e.nodes);
         for (const int n : e.nodes) expectNode("element " + std::to_string(e.id), n);
     }
-    // The equations, as the written deck's own lines name them.
+    // The equations and the force, as the written deck's own lines name them.
     std::vector<std::vector<int>> ceLines;
+    std::vector<int> forced;
     std::istringstream in(written.str());
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = Fields(Upper(Trim(line)));
@@ -1189,11 +1191,15 @@ TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertio
             std::vector<int> nodes;
             for (size_t at = 3; at < f.size(); at += 3) nodes.push_back(std::stoi(f[at]));
             ceLines.push_back(nodes);
+        } else if (f[0] == "F" && f.size() > 1) {
+            forced.push_back(std::stoi(f[1]));
         }
     }
     EXPECT_EQ(ceLines, (std::vector<std::vector<int>>{{ceA, ceB}, {dbA, dbB}}));
     for (const std::vector<int>& nodes : ceLines)
         for (const int n : nodes) expectNode("CE", n);
+    EXPECT_EQ(forced, std::vector<int>{loaded});
+    expectNode("F", loaded);
 }
 
 }  // namespace
