@@ -151,7 +151,12 @@ TEST(MessagesRoads, PythonRaisesTheSameLinesWithTheSameCode)
         // A parameter error's box lines as they stand; a command's failure is its message alone.
         std::vector<std::string> lines = c.lines;
         if (lines.front() == "Error: ") lines.erase(lines.begin());
-        EXPECT_EQ(out, "code=" + std::to_string(c.code) + "\n" + Joined(lines));
+        // A word refused before its command runs ends with the script's line, as the batch box
+        // ends with the record's place.
+        const std::string expected = "code=" + std::to_string(c.code) + "\n" + Joined(lines);
+        EXPECT_EQ(out.substr(0, expected.size()), expected);
+        const std::string rest = out.substr(std::min(out.size(), expected.size()));
+        EXPECT_TRUE(rest.empty() || (rest.find("\n    ") == 0 && rest.find("case.py, line ") != std::string::npos)) << out;
         if (!c.keyword.empty()) {
             EXPECT_NE(out.find("\n    " + c.keyword + ": "), std::string::npos) << out;
         }

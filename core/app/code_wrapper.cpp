@@ -202,6 +202,8 @@ public:
     ~LastGoodRun()
     {
         if (done_ || (kept_.empty() && moved_.empty())) return;
+        // A stop may be what ended the run: the proof and the put-back must not stop at it.
+        const KTools::CancelChecksOffScope puttingRight;
         auto& log = KTools::Logger::Instance();
         const std::string unproven = Unproven();
         if (!unproven.empty()) {
@@ -319,6 +321,11 @@ private:
 
 void HoldRunLock(const String& path, KTools::LockUse use)
 {
+    // A folder that is not there takes no file at all: the file is named, as a write there
+    // would name it, rather than blamed on the file system's links.
+    std::error_code ec;
+    const fs::path folder = fs::path(path.CStr()).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) throw BadFilename(path);
     try {
         KTools::HoldRunLock(path.CStr(), use);
     } catch (const KTools::RunLockHeld& held) {

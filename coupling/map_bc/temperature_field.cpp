@@ -5,7 +5,7 @@
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace KTools {
 

@@ -207,7 +207,7 @@ const KnownClass kGuiClasses[] = {
     {"KELPickColumns", "FXScrollArea", 0},
     {"KELPNGIcon", "FXPNGIcon", 0},
     {"KELPopupFrame", "FXDialogBox", 0},
-    {"KELPopupNonModal", "KELTopLevel", 1},
+    {"KELPopupNonModal", "KELTopLevel", 3},
     {"KELProgressDialog", "FXDialogBox", 1},
     {"KELRadioButton", "FXRadioButton", 1},
     {"KELRadioButtonObs", "KELRadioButton", 1},

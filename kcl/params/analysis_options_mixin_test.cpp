@@ -626,26 +626,28 @@ TEST(AnOptParamMixinApply, AnEmptyCommandWarnsAndTheOptionsStillHold)
     EXPECT_TRUE(f.core.AbaqusContactParams()->tied);
 }
 
-TEST(AnOptParamMixinApply, UnknownConnectionOrSolverTypeIsTheCoresError)
+TEST(AnOptParamMixinApply, UnknownConnectionOrSolverTypeIsRefusedAtItsParameterAndTheCoresErrorOnTheDirectCall)
 {
     struct Case {
         int code;
         const char* statement;
-        int error;
-        const char* detail;
+        const char* keyword;
+        const char* word;
     };
+    // On the batch road a word outside the keyword's words stops the statement at its parameter
+    // (status 3), before any option is applied.
     const Case cases[] = {
-        {kAnOptAbaqus, "RunAnalysis(connection_type=contact, command='abaqus job=x')", 106, "contact"},
-        {kAnOptAbaqus, "RunAnalysis(connection_type=NONE)", 106, "NONE"},  // also with an empty command
-        {kAnOptAnsys, "RunAnalysis(solver_type=pcg, command='ansys')", 126, "pcg"},
+        {kAnOptAbaqus, "RunAnalysis(connection_type=contact, command='abaqus job=x')", "connection_type", "contact"},
+        {kAnOptAbaqus, "RunAnalysis(connection_type=NONE)", "connection_type", "NONE"},  // also with an empty command
+        {kAnOptAnsys, "RunAnalysis(solver_type=pcg, command='ansys')", "solver_type", "pcg"},
     };
     for (const Case& c : cases) {
         Fixture f;
         std::unique_ptr<OptsCommand> command;
         std::string box;
-        EXPECT_EQ(Play(f.core, c.code, std::string(c.statement) + "\n", command, &box), 5) << c.statement;
-        const String message = KCore::ExceptionMessage(c.error, c.detail);
-        EXPECT_NE(box.find(message.CStr()), std::string::npos) << box;
+        EXPECT_EQ(Play(f.core, c.code, std::string(c.statement) + "\n", command, &box), 3) << c.statement;
+        EXPECT_NE(box.find(std::string(c.keyword) + ": " + c.word), std::string::npos) << box;
+        EXPECT_NE(box.find(std::string(c.keyword) + " takes one of: "), std::string::npos) << box;
         EXPECT_EQ(f.core.AbaqusOptions(), nullptr);
         EXPECT_EQ(f.core.AnsysOptions(), nullptr);
     }

@@ -246,7 +246,19 @@ CancelPollScope::CancelPollScope(CancelPoll poll) : previous_(gCancelPoll) { gCa
 
 CancelPollScope::~CancelPollScope() { gCancelPoll = previous_; }
 
-bool CancelRequested() { return StopSignalCaught() != 0 || (gCancelPoll != nullptr && gCancelPoll()); }
+namespace {
+thread_local int gCancelChecksOff = 0;
+}  // namespace
+
+CancelChecksOffScope::CancelChecksOffScope() { ++gCancelChecksOff; }
+
+CancelChecksOffScope::~CancelChecksOffScope() { --gCancelChecksOff; }
+
+bool CancelRequested()
+{
+    if (gCancelChecksOff > 0) return false;
+    return StopSignalCaught() != 0 || (gCancelPoll != nullptr && gCancelPoll());
+}
 
 ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile, std::string* errorText)
 {

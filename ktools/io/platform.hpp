@@ -99,9 +99,20 @@ private:
 };
 
 /// True once a stop signal was caught (StopSignalScope), else the installed cancel poll's answer;
-/// false without either. For the long computations that report their stages: a true answer is
-/// the user's stop.
+/// false without either, and false on a thread inside a CancelChecksOffScope. For the long
+/// computations that report their stages: a true answer is the user's stop.
 bool CancelRequested();
+
+/// For the scope, CancelRequested answers false on this thread: the work that puts things right
+/// after a stop (a run's last good case put back) runs to its end instead of stopping at the
+/// stop it is cleaning up after. Scopes nest.
+class CancelChecksOffScope {
+public:
+    CancelChecksOffScope();
+    ~CancelChecksOffScope();
+    CancelChecksOffScope(const CancelChecksOffScope&) = delete;
+    CancelChecksOffScope& operator=(const CancelChecksOffScope&) = delete;
+};
 
 /// The user's stop of a long piece of work, thrown where the work found CancelRequested true
 /// (the line reader under the text readers, CancelCounter under the record readers, the caller

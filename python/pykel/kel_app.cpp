@@ -369,6 +369,12 @@ void SetModuleError(const String& text, const int* code, const String* detail)
 
 void SetRuntimeError(const String& text) { SetModuleError(text, nullptr, nullptr); }
 
+void SetParameterError(const String& text)
+{
+    const int status = kParameterErrorStatus;
+    SetModuleError(text, &status, nullptr);
+}
+
 bool HandOverWarnings(bool failed)
 {
     List<LoggedWarning> warnings;

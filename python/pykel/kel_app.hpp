@@ -62,6 +62,10 @@ void SetErrorFromCaught();
 /// detail None.
 void SetRuntimeError(const KTools::String& text);
 
+/// PyKEL.Error for a parameter refused before its command runs: `text` (the batch road's lines),
+/// code 3 (the batch road's status for a refused parameter), detail None.
+void SetParameterError(const KTools::String& text);
+
 /// Hands what the core logged as a warning or error since the last hand-over to Python's
 /// warnings module as PyKEL.CoreWarning, in order. With `failed` (the call raises its error)
 /// what was logged as an error is left out: it is the failure's own report, which the raised

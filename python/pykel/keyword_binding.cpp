@@ -377,11 +377,14 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
             // A word its table refuses stops the call here, before the command does anything.
             const List<String> outside = KclWordsOutside(desc, WordsOf(value));
             if (outside.Count() > 0 && KclRefusesOutsideWords(desc)) {
-                // PyKEL.Error, as a word a command refuses itself: the script's line, the keyword,
-                // the word and the words it takes.
-                SetRuntimeError(String::Format("%s%s: %s (%s takes one of: %s)", CallerPlace().c_str(),
-                                               desc.name.CStr(), outside[0].CStr(), desc.name.CStr(),
-                                               KclAllowedWords(desc.words).CStr()));
+                // PyKEL.Error with the batch road's lines and status, as a word a command refuses
+                // itself: the keyword, the word and the words it takes, then the script's line.
+                std::string place = CallerPlace();
+                if (place.size() >= 2 && place.compare(place.size() - 2, 2, ": ") == 0) place.resize(place.size() - 2);
+                SetParameterError(String::Format("Parameter Error: \n    %s: %s\n    %s takes one of: %s%s%s",
+                                                 desc.name.CStr(), outside[0].CStr(), desc.name.CStr(),
+                                                 KclAllowedWords(desc.words).CStr(), place.empty() ? "" : "\n    ",
+                                                 place.c_str()));
                 return false;
             }
             for (const String& word : outside) takenWords.emplace_back(&desc, word);

@@ -65,6 +65,9 @@ def _here():
     return "%s, line %d: " % (__file__, sys._getframe(1).f_lineno - 1)
 
 
+# A step type refused before its command runs: the batch road's lines, then the script's line.
+_STEP_TYPE_REFUSED = "Parameter Error: \n    step_type: %s\n    step_type takes one of: SCONST, LINEAR, SUSER, COMPUTED\n    %s"
+
 # (call, exception class, code, message): the class, the core's code and the exact text.
 ERRORS = [
     (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name="missing.inp"), PyKEL.Error, 101,
@@ -79,10 +82,10 @@ ERRORS = [
     # A step type the growth plan does not take is refused before the command runs, naming the
     # script's line, the keyword, its text and the words it takes; an empty one keeps the plan's
     # own, and the growth reaches the core.
-    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="linear"), PyKEL.Error,
-     None, _here() + "step_type: linear (step_type takes one of: SCONST, LINEAR, SUSER, COMPUTED)"),
+    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="linear"), PyKEL.Error, 3,
+     _STEP_TYPE_REFUSED % ("linear", _here()[:-2])),
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="SCONSTX"), PyKEL.Error,
-     None, _here() + "step_type: SCONSTX (step_type takes one of: SCONST, LINEAR, SUSER, COMPUTED)"),
+     3, _STEP_TYPE_REFUSED % ("SCONSTX", _here()[:-2])),
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type=""), PyKEL.Error, 151,
      "Cannot compute SIF's because there is no mesh data"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]]), TypeError, None,

@@ -83,10 +83,10 @@ def test_a_misspelt_word_is_refused_at_its_keyword_with_the_words_it_takes(tmp_p
         getattr(app, method)(**{keyword: [wrong] if listed else wrong})
     line = sys._getframe().f_lineno - 1
     message = str(caught.value)
-    assert message == "%s, line %d: %s: %s (%s takes one of: %s)" % (__file__, line, keyword, wrong, keyword,
-                                                                      ", ".join(words))
-    # Refused before the command: the core recorded nothing and holds no error of its own.
-    assert caught.value.code is None
+    assert message == "Parameter Error: \n    %s: %s\n    %s takes one of: %s\n    %s, line %d" % (
+        keyword, wrong, keyword, ", ".join(words), __file__, line)
+    # Refused before the command, with the batch road's status for a refused parameter.
+    assert caught.value.code == 3
 
 
 def test_a_word_the_growth_rules_take_the_default_for_runs_with_a_warning(tmp_path, monkeypatch):

@@ -118,13 +118,14 @@ TEST(GrowthResume, TheStepTwoDatabaseGrowsOnAsTheUninterruptedRun)
     const std::vector<double> runK = LastStepKI(stepTwo);
     whole.reset();
 
-    // The resumed run: the step 2 database opened by a fresh core, two more steps.
+    // The resumed run: the step 2 database opened by a fresh core with its results (a resume
+    // reads its start step and solves nothing of it), two more steps.
     KELCore resumed;
     {
         KelTest::LogCapture log;
         try {
             resumed.OpenFdbModel("job_STEP_002.inp.fdb", KelTest::TestData("demo/block_hex20.inp").c_str(), {},
-                                 "job_STEP_002.inp", "", "");
+                                 "job_STEP_002.inp", "job_STEP_002.dtp", "");
         } catch (const KTools::ExceptBase& e) {
             FAIL() << "error " << e.code << ": " << e.message.CStr() << "\n" << log.Text();
         }

@@ -218,10 +218,12 @@ TEST(SignalRoad, ABatchRunOnACaseAPythonSessionHoldsIsRefusedNamingItUntilTheSes
            "kel.OpenFdbModel(file_name='roads.fdb', mesh_file='roads.inp')\n"
            "open('session.pid', 'w').write(str(os.getpid()))\n"
            "deadline = time.time() + 120\n"
+           // fixed wait: the poll of a loop that waits for the test's file, up to its deadline
            "while not os.path.exists('close.now') and time.time() < deadline:\n"
            "    time.sleep(0.05)\n"
            "kel.CloseModel()\n"
            "open('closed', 'w').write('closed')\n"
+           // fixed wait: the poll of a loop that waits for the test's file, up to its deadline
            "while not os.path.exists('end.now') and time.time() < deadline:\n"
            "    time.sleep(0.05)\n";
     const pid_t session = KelTest::StartProgram({KEL_SYSTEM_PYTHON3, "session.py"}, folder.string(),
@@ -230,6 +232,7 @@ TEST(SignalRoad, ABatchRunOnACaseAPythonSessionHoldsIsRefusedNamingItUntilTheSes
     const auto waitFor = [&](const char* file) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!fs::exists(folder / file) && std::chrono::steady_clock::now() < deadline)
+            // fixed wait: the poll of a wait for the session's file, up to its deadline
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return fs::exists(folder / file);
     };

@@ -437,7 +437,7 @@ TEST(AbaqusWriterCcx, InitialTemperatureThenStepTemperatureExpandsFreely)
     KelTest::LogCapture log;
     FemModel model;
     const std::string text = ReadWriteSolve(dir, dir + "/in.inp", "thermal", model);
-    EXPECT_NE(text.find("*Initial conditions, type=temperature\nall_nodes, 2.00000000000e+01\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*Initial conditions, type=temperature\nNALL, 2.00000000000e+01\n"), std::string::npos) << text;
     const auto u = KelTest::ReadCcxDisplacements(dir + "/thermal.dat");
     ASSERT_EQ(u.size(), m.points.size()) << text;
     const double strain = kAlpha * (kT1 - kT0);

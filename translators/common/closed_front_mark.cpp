@@ -4,7 +4,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace ClosedFrontMark {
 

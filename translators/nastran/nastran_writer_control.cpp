@@ -7,7 +7,7 @@
 
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 namespace Names = ModelValueNames;

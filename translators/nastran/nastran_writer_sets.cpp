@@ -6,7 +6,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "translators/common/closed_front_mark.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 namespace Names = ModelValueNames;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "core/app/inserted_model_check.hpp"
@@ -17,7 +19,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/spatial/kd_tree.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace KCore {
 
@@ -347,10 +349,39 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
     // The remesh's places, which every rule below reads.
     Dict<int, Vec3D> placed;
     for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) placed.Insert(it.Key(), it.Value().position);
+    // A node the remesh kept stands where an old node stood (within 1e-9 of the model's size, as
+    // the load check takes a place), under its id or, a point the remesh was told to keep on an
+    // edge it numbered anew, under another: it stays.
+    Vec3D lo(HUGE_VAL, HUGE_VAL, HUGE_VAL), hi(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+    for (auto it = uncracked.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const double cell = std::max(1e-9 * (hi - lo).Length(), 1e-300);
+    using Cell = std::tuple<long long, long long, long long>;
+    const auto cellOf = [&](const Vec3D& p) {
+        return Cell(std::llround(std::floor(p.x / cell)), std::llround(std::floor(p.y / cell)),
+                    std::llround(std::floor(p.z / cell)));
+    };
+    std::map<Cell, std::vector<Vec3D>> oldPlaces;
+    for (auto it = uncracked.nodes.Begin(); it.Valid(); it.Next())
+        oldPlaces[cellOf(it.Value().position)].push_back(it.Value().position);
+    const auto oldNodeThere = [&](const Vec3D& p) {
+        const auto [cx, cy, cz] = cellOf(p);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    const auto found = oldPlaces.find(Cell(cx + dx, cy + dy, cz + dz));
+                    if (found == oldPlaces.end()) continue;
+                    for (const Vec3D& q : found->second)
+                        if ((q - p).Length() <= cell) return true;
+                }
+        return false;
+    };
     auto isNew = [&](int id) {
-        const FemModel::Node* old = uncracked.FindNode(id);
         const Vec3D* now = placed.Lookup(id);
-        return now != nullptr && (old == nullptr || !(old->position == *now));
+        return now != nullptr && !oldNodeThere(*now);
     };
     Dict<UPair<int>, int> midsides;
     cracked.BuildEdgeMidsideMap(midsides);

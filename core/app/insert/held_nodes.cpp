@@ -14,7 +14,7 @@
 #include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace KCore {
 

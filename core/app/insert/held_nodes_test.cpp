@@ -969,6 +969,28 @@ TEST(HeldNodes, AShellOnSolidNodesOfAnAnsysOrNastranDeckComesBackOnItsOwnNodes)
 
 // ----- The parts beside the solid of a NASTRAN deck -----
 
+// A core holding `model` (of the code `modelType`) as its uncracked and its open model, with the
+// centre's penny inserted; null, after a failure is reported, when the insertion fails.
+std::unique_ptr<KCore::KELCore> PennyInserted(std::unique_ptr<FemModel> model, int modelType)
+{
+    auto core = std::make_unique<KCore::KELCore>();
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(model);
+    KelTest::SetModelType(*core, modelType);
+    KelTest::LogCapture log;
+    bool inserted = false;
+    try {
+        inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+    } catch (const KCore::ExceptionBase& e) {
+        ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+    }
+    if (inserted) return core;
+    ADD_FAILURE() << "the insertion failed: " << log.Text();
+    return nullptr;
+}
+
+
 // The cards of a NASTRAN deck by keyword, each as its fields (the keyword first), continuation
 // lines joined, in small, large or free field.
 std::multimap<std::string, std::vector<std::string>> NastranCards(const std::string& text)
@@ -1037,21 +1059,8 @@ TEST(HeldNodes, PartsBesideTheSolidOfANastranDeckKeepTheirGridsThroughTheInserti
         std::ifstream in("mixed.bdf", std::ios::binary);
         ASSERT_TRUE(ReadNastranModel(in, *model, "mixed.bdf", 0, 0)) << log.Text();
     }
-    auto core = std::make_unique<KCore::KELCore>();
-    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
-    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
-    KelTest::ModelsOf(*core).model = std::move(model);
-    KelTest::SetModelType(*core, 8);
-    {
-        KelTest::LogCapture log;
-        bool inserted = false;
-        try {
-            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
-        } catch (const KCore::ExceptionBase& e) {
-            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
-        }
-        ASSERT_TRUE(inserted) << log.Text();
-    }
+    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), 8);
+    ASSERT_TRUE(core);
     std::ostringstream written;
     written.imbue(std::locale::classic());
     NastranOutOptions options;
@@ -1139,21 +1148,8 @@ TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertio
         KelTest::LogCapture log;
         ASSERT_TRUE(ReadAnsysModel(*model, "mixed.cdb", kAnsysReadOrdinary, 0, false)) << log.Text();
     }
-    auto core = std::make_unique<KCore::KELCore>();
-    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
-    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
-    KelTest::ModelsOf(*core).model = std::move(model);
-    KelTest::SetModelType(*core, 2);
-    {
-        KelTest::LogCapture log;
-        bool inserted = false;
-        try {
-            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
-        } catch (const KCore::ExceptionBase& e) {
-            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
-        }
-        ASSERT_TRUE(inserted) << log.Text();
-    }
+    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), 2);
+    ASSERT_TRUE(core);
     std::ostringstream written;
     written.imbue(std::locale::classic());
     AnsysOutOptions options;

@@ -203,7 +203,9 @@ TEST_F(TwoRoadsTest, TheGuiRunAndItsRecordPlayedBackWriteTheSameDatabase)
         ASSERT_EQ(gui[s].keyword, batch[s].keyword) << s;
         // The GUI program saves its view manager's named views (the crack views it made); the
         // batch program has none but the reset view.
-        if (gui[s].keyword == "SAVED_VIEWS") continue;
+        // The fingerprint of a database's own text counts its views, folders and dates too, which
+        // differ between the two: each is checked against its own text by the open.
+        if (gui[s].keyword == "SAVED_VIEWS" || gui[s].keyword == "DATABASE_FINGERPRINT") continue;
         ASSERT_EQ(gui[s].lines.size(), batch[s].lines.size()) << gui[s].keyword;
         for (size_t i = 0; i < gui[s].lines.size(); ++i)
             ExpectSameLine(gui[s].lines[i], batch[s].lines[i], guiDir.string(), batchDir.string(),

@@ -16,7 +16,7 @@
 #include "ktools/io/platform.hpp"
 #include "mesh_common/check_mesh.hpp"
 #include "translators/abaqus/reader/abaqus_element_types.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
 

@@ -9,7 +9,7 @@
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/common/deck_numbers.hpp"
 #include "translators/abaqus/reader/abaqus_reader_sets.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
 

@@ -12,7 +12,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/common/deck_numbers.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
 

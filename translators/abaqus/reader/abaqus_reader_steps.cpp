@@ -3,7 +3,7 @@
 // text of that step.
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
 

@@ -10,7 +10,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/reader/abaqus_reader_sets.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "translators/common/record_buffer.hpp"
 
 namespace Names = ModelValueNames;

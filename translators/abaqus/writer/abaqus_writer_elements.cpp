@@ -7,7 +7,7 @@
 #include "translators/abaqus/reader/abaqus_element_types.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "translators/common/record_buffer.hpp"
 
 namespace Names = ModelValueNames;

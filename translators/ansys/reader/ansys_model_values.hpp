@@ -7,7 +7,7 @@
 // under the same qualified names. Plain text constants, the two key builders, and the integer
 // reading of deck fields that the kept values come from.
 #include "ktools/base/string.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace AnsysValueNames {
 

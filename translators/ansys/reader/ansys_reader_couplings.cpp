@@ -11,7 +11,7 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "translators/ansys/reader/ansys_numbers.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 

@@ -9,7 +9,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "mesh_common/check_mesh.hpp"
 #include "translators/common/deck_numbers.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
 

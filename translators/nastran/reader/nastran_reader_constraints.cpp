@@ -8,7 +8,7 @@
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace Names = ModelValueNames;

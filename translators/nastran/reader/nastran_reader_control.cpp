@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ktools/fem/id_set.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace Names = ModelValueNames;

@@ -10,7 +10,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "translators/common/model_value_names.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace Names = ModelValueNames;

@@ -3,7 +3,8 @@
 // and every analysis code shares: named values of the model and its load steps (the crack-face
 // traction steps among them, set by the application core), the element's native type, and the
 // set names and name prefixes the translators make or recognise. A reader stores under these
-// names and any writer reads them back, so all take them from this one list. Plain text
+// names and any writer reads them back, and the model's other users (the insertion, the load
+// mapping) read them too, so all take them from this one list beside the model. Plain text
 // constants; the names only one code uses stay with its translator.
 
 namespace ModelValueNames {
