@@ -38,6 +38,8 @@ constexpr double kPi = 3.14159265358979323846;
 // the facet's reach (the largest distance from its centre to a corner): the sag of a chord of a
 // curved face divided into four or more is far below it, a node of another surface far above.
 constexpr double kOnFaceBand = 0.25;
+// A new boundary face and an old one turned by less than this (45 degrees) face the same way.
+constexpr double kSameSideCos = 0.7071067811865476;
 // A node on a crease of the new boundary (two of its new faces meet there at more than the crease
 // angle) goes onto the nearest old crease whose chord is nearer than this part of the chord's
 // length: the remesh's feature curves follow the old ones, a node of another crease lies far off.
@@ -233,14 +235,20 @@ public:
     bool Empty() const { return faces_.empty(); }
 
     // The nearest foot of p on the corner facets within kOnFaceBand of their reach; face -1 for none.
-    Foot NearestFoot(const Vec3D& p) const
+    // A mid-side node of a new edge longer than the old faces sags below them by its own chord's
+    // sag, not theirs: for it the band is kOnFaceBand of half its edge (`edgeReach`), and a foot
+    // beyond the old faces' own band counts only on a face turned as the new boundary is there
+    // (`normal`), so that a node is never taken to a wall facing the other way.
+    Foot NearestFoot(const Vec3D& p, const Vec3D& normal, double edgeReach) const
     {
         Foot best;
         if (!faceIndex_) return best;
-        for (const int i : faceIndex_->Near(p, widest_ * (1.0 + kOnFaceBand))) {
+        const double reach = std::max(widest_, edgeReach) * (1.0 + kOnFaceBand);
+        for (const int i : faceIndex_->Near(p, reach)) {
             const OldFace& face = faces_[static_cast<std::size_t>(i)];
             Foot foot = FootOnFacet(face, p);
-            if (foot.distance > kOnFaceBand * face.reach) continue;
+            if (foot.distance > kOnFaceBand * std::max(face.reach, edgeReach)) continue;
+            if (foot.distance > kOnFaceBand * face.reach && face.normal.Dot(normal) < kSameSideCos) continue;
             if (best.face >= 0 && foot.distance >= best.distance) continue;
             foot.face = i;
             best = foot;
@@ -296,10 +304,16 @@ Dict<int, int> CrackNodes(const FemModel& cracked)
     return nodes;
 }
 
+// A node of the cracked model's exterior faces that belongs to the old surface.
+struct BoundaryNode {
+    int id = 0;
+    bool crease = false;   // two of its faces meet at more than the crease angle there
+    Vec3D normal;          // the unit mean of its faces' normals
+};
+
 // The nodes of the cracked model's exterior faces that belong to the old surface, in face order
-// (every face but those wholly of crack and void nodes), each with whether two of its faces meet
-// at more than the crease angle there.
-List<KTools::Pair<int, bool>> BoundaryNodes(const FemModel& cracked, double creaseCos)
+// (every face but those wholly of crack and void nodes).
+List<BoundaryNode> BoundaryNodes(const FemModel& cracked, double creaseCos)
 {
     const Dict<int, int> crack = CrackNodes(cracked);
     Dict<FemModel::Face, FemModel::Face> exterior;
@@ -327,13 +341,17 @@ List<KTools::Pair<int, bool>> BoundaryNodes(const FemModel& cracked, double crea
             normals[*at].Append(normal);
         }
     }
-    List<KTools::Pair<int, bool>> result;
+    List<BoundaryNode> result;
     for (int i = 0; i < nodes.Count(); ++i) {
-        bool crease = false;
+        BoundaryNode node;
+        node.id = nodes[i];
         const List<Vec3D>& ns = normals[i];
-        for (int a = 0; a < ns.Count() && !crease; ++a)
-            for (int b = a + 1; b < ns.Count() && !crease; ++b) crease = ns[a].Dot(ns[b]) < creaseCos;
-        result.Append(KTools::Pair<int, bool>{nodes[i], crease});
+        for (int a = 0; a < ns.Count() && !node.crease; ++a)
+            for (int b = a + 1; b < ns.Count() && !node.crease; ++b) node.crease = ns[a].Dot(ns[b]) < creaseCos;
+        for (const Vec3D& n : ns) node.normal += n;
+        const double length = node.normal.Length();
+        if (length > 0.0) node.normal = node.normal * (1.0 / length);
+        result.Append(node);
     }
     return result;
 }
@@ -392,16 +410,19 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
     // rim) onto the nearest old crease's own curve, any other onto the old face its foot lies on.
     Dict<int, Vec3D> moves;
     const double creaseCos = std::cos(creaseDegrees * kPi / 180.0);
-    for (const KTools::Pair<int, bool>& entry : BoundaryNodes(cracked, creaseCos)) {
-        const int n = entry.first;
+    for (const BoundaryNode& entry : BoundaryNodes(cracked, creaseCos)) {
+        const int n = entry.id;
         if (!isNew(n)) continue;
         const Vec3D p = *placed.Lookup(n);
         Vec3D onCrease;
-        if (entry.second && surface.NearestCrease(p, onCrease)) {
+        if (entry.crease && surface.NearestCrease(p, onCrease)) {
             moves.Insert(n, onCrease - p);
             continue;
         }
-        const Foot foot = surface.NearestFoot(p);
+        double edgeReach = 0.0;
+        if (const UPair<int>* ends = endsOf.Lookup(n))
+            edgeReach = 0.5 * (*placed.Lookup(ends->second) - *placed.Lookup(ends->first)).Length();
+        const Foot foot = surface.NearestFoot(p, entry.normal, edgeReach);
         if (foot.face >= 0) {
             moves.Insert(n, surface.OnFace(foot) - p);
             continue;

@@ -122,6 +122,9 @@ struct FitCase {
     std::vector<double> vLevels;
     int nz;
     bool folds;   // the top layer is thinner than the chords' sag: placing its nodes folds it
+    // The volume against the parabola's: a new face's quadratic shape through three points of the
+    // parabola is the parabola only where its mid-side node stands midway in x.
+    double volumeTolerance = 1e-5;
 };
 
 TEST(CurvedBoundary, NewBoundaryNodesLieOnTheOldCurvedFacesAndInnerEdgesStayStraight)
@@ -129,6 +132,9 @@ TEST(CurvedBoundary, NewBoundaryNodesLieOnTheOldCurvedFacesAndInnerEdgesStayStra
     const FitCase cases[] = {
         {"finer", 5, {0.0, 0.4, 1.0}, 2, false},
         {"coarser across, finer along", 7, {0.0, 1.0}, 1, false},
+        // One new brick over the three old faces: its top mid-side node sags below them by its
+        // own long chord's sag, more than a quarter of an old face's size.
+        {"one new face over three old ones", 1, {0.0, 1.0}, 1, false, 2e-3},
         {"thin top layer", 5, {0.0, 0.5, 0.995, 1.0}, 2, true},
     };
     const FemModel uncracked = Uncracked();
@@ -205,7 +211,7 @@ TEST(CurvedBoundary, NewBoundaryNodesLieOnTheOldCurvedFacesAndInnerEdgesStayStra
         const double chordVolume = KCore::SolidVolume(before);
         EXPECT_GT(std::abs(chordVolume - exactVolume), 1e-3 * exactVolume);
         if (!k.folds) {
-            EXPECT_NEAR(KCore::SolidVolume(cracked), exactVolume, 1e-5 * exactVolume);
+            EXPECT_NEAR(KCore::SolidVolume(cracked), exactVolume, k.volumeTolerance * exactVolume);
         }
     }
 }
