@@ -14,6 +14,8 @@ if(NOT ROOT OR NOT EXISTS "${ROOT}/ktools/base/except.hpp")
   message(FATAL_ERROR "CheckExceptions: ROOT must be the source dir")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/SourceLines.cmake)
+
 # <file>|<class>: why it stays outside the root.
 set(exempt
   # The root itself.
@@ -91,20 +93,14 @@ foreach(file IN LISTS product)
   endforeach()
 endforeach()
 
-# A catch-all hides which failure it took: its reason is written beside it. The text is cut into
-# lines by hand, since file(STRINGS) splits a line at its semicolons; backslashes and brackets,
-# which would change how the list splits, are put out of the way first.
+# A catch-all hides which failure it took: its reason is written beside it.
 set(silent 0)
 foreach(file IN LISTS product)
   file(READ "${ROOT}/${file}" text)
   if(NOT text MATCHES "catch[ \t]*\\([ \t]*\\.\\.\\.[ \t]*\\)")
     continue()
   endif()
-  string(REPLACE "\\" "_" text "${text}")
-  string(REPLACE "[" "(" text "${text}")
-  string(REPLACE "]" ")" text "${text}")
-  string(REPLACE ";" "," text "${text}")
-  string(REPLACE "\n" ";|" text "${text}")
+  kel_source_lines("${text}" text)
   set(before1 "")
   set(before2 "")
   set(number 0)
@@ -125,18 +121,14 @@ endforeach()
 # A copy over a file in place (the copy options overwrite_existing and update_existing) truncates
 # the file before it writes: a full disk, an I/O error or a kill in the middle leaves the user's
 # file empty or cut. Product code copies over a file through KTools::AtomicFile::CopyFile, which
-# writes a temporary beside it and renames it into the file's place. Lines are counted as above.
+# writes a temporary beside it and renames it into the file's place.
 set(inPlace 0)
 foreach(file IN LISTS product)
   file(READ "${ROOT}/${file}" text)
   if(NOT text MATCHES "(overwrite|update)_existing")
     continue()
   endif()
-  string(REPLACE "\\" "_" text "${text}")
-  string(REPLACE "[" "(" text "${text}")
-  string(REPLACE "]" ")" text "${text}")
-  string(REPLACE ";" "," text "${text}")
-  string(REPLACE "\n" ";|" text "${text}")
+  kel_source_lines("${text}" text)
   set(number 0)
   foreach(line IN LISTS text)
     math(EXPR number "${number} + 1")

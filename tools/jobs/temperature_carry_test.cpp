@@ -33,6 +33,7 @@
 #include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/translators/deck_text.hpp"
 #include "testsupport/fem/structured_block.hpp"
 #include "tools/verify/program_job.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
@@ -47,6 +48,11 @@ namespace {
 namespace fs = std::filesystem;
 using KTools::FemModel;
 using KTools::Vec3D;
+using KelTest::DeckText::NastranCards;
+using KelTest::DeckText::Number;
+using KelTest::DeckText::SplitCommas;
+using KelTest::DeckText::Trim;
+using KelTest::DeckText::Upper;
 
 enum class Format { kAbaqus, kAnsys, kNastran };
 const char* FormatName(Format f) { return f == Format::kAbaqus ? "ABAQUS" : f == Format::kAnsys ? "ANSYS" : "NASTRAN"; }
@@ -85,51 +91,6 @@ struct DeckField {
     std::map<int, P3> nodes;
     std::map<int, double> temperatures;
 };
-
-std::string Trim(const std::string& s)
-{
-    const size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return std::string();
-    const size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::vector<std::string> SplitCommas(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::string field;
-    std::stringstream in(line);
-    while (std::getline(in, field, ',')) out.push_back(Trim(field));
-    return out;
-}
-
-// A number as the three formats write it, NASTRAN's exponent without E included ("1.5-3").
-double Number(std::string text)
-{
-    text = Trim(text);
-    if (text.empty()) return 0.0;
-    for (size_t i = 1; i < text.size(); ++i) {
-        const char c = text[i];
-        const char before = text[i - 1];
-        if ((c == '+' || c == '-') && before != 'E' && before != 'e' && before != 'D' && before != 'd') {
-            text.insert(i, "E");
-            break;
-        }
-    }
-    for (char& c : text)
-        if (c == 'D' || c == 'd') c = 'E';
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double v = 0.0;
-    in >> v;
-    return v;
-}
 
 bool IsId(const std::string& field) { return !field.empty() && std::isdigit(static_cast<unsigned char>(field[0])); }
 
@@ -242,42 +203,6 @@ DeckField ParseAnsys(const std::string& text)
         for (const auto& [id, p] : deck.nodes) deck.temperatures[id] = uniformValue;
     for (const auto& [id, t] : named) deck.temperatures[id] = t;
     return deck;
-}
-
-// Bulk data cards as field lists: free field (commas), small field (8) and large field (16,
-// a "*" name and a "*" continuation) cards, continuations joined.
-std::vector<std::vector<std::string>> NastranCards(const std::string& text)
-{
-    std::vector<std::vector<std::string>> cards;
-    std::istringstream in(text);
-    std::string line;
-    bool large = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '$') continue;
-        std::vector<std::string> fields;
-        const bool continuation = line[0] == ' ' || line[0] == '+' || line[0] == '*';
-        if (line.find(',') != std::string::npos) {
-            fields = SplitCommas(line);
-            if (continuation) fields.erase(fields.begin());
-        } else {
-            const bool thisLarge = continuation ? large : line.find('*') != std::string::npos && line.find('*') < 8;
-            const size_t width = thisLarge ? 16 : 8;
-            if (!continuation) fields.push_back(Trim(line.substr(0, std::min<size_t>(8, line.size()))));
-            for (size_t at = 8; at < line.size() && at < 8 + (thisLarge ? 4 : 8) * width; at += width)
-                fields.push_back(Trim(line.substr(at, width)));
-            if (!continuation) large = thisLarge;
-        }
-        if (continuation && !cards.empty()) {
-            cards.back().insert(cards.back().end(), fields.begin(), fields.end());
-        } else if (!continuation) {
-            std::string& name = fields[0];
-            name = Upper(name);
-            if (!name.empty() && name.back() == '*') name.pop_back();
-            cards.push_back(fields);
-        }
-    }
-    return cards;
 }
 
 // NASTRAN: GRID, TEMP (grid, temperature pairs) and TEMPD, the default of the grids no TEMP of
