@@ -146,22 +146,23 @@ KTools::String NotAnIntegerField::Reason() const
 
 int Integer(const KTools::String& text)
 {
-    const std::string_view field = TrimmedView(std::string_view(text.CStr(), static_cast<std::size_t>(text.Length())));
-    if (field.empty()) return 0;
-    const bool negative = field[0] == '-';
-    std::size_t at = IsSign(field[0]) ? 1 : 0;
-    const std::string_view digits = Digits(field, at);
-    // The value is summed in 64 bits and stops growing once past the int range; either way the
-    // field is refused then.
+    // One walk over the NUL-terminated field: blanks, an optional sign, the digits, blanks. The
+    // value is summed in 64 bits and stops growing once past the int range; the field is refused
+    // then, as it is for anything else after the digits.
     constexpr std::int64_t kBeyond = std::int64_t{std::numeric_limits<int>::max()} + 2;
+    const char* p = text.CStr();
+    while (IsBlank(*p)) ++p;
+    if (*p == '\0') return 0;
+    const bool negative = *p == '-';
+    if (IsSign(*p)) ++p;
+    const char* const digits = p;
     std::int64_t value = 0;
-    for (const char c : digits) {
-        value = value * 10 + (c - '0');
-        if (value >= kBeyond) break;
-    }
+    for (; IsDigit(*p); ++p)
+        if (value < kBeyond) value = value * 10 + (*p - '0');
+    const bool hasDigits = p != digits;
+    while (IsBlank(*p)) ++p;
     if (negative) value = -value;
-    if (digits.empty() || at != field.size() || value > std::numeric_limits<int>::max() ||
-        value < std::numeric_limits<int>::min())
+    if (!hasDigits || *p != '\0' || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         throw NotAnIntegerField{KTools::TrimBlanks(text)};
     return static_cast<int>(value);
 }
