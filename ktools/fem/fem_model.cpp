@@ -280,13 +280,16 @@ FemModel::Elem* FemModel::AddElem(int id, int section, ElemType type, const List
     derivedTablesCurrent = false;
     if (id > highestIds.elem) highestIds.elem = id;
     SeparateNativeNodeList(id);
-    Elem elem;
-    elem.id = id;
-    elem.section = section;
-    elem.type = type;
-    elem.nodes = nodeIds;
-    elems.Insert(id, std::move(elem));
-    return elems.Lookup(id);
+    // The copy comes first, so that running out of memory leaves the table as it was; then one
+    // walk of the key's chain, as for a node: a present element is made a fresh one in place.
+    List<int> nodes(nodeIds);
+    Elem& stored = elems.FindOrInsert(id);
+    stored.values.Reset();
+    stored.id = id;
+    stored.section = section;
+    stored.type = type;
+    stored.nodes = std::move(nodes);
+    return &stored;
 }
 
 void FemModel::AddElem(int id, int section, int type, const List<int>& nodeIds)

@@ -1,6 +1,7 @@
 #include "translators/common/deck_numbers.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -53,32 +54,43 @@ FieldForm Parse(std::string_view text, Exponents exponents, double& value)
     if (SameLetters(word, "nan") || SameLetters(word, "inf") || SameLetters(word, "infinity"))
         return FieldForm::kNonFinite;
 
-    // The number is put together again as "<mantissa>e<exponent>", which the system's decimal
-    // conversion reads correctly rounded (a product mantissa * 10^exponent would round twice).
-    std::string number(Digits(text, at));
+    // The number is read from the field where it stands when its exponent is written with E or
+    // e; a D, d or bare-sign exponent is put together again as "<mantissa>e<exponent>". Either
+    // way the system's decimal conversion reads it correctly rounded (a product mantissa *
+    // 10^exponent would round twice).
+    const std::size_t begin = at;
+    const std::size_t whole = Digits(text, at).size();
+    std::size_t fraction = 0;
     if (at < text.size() && text[at] == '.') {
-        number += '.';
         ++at;
-        number += Digits(text, at);
+        fraction = Digits(text, at).size();
     }
-    if (number.empty() || number == ".") return FieldForm::kNotANumber;
+    if (whole + fraction == 0) return FieldForm::kNotANumber;
+    const std::string_view mantissa = text.substr(begin, at - begin);
+    bool rewritten = false;
+    std::size_t exponentBegin = text.size();
     if (at < text.size()) {
         const char c = text[at];
         const bool lettered = c == 'E' || c == 'e' || c == 'D' || c == 'd';
         if (!lettered && !(IsSign(c) && exponents == Exponents::kLetteredOrBareSign)) return FieldForm::kNotANumber;
+        rewritten = c != 'E' && c != 'e';
         if (lettered) ++at;
-        std::string exponent;
-        if (at < text.size() && IsSign(text[at])) exponent += text[at++];
-        const std::string_view digits = Digits(text, at);
-        if (digits.empty()) return FieldForm::kNotANumber;
-        number += 'e';
-        number += exponent;
-        number += digits;
+        exponentBegin = at;
+        if (at < text.size() && IsSign(text[at])) ++at;
+        if (Digits(text, at).empty()) return FieldForm::kNotANumber;
     }
     if (at != text.size()) return FieldForm::kNotANumber;
-    const double magnitude = KTools::AtofC(number);
+    double magnitude = 0.0;
+    if (rewritten) {
+        std::string number(mantissa);
+        number += 'e';
+        number += text.substr(exponentBegin);
+        magnitude = KTools::AtofC(number);
+    } else {
+        magnitude = KTools::AtofC(text.substr(begin));
+    }
     // Below the normal range the value is 0 or keeps only some of the digits written.
-    const bool nonzeroDigits = number.substr(0, number.find('e')).find_first_of("123456789") != std::string::npos;
+    const bool nonzeroDigits = mantissa.find_first_of("123456789") != std::string_view::npos;
     if (nonzeroDigits && magnitude < std::numeric_limits<double>::min()) return FieldForm::kUnderflow;
     value = negative ? -magnitude : magnitude;
     return FieldForm::kNumber;
@@ -134,14 +146,25 @@ KTools::String NotAnIntegerField::Reason() const
 
 int Integer(const KTools::String& text)
 {
-    const std::string_view field = TrimmedView(std::string_view(text.CStr(), static_cast<std::size_t>(text.Length())));
-    if (field.empty()) return 0;
-    std::size_t at = IsSign(field[0]) ? 1 : 0;
-    const std::string_view digits = Digits(field, at);
-    bool inRange = false;
-    const int value = KTools::AtoiC(field, inRange);
-    if (digits.empty() || at != field.size() || !inRange) throw NotAnIntegerField{KTools::TrimBlanks(text)};
-    return value;
+    // One walk over the NUL-terminated field: blanks, an optional sign, the digits, blanks. The
+    // value is summed in 64 bits and stops growing once past the int range; the field is refused
+    // then, as it is for anything else after the digits.
+    constexpr std::int64_t kBeyond = std::int64_t{std::numeric_limits<int>::max()} + 2;
+    const char* p = text.CStr();
+    while (IsBlank(*p)) ++p;
+    if (*p == '\0') return 0;
+    const bool negative = *p == '-';
+    if (IsSign(*p)) ++p;
+    const char* const digits = p;
+    std::int64_t value = 0;
+    for (; IsDigit(*p); ++p)
+        if (value < kBeyond) value = value * 10 + (*p - '0');
+    const bool hasDigits = p != digits;
+    while (IsBlank(*p)) ++p;
+    if (negative) value = -value;
+    if (!hasDigits || *p != '\0' || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw NotAnIntegerField{KTools::TrimBlanks(text)};
+    return static_cast<int>(value);
 }
 
 }  // namespace DeckNumbers

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "translators/common/deck_numbers.hpp"
@@ -26,6 +27,11 @@ TEST(DeckNumbersInteger, FieldTable)
         {"-2147483648", true, -2147483647 - 1},
         {"2147483648", false, 0},
         {"99999999999", false, 0},
+        {"-2147483649", false, 0},
+        {"00000000000000000002147483647", true, 2147483647},
+        {"-0", true, 0},
+        {"7\r", true, 7},
+        {"123456789012345678901234567890", false, 0},
         {"15abc", false, 0},
         {"1.5", false, 0},
         {"1.", false, 0},
@@ -47,6 +53,70 @@ TEST(DeckNumbersInteger, FieldTable)
             EXPECT_EQ(std::string(field.Reason().CStr()),
                       "field \"" + std::string(KTools::TrimBlanks(c.text).CStr()) +
                           "\" is not an integer (an optional sign and digits within the int range)");
+        }
+    }
+}
+
+// The real rule, against the values the compiler reads from the same decimal literals: an E or e
+// exponent, a D or d one and a bare sign (NASTRAN) all read correctly rounded; a nonzero number
+// below the normal range and one beyond the double range are refused, zero is not.
+TEST(DeckNumbersReal, FieldTable)
+{
+    using DeckNumbers::Exponents;
+    enum Kind { kRead, kNotANumber, kNonFinite, kUnderflow };
+    struct Case {
+        const char* text;
+        Exponents exponents;
+        Kind kind;
+        double value;
+    };
+    const Exponents e = Exponents::kLettered;
+    const Exponents bare = Exponents::kLetteredOrBareSign;
+    const Case cases[] = {
+        {"1.5E3", e, kRead, 1500.0},
+        {" -2.5e-2 ", e, kRead, -0.025},
+        {"0.1", e, kRead, 0.1},
+        {"0.1D0", e, kRead, 0.1},
+        {"1.0D+01", e, kRead, 10.0},
+        {"-1.0d-1", e, kRead, -0.1},
+        {"1.5D1", e, kRead, 15.0},
+        {"+.5e1", e, kRead, 5.0},
+        {"5.", e, kRead, 5.0},
+        {"", e, kRead, 0.0},
+        {"2.2250738585072014e-308", e, kRead, std::numeric_limits<double>::min()},
+        {"0e-400", e, kRead, 0.0},
+        {"0.000D-999", e, kRead, 0.0},
+        {"1.5-3", bare, kRead, 0.0015},
+        {"-2.5+2", bare, kRead, -250.0},
+        {"1.5-3", e, kNotANumber, 0.0},
+        {"1e", e, kNotANumber, 0.0},
+        {"1D+", e, kNotANumber, 0.0},
+        {"1.5.5", e, kNotANumber, 0.0},
+        {".", e, kNotANumber, 0.0},
+        {"e5", e, kNotANumber, 0.0},
+        {"1e400", e, kNonFinite, 0.0},
+        {"-1D400", e, kNonFinite, 0.0},
+        {"nan", e, kNonFinite, 0.0},
+        {"1e-310", e, kUnderflow, 0.0},
+        {"1D-310", e, kUnderflow, 0.0},
+        {"5-400", bare, kUnderflow, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        Kind kind = kRead;
+        double value = 0.0;
+        try {
+            value = DeckNumbers::Real(c.text, c.exponents);
+        } catch (const DeckNumbers::NotANumberField&) {
+            kind = kNotANumber;
+        } catch (const DeckNumbers::NonFiniteField&) {
+            kind = kNonFinite;
+        } catch (const DeckNumbers::UnderflowField&) {
+            kind = kUnderflow;
+        }
+        EXPECT_EQ(kind, c.kind);
+        if (c.kind == kRead) {
+            EXPECT_EQ(value, c.value);
         }
     }
 }

@@ -159,6 +159,9 @@ void ReadNode(AbaqusModelReader& reader)
     else
         files.NextLine();
     FemModel& model = *reader.current;
+    // Decided once for the block, not per line.
+    const bool cylindrical = system == "C";
+    const bool spherical = system == "S";
     List<int> ids;
     while (!files.AtEnd() && files.Current().LineText()[0] != '*') {
         // The line's fields, from the file that holds it (the stack changes only at NextLine).
@@ -168,11 +171,11 @@ void ReadNode(AbaqusModelReader& reader)
         const int written = DeckNumbers::Integer(line[0]);
         double p[3] = {DeckNumbers::FiniteReal(line[1]), DeckNumbers::FiniteReal(line[2]),
                        n >= 4 ? DeckNumbers::FiniteReal(line[3]) : 0.0};
-        if (system == "C") {
+        if (cylindrical) {
             const double r = p[0], theta = p[1] * kDegree;
             p[0] = r * std::cos(theta);
             p[1] = r * std::sin(theta);
-        } else if (system == "S") {
+        } else if (spherical) {
             const double r = p[0], theta = p[1] * kDegree, phi = p[2] * kDegree;
             p[0] = r * std::cos(phi) * std::cos(theta);
             p[1] = r * std::cos(phi) * std::sin(theta);
