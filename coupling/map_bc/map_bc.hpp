@@ -352,6 +352,8 @@ public:
     // ----- Carrying named items (each registers its name once) -----
 
     int CarryNodeSet(const String& name, int bcId, int wantedId);
+    /// Enters every node of the new model into set, in the table's order.
+    void FillWithEveryNewNode(FemModel::IdSet& set) const;
     int CarryElemSet(const String& name, int bcId);
     int CarrySurfSet(const String& name, int bcId, int wantedId);
     int CarrySurface(const String& name, int bcId);
@@ -503,6 +505,9 @@ public:
     Dict<String, SetEntry> surfaceRegistry;
     Dict<int, Set<int>> singleNodeRegistry;       ///< old node id -> condition ids on it
     Dict<String, SetEntry> refNodeSetRegistry;
+    /// Sets of every old node no condition acts through, carried as every new node (name ->
+    /// id in the new model): no place of theirs needs matching.
+    Dict<String, int> everyNodeSets;
     Dict<String, int> convertedForceSets;         ///< name -> id in the new model
     Dict<String, List<String>> surfaceAliases;    ///< first set of a surface -> all its sets
     Dict<String, String> carriedSurfSets;         ///< surface-set name -> first set of its surface

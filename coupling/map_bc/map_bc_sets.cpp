@@ -1,7 +1,7 @@
 // The engineer's node and element sets made whole on the new mesh by place. The boundary
 // matching fills a set from the new exterior alone, which is enough for what a condition acts
-// through but leaves a set of every node with its skin, and an element set nothing fills at all.
-// Here an element keeps its sets when it stayed as it was; a new element takes the sets of the
+// through but leaves a set of the volume with its skin, and an element set nothing fills at all
+// (a set of every node the transfer carries whole, as every new node). Here an element keeps its sets when it stayed as it was; a new element takes the sets of the
 // old element its centroid lies in; a node keeps its sets at its place, and a new node joins a
 // set where it lies at a member's place, on an old face wholly in the set, or inside an old
 // element wholly in it.

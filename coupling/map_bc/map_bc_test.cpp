@@ -319,7 +319,8 @@ TEST(MapBoundarySets, NothingRegisteredChangesNothing)
 // A set of every node of a 4 x 4 x 4 block of unit twenty-node bricks, carried onto a copy of the
 // block: the eight inner bricks lie a whole cell from the surface, beyond any reach of its
 // nodes, and give no uses (the middle node none at all), while every face is still measured
-// (the mid-side nodes halve the unit edges); the carried set holds exactly the surface nodes.
+// (the mid-side nodes halve the unit edges). The transfer itself matches no place of such a set:
+// the carried set holds every node of the copy, the inner ones too.
 TEST(NodeSetUses, ASetOfEveryNodeTakesUsesNearTheNewExteriorAlone)
 {
     FemModel model;
@@ -358,13 +359,14 @@ TEST(NodeSetUses, ASetOfEveryNodeTakesUsesNearTheNewExteriorAlone)
     mapper.MapBoundarySets(KTools::Dict<int, int>(), Vec3D());
     const FemModel::IdSet* carried = copy.FindNodeSet("all");
     ASSERT_NE(carried, nullptr);
-    int surface = 0;
+    EXPECT_FALSE(mapper.nodeSetRegistry.Contains("all"));
+    int inner = 0;
     for (auto it = copy.nodes.Begin(); it.Valid(); it.Next()) {
-        const bool onSurface = depth(it.Value().position) == 0.0;
-        surface += onSurface ? 1 : 0;
-        EXPECT_EQ(carried->Contains(it.Key()), onSurface) << it.Key();
+        inner += depth(it.Value().position) > 0.0 ? 1 : 0;
+        EXPECT_TRUE(carried->Contains(it.Key())) << it.Key();
     }
-    EXPECT_EQ(carried->Count(), surface);
+    EXPECT_GT(inner, 0);
+    EXPECT_EQ(carried->Count(), copy.nodes.Count());
 }
 
 }  // namespace

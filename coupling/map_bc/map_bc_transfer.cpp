@@ -1,7 +1,9 @@
 // Copying the definitions of the old model into the new one: numbered sets keep their numbers,
 // conditions are retargeted to the carried sets, constraints and load steps follow, and every
 // set that is refilled by location is recreated empty and registered by name.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/base/c_numbers.hpp"
@@ -49,6 +51,40 @@ bool SameIds(const List<int>& a, const List<int>& b)
 bool IsTempType(int type) { return type >= BoundCond::kTempTable && type <= BoundCond::kTempFunc; }
 bool IsForceType(int type) { return type >= BoundCond::kForceTable && type <= BoundCond::kMomentFunc; }
 
+// Whether the set holds every node of the model and nothing else (a deck's set of all its
+// nodes, whichever way it lists them): on the new mesh it is every node of the new model.
+bool HoldsEveryNode(const FemModel& model, const IdSet& set)
+{
+    if ((set.flags & IdSet::kUnion) != 0) return false;
+    if ((set.flags & IdSet::kWholeModel) != 0) return true;
+    const int count = model.nodes.Count();
+    if (count == 0 || set.Count() != count) return false;
+    List<int> ids;
+    set.GetNodeIds(ids, true);
+    long long low = ids[0], high = ids[0];
+    for (const int id : ids) {
+        if (!model.nodes.Contains(id)) return false;
+        low = std::min<long long>(low, id);
+        high = std::max<long long>(high, id);
+    }
+    // Every member a node and as many members as nodes: only a repeated id leaves one out.
+    std::vector<unsigned char> seen(static_cast<std::size_t>(high - low + 1), 0);
+    for (const int id : ids) {
+        unsigned char& held = seen[static_cast<std::size_t>(id - low)];
+        if (held != 0) return false;
+        held = 1;
+    }
+    return true;
+}
+
+// Whether a condition of the model acts through the node set.
+bool ConditionActsThrough(const FemModel& model, const IdSet& set)
+{
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next())
+        if (it.Value().targetKind == BoundCond::kTargetNodeSet && it.Value().targetId == set.id) return true;
+    return false;
+}
+
 // A named string value when present and of the string kind.
 bool StringValue(const FemModel::ValueDictPtr& values, const char* name, String& out)
 {
@@ -71,6 +107,8 @@ int MapBc::CarryNodeSet(const String& name, int bcId, int wantedId)
         id = entry->id;
     } else if (const SetEntry* refEntry = refNodeSetRegistry.Lookup(name)) {
         id = refEntry->id;
+    } else if (const int* every = everyNodeSets.Lookup(name)) {
+        id = *every;
     } else {
         const IdSet* oldSet = oldModel->FindNodeSet(name);
         if (oldSet == nullptr) return -1;
@@ -83,6 +121,13 @@ int MapBc::CarryNodeSet(const String& name, int bcId, int wantedId)
         oldSet->GetNodeIds(ids, true);
         if (ids.Count() > 0 && oldModel->refNodes.Contains(ids[0])) {
             refNodeSetRegistry.Insert(name, SetEntry{id, {}});
+        } else if (bcId < 0 && !ConditionActsThrough(*oldModel, *oldSet) && HoldsEveryNode(*oldModel, *oldSet)) {
+            // No place to match: the set of every old node is every new node. Matched by place
+            // it would walk each element round each of its nodes for the same nodes.
+            made->Clear();
+            made->flags &= ~static_cast<std::uint32_t>(IdSet::kWholeModel | IdSet::kUnion | IdSet::kRanges);
+            FillWithEveryNewNode(*made);
+            everyNodeSets.Insert(name, id);
         } else {
             made->Clear();
             made->flags &= ~static_cast<std::uint32_t>(IdSet::kWholeModel | IdSet::kUnion | IdSet::kRanges);
@@ -192,6 +237,11 @@ int MapBc::CarrySurface(const String& name, int bcId)
     return made->id;
 }
 
+void MapBc::FillWithEveryNewNode(IdSet& set) const
+{
+    for (auto node = newModel->nodes.Begin(); node.Valid(); node.Next()) set.AddId(node.Key());
+}
+
 // ----- The transfer -----
 
 bool MapBc::TransferDefinitions()
@@ -244,7 +294,7 @@ bool MapBc::TransferDefinitions()
                 if (set->Count() == oldModel->nodes.Count()) {
                     made->Clear();
                     made->flags &= ~static_cast<std::uint32_t>(IdSet::kUnion | IdSet::kRanges);
-                    for (auto node = newModel->nodes.Begin(); node.Valid(); node.Next()) made->AddId(node.Key());
+                    FillWithEveryNewNode(*made);
                 }
                 target = made->id;
             }

@@ -1,6 +1,9 @@
 // Carrying the definitions of an old model into a new one by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
@@ -235,6 +238,81 @@ TEST(TransferDefinitions, TemperatureSetsOverTheWholeModelCoverTheNewModel)
     bool listed = false;
     for (const String& name : mapper.valueTableSets) listed = listed || name == "nodeset_30";
     EXPECT_TRUE(listed);
+}
+
+// A set of every old node, however it lists them, is every node of the new mesh, whose ids
+// share nothing with the old ones; a set that misses a node (one id twice in place of it) or
+// that a condition acts through stays for the matching by place, which starts it empty.
+TEST(TransferDefinitions, ASetOfEveryNodeIsEveryNewNode)
+{
+    FemModel old;
+    KelTest::BlockMesher oldMesher(old);
+    oldMesher.AddBlock({0, 0, 0}, {2, 1, 1}, 2, 2, 2, FemModel::kBrick8);
+    List<int> all;
+    int low = 0, high = 0;
+    for (auto it = old.nodes.Begin(); it.Valid(); it.Next()) {
+        all.Append(it.Key());
+        low = all.Count() == 1 ? it.Key() : std::min(low, it.Key());
+        high = all.Count() == 1 ? it.Key() : std::max(high, it.Key());
+    }
+    ASSERT_EQ(high - low + 1, all.Count());   // the ranges below list every node
+    List<int> reversed;
+    for (int i = all.Count() - 1; i >= 0; --i) reversed.Append(all[i]);
+    List<int> repeated = all;
+    repeated[0] = repeated[1];
+
+    struct Case {
+        const char* name;
+        bool everyNode;
+    };
+    const Case cases[] = {{"BY_ID", true},     {"IN_ORDER", true}, {"BY_RANGE", true}, {"WHOLE", true},
+                          {"BUT_ONE", false},  {"REPEATED", false}, {"HELD", false}};
+    old.GetOrAddNodeSet("BY_ID")->AddIds(all, false);
+    old.GetOrAddNodeSet("IN_ORDER")->AddIds(reversed, true);
+    old.GetOrAddNodeSet("BY_RANGE")->AddRange(low, high, 1);
+    FemModel::IdSet* whole = old.GetOrAddNodeSet("WHOLE");
+    whole->flags |= FemModel::IdSet::kWholeModel;
+    List<int> butOne = all;
+    butOne.Remove(butOne.Count() - 1);
+    old.GetOrAddNodeSet("BUT_ONE")->AddIds(butOne, false);
+    old.GetOrAddNodeSet("REPEATED")->AddIds(repeated, true);
+    FemModel::IdSet* held = old.GetOrAddNodeSet("HELD");
+    held->AddIds(all, false);
+    AddNamedBc(old, "hold", BC::kDisp, BC::kTargetNodeSet, held->id);
+
+    FemModel fresh;
+    KelTest::BlockMesher freshMesher(fresh);
+    freshMesher.AddBlock({0, 0, 0}, {2, 1, 1}, 4, 2, 3, FemModel::kTet4);
+    FemModel renumbered;
+    for (auto it = fresh.nodes.Begin(); it.Valid(); it.Next())
+        renumbered.AddNode(it.Key() + 1000, it.Value().position, it.Value().coordSys);
+    for (auto it = fresh.elems.Begin(); it.Valid(); it.Next()) {
+        List<int> nodes;
+        for (const int n : it.Value().nodes) nodes.Append(n + 1000);
+        renumbered.AddElem(it.Key(), it.Value().section, it.Value().type, nodes);
+    }
+    std::set<int> everyNew;
+    for (auto it = renumbered.nodes.Begin(); it.Valid(); it.Next()) everyNew.insert(it.Key());
+
+    MapBc mapper(&old, &renumbered);
+    mapper.TransferDefinitions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FemModel::IdSet* carried = renumbered.FindNodeSet(c.name);
+        ASSERT_NE(carried, nullptr);
+        List<int> ids;
+        carried->GetNodeIds(ids, true);
+        const std::set<int> members(ids.begin(), ids.end());
+        EXPECT_EQ(static_cast<int>(members.size()), ids.Count());
+        EXPECT_EQ(mapper.nodeSetRegistry.Contains(c.name), !c.everyNode);
+        if (c.everyNode) {
+            EXPECT_EQ(members, everyNew);
+            // Ids, not the old ranges nor the whole-model mark: the written deck lists them.
+            EXPECT_EQ(carried->flags & (FemModel::IdSet::kRanges | FemModel::IdSet::kWholeModel), 0u);
+        } else {
+            EXPECT_TRUE(members.empty());
+        }
+    }
 }
 
 // Carrying registers a name once; later calls add their condition ids.
