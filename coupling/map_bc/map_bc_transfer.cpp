@@ -291,7 +291,7 @@ bool MapBc::TransferDefinitions()
                 } else {
                     made = newModel->ReplaceNodeSet(id, set->name, *set);
                 }
-                if (set->Count() == oldModel->nodes.Count()) {
+                if (HoldsEveryNode(*oldModel, *set)) {
                     made->Clear();
                     made->flags &= ~static_cast<std::uint32_t>(IdSet::kUnion | IdSet::kRanges);
                     FillWithEveryNewNode(*made);

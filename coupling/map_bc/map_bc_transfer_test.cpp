@@ -240,6 +240,31 @@ TEST(TransferDefinitions, TemperatureSetsOverTheWholeModelCoverTheNewModel)
     EXPECT_TRUE(listed);
 }
 
+// A temperature set as long as the model but with one node twice in place of another does not
+// cover the model: it keeps its own members and does not become every new node.
+TEST(TransferDefinitions, ATemperatureSetMissingANodeIsNoSetOfEveryNode)
+{
+    OldModel old;
+    List<int> all;
+    for (auto it = old.model.nodes.Begin(); it.Valid(); it.Next()) all.Append(it.Key());
+    List<int> repeated = all;
+    repeated[0] = repeated[1];
+    FemModel::IdSet* most = NodeSet(old.model, "nodeset_31", repeated);
+    ASSERT_EQ(most->Count(), old.model.nodes.Count());
+    FemModel::BoundCond* bc = AddNamedBc(old.model, "warm", BC::kTempTable, BC::kTargetNodeSet, most->id);
+    bc->hasTable = 1;
+    FemModel newModel;
+    KelTest::BlockMesher mesher(newModel);
+    mesher.AddBlock({0, 0, 0}, {2, 1, 1}, 4, 2, 2, FemModel::kTet4);
+    ASSERT_NE(newModel.nodes.Count(), old.model.nodes.Count());
+    MapBc mapper(&old.model, &newModel);
+    mapper.TransferDefinitions();
+    const FemModel::IdSet* carried = newModel.FindNodeSet("nodeset_31");
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->Count(), most->Count());
+    EXPECT_NE(carried->Count(), newModel.nodes.Count());
+}
+
 // A set of every old node, however it lists them, is every node of the new mesh, whose ids
 // share nothing with the old ones; a set that misses a node (one id twice in place of it) or
 // that a condition acts through stays for the matching by place, which starts it empty.
