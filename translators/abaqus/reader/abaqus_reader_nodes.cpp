@@ -89,6 +89,16 @@ void DropMissingNodes(FemModel& model, const String& name, bool hasMembers)
     FemModel::IdSet* set = model.FindNodeSet(name);
     if (set == nullptr) return;
     auto exists = [&model](int id) { return model.nodes.Contains(id) || model.refNodes.Contains(id); };
+    // Appends to kept the ids that name a node, in order; the buckets of ids a few places ahead are
+    // fetched meanwhile, since a range of a large model misses the cache at nearly every id.
+    auto keepExisting = [&model, &exists](const List<int>& ids, List<int>& kept) {
+        constexpr int kAhead = 8;
+        const int n = ids.Count();
+        for (int i = 0; i < n; ++i) {
+            if (i + kAhead < n) model.nodes.Prefetch(ids[i + kAhead]);
+            if (exists(ids[i])) kept.Append(ids[i]);
+        }
+    };
     List<int> present;
     long long total = 0;
     if (AbaqusSets::IsRanges(*set)) {
@@ -100,8 +110,7 @@ void DropMissingNodes(FemModel& model, const String& name, bool hasMembers)
         if (total <= 4 * modelSize + 64) {
             List<int> ids;
             AbaqusSets::Expand(triples, ids);
-            for (int id : ids)
-                if (exists(id)) present.Append(id);
+            keepExisting(ids, present);
         } else {
             auto inRanges = [&triples](int id) {
                 for (const Triple& t : triples)
@@ -193,6 +202,9 @@ void ReadNode(AbaqusModelReader& reader)
             reader.assemblyNodeIds.Insert(written, id);
         }
         model.AddNode(id, KTools::Vec3D(p[0], p[1], p[2]), 0);
+        // Blocks mostly number on by one: the next node's bucket is fetched while its line is
+        // read.
+        if (id < INT_MAX) model.nodes.Prefetch(id + 1);
         if (!setName.IsEmpty()) ids.Append(id);
         files.NextLine();
         if (files.NumValues() == 0) break;
