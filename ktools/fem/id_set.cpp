@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -32,6 +33,32 @@ template <class Table>
 void MergeKeys(const Table& table, Dict<int, int>& out)
 {
     for (auto it = table.Begin(); it.Valid(); it.Next()) out.Insert(it.Key());
+}
+
+// Enters every id with -1, as inserting them one by one would. An empty table given ids in
+// strictly ascending order (a block of nodes or elements as decks list them) is built in one
+// pass: they are distinct, so no chain needs walking and no entry is relinked as the table
+// grows. Otherwise each insert asks for the bucket and the chain of ids a few places ahead, so
+// that the large tables of a read do not wait on one cache miss per id.
+void InsertUnpaired(Dict<int, int>& table, const List<int>& ids)
+{
+    const int n = ids.Count();
+    const int* const at = ids.begin();
+    if (table.Count() == 0 && table.HasInlineBuckets() && n > 1) {
+        bool ascending = true;
+        for (int i = 1; i < n && ascending; ++i) ascending = at[i - 1] < at[i];
+        if (ascending) {
+            const std::vector<int> unpaired(static_cast<std::size_t>(n), -1);
+            table.InsertAllNew(at, unpaired.data(), n);
+            return;
+        }
+    }
+    constexpr int kAhead = 8;
+    for (int i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) table.Prefetch(at[i + 2 * kAhead]);
+        if (i + kAhead < n) table.PrefetchChain(at[i + kAhead]);
+        table.Insert(at[i], -1);
+    }
 }
 
 }  // namespace
@@ -166,7 +193,7 @@ void FemModel::IdSet::AddIds(const List<int>& ids, bool ordered)
         flags |= kOrderedList;
     } else {
         KeepMembersAsPlainIds(false);
-        for (const int v : ids) idTable.Insert(v, -1);
+        InsertUnpaired(idTable, ids);
     }
     flags &= ~static_cast<std::uint32_t>(kRanges | kUnion);
 }

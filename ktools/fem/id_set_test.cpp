@@ -1,5 +1,6 @@
 #include "ktools/fem/id_set.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <string>
@@ -396,6 +397,61 @@ TEST(IdSetTable, WalksInTableOrderAndRemoves)
     set.RemoveId(10);
     EXPECT_FALSE(set.Contains(10));
     EXPECT_EQ(set.Count(), 3);
+}
+
+// Ids added together to a hash-table set leave it as adding them one at a time to a plain
+// table would (the walk order written decks follow), whichever way the set is filled: fresh
+// or not, ascending or not, past several growths of the table.
+TEST(IdSetTable, IdsAddedTogetherWalkAsInsertedOneByOne)
+{
+    auto stride = [](int first, int count, int step) {
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(first + i * step);
+        return ids;
+    };
+    std::vector<int> reversed = stride(1, 3000, 1);
+    std::reverse(reversed.begin(), reversed.end());
+    std::vector<int> repeated = stride(1, 2000, 2);
+    repeated.push_back(1999);
+    repeated.push_back(3);
+    std::vector<int> unsortedTail = stride(-40, 900, 7);
+    unsortedTail.push_back(-41);
+    struct Case {
+        const char* what;
+        std::vector<int> before;   // added first, one by one
+        std::vector<int> added;    // then together
+        bool cleared;              // the set emptied between
+    } const cases[] = {
+        {"ascending into a fresh set", {}, stride(1, 5000, 1), false},
+        {"ascending with gaps", {}, stride(3, 20000, 3), false},
+        {"a single id", {}, {7}, false},
+        {"descending", {}, reversed, false},
+        {"repeated ids", {}, repeated, false},
+        {"ascending then one out of order", {}, unsortedTail, false},
+        {"ascending into a set holding ids", stride(100, 50, 5), stride(1, 4000, 1), false},
+        {"ascending into a cleared set", stride(100, 50, 5), stride(1, 4000, 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IdSet set(1, "hash", IdSet::kNodeSetKind);
+        Dict<int, int> expected;
+        for (const int id : c.before) {
+            set.AddId(id);
+            expected.Insert(id, -1);
+        }
+        if (c.cleared) {
+            set.Clear();
+            expected.Clear();
+        }
+        List<int> added;
+        for (const int id : c.added) added.Append(id);
+        set.AddIds(added, false);
+        for (const int id : c.added) expected.Insert(id, -1);
+        EXPECT_EQ(set.Count(), expected.Count());
+        EXPECT_EQ(WalkSet(set), Keys(expected));
+        EXPECT_EQ(set.idTable.BucketCount(), expected.BucketCount());
+        EXPECT_EQ(set.GetPairedValue(c.added.front()), -1);
+    }
 }
 
 TEST(IdSetTable, ClearKeepsValueTablesAndResetDropsThem)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "ktools/base/dict.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "testsupport/translators/abaqus_test_decks.hpp"
@@ -347,6 +349,39 @@ TEST(AbaqusReadElset, ListsRangesMembersAndDroppedSets)
     EXPECT_EQ(model.FindElemSet("crack_main_side_2"), nullptr);
     EXPECT_EQ(StringValue(model.FindElemSet("All")->values.get(), "is_all_elements"), "yes");
     EXPECT_EQ(StringValue(model.FindElemSet("G")->values.get(), "is_all_elements"), "<none>");
+}
+
+// Element blocks that name one set fill it in the order the ids come, whatever form the set
+// had: the walk of the set (the order written decks list it in) is that of a table the ids
+// entered one by one. Ascending, descending and repeated ids; a set begun by ranges.
+TEST(AbaqusReadElset, BlocksJoiningASetKeepTheOrderOfTheirIds)
+{
+    auto block = [](const char* set, std::vector<int> ids) {
+        std::string out = std::string("*ELEMENT, TYPE=C3D4, ELSET=") + set + "\n";
+        for (const int id : ids) out += std::to_string(id) + Nodes(1, 4) + "\n";
+        return out;
+    };
+    auto stride = [](int first, int count, int step) {
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(first + i * step);
+        return ids;
+    };
+    std::vector<int> descending = stride(900, 300, -1);
+    const std::string deck = NodeBlock() + block("BODY", stride(1, 400, 1)) + block("BODY", descending) +
+                             block("BODY", {401, 402, 5, 403}) + "*ELSET, ELSET=R, GENERATE\n2, 60, 2\n" +
+                             block("R", stride(1000, 50, 1)) + block("R", {4, 1100});
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_block_sets", deck));
+    auto walked = [](std::initializer_list<std::vector<int>> runs) {
+        KTools::Dict<int, int> table;
+        for (const std::vector<int>& run : runs)
+            for (const int id : run) table.Insert(id, -1);
+        std::vector<int> order;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) order.push_back(it.Key());
+        return order;
+    };
+    EXPECT_EQ(ElemSetIds(model, "BODY"), walked({stride(1, 400, 1), descending, {401, 402, 5, 403}}));
+    EXPECT_EQ(ElemSetIds(model, "R"), walked({stride(2, 30, 2), stride(1000, 50, 1), {4, 1100}}));
 }
 
 TEST(AbaqusReadElset, LookupsOfElementSetsAndInstanceElements)
