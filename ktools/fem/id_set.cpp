@@ -38,8 +38,7 @@ void MergeKeys(const Table& table, Dict<int, int>& out)
 // Enters every id with -1, as inserting them one by one would. An empty table given ids in
 // strictly ascending order (a block of nodes or elements as decks list them) is built in one
 // pass: they are distinct, so no chain needs walking and no entry is relinked as the table
-// grows. Otherwise each insert asks for the bucket and the chain of ids a few places ahead, so
-// that the large tables of a read do not wait on one cache miss per id.
+// grows. Otherwise the ids go in one by one.
 void InsertUnpaired(Dict<int, int>& table, const List<int>& ids)
 {
     const int n = ids.Count();
@@ -53,12 +52,7 @@ void InsertUnpaired(Dict<int, int>& table, const List<int>& ids)
             return;
         }
     }
-    constexpr int kAhead = 8;
-    for (int i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) table.Prefetch(at[i + 2 * kAhead]);
-        if (i + kAhead < n) table.PrefetchChain(at[i + kAhead]);
-        table.Insert(at[i], -1);
-    }
+    for (int i = 0; i < n; ++i) table.Insert(at[i], -1);
 }
 
 }  // namespace

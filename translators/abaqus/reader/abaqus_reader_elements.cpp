@@ -1,7 +1,5 @@
 // *ELEMENT and *ELSET, the node order of solid elements, and the lookups of element sets and
 // instance-qualified elements.
-#include <climits>
-
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "translators/abaqus/reader/abaqus_element_types.hpp"
@@ -189,12 +187,6 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
                 reader.assemblyElemIds.Insert(written, id);
             }
             FemModel::Elem* elem = model.AddElem(id, 0, elemType, modelNodes);
-            // Blocks mostly number on by one: the next element's chain, whose bucket was asked
-            // for a line ago, and the bucket after it are fetched while the next lines are read.
-            if (id < INT_MAX - 1) {
-                model.elems.PrefetchChain(id + 1);
-                model.elems.Prefetch(id + 2);
-            }
             if (collapsed > 0 && elemType == FemModel::kPyramid13)
                 elem->values.SetPacked(*collapsedValues, &collapsed, nullptr, 0);
             else

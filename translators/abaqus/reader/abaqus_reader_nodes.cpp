@@ -89,18 +89,6 @@ void DropMissingNodes(FemModel& model, const String& name, bool hasMembers)
     FemModel::IdSet* set = model.FindNodeSet(name);
     if (set == nullptr) return;
     auto exists = [&model](int id) { return model.nodes.Contains(id) || model.refNodes.Contains(id); };
-    // Appends to kept the ids that name a node, in order; the buckets and chains of ids a few
-    // places ahead are fetched meanwhile, since a range over a large model misses the cache at
-    // nearly every id.
-    auto keepExisting = [&model, &exists](const List<int>& ids, List<int>& kept) {
-        constexpr int kAhead = 8;
-        const int n = ids.Count();
-        for (int i = 0; i < n; ++i) {
-            if (i + 2 * kAhead < n) model.nodes.Prefetch(ids[i + 2 * kAhead]);
-            if (i + kAhead < n) model.nodes.PrefetchChain(ids[i + kAhead]);
-            if (exists(ids[i])) kept.Append(ids[i]);
-        }
-    };
     List<int> present;
     long long total = 0;
     if (AbaqusSets::IsRanges(*set)) {
@@ -112,7 +100,8 @@ void DropMissingNodes(FemModel& model, const String& name, bool hasMembers)
         if (total <= 4 * modelSize + 64) {
             List<int> ids;
             AbaqusSets::Expand(triples, ids);
-            keepExisting(ids, present);
+            for (int id : ids)
+                if (exists(id)) present.Append(id);
         } else {
             auto inRanges = [&triples](int id) {
                 for (const Triple& t : triples)
@@ -204,12 +193,6 @@ void ReadNode(AbaqusModelReader& reader)
             reader.assemblyNodeIds.Insert(written, id);
         }
         model.AddNode(id, KTools::Vec3D(p[0], p[1], p[2]), 0);
-        // Blocks mostly number on by one: the next node's chain, whose bucket was asked for a
-        // line ago, and the bucket after it are fetched while the next lines are read.
-        if (id < INT_MAX - 1) {
-            model.nodes.PrefetchChain(id + 1);
-            model.nodes.Prefetch(id + 2);
-        }
         if (!setName.IsEmpty()) ids.Append(id);
         files.NextLine();
         if (files.NumValues() == 0) break;
