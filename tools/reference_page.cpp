@@ -21,6 +21,7 @@
 #include "mesh_common/mesh_params.hpp"
 #include "mesh_common/template_params.hpp"
 #include "python/pykel/command_forms.hpp"
+#include "python/pykel/result_docs.hpp"
 #include "records/growth/growth_params.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
@@ -238,6 +239,20 @@ void WriteSummary(std::ostream& out, const std::string& name)
     if (does != nullptr) out << "What it does: " << does << ".\n\n";
 }
 
+// PyKEL's result classes, from the descriptions the module's doc strings come from.
+void WriteResultClasses(std::ostream& out)
+{
+    out << "### Result classes\n\n"
+           "The objects the methods hand back hold copies of what the core held at the call. An attribute or\n"
+           "method without the value gives None (a list: an empty tuple).\n\n";
+    for (const KELMod::ResultClassDoc& c : KELMod::kResultClasses) {
+        out << "#### " << c.name << "\n\n" << c.doc << "\n\n| member | what it gives |\n|---|---|\n";
+        for (int i = 0; i < c.memberCount; ++i)
+            out << "| `" << c.members[i].name << "` | " << Cell(c.members[i].doc) << " |\n";
+        out << '\n';
+    }
+}
+
 // ----- Settings -----
 
 // The readers of the settings that run without a model: each asks for its keys with the default
@@ -427,6 +442,7 @@ std::string ReferencePage()
         }
     }
     out << '\n';
+    WriteResultClasses(out);
     for (const std::string& name : ownTables) {
         out << "### KELApp." << name << "\n\n";
         WriteSummary(out, name);

@@ -13,6 +13,7 @@
 #include "kcl/language/param_doc.hpp"
 #include "kcl/module_commands.hpp"
 #include "python/pykel/command_forms.hpp"
+#include "python/pykel/result_docs.hpp"
 #include "testsupport/reference_page_rows.hpp"
 #include "tools/command_summaries.hpp"
 
@@ -109,6 +110,21 @@ TEST(ReferencePage, PrintsASharedFamilyOnceWithTheCommandsThatTakeIt)
                   std::string::npos)
             << command;
         EXPECT_FALSE(KelTest::KeywordRowOnPage(page, std::string("### ") + command, "polynomial_order").empty());
+    }
+}
+
+// Every result class of PyKEL has its entry with what it holds and a row for each member.
+TEST(ReferencePage, DescribesEveryResultClassOfPyKEL)
+{
+    const std::string page = CommittedPage();
+    const std::string classes = Section(page, "### Result classes");
+    ASSERT_FALSE(classes.empty());
+    for (const KELMod::ResultClassDoc& c : KELMod::kResultClasses) {
+        EXPECT_NE(classes.find(std::string("\n#### ") + c.name + "\n\n" + c.doc + "\n"), std::string::npos) << c.name;
+        for (int i = 0; i < c.memberCount; ++i)
+            EXPECT_NE(classes.find(std::string("\n| `") + c.members[i].name + "` | " + c.members[i].doc + " |"),
+                      std::string::npos)
+                << c.name << "." << c.members[i].name;
     }
 }
 
