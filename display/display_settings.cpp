@@ -20,7 +20,7 @@ DisplaySettings ReadDisplaySettings(const KTools::Settings& settings)
 {
     const KTools::String section("kel_3d_color");
     DisplaySettings out;
-    out.lineWidth = static_cast<float>(settings.ReadReal("kel_linewidth", "linewidth", 1.0));
+    out.lineWidth = static_cast<float>(settings.ReadReal("kel_linewidth", "linewidth"));
     out.background = ParseColorSetting(settings.ReadString(section, "Background Color", "#ffffff"));
     out.vector = ParseColorSetting(settings.ReadString(section, "Vector Color", "#000000"));
     out.text = ParseColorSetting(settings.ReadString(section, "Text Color", "#000000"));

@@ -34,10 +34,10 @@ const SettingsDefaults& LoadDefaults()
     SettingsDefaults& d = CachedDefaults();
     if (!d.loaded) {
         const KTools::Settings& s = KTools::Settings::Instance();
-        d.numRings = s.ReadInt("kel_template", "num_rings", 3);
-        d.numCirc = s.ReadInt("kel_template", "num_circ_elems", 8);
-        d.progRatio = s.ReadReal("kel_template", "prog_ratio", 1.0);
-        d.aspectRatio = s.ReadReal("kel_template", "aspect_ratio", 2.0);
+        d.numRings = s.ReadInt("kel_template", "num_rings");
+        d.numCirc = s.ReadInt("kel_template", "num_circ_elems");
+        d.progRatio = s.ReadReal("kel_template", "prog_ratio");
+        d.aspectRatio = s.ReadReal("kel_template", "aspect_ratio");
         d.loaded = true;
     }
     return d;

@@ -1,7 +1,6 @@
-// kel_reference OUTPUT [SOURCE_ROOT]: writes the reference page (docs/reference.md) from the
-// program's own tables; the settings keys read with a literal section and key are searched for
-// in SOURCE_ROOT (the source tree the program was built from, when not given). The page is
-// written whole to a temporary beside OUTPUT and then put in place. Exit 0 written, 1 not, 2 usage.
+// kel_reference OUTPUT: writes the reference page (docs/reference.md) from the program's own
+// tables. The page is written whole to a temporary beside OUTPUT and then put in place. Exit 0
+// written, 1 not, 2 usage.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,12 +9,12 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::cerr << "usage: kel_reference OUTPUT [SOURCE_ROOT]\n";
+    if (argc != 2) {
+        std::cerr << "usage: kel_reference OUTPUT\n";
         return 2;
     }
     try {
-        const std::string page = KelReference::ReferencePage(argc == 3 ? argv[2] : KEL_SOURCE_ROOT);
+        const std::string page = KelReference::ReferencePage();
         const std::string target = argv[1];
         const std::string temporary = target + ".part";
         {

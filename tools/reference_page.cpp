@@ -1,11 +1,8 @@
 #include "tools/reference_page.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -20,20 +17,21 @@
 #include "kcl/module_commands.hpp"
 #include "ktools/io/run_lock.hpp"
 #include "ktools/io/settings.hpp"
+#include "ktools/io/settings_table.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "mesh_common/template_params.hpp"
 #include "python/pykel/command_forms.hpp"
+#include "python/pykel/result_docs.hpp"
 #include "records/growth/growth_params.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
+#include "tools/command_summaries.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 
 namespace KelReference {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A table cell: no line break, and a "|" would split the row.
 std::string Cell(std::string text)
@@ -67,6 +65,20 @@ std::vector<std::string> KeywordNames(const KclCommand& command)
     return names;
 }
 
+// A keyword's row of a keyword table.
+std::string KeywordRow(const KclParamDesc& desc)
+{
+    std::string words;
+    for (const std::string& word : KclParamDoc::Words(desc)) words += (words.empty() ? "" : ", ") + Code(word);
+    const std::string other = KclParamDoc::OtherWordRule(desc);
+    if (!other.empty()) words += " (" + Cell(other) + ")";
+    const std::string given = desc.required ? std::string("required") : Code(KclParamDoc::DefaultText(desc));
+    return "| `" + Cell(desc.name.CStr()) + "` | " + Cell(desc.meaning != nullptr ? desc.meaning : "") + " | " +
+           KclParamDoc::UnitName(desc) + " | " + KclParamDoc::TypeName(desc) + " | " + words + " | " + given + " |\n";
+}
+
+constexpr const char* kKeywordHead = "| keyword | meaning | unit | type | words | default |\n|---|---|---|---|---|---|\n";
+
 // The keyword table of one command.
 void WriteKeywords(std::ostream& out, const KclCommand& command)
 {
@@ -75,30 +87,176 @@ void WriteKeywords(std::ostream& out, const KclCommand& command)
         out << "No keywords.\n\n";
         return;
     }
-    out << "| keyword | meaning | unit | type | words | default |\n|---|---|---|---|---|---|\n";
-    for (const KclParamDesc* desc : keywords) {
-        std::string words;
-        for (const std::string& word : KclParamDoc::Words(*desc)) words += (words.empty() ? "" : ", ") + Code(word);
-        const std::string other = KclParamDoc::OtherWordRule(*desc);
-        if (!other.empty()) words += " (" + Cell(other) + ")";
-        const std::string given = desc->required ? std::string("required") : Code(KclParamDoc::DefaultText(*desc));
-        out << "| `" << Cell(desc->name.CStr()) << "` | " << Cell(desc->meaning != nullptr ? desc->meaning : "")
-            << " | " << KclParamDoc::UnitName(*desc) << " | " << KclParamDoc::TypeName(*desc) << " | " << words
-            << " | " << given << " |\n";
-    }
+    out << kKeywordHead;
+    for (const KclParamDesc* desc : keywords) out << KeywordRow(*desc);
     out << '\n';
+}
+
+// ----- Shared keyword families -----
+
+// A run of keywords that several commands take alike, from one parameter table: the same rows
+// (the same table row, meaning, type, words and default), one after the other, in each of them.
+struct Family {
+    std::vector<std::string> rows;
+    std::vector<std::string> keywords;
+    std::set<std::string> commands;
+};
+
+// The fewest keywords a run has to be printed once as a family rather than under each command.
+constexpr std::size_t kFamilyKeywords = 3;
+
+// One command's keywords: its own rows, and the families it takes (by their names).
+struct CommandKeywords {
+    std::vector<std::string> own;
+    std::vector<std::string> families;
+    bool none = false;
+};
+
+struct Families {
+    std::map<std::string, Family> byName;  ///< by the family's name
+    std::map<std::string, CommandKeywords> commands;
+};
+
+std::string FamilyAnchor(const std::string& name) { return "family-" + name; }
+
+Families FindFamilies(const KclCommandTable& batch, const std::vector<std::string>& names)
+{
+    struct Entry {
+        const void* row;
+        std::string line;
+        std::string keyword;
+    };
+    std::map<std::string, std::vector<Entry>> entries;
+    std::map<std::pair<const void*, std::string>, std::set<std::string>> users;
+    for (const std::string& name : names) {
+        for (const KclParamDesc* desc : KclParamDoc::Keywords(**batch.Lookup(KTools::String(name.c_str())))) {
+            entries[name].push_back({desc->row, KeywordRow(*desc), desc->name.CStr()});
+            if (desc->row != nullptr) users[{desc->row, KeywordRow(*desc)}].insert(name);
+        }
+    }
+    // The runs of each command whose rows all have the same several users, and the commands
+    // each run (by its rows) stands in.
+    struct Run {
+        std::size_t from, to;
+        std::vector<std::string> rows;
+    };
+    std::map<std::string, std::vector<Run>> runs;
+    std::map<std::vector<std::string>, Family> byRows;
+    for (const std::string& name : names) {
+        const std::vector<Entry>& list = entries[name];
+        const auto usersOf = [&](std::size_t i) {
+            if (list[i].row == nullptr) return std::set<std::string>();
+            return users[{list[i].row, list[i].line}];
+        };
+        for (std::size_t i = 0; i < list.size();) {
+            const std::set<std::string> who = usersOf(i);
+            std::size_t j = i + 1;
+            while (j < list.size() && who.size() >= 2 && usersOf(j) == who) ++j;
+            if (who.size() >= 2 && j - i >= kFamilyKeywords) {
+                Run run{i, j, {}};
+                Family family;
+                for (std::size_t k = i; k < j; ++k) {
+                    run.rows.push_back(list[k].line);
+                    family.keywords.push_back(list[k].keyword);
+                }
+                family.rows = run.rows;
+                byRows.emplace(run.rows, family).first->second.commands.insert(name);
+                runs[name].push_back(std::move(run));
+            }
+            i = j;
+        }
+    }
+    // A family is named by its first keyword; families of one first keyword are numbered on from
+    // the second, in the order of their rows.
+    std::map<std::vector<std::string>, std::string> nameOf;
+    std::map<std::string, int> firsts;
+    for (auto& [rows, family] : byRows) {
+        if (family.commands.size() < 2) continue;
+        const int n = ++firsts[family.keywords.front()];
+        const std::string name = family.keywords.front() + (n > 1 ? "-" + std::to_string(n) : std::string());
+        nameOf[rows] = name;
+    }
+    Families out;
+    for (const std::string& name : names) {
+        const std::vector<Entry>& list = entries[name];
+        CommandKeywords& mine = out.commands[name];
+        mine.none = list.empty();
+        std::size_t next = 0;
+        for (const Run& run : runs[name]) {
+            const auto named = nameOf.find(run.rows);
+            if (named == nameOf.end()) continue;
+            for (; next < run.from; ++next) mine.own.push_back(list[next].line);
+            out.byName.emplace(named->second, byRows[run.rows]);
+            mine.families.push_back(named->second);
+            next = run.to;
+        }
+        for (; next < list.size(); ++next) mine.own.push_back(list[next].line);
+    }
+    return out;
+}
+
+std::string CommandLink(const std::string& name)
+{
+    std::string anchor = name;
+    std::transform(anchor.begin(), anchor.end(), anchor.begin(), [](unsigned char c) { return std::tolower(c); });
+    return "[" + name + "](#" + anchor + ")";
+}
+
+void WriteCommandKeywords(std::ostream& out, const CommandKeywords& mine)
+{
+    if (mine.none) {
+        out << "No keywords.\n\n";
+        return;
+    }
+    for (const std::string& family : mine.families)
+        out << "Takes the keywords of the family [" << family << "](#" << FamilyAnchor(family) << ").\n\n";
+    if (mine.own.empty()) return;
+    out << kKeywordHead;
+    for (const std::string& row : mine.own) out << row;
+    out << '\n';
+}
+
+void WriteFamilies(std::ostream& out, const Families& families)
+{
+    out << "## Shared keyword families\n\n"
+           "Runs of keywords that several commands take alike (one parameter table's rows, with the same meaning,\n"
+           "words and default), each printed once with the commands that take it; a command's own section names\n"
+           "the families it takes. A family is named by its first keyword (numbered on where two begin alike).\n\n";
+    for (const auto& [name, family] : families.byName) {
+        out << "### Family " << name << "\n\n";
+        std::string takers;
+        for (const std::string& name : family.commands) takers += (takers.empty() ? "" : ", ") + CommandLink(name);
+        out << "Taken by: " << takers << ".\n\n" << kKeywordHead;
+        for (const std::string& row : family.rows) out << row;
+        out << '\n';
+    }
+}
+
+// The line of what the command does; a command without one fails the reference test.
+void WriteSummary(std::ostream& out, const std::string& name)
+{
+    const char* does = CommandSummary(name);
+    if (does != nullptr) out << "What it does: " << does << ".\n\n";
+}
+
+// PyKEL's result classes, from the descriptions the module's doc strings come from.
+void WriteResultClasses(std::ostream& out)
+{
+    out << "### Result classes\n\n"
+           "The objects the methods hand back hold copies of what the core held at the call. An attribute or\n"
+           "method without the value gives None (a list: an empty tuple).\n\n";
+    for (const KELMod::ResultClassDoc& c : KELMod::kResultClasses) {
+        out << "#### " << c.name << "\n\n" << c.doc << "\n\n| member | what it gives |\n|---|---|\n";
+        for (int i = 0; i < c.memberCount; ++i)
+            out << "| `" << c.members[i].name << "` | " << Cell(c.members[i].doc) << " |\n";
+        out << '\n';
+    }
 }
 
 // ----- Settings -----
 
-struct SettingsKey {
-    std::set<std::string> defaults;  ///< as the readers give them; empty: none the source states
-    std::set<std::string> readers;   ///< the top folders whose code reads it
-};
-using SettingsKeys = std::map<std::pair<std::string, std::string>, SettingsKey>;
-
-// The readers of the settings that run without a model: each asks for its keys with its own
-// defaults, which the registry notes.
+// The readers of the settings that run without a model: each asks for its keys with the default
+// it takes, which the registry notes.
 void CallSettingsReaders(const KTools::Settings& settings)
 {
     Msh3D::MeshParams().LoadSettings();
@@ -127,114 +285,19 @@ void CallSettingsReaders(const KTools::Settings& settings)
     KTools::AllowsUnlockedWork();
 }
 
-// The top folders of the source whose code may read settings.
-constexpr const char* kFolders[] = {"ktools", "records", "mesh_common", "translators", "flaws", "msh3d", "fracture",
-                                    "coupling", "core", "kcl", "python", "display", "gui", "viewer", "tools"};
-
-// The top folder a source file lies in (its first path part that is one), as the page names the
-// reader; empty when none is.
-std::string ReaderOf(const fs::path& file)
+void WriteSettings(std::ostream& out)
 {
-    for (const fs::path& part : file)
-        for (const char* folder : kFolders)
-            if (part == folder) return folder;
-    return std::string();
-}
-
-// A default as the page writes it: a number in its shortest form, so that 2 and 2.0 are one.
-std::string DefaultOf(const std::string& text)
-{
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) return text;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return text;
-    return KclParamDoc::NumberText(value);
-}
-
-// The reads with a literal section and key in the sources under `root` (tests left out); a
-// literal default (a number, true or false, a quoted text) is noted with it.
-void ScanSources(const fs::path& root, SettingsKeys& keys)
-{
-    static const std::regex read(
-        R"re(Read(String|Int|Real|Bool)\(\s*("[^"]*"|k\w+Section)\s*,\s*"([^"]*)"\s*,\s*("(?:[^"\\]|\\.)*"|-?[0-9][0-9.eE+-]*|true|false)?)re");
-    std::vector<fs::path> files;
-    for (const char* folder : kFolders) {
-        if (!fs::is_directory(root / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && entry.path().extension() == ".cpp" && name.find("_test") == std::string::npos)
-                files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    // The named section constants ("kAbaqusSettingsSection"), from every source and header.
-    static const std::regex constant(R"re(\b(k\w+Section)\s*=\s*"([^"]+)")re");
-    std::map<std::string, std::string> sections;
-    for (const char* folder : kFolders) {
-        if (!fs::is_directory(root / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            if (!entry.is_regular_file() || (entry.path().extension() != ".hpp" && entry.path().extension() != ".cpp"))
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::smatch m;
-            for (std::string line; std::getline(in, line);)
-                if (line.find("Section") != std::string::npos && std::regex_search(line, m, constant))
-                    sections.emplace(m[1].str(), m[2].str());
-        }
-    }
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
-        // The expression is tried only where a read starts: a whole-file search is slow.
-        for (std::size_t at = source.find("Read"); at != std::string::npos; at = source.find("Read", at + 4)) {
-            std::smatch m;
-            const auto from = source.begin() + static_cast<std::ptrdiff_t>(at);
-            const auto to = source.begin() + static_cast<std::ptrdiff_t>(std::min(source.size(), at + 400));
-            if (at > 0 && (std::isalnum(static_cast<unsigned char>(source[at - 1])) || source[at - 1] == '_')) continue;
-            if (!std::regex_search(from, to, m, read, std::regex_constants::match_continuous)) continue;
-            std::string section = m[2].str();
-            if (section.front() == '"') {
-                section = section.substr(1, section.size() - 2);
-            } else {
-                const auto named = sections.find(section);
-                if (named == sections.end()) continue;
-                section = named->second;
-            }
-            SettingsKey& key = keys[{section, m[3].str()}];
-            key.readers.insert(ReaderOf(fs::relative(file, root)));
-            std::string given = m[4].str();
-            if (given.size() >= 2 && given.front() == '"') given = given.substr(1, given.size() - 2);
-            if (m[4].matched) key.defaults.insert(DefaultOf(given));
-        }
-    }
-}
-
-void WriteSettings(std::ostream& out, const KTools::List<KTools::Settings::KeyRead>& reads, const fs::path& root)
-{
-    SettingsKeys keys;
-    for (const KTools::Settings::KeyRead& r : reads) {
-        SettingsKey& key = keys[{r.section.CStr(), r.key.CStr()}];
-        key.defaults.insert(DefaultOf(r.defaultValue.CStr()));
-        const std::string reader = ReaderOf(fs::path(r.sourceFile.CStr()));
-        if (!reader.empty()) key.readers.insert(reader);
-    }
-    ScanSources(root, keys);
     out << "## Settings (kelvane.ini)\n\n"
            "The programs read the settings file `kelvane.ini` in the profile folder (`USERPROFILE`, else `HOME`).\n"
            "Each key below is read with the default shown when the file, its section or the key is missing;\n"
-           "more than one default means different readers give different ones; \"read in\" names the folders\n"
-           "whose code reads it (`gui` and `viewer` are the windows of kelvane and lumara). The section\n"
-           "`runtime_only` is never saved. Flags take true/yes/on/1 and false/no/off/0.\n\n"
-           "| section | key | default | read in |\n|---|---|---|---|\n";
-    for (const auto& [where, key] : keys) {
-        std::string defaults;
-        for (const std::string& d : key.defaults) defaults += (defaults.empty() ? "" : " or ") + Code(d);
-        std::string readers;
-        for (const std::string& r : key.readers) readers += (readers.empty() ? "" : ", ") + r;
-        out << "| `[" << Cell(where.first) << "]` | `" << Cell(where.second) << "` | " << defaults << " | " << readers
-            << " |\n";
+           "\"read in\" names the parts whose code reads it (`gui` and `viewer` are the windows of kelvane and\n"
+           "lumara). The section `runtime_only` is never saved. Flags take true/yes/on/1 and false/no/off/0.\n\n"
+           "| section | key | type | default | meaning | read in |\n|---|---|---|---|---|---|\n";
+    const KTools::SettingKey* rows = KTools::SettingsTable();
+    for (int i = 0; i < KTools::SettingsTableCount(); ++i) {
+        const KTools::SettingKey& row = rows[i];
+        out << "| `[" << Cell(row.section) << "]` | `" << Cell(row.key) << "` | " << KTools::SettingTypeName(row.type)
+            << " | " << Code(row.defaultValue) << " | " << Cell(row.meaning) << " | " << Cell(row.readers) << " |\n";
     }
     out << '\n';
 }
@@ -302,11 +365,18 @@ constexpr std::pair<const char*, const char*> kExtraMethods[] = {
 
 }  // namespace
 
-std::string ReferencePage(const fs::path& sourceRoot)
+KTools::List<KTools::Settings::KeyRead> ModelFreeSettingsReads()
 {
-    KTools::Settings& settings = KTools::Settings::Instance();
+    const KTools::Settings& settings = KTools::Settings::Instance();
     KTools::List<KTools::Settings::KeyRead> reads;
     settings.NoteReads(&reads);
+    CallSettingsReaders(settings);
+    settings.NoteReads(nullptr);
+    return reads;
+}
+
+std::string ReferencePage()
+{
     KCore::KELCore core;
     KclCommandTable batch;
     char program[] = "kelvane";
@@ -314,17 +384,16 @@ std::string ReferencePage(const fs::path& sourceRoot)
     BuildCommandTable(&core, nullptr, batch, 1, argv);
     KclCommandTable module;
     BuildModuleCommandTable(&core, nullptr, module);
-    CallSettingsReaders(settings);
-    settings.NoteReads(nullptr);
 
     std::ostringstream out;
     out << "# Reference\n\n"
            "Generated by `kel_reference` from the program's own tables: the commands' parameter tables and\n"
-           "command registry, PyKEL's method list, the settings readers, the core's error table. Do not\n"
+           "command registry, PyKEL's method list, the settings table, the core's error table. Do not\n"
            "edit it by hand; regenerate it with `build/tools/kel_reference docs/reference.md` (the build\n"
            "writes `build/reference.md`). The test `ReferenceDoc` fails when it differs from what the\n"
            "generator writes.\n\n"
-           "Contents: [Commands](#commands-of-kelvane--b), [PyKEL](#pykel), [Settings](#settings-kelvaneini),\n"
+           "Contents: [Commands](#commands-of-kelvane--b), [Shared keyword families](#shared-keyword-families),\n"
+           "[PyKEL](#pykel), [Settings](#settings-kelvaneini),\n"
            "[Exit statuses](#exit-statuses), [Error codes](#error-codes).\n\n";
 
     out << "## Commands of `kelvane -b`\n\n"
@@ -338,10 +407,13 @@ std::string ReferencePage(const fs::path& sourceRoot)
            "temperature) as the units commands set it; a number without one is a count, a ratio or, where the\n"
            "meaning says so, an angle in degrees.\n\n";
     const std::vector<std::string> batchNames = SortedNames(batch);
+    const Families families = FindFamilies(batch, batchNames);
     for (const std::string& name : batchNames) {
         out << "### " << name << "\n\n";
-        WriteKeywords(out, *batch.Lookup(KTools::String(name.c_str()))->get());
+        WriteSummary(out, name);
+        WriteCommandKeywords(out, families.commands.at(name));
     }
+    WriteFamilies(out, families);
 
     out << "## PyKEL\n\n"
            "`PyKEL.KELApp()` makes a core; its methods take keywords only (`kel.ComputeSif(sif_method='VCCT')`),\n"
@@ -363,21 +435,21 @@ std::string ReferencePage(const fs::path& sourceRoot)
         if (own == nullptr) {
             out << "| `" << name << "` | no command of that name: every call fails |\n";
         } else if (same != nullptr && KeywordNames(**own) == KeywordNames(**same)) {
-            std::string anchor = name;
-            std::transform(anchor.begin(), anchor.end(), anchor.begin(), [](unsigned char c) { return std::tolower(c); });
-            out << "| `" << name << "` | the command [" << name << "](#" << anchor << ") |\n";
+            out << "| `" << name << "` | the command " << CommandLink(name) << " |\n";
         } else {
             out << "| `" << name << "` | the module's own command " << name << " (below) |\n";
             ownTables.emplace_back(name);
         }
     }
     out << '\n';
+    WriteResultClasses(out);
     for (const std::string& name : ownTables) {
         out << "### KELApp." << name << "\n\n";
+        WriteSummary(out, name);
         WriteKeywords(out, *module.Lookup(KTools::String(name.c_str()))->get());
     }
 
-    WriteSettings(out, reads, sourceRoot);
+    WriteSettings(out);
     WriteExitStatuses(out);
     WriteErrors(out);
     std::string page = out.str();

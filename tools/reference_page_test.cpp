@@ -13,6 +13,9 @@
 #include "kcl/language/param_doc.hpp"
 #include "kcl/module_commands.hpp"
 #include "python/pykel/command_forms.hpp"
+#include "python/pykel/result_docs.hpp"
+#include "testsupport/reference_page_rows.hpp"
+#include "tools/command_summaries.hpp"
 
 namespace {
 
@@ -55,14 +58,74 @@ TEST(ReferencePage, NamesEveryCommandOfTheParserAndEveryKeywordOfIt)
     int commands = 0;
     tables.batch.VisitInStorageOrder([&](const KTools::String& name, const std::unique_ptr<KclCommand>& command) {
         ++commands;
-        const std::string section = Section(page, std::string("### ") + name.CStr());
-        ASSERT_FALSE(section.empty()) << "no section for the command " << name.CStr();
+        const std::string heading = std::string("### ") + name.CStr();
+        ASSERT_FALSE(Section(page, heading).empty()) << "no section for the command " << name.CStr();
         for (const KclParamDesc* desc : KclParamDoc::Keywords(*command))
-            EXPECT_NE(section.find(std::string("\n| `") + desc->name.CStr() + "` |"), std::string::npos)
+            EXPECT_FALSE(KelTest::KeywordRowOnPage(page, heading, desc->name.CStr()).empty())
                 << name.CStr() << " lacks the keyword " << desc->name.CStr();
     });
     // The registry is the parser's whole vocabulary: far more than a handful.
     EXPECT_GT(commands, 50);
+}
+
+// Every command of both tables has its line of what it does, under its heading on the page.
+TEST(ReferencePage, SaysWhatEveryCommandDoes)
+{
+    const std::string page = CommittedPage();
+    Tables tables;
+    const auto check = [&page](const std::string& heading, const std::string& name) {
+        const char* does = KelReference::CommandSummary(name);
+        ASSERT_NE(does, nullptr) << "no line of what " << name << " does";
+        const std::string section = Section(page, heading);
+        EXPECT_NE(section.find(std::string("\nWhat it does: ") + does + ".\n"), std::string::npos) << heading;
+    };
+    tables.batch.VisitInStorageOrder([&](const KTools::String& name, const std::unique_ptr<KclCommand>&) {
+        check(std::string("### ") + name.CStr(), name.CStr());
+    });
+    for (const char* name : KELMod::kMethodNames) {
+        const std::unique_ptr<KclCommand>* own = tables.module.Lookup(KTools::String(name));
+        const std::unique_ptr<KclCommand>* same = tables.batch.Lookup(KTools::String(name));
+        if (own != nullptr && same == nullptr) check(std::string("### KELApp.") + name, name);
+    }
+    EXPECT_EQ(KelReference::CommandSummary("NoSuchCommand"), nullptr);
+}
+
+// The front fitting keywords, which every growth command takes alike, stand once on the page, in
+// their family's section with the commands that take it; each of those names the family.
+TEST(ReferencePage, PrintsASharedFamilyOnceWithTheCommandsThatTakeIt)
+{
+    const std::string page = CommittedPage();
+    std::size_t rows = 0;
+    for (std::size_t at = page.find("\n| `smoothing_method` |"); at != std::string::npos;
+         at = page.find("\n| `smoothing_method` |", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 1u);
+    const std::string family = KelTest::PageSection(page, "### Family smoothing_method");
+    ASSERT_FALSE(family.empty());
+    const std::string takers = KelTest::LineStarting(family, "Taken by: ");
+    for (const char* command : {"AutoGrowth", "GrowCrack", "GrowMergeCrack"}) {
+        EXPECT_NE(takers.find(std::string("[") + command + "]"), std::string::npos) << command;
+        EXPECT_NE(KelTest::PageSection(page, std::string("### ") + command)
+                      .find("\nTakes the keywords of the family [smoothing_method](#family-smoothing_method).\n"),
+                  std::string::npos)
+            << command;
+        EXPECT_FALSE(KelTest::KeywordRowOnPage(page, std::string("### ") + command, "polynomial_order").empty());
+    }
+}
+
+// Every result class of PyKEL has its entry with what it holds and a row for each member.
+TEST(ReferencePage, DescribesEveryResultClassOfPyKEL)
+{
+    const std::string page = CommittedPage();
+    const std::string classes = Section(page, "### Result classes");
+    ASSERT_FALSE(classes.empty());
+    for (const KELMod::ResultClassDoc& c : KELMod::kResultClasses) {
+        EXPECT_NE(classes.find(std::string("\n#### ") + c.name + "\n\n" + c.doc + "\n"), std::string::npos) << c.name;
+        for (int i = 0; i < c.memberCount; ++i)
+            EXPECT_NE(classes.find(std::string("\n| `") + c.members[i].name + "` | " + c.members[i].doc + " |"),
+                      std::string::npos)
+                << c.name << "." << c.members[i].name;
+    }
 }
 
 TEST(ReferencePage, NamesEveryMethodOfPyKEL)
@@ -77,10 +140,8 @@ TEST(ReferencePage, NamesEveryMethodOfPyKEL)
 TEST(ReferencePage, AWordKeywordListsTheWordsItsTableTakes)
 {
     // sif_method's words, from the SIF computation table, as a user writes them.
-    const std::string section = Section(CommittedPage(), "### ComputeSif");
-    const std::size_t row = section.find("\n| `sif_method` |");
-    ASSERT_NE(row, std::string::npos);
-    const std::string line = section.substr(row + 1, section.find('\n', row + 1) - row - 1);
+    const std::string line = KelTest::KeywordRowOnPage(CommittedPage(), "### ComputeSif", "sif_method");
+    ASSERT_FALSE(line.empty());
     for (const char* word : {"`M_INTEGRAL`", "`DISP_CORR`", "`VCCT`", "`VCE`", "`EDI-J`"})
         EXPECT_NE(line.find(word), std::string::npos) << line;
 }

@@ -21,6 +21,7 @@
 #include "kcl/module_commands.hpp"
 #include "testsupport/kcl/logged_playback.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/reference_page_rows.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
@@ -123,7 +124,6 @@ TEST(WordKeywords, EveryWordKeywordShowsItsWordsAndRefusesAMisspeltOneAtItsParam
     // The batch parser's commands are on the page, the module's in the stub.
     const auto check = [&](const KclCommandTable& table, bool onPage) {
         table.VisitInStorageOrder([&](const KTools::String& name, const std::unique_ptr<KclCommand>& command) {
-            const std::string section = Block(page, std::string("### ") + name.CStr() + "\n", "### ");
             const std::string method = Block(stub, std::string("    def ") + name.CStr() + "(", "    def ");
             for (const KclParamDesc* desc : KclParamDoc::Keywords(*command)) {
                 if (desc->words == nullptr) continue;
@@ -131,7 +131,8 @@ TEST(WordKeywords, EveryWordKeywordShowsItsWordsAndRefusesAMisspeltOneAtItsParam
                 ++keywords;
                 const std::vector<std::string> words = KclParamDoc::Words(*desc);
                 ASSERT_FALSE(words.empty());
-                const std::string row = LineOf(section, std::string("| `") + desc->name.CStr() + "` |");
+                const std::string row =
+                    KelTest::KeywordRowOnPage(page, std::string("### ") + name.CStr(), desc->name.CStr());
                 const std::string annotation = LineOf(method, std::string("        ") + desc->name.CStr() + ": ");
                 if (onPage) {
                     EXPECT_FALSE(row.empty()) << "no row on the reference page";

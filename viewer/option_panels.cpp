@@ -36,7 +36,7 @@ int Channel(float c)
 // The strips' cells are doubled with "doublesize", read once for the run.
 bool DoubleSizeOnce()
 {
-    static const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
+    static const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize");
     return doubled;
 }
 

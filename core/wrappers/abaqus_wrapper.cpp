@@ -656,7 +656,7 @@ void AbaqusWrapper::RunStressScript(const String& odb_path, int kinds)
         std::ofstream out(script, std::ios::binary | std::ios::trunc);
         for (const auto& line : lines) out << line.CStr() << '\n';
     }
-    const String executable = KTools::Settings::Instance().ReadString(kAbaqusSettingsSection, "executable", "abaqus");
+    const String executable = KTools::Settings::Instance().ReadString(kAbaqusSettingsSection, "executable");
     // The results script's rule: the results are read only from a script that ended well, and
     // a failure fails the read with the script's own words.
     ProgramEnd end;

@@ -39,7 +39,9 @@ double WalkerRatioModel::EffectiveDK(double dK, double R, const KTools::List<dou
 
 bool WalkerRatioModel::BiLinearRateCorrects()
 {
-    return KTools::Settings::Instance().ReadReal("bi_lin_walker", "MN1", -1000.0) != -1000.0;
+    // Given at all, whatever its value: the bilinear Walker exponents are then the settings'.
+    const KTools::Settings::Section* section = KTools::Settings::Instance().FindSection("bi_lin_walker");
+    return section != nullptr && section->Lookup("MN1") != nullptr;
 }
 
 std::unique_ptr<GrowthRatioModel> ClosureRatioModel::Clone() const { return std::make_unique<ClosureRatioModel>(*this); }

@@ -43,7 +43,7 @@ String TranslatedPatterns(const KelStrings& extensions, const KelStrings& descri
 bool AskFile(FXWindow* owner, const String& patterns, const String& title, bool keepDirectory, String& path)
 {
     KTools::Settings& settings = KTools::Settings::Instance();
-    const String directory = settings.ReadString("SETTINGS", "directory", "");
+    const String directory = settings.ReadString("SETTINGS", "directory");
     std::ifstream in;
     const bool chosen = AskOpenFile(owner, patterns, in, path, title);
     in.close();

@@ -58,5 +58,5 @@ int RequestedGlVersion(int glOption, const KTools::Settings& settings)
     if (glOption == 1) return 1;
     if (glOption == 4) return 2;
     if (!settings.HasSection("open_gl")) return 2;
-    return settings.ReadInt("open_gl", "version", 0) == 1 ? 1 : 2;
+    return settings.ReadInt("open_gl", "version") == 1 ? 1 : 2;
 }

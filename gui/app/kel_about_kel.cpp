@@ -56,7 +56,7 @@ void KELAboutKEL::BuildContents(const FXString& title, const FXString& buildLine
 
     FXLabel* titleLabel = CentredLabel(contents_, title);
     // The large Latin font has no Chinese glyphs: a Chinese title keeps the normal font.
-    const std::string language = KTools::Settings::Instance().ReadString("runtime_only", "language", "").CStr();
+    const std::string language = KTools::Settings::Instance().ReadString("runtime_only", "language").CStr();
     if (language != "chinese") {
         delete titleFont_;
         titleFont_ = new FXFont(getApp(), "times,160,bold");

@@ -290,7 +290,7 @@ void KelvaneObject::SetLogDirectory(const KTools::String& directory, const KTool
 
 KTools::String KelvaneObject::HelpDirectory(const KTools::Settings& settings)
 {
-    std::string dir = settings.ReadString("prog_defs", "help_dir", ".").CStr();
+    std::string dir = settings.ReadString("prog_defs", "help_dir").CStr();
     const std::size_t n = dir.size();
     if (n >= 3 && ((dir[n - 1] == '\\' && dir[n - 2] == '\\') || (dir[n - 1] == '/' && dir[n - 2] == '/')))
         dir.pop_back();

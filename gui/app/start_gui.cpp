@@ -136,7 +136,7 @@ void SeedSettingsDefaults(FX::FXApp* /*app*/)
     KTools::Settings& settings = KTools::Settings::Instance();
     EqnRenderer& renderer = EqnRenderer::Instance();
     renderer.PushSize(KelApp::SeedSettingsRows(settings));
-    renderer.gammaCorrect = settings.ReadBool("SETTINGS", "eqn_gamma_correct", false);
+    renderer.gammaCorrect = settings.ReadBool("SETTINGS", "eqn_gamma_correct");
 }
 
 int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, KelvaneObject*& appObject)
@@ -148,7 +148,7 @@ int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, Kelvan
     // starts on the font that is written back (a first start looks as every later one), and the
     // math-text size agrees with it.
     {
-        const KTools::String font = settings.ReadString("SETTINGS", "normalfont", "");
+        const KTools::String font = settings.ReadString("SETTINGS", "normalfont");
         if (!(KelApp::UsableNormalFont(font) == font)) {
             settings.WriteString("SETTINGS", "normalfont", KelApp::UsableNormalFont(font));
         }
@@ -157,7 +157,7 @@ int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, Kelvan
     app->init(argc, argv, true);
     SeedSettingsDefaults(app);
 
-    const KTools::String units = settings.ReadString("prog_defs", "default_display_units", "");
+    const KTools::String units = settings.ReadString("prog_defs", "default_display_units");
     if (!units.IsEmpty()) {
         Units parsed;
         parsed.FromString(units);

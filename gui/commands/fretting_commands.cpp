@@ -189,7 +189,7 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
 
     KelStrings names;
     KTools::List<KelStrings> patterns;
-    ModelFileTypes(KTools::Settings::Instance().ReadString("prog_defs", "fe_input", "ABAQUS"), names, patterns);
+    ModelFileTypes(KTools::Settings::Instance().ReadString("prog_defs", "fe_input"), names, patterns);
     String modelPath;
     {
         // Only the path is wanted here: the stream the chooser opened is closed at once.

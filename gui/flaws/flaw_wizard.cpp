@@ -32,7 +32,7 @@ FlawWizard::FlawWizard(FXWindow* parent, const FXString& title, const ViewCamera
     errorTitle = KTools::Translate("Flaw Geometry Error");
 
     // 2. The analysis code user mesh files are read as by default.
-    userMeshCode = new KTools::String(KTools::Settings::Instance().ReadString("prog_defs", "fe_input", "ABAQUS"));
+    userMeshCode = new KTools::String(KTools::Settings::Instance().ReadString("prog_defs", "fe_input"));
 
     // 3. The pages, in the order that fixes the first page and the page indices.
     int nextDisplay = 0;

@@ -122,10 +122,10 @@ GrowthModelSelectPanel::GrowthModelSelectPanel(FXComposite* parent, GrowthModelW
     auto* user = new KELRadioButtonObs(&data->cyclicKind, 5, column, Tr("User defined model"));
     KELEnableGroupObs* userGroup = AddEnableGroup(userModelAvailable);
     userGroup->AddWidget(user);
-    if (KTools::Settings::Instance().ReadBool("prog_defs", "single_crystal", false))
+    if (KTools::Settings::Instance().ReadBool("prog_defs", "single_crystal"))
         new KELRadioButtonObs(&data->cyclicKind, 6, column, Tr("Crystallographic Accelerated Paris"));
 
-    library.libPath.Set(KTools::Settings::Instance().ReadString("prog_defs", "user_NASGRO_lib", ""));
+    library.libPath.Set(KTools::Settings::Instance().ReadString("prog_defs", "user_NASGRO_lib"));
     userModelAvailable.Set(HookPresent(UserAPI::kOnCyclesGrowthRate));
     data->cyclicKind.AddObserver(this);
     data->cyclicKind.Set(0);

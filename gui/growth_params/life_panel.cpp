@@ -130,7 +130,7 @@ LifePanel::LifePanel(FXComposite* parent, int codes, int codeType, CrackGrowth* 
         FXHorizontalFrame* first = Row(box);
         auto* left = new FXVerticalFrame(first, 0, 0, 0, 0, 0, 0, 0, 0, 0);
         new KELEqnRadioButtonObs(&params.equivType, 0, left, "$K^{\\rm equiv} = \\KI$");
-        if (KTools::Settings::Instance().ReadBool("prog_defs", "single_crystal", false)) {
+        if (KTools::Settings::Instance().ReadBool("prog_defs", "single_crystal")) {
             kRssButton = new KELEqnRadioButtonObs(&params.equivType, 2, left, "$K^{\\rm equiv} = K_{\\rm RSS}$");
             if (!kRssAllowed) kRssButton->disable();
         }

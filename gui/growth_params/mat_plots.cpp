@@ -311,7 +311,7 @@ MatPlotsNPanel::MatPlotsNPanel(FXComposite* parent, const GrowthModelData* plott
     const MatPlotPicture picture = computed ? Plot::Everything(series) : MatPlotPicture();
     PlotSettings settings = Settings(PlotSettings());
     if (picture.legend) settings.flags |= PlotFlag::kLegend;
-    const int size = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false) ? 1024 : 512;
+    const int size = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize") ? 1024 : 512;
     plot = new KELMXYPlot(this, settings, PlotCurves(picture), nullptr, 0,
                           FXuint(LAYOUT_FIX_WIDTH) | LAYOUT_FIX_HEIGHT, 0, 0, size, size);
     Watch(true);
@@ -345,7 +345,7 @@ void MatPlotsNPanel::Update(int, int, int) { Redraw(); }
 PlotSettings MatPlotsNPanel::Settings(const PlotSettings& base) const
 {
     PlotSettings settings = base;
-    const String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font", "times");
+    const String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font");
     settings.titleFont = font;
     settings.axisFont = font;
     Plot::AxisLabels(params->flags, params->plotUnits.Get(), settings.xTitle, settings.yTitle);

@@ -41,7 +41,7 @@ QuasiStaticPanel::QuasiStaticPanel(FXComposite* parent, ObsGrowthParams* bundle,
     auto* columns = new FXHorizontalFrame(mixed, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0);
     auto* left = new FXVerticalFrame(columns, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     new KELEqnRadioButtonObs(&values->qsEquivType, GrowthParams::EquivType::EQUIV_KI, left, "$K^{\\rm equiv} = \\KI$");
-    if (KTools::Settings::Instance().ReadBool("prog_defs", "single_crystal", false))
+    if (KTools::Settings::Instance().ReadBool("prog_defs", "single_crystal"))
         new KELEqnRadioButtonObs(&values->qsEquivType, GrowthParams::EquivType::EQUIV_KRSS, left,
                                  "$K^{\\rm equiv} = K_{\\rm RSS}$");
     auto* right = new FXVerticalFrame(columns, 0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -159,7 +159,7 @@ long GetGlobLocPanel::onBrowse(FXObject*, FXSelector sel, void*)
     const String patterns = patternIndex >= 0 ? d.filePatterns[patternIndex] : String();
 
     KTools::Settings& settings = KTools::Settings::Instance();
-    const String remembered = settings.ReadString("SETTINGS", "directory", "");
+    const String remembered = settings.ReadString("SETTINGS", "directory");
     if (!lastFolder.IsEmpty()) settings.WriteString("SETTINGS", "directory", lastFolder);
 
     std::ifstream in;

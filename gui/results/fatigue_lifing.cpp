@@ -285,7 +285,7 @@ FatigueLifing::~FatigueLifing()
 
 void FatigueLifing::BuildControls()
 {
-    const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
+    const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize");
     marker = MakeLifeMarkerIcon(getApp(), doubled);
 
     auto* viewFrame = new FXVerticalFrame(this, FXuint(FRAME_SUNKEN) | LAYOUT_FILL_Y | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0,
@@ -496,7 +496,7 @@ void FatigueLifing::IntegrateLife()
 
 KTools::String FatigueLifing::PassUnitName() const
 {
-    return PassUnitNameOf(KTools::Settings::Instance().ReadString("prog_defs", "default_display_units", ""));
+    return PassUnitNameOf(KTools::Settings::Instance().ReadString("prog_defs", "default_display_units"));
 }
 
 KTools::String FatigueLifing::QuantityName() const { return LifeQuantityName(plottedQuantity.Get(), PassUnitName()); }
@@ -504,7 +504,7 @@ KTools::String FatigueLifing::QuantityName() const { return LifeQuantityName(plo
 void FatigueLifing::ShowPlot(const LifePlot& life)
 {
     PlotSettings settings;
-    const KTools::String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font", "times");
+    const KTools::String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font");
     settings.titleFont = font;
     settings.axisFont = font;
     settings.titleLines.Append(life.title);

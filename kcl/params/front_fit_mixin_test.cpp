@@ -228,11 +228,14 @@ TEST(FitFrontParamMixin, UnknownSmoothingWordIsRefused)
         }
         EXPECT_EQ(fits.Count(), 1) << word;
     }
-    // Played, the playback reports the core's message and stops the run with status 5.
+    // Played, the word is refused at its parameter before the command runs (status 3), with
+    // the words the keyword takes and the place of the word.
     KCore::KELCore core;
     const Applied a = ApplyStatement(core, "GrowCrack(smoothing_method=[moving_poly])");
-    EXPECT_EQ(a.play.status, 5);
-    EXPECT_NE(a.play.box.find("Unrecognized smoothing option type (moving_poly)"), std::string::npos) << a.play.box;
+    EXPECT_EQ(a.play.status, 3);
+    EXPECT_NE(a.play.box.find("smoothing_method takes one of: KINK_EXTEN_POLY, FIXED_ORDER_POLY"), std::string::npos)
+        << a.play.box;
+    EXPECT_NE(a.play.box.find("line 1, column 11"), std::string::npos) << a.play.box;
     EXPECT_EQ(a.fits.Count(), 0);
 }
 

@@ -18,6 +18,7 @@
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/platform.hpp"
+#include "ktools/io/settings_table.hpp"
 
 namespace KTools {
 
@@ -386,6 +387,37 @@ bool Settings::ReadBool(const String& section, const String& key, bool defaultVa
     if (lower == "true" || lower == "yes" || lower == "on" || lower == "1") return true;
     if (lower == "false" || lower == "no" || lower == "off" || lower == "0") return false;
     return defaultValue;
+}
+
+namespace {
+
+const char* TableDefault(const String& section, const String& key, SourceLocation where)
+{
+    const SettingKey* row = FindSettingKey(View(section), View(key));
+    if (row == nullptr) AssertFailed("FindSettingKey(section, key) != nullptr", where);
+    return row->defaultValue;
+}
+
+}  // namespace
+
+String Settings::ReadString(const String& section, const String& key, SourceLocation where) const
+{
+    return ReadString(section, key, String(TableDefault(section, key, where)), where);
+}
+
+int Settings::ReadInt(const String& section, const String& key, SourceLocation where) const
+{
+    return ReadInt(section, key, AtoiC(TableDefault(section, key, where)), where);
+}
+
+double Settings::ReadReal(const String& section, const String& key, SourceLocation where) const
+{
+    return ReadReal(section, key, AtofC(TableDefault(section, key, where)), where);
+}
+
+bool Settings::ReadBool(const String& section, const String& key, SourceLocation where) const
+{
+    return ReadBool(section, key, std::string_view(TableDefault(section, key, where)) == "true", where);
 }
 
 void Settings::WriteString(const String& section, const String& key, const String& value)

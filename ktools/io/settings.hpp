@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide registry of user preferences: named sections of key -> text value, kept in
 // memory while the program runs and saved to one INI-style file in the user's profile directory.
-// Every reader supplies its own default, so a missing file, section or key is never an error.
+// Every reader supplies its own default or takes the settings table's, so a missing file, section
+// or key is never an error.
 // The section "runtime_only" lives for the current run only and is never written to the file.
 // Single-threaded; the file reader reports problems as lines on standard error and never throws.
 #include "ktools/base/dict.hpp"
@@ -63,6 +64,14 @@ public:
     bool ReadBool(const String& section, const String& key, bool defaultValue,
                   SourceLocation where = SourceLocation::current()) const;
 
+    /// The same reads with the default of the settings table (ktools/io/settings_table.hpp): the
+    /// one default of a key that more than one part of the system reads. A key the table lacks
+    /// is our own bug (KEL_ASSERT).
+    String ReadString(const String& section, const String& key, SourceLocation where = SourceLocation::current()) const;
+    int ReadInt(const String& section, const String& key, SourceLocation where = SourceLocation::current()) const;
+    double ReadReal(const String& section, const String& key, SourceLocation where = SourceLocation::current()) const;
+    bool ReadBool(const String& section, const String& key, SourceLocation where = SourceLocation::current()) const;
+
     /// Stores the value, creating the section when missing; always marks the registry modified.
     void WriteString(const String& section, const String& key, const String& value);
     /// Removes the entry when it exists (and marks the registry modified); else does nothing.
@@ -92,7 +101,7 @@ public:
         String sourceFile;
     };
     /// From now on every Read* call appends the key it asks for to `reads` (borrowed; null stops
-    /// it). What the reference page lists the keys and their defaults from.
+    /// it). What the settings keys test holds the readers' defaults to the settings table by.
     void NoteReads(List<KeyRead>* reads) const { reads_ = reads; }
 
 private:

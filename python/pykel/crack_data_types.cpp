@@ -13,6 +13,7 @@
 
 #include "python/pykel/crack_data_types.hpp"
 #include "python/pykel/kel_app.hpp"
+#include "python/pykel/result_docs.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -386,15 +387,15 @@ PyObject* QuillonNumSubSteps(PyObject* self, PyObject* args)
 }
 
 PyGetSetDef g_quillonGetSet[] = {
-    {"Step", Getter<QuillonStep>, nullptr, "List of crack steps", nullptr},
-    {"StartPoint", Getter<QuillonStartPoint>, nullptr, "Crack start point", nullptr},
-    {"StartLength", Getter<QuillonStartLength>, nullptr, "Initial crack length", nullptr},
+    {"Step", Getter<QuillonStep>, nullptr, ResultMember("Quillon", "Step"), nullptr},
+    {"StartPoint", Getter<QuillonStartPoint>, nullptr, ResultMember("Quillon", "StartPoint"), nullptr},
+    {"StartLength", Getter<QuillonStartLength>, nullptr, ResultMember("Quillon", "StartLength"), nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 PyMethodDef g_quillonMethods[] = {
-    {"NumLoadSteps", Method<QuillonNumLoadSteps>, METH_NOARGS, "number of loads steps"},
-    {"NumSubSteps", Method<QuillonNumSubSteps>, METH_VARARGS, "number of sub-steps in a load step"},
+    {"NumLoadSteps", Method<QuillonNumLoadSteps>, METH_NOARGS, ResultMember("Quillon", "NumLoadSteps")},
+    {"NumSubSteps", Method<QuillonNumSubSteps>, METH_VARARGS, ResultMember("Quillon", "NumSubSteps")},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -484,13 +485,13 @@ PyObject* StepFraction(PyObject* self)
 }
 
 PyGetSetDef g_stepGetSet[] = {
-    {"Front", Getter<StepFront>, nullptr, "Front data list", nullptr},
-    {"Name", Getter<StepName>, nullptr, "Crack step name", nullptr},
-    {"UserIndx", Getter<StepUserIndex>, nullptr, "User crack step index", nullptr},
-    {"ExtensionType", Getter<StepExtensionType>, nullptr, "Crack step extension type", nullptr},
-    {"ExtensionCycles", Getter<StepCycles>, nullptr, "Crack step extension cycles", nullptr},
-    {"ExtensionTime", Getter<StepTime>, nullptr, "Crack step extension time", nullptr},
-    {"ExtensionFraction", Getter<StepFraction>, nullptr, "Crack step extension fraction", nullptr},
+    {"Front", Getter<StepFront>, nullptr, ResultMember("CrackStep", "Front"), nullptr},
+    {"Name", Getter<StepName>, nullptr, ResultMember("CrackStep", "Name"), nullptr},
+    {"UserIndx", Getter<StepUserIndex>, nullptr, ResultMember("CrackStep", "UserIndx"), nullptr},
+    {"ExtensionType", Getter<StepExtensionType>, nullptr, ResultMember("CrackStep", "ExtensionType"), nullptr},
+    {"ExtensionCycles", Getter<StepCycles>, nullptr, ResultMember("CrackStep", "ExtensionCycles"), nullptr},
+    {"ExtensionTime", Getter<StepTime>, nullptr, ResultMember("CrackStep", "ExtensionTime"), nullptr},
+    {"ExtensionFraction", Getter<StepFraction>, nullptr, ResultMember("CrackStep", "ExtensionFraction"), nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -609,14 +610,14 @@ PyObject* FrontExtMult(PyObject* self)
 }
 
 PyGetSetDef g_frontGetSet[] = {
-    {"Point", Getter<FrontPoints>, nullptr, "Front point list", nullptr},
-    {"Id", Getter<FrontId>, nullptr, "Crack front Id", nullptr},
-    {"StartPoint", Getter<FrontStart>, nullptr, "Front start point coordinate", nullptr},
-    {"StopPoint", Getter<FrontStop>, nullptr, "Front end point coordinate", nullptr},
-    {"FitFront", Getter<FrontFitFront>, nullptr, "Crack front fitting points", nullptr},
-    {"FitOldFront", Getter<FrontFitOldFront>, nullptr, "Old crack front fitting points", nullptr},
-    {"FitExtensions", Getter<FrontFitExtensions>, nullptr, "Crack front fitting extensions", nullptr},
-    {"ExtensionMult", Getter<FrontExtMult>, nullptr, "Fitting extension multiplier", nullptr},
+    {"Point", Getter<FrontPoints>, nullptr, ResultMember("CrackFront", "Point"), nullptr},
+    {"Id", Getter<FrontId>, nullptr, ResultMember("CrackFront", "Id"), nullptr},
+    {"StartPoint", Getter<FrontStart>, nullptr, ResultMember("CrackFront", "StartPoint"), nullptr},
+    {"StopPoint", Getter<FrontStop>, nullptr, ResultMember("CrackFront", "StopPoint"), nullptr},
+    {"FitFront", Getter<FrontFitFront>, nullptr, ResultMember("CrackFront", "FitFront"), nullptr},
+    {"FitOldFront", Getter<FrontFitOldFront>, nullptr, ResultMember("CrackFront", "FitOldFront"), nullptr},
+    {"FitExtensions", Getter<FrontFitExtensions>, nullptr, ResultMember("CrackFront", "FitExtensions"), nullptr},
+    {"ExtensionMult", Getter<FrontExtMult>, nullptr, ResultMember("CrackFront", "ExtensionMult"), nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -765,23 +766,23 @@ PyObject* PointTemp(PyObject* self, PyObject* args)
 }
 
 PyGetSetDef g_pointGetSet[] = {
-    {"NPos", Getter<PointNPos>, nullptr, "Normalized Crack Front Coordinate", nullptr},
-    {"Coord", Getter<PointCoord>, nullptr, "Cartesian coordinate", nullptr},
-    {"Axes", Getter<PointAxes>, nullptr, "Crack Front Coordinate Axes", nullptr},
-    {"KinkAngle", Getter<PointKinkAngle>, nullptr, "Kink Angle", nullptr},
-    {"Extension", Getter<PointExtension>, nullptr, "Crack Extension", nullptr},
-    {"NodeId", Getter<PointNodeId>, nullptr, "FE Node Id", nullptr},
-    {"SectId", Getter<PointSectId>, nullptr, "FE Section Id", nullptr},
+    {"NPos", Getter<PointNPos>, nullptr, ResultMember("FrontPoint", "NPos"), nullptr},
+    {"Coord", Getter<PointCoord>, nullptr, ResultMember("FrontPoint", "Coord"), nullptr},
+    {"Axes", Getter<PointAxes>, nullptr, ResultMember("FrontPoint", "Axes"), nullptr},
+    {"KinkAngle", Getter<PointKinkAngle>, nullptr, ResultMember("FrontPoint", "KinkAngle"), nullptr},
+    {"Extension", Getter<PointExtension>, nullptr, ResultMember("FrontPoint", "Extension"), nullptr},
+    {"NodeId", Getter<PointNodeId>, nullptr, ResultMember("FrontPoint", "NodeId"), nullptr},
+    {"SectId", Getter<PointSectId>, nullptr, ResultMember("FrontPoint", "SectId"), nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 PyMethodDef g_pointMethods[] = {
-    {"K", Method<PointK>, METH_VARARGS, "stress intensity factors"},
-    {"J", Method<PointJ>, METH_VARARGS, "J-Integral"},
-    {"T", Method<PointT>, METH_VARARGS, "T-stress"},
-    {"G", Method<PointG>, METH_VARARGS, "energy release rate"},
-    {"COD", Method<PointCOD>, METH_VARARGS, "crack opening displacement"},
-    {"Temp", Method<PointTemp>, METH_VARARGS, "crack front temperature"},
+    {"K", Method<PointK>, METH_VARARGS, ResultMember("FrontPoint", "K")},
+    {"J", Method<PointJ>, METH_VARARGS, ResultMember("FrontPoint", "J")},
+    {"T", Method<PointT>, METH_VARARGS, ResultMember("FrontPoint", "T")},
+    {"G", Method<PointG>, METH_VARARGS, ResultMember("FrontPoint", "G")},
+    {"COD", Method<PointCOD>, METH_VARARGS, ResultMember("FrontPoint", "COD")},
+    {"Temp", Method<PointTemp>, METH_VARARGS, ResultMember("FrontPoint", "Temp")},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -831,20 +832,22 @@ PyObject* ResultsReal(PyObject* self)
 }
 
 PyGetSetDef g_intResultsGetSet[] = {
-    {"reason", Getter<ResultsReason>, nullptr, "Integration stop reason", nullptr},
-    {"step_cycles", Getter<ResultsCount<&IntegrationResults::stepCycles>>, nullptr, "Growth step integrated cycles",
-     nullptr},
-    {"total_cycles", Getter<ResultsCount<&IntegrationResults::totalCycles>>, nullptr, "Total integrated cycles",
-     nullptr},
-    {"step_time", Getter<ResultsReal<&IntegrationResults::stepTime>>, nullptr, "Growth step integrated time",
-     nullptr},
-    {"total_time", Getter<ResultsReal<&IntegrationResults::totalTime>>, nullptr, "Total integrated time", nullptr},
+    {"reason", Getter<ResultsReason>, nullptr,
+     ResultMember("IntResults", "reason"), nullptr},
+    {"step_cycles", Getter<ResultsCount<&IntegrationResults::stepCycles>>, nullptr,
+     ResultMember("IntResults", "step_cycles"), nullptr},
+    {"total_cycles", Getter<ResultsCount<&IntegrationResults::totalCycles>>, nullptr,
+     ResultMember("IntResults", "total_cycles"), nullptr},
+    {"step_time", Getter<ResultsReal<&IntegrationResults::stepTime>>, nullptr,
+     ResultMember("IntResults", "step_time"), nullptr},
+    {"total_time", Getter<ResultsReal<&IntegrationResults::totalTime>>, nullptr,
+     ResultMember("IntResults", "total_time"), nullptr},
     {"step_fraction", Getter<ResultsReal<&IntegrationResults::stepFraction>>, nullptr,
-     "Growth step extension fraction", nullptr},
+     ResultMember("IntResults", "step_fraction"), nullptr},
     {"step_passes", Getter<ResultsCount<&IntegrationResults::stepPasses>>, nullptr,
-     "Growth step load schedule passes", nullptr},
-    {"total_passes", Getter<ResultsCount<&IntegrationResults::totalPasses>>, nullptr, "Total load schedule passes",
-     nullptr},
+     ResultMember("IntResults", "step_passes"), nullptr},
+    {"total_passes", Getter<ResultsCount<&IntegrationResults::totalPasses>>, nullptr,
+     ResultMember("IntResults", "total_passes"), nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -862,6 +865,7 @@ PyGetSetDef g_intResultsGetSet[] = {
         .tp_basicsize = sizeof(Object),                                                       \
         .tp_dealloc = dealloc,                                                                \
         .tp_flags = flags,                                                                    \
+        .tp_doc = ResultClass(name)->doc,                                                     \
         .tp_traverse = traverse,                                                              \
         .tp_clear = clear,                                                                    \
         .tp_methods = methods,                                                                \

@@ -272,7 +272,8 @@ assert names == ['Quillon', 'CrackStep', 'CrackFront', 'FrontPoint', 'IntResults
 for n in names:
     t = getattr(mod, n)
     assert isinstance(t, type) and t.__name__ == n and t.__qualname__ == n, t
-    assert t.__doc__ is None, (n, t.__doc__)
+    # What the class holds, in a sentence (the stub and the reference page say the same).
+    assert isinstance(t.__doc__, str) and len(t.__doc__) > 20 and t.__doc__.endswith('.'), (n, t.__doc__)
 # The class is kept with one reference of the module's own.
 assert sys.getrefcount(Vec3D) == before + 1, (sys.getrefcount(Vec3D), before)
 )PY"));

@@ -201,6 +201,21 @@ def test_the_stub_holds_every_method_and_type():
     assert {"Error", "CoreWarning"} <= set(classes)
 
 
+def test_the_result_classes_carry_one_description_in_the_module_and_in_the_stub():
+    """Each result class and each of its members has a doc string, the same in the module and
+    in the stub: both come from one description."""
+    classes = stub_classes()
+    for name in TYPES[1:]:
+        t = getattr(PyKEL, name)
+        assert t.__doc__, name
+        assert ast.get_docstring(classes[name]) == t.__doc__, name
+        members = [f for f in classes[name].body if isinstance(f, ast.FunctionDef)]
+        assert members, name
+        for f in members:
+            assert getattr(t, f.name).__doc__, (name, f.name)
+            assert ast.get_docstring(f) == getattr(t, f.name).__doc__, (name, f.name)
+
+
 # A value of each type the stub states: the keyword check takes it. A str is a Sequence[str]:
 # given to a list of texts it is its characters.
 STUB_VALUES = {

@@ -23,6 +23,7 @@
 #include "kcl/language/param_doc.hpp"
 #include "kcl/module_commands.hpp"
 #include "python/pykel/command_forms.hpp"
+#include "python/pykel/result_docs.hpp"
 
 namespace {
 
@@ -308,6 +309,35 @@ class IntResults:
     def total_passes(self) -> int: ...
 )";
 
+// The result classes with the doc strings the module gives them: each class's under its line,
+// each member's under its definition.
+std::string WithResultDocs(const std::string& types)
+{
+    std::istringstream in(types);
+    std::ostringstream out;
+    const KELMod::ResultClassDoc* current = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("class ", 0) == 0) {
+            current = KELMod::ResultClass(line.substr(6, line.find(':') - 6));
+            out << line << '\n';
+            if (current != nullptr) out << "    \"\"\"" << current->doc << "\"\"\"\n";
+            continue;
+        }
+        const std::string def = "    def ";
+        const std::size_t open = line.find('(');
+        const char* doc = nullptr;
+        if (current != nullptr && line.rfind(def, 0) == 0 && open != std::string::npos &&
+            line.size() > 5 && line.compare(line.size() - 5, 5, ": ...") == 0)
+            doc = KELMod::ResultMember(current->name, line.substr(def.size(), open - def.size()));
+        if (doc == nullptr) {
+            out << line << '\n';
+            continue;
+        }
+        out << line.substr(0, line.size() - 4) << "\n        \"\"\"" << doc << "\"\"\"\n";
+    }
+    return out.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -337,7 +367,7 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        stub << kResultTypes;
+        stub << WithResultDocs(kResultTypes);
         // Written whole to a temporary beside the stub, then put in place.
         const std::string target = argv[1];
         const std::string temporary = target + ".part";

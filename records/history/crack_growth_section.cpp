@@ -773,12 +773,8 @@ CrackFrontWrapper::CrackFrontWrapper()
     AddEntry(t, F::kFitExt, "FitExt", kDoubleList, &AddressOf<F, &F::FitExt>);
     AddEntry(t, F::kFitParams, "FitParams", kFitData, &AddressOf<F, &F::FitParams>);
 
-    FitTypeWords = {
-        {FitFrontParams::KINK_EXTEN_POLY, "KINK_EXTEN_POLY"}, {FitFrontParams::FIXED_ORDER_POLY, "FIXED_ORDER_POLY"},
-        {FitFrontParams::MULTIPLE_POLY, "MULTIPLE_POLY"},     {FitFrontParams::MOVING_POLY, "MOVING_POLY"},
-        {FitFrontParams::CUBIC_SPLINE, "CUBIC_SPLINE"},       {FitFrontParams::NOFIT_EXTRAP, "NOFIT_EXTRAP"},
-        {FitFrontParams::NOFIT_NOEXTRAP, "NOFIT_NOEXTRAP"},   {FitFrontParams::HERMITIAN, "HERMITIAN"},
-    };
+    const KTools::WordTable& fitTypes = FitFrontParams::kSmoothingMethodWords;
+    for (int i = 0; i < fitTypes.Count(); ++i) FitTypeWords.Append(CodeWord{fitTypes[i].code, fitTypes[i].word});
 }
 
 void CrackFrontWrapper::Read(CrackFront& front, FileIterator& it)

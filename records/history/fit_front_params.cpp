@@ -1,20 +1,18 @@
 #include "records/history/fit_front_params.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ktools/base/except.hpp"
 
-// The order is that of the stored table: "CUBIC_SPLINE" stands before "MOVING_POLY".
-const FitFrontParams::SmoothingName FitFrontParams::kSmoothingNames[] = {
-    {KINK_EXTEN_POLY, "KINK_EXTEN_POLY"}, {FIXED_ORDER_POLY, "FIXED_ORDER_POLY"},
-    {MULTIPLE_POLY, "MULTIPLE_POLY"},     {CUBIC_SPLINE, "CUBIC_SPLINE"},
-    {MOVING_POLY, "MOVING_POLY"},         {NOFIT_EXTRAP, "NOFIT_EXTRAP"},
-    {NOFIT_NOEXTRAP, "NOFIT_NOEXTRAP"},   {HERMITIAN, "HERMITIAN"},
-    {-1, nullptr},
-};
-
 namespace {
+
+// The order is that of the stored table: "CUBIC_SPLINE" stands before "MOVING_POLY".
+constexpr KTools::WordCode kSmoothingMethods[] = {
+    {FitFrontParams::KINK_EXTEN_POLY, "KINK_EXTEN_POLY"}, {FitFrontParams::FIXED_ORDER_POLY, "FIXED_ORDER_POLY"},
+    {FitFrontParams::MULTIPLE_POLY, "MULTIPLE_POLY"},     {FitFrontParams::CUBIC_SPLINE, "CUBIC_SPLINE"},
+    {FitFrontParams::MOVING_POLY, "MOVING_POLY"},         {FitFrontParams::NOFIT_EXTRAP, "NOFIT_EXTRAP"},
+    {FitFrontParams::NOFIT_NOEXTRAP, "NOFIT_NOEXTRAP"},   {FitFrontParams::HERMITIAN, "HERMITIAN"},
+};
 
 constexpr int kUnknownFitTypeCode = 125;
 
@@ -26,17 +24,19 @@ T ValueOr(const KTools::List<T>& values, int i, const T& fallback)
 
 }  // namespace
 
+const KTools::WordTable FitFrontParams::kSmoothingMethodWords{kSmoothingMethods};
+
 int FitFrontParams::SmoothingCode(const KTools::String& name)
 {
-    for (const SmoothingName* row = kSmoothingNames; row->code != -1; ++row)
-        if (std::strcmp(row->name, name.c_str()) == 0) return row->code;
+    const KTools::WordCode* entry = kSmoothingMethodWords.Find(name);
+    if (entry != nullptr) return entry->code;
     throw KTools::ExceptBase(kUnknownFitTypeCode, name);
 }
 
 const char* FitFrontParams::SmoothingCodeName(int code)
 {
-    for (const SmoothingName* row = kSmoothingNames; row->code != -1; ++row)
-        if (row->code == code) return row->name;
+    for (int i = 0; i < kSmoothingMethodWords.Count(); ++i)
+        if (kSmoothingMethodWords[i].code == code) return kSmoothingMethodWords[i].word;
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/base/word_table.hpp"
 
 class FitFrontParams {
 public:
@@ -46,13 +47,9 @@ public:
         bool operator==(const FitData&) const = default;
     };
 
-    /// One row of the fit-type name table.
-    struct SmoothingName {
-        int code;
-        const char* name;
-    };
-    /// The fit types with their names, in table order, ended by the code -1 (name null).
-    static const SmoothingName kSmoothingNames[];
+    /// The smoothing method words with their codes, in the stored table's order ("CUBIC_SPLINE"
+    /// stands before "MOVING_POLY"): the words of the smoothing_method keyword.
+    static const KTools::WordTable kSmoothingMethodWords;
 
     /// The code of a fit-type name (exact comparison, first match in table order). Throws
     /// KTools::ExceptBase with code 125 and the name as its text for a name not in the table.

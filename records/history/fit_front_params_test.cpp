@@ -14,8 +14,8 @@ TEST(FitFrontParamsNames, CodesByNameFollowTheTable)
     EXPECT_EQ(FitFrontParams::SmoothingCode("MOVING_POLY"), 3);
     EXPECT_EQ(FitFrontParams::SmoothingCode("HERMITIAN"), 7);
     // The table stores CUBIC_SPLINE (4) before MOVING_POLY (3).
-    EXPECT_EQ(FitFrontParams::kSmoothingNames[3].code, 4);
-    EXPECT_EQ(FitFrontParams::kSmoothingNames[8].code, -1);
+    EXPECT_EQ(FitFrontParams::kSmoothingMethodWords[3].code, 4);
+    EXPECT_EQ(FitFrontParams::kSmoothingMethodWords.Count(), 8);
     EXPECT_STREQ(FitFrontParams::SmoothingCodeName(5), "NOFIT_EXTRAP");
     EXPECT_EQ(FitFrontParams::SmoothingCodeName(9), nullptr);
     try {

@@ -34,7 +34,7 @@ StartupArgs ParseStartupArgs(int argc, const char* const* argv)
 int RequestedGlBackend(const StartupArgs& args, const KTools::Settings& settings)
 {
     int version = args.glVersion;
-    if (version == 0 && settings.HasSection("open_gl")) version = settings.ReadInt("open_gl", "version", 0);
+    if (version == 0 && settings.HasSection("open_gl")) version = settings.ReadInt("open_gl", "version");
     return version == 1 ? 1 : 2;
 }
 
@@ -74,7 +74,7 @@ void SeedViewerSettings(KTools::Settings& settings)
 {
     for (const DefaultEntry& entry : ViewerDefaults())
         settings.WriteString(entry.section, entry.key, settings.ReadString(entry.section, entry.key, entry.value));
-    if (settings.ReadString("SETTINGS", "normalfont", "").IsEmpty())
+    if (settings.ReadString("SETTINGS", "normalfont").IsEmpty())
         settings.WriteString("SETTINGS", "normalfont", "helvetica,90,normal");
 }
 
@@ -158,9 +158,9 @@ KTools::String ChooseWorkingDirectory(bool useCurrentDir, bool fromTerminal, con
     std::error_code ec;
     const std::string current = std::filesystem::current_path(ec).string();
     if (useCurrentDir || fromTerminal) return current.c_str();
-    const std::string remembered = settings.ReadString("SETTINGS", "directory", "").CStr();
+    const std::string remembered = settings.ReadString("SETTINGS", "directory").CStr();
     if (Exists(remembered)) return remembered.c_str();
-    const std::string def = ExpandHome(settings.ReadString("prog_defs", "def_dir", "~").CStr());
+    const std::string def = ExpandHome(settings.ReadString("prog_defs", "def_dir").CStr());
     if (Exists(def)) return def.c_str();
     return current.c_str();
 }

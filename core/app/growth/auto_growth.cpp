@@ -169,7 +169,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
                             AnalysisOptions& options, int startStep, int stepCount, KELCoreStatusHandler* insertStatus,
                             KELCoreGrowthStatus* growthStatus, bool checkFit)
 {
-    const bool saveCrkFile = KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false);
+    const bool saveCrkFile = KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file");
     if ((modelState & KELCore::kStateFlawPatches) == 0) return 0;
     if (growthStatus) growthStatus->Show();
 

@@ -25,7 +25,7 @@ KelSettingsStart StartSettings(KTools::Settings& settings, const KTools::String&
         }
         settings.WriteString("runtime_only", "new_registry_file", "true");
     }
-    const KTools::String stored = settings.ReadString("prog_defs", "language", "english");
+    const KTools::String stored = settings.ReadString("prog_defs", "language");
     if (!cmdLanguage.IsEmpty() && !(cmdLanguage == stored))
         settings.WriteString("runtime_only", "cmd line language", cmdLanguage);
     return start;

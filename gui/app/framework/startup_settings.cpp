@@ -43,7 +43,7 @@ int WithinOr(int value, int low, int high, int fallback)
 StartupSettings ReadStartupSettings(const KTools::Settings& settings)
 {
     StartupSettings s;
-    s.doubleSize = settings.ReadBool("SETTINGS", "doublesize", false);
+    s.doubleSize = settings.ReadBool("SETTINGS", "doublesize");
     const int scale = s.doubleSize ? 2 : 1;
     const int widthFallback = 900 * scale;
     const int heightFallback = 675 * scale;
@@ -51,11 +51,11 @@ StartupSettings ReadStartupSettings(const KTools::Settings& settings)
                        widthFallback);
     s.height = WithinOr(settings.ReadInt("kel_startup_size", "height", heightFallback), 200, 1050 * scale,
                         heightFallback);
-    s.availableCodes = ParseAvailableCodes(settings.ReadString("avail_codes", "codes", "ANSYS|ABAQUS|NASTRAN"));
-    s.menus.singleCrystal = settings.ReadBool("prog_defs", "single_crystal", false);
+    s.availableCodes = ParseAvailableCodes(settings.ReadString("avail_codes", "codes"));
+    s.menus.singleCrystal = settings.ReadBool("prog_defs", "single_crystal");
     s.menus.fretting = settings.ReadBool("prog_defs", "fretting", false);
     s.menus.electrical = settings.ReadBool("prog_defs", "electrical", false);
-    s.orthoView = settings.ReadBool("kel_3d_view_func", "ortho_view", false);
+    s.orthoView = settings.ReadBool("kel_3d_view_func", "ortho_view");
     return s;
 }
 
@@ -138,13 +138,13 @@ int SeedSettingsRows(KTools::Settings& settings)
                                  settings.ReadString(section->name, row->key, row->value));
         }
     }
-    const KTools::String stored = settings.ReadString("SETTINGS", "normalfont", "");
+    const KTools::String stored = settings.ReadString("SETTINGS", "normalfont");
     const KTools::String font = UsableNormalFont(stored);
     if (!(font == stored)) settings.WriteString("SETTINGS", "normalfont", font);
     if (settings.ReadString("kel_3d_color", "3rd Highlight", "") == "#cccc00") {
         settings.WriteString("kel_3d_color", "3rd Highlight", "#00cc00");
     }
-    return MathTextBaseSize(font, settings.ReadInt("SETTINGS", "eqn_scale_fact", 115));
+    return MathTextBaseSize(font, settings.ReadInt("SETTINGS", "eqn_scale_fact"));
 }
 
 void ReadTemplateSettings(const KTools::Settings& settings, TemplateParams& params)
@@ -178,10 +178,10 @@ KTools::String ChooseStartDirectory(const KTools::Settings& settings, bool fromP
                                     const KTools::String& currentDir, const KTools::String& home)
 {
     if (fromPrompt) return currentDir;
-    KTools::String defDir = settings.ReadString("prog_defs", "def_dir", "~");
+    KTools::String defDir = settings.ReadString("prog_defs", "def_dir");
     const bool underHome = defDir.Length() > 1 && defDir.CharAt(0) == '~' && defDir.CharAt(1) == '/';
     if (defDir == "~" || underHome) defDir = home + defDir.Substring(1, defDir.Length());
-    const KTools::String candidates[] = {settings.ReadString("SETTINGS", "directory", ""),
+    const KTools::String candidates[] = {settings.ReadString("SETTINGS", "directory"),
                                          settings.ReadString("Visited Directories", "0", ""), defDir};
     for (const KTools::String& dir : candidates) {
         std::error_code error;

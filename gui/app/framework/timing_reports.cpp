@@ -16,7 +16,7 @@ namespace {
 // path joined to an empty directory would land in the file system's root).
 std::filesystem::path ReportPath(const char* fileName)
 {
-    const KTools::String dir = KTools::Settings::Instance().ReadString("SETTINGS", "directory", "");
+    const KTools::String dir = KTools::Settings::Instance().ReadString("SETTINGS", "directory");
     if (dir.IsEmpty()) return std::filesystem::path(fileName);
     return std::filesystem::path(dir.CStr()) / fileName;
 }

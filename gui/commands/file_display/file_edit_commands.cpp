@@ -129,7 +129,7 @@ Kui::KuiStateToken* CmdPreferences::Execute()
     dialog.ApplyAll();
     KTools::Settings& settings = KTools::Settings::Instance();
     settings.Save();
-    app->availableCodes = KelApp::ParseAvailableCodes(settings.ReadString("avail_codes", "codes", "ANSYS|ABAQUS|NASTRAN"));
+    app->availableCodes = KelApp::ParseAvailableCodes(settings.ReadString("avail_codes", "codes"));
     app->core->ReloadMeshingParameters();
     return nullptr;
 }

@@ -173,7 +173,7 @@ Kui::KuiStateToken* CmdPlayback::Execute()
     if (core->CurrentModel()) {
         app->RebuildDisplayAndResetView();
         // The crack views take the user's projection: parallel when ortho_view is set.
-        const bool ortho = KTools::Settings::Instance().ReadBool("kel_3d_view_func", "ortho_view", false);
+        const bool ortho = KTools::Settings::Instance().ReadBool("kel_3d_view_func", "ortho_view");
         app->MakeCrackNamedViews(!ortho);
         app->UpdateWindowTitle();
     }

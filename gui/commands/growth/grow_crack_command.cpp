@@ -92,7 +92,7 @@ void GrowOneStep(KelvaneObject* app)
                          KelCmd::CurrentViewRecord(window), app, core->CurrentModel(), *growth, fitter.get());
     wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel(), flaw->symmetric));
     if (wizard.dispPage != nullptr) wizard.dispPage->SetHost(&host);
-    wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false));
+    wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file"));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
     try {
         if (!wizard.Initialise(inputs.fits, params, variables, inputs.mesh, templates, inputs.units, inputs.closed))

@@ -76,7 +76,7 @@ void GrowAndMerge(KelvaneObject* app)
                            shown != nullptr ? *shown : noDisplay, KelCmd::CurrentViewRecord(window), app,
                            core->CurrentModel(), *growth, fitter.get(), &merge);
     wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel(), flaw->symmetric));
-    wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false));
+    wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file"));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
     const KelCmd::GrowthWizardInputs inputs = KelCmd::LoadGrowthWizardInputs(*core);
     try {

@@ -143,7 +143,7 @@ DefineCoordSysPanel::DefineCoordSysPanel(FXComposite* parent, KELDataMixin* dial
                                          GetNodeCoordClass* nodeCoords)
     : KELDialogPanel(parent, dialog, LAYOUT_FILL), values(block), nodes(nodeCoords)
 {
-    const bool crystal = KTools::Settings::Instance().ReadBool("prog_defs", "single_crystal", false);
+    const bool crystal = KTools::Settings::Instance().ReadBool("prog_defs", "single_crystal");
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
     CoordSysValues& v = *values;
 

@@ -8,7 +8,7 @@ namespace {
 
 bool ReadDoubleSize()
 {
-    return KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
+    return KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize");
 }
 
 // x, y, w, h relative to a figure's origin.

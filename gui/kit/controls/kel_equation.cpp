@@ -207,7 +207,7 @@ void KELTextAndEqn::Render(const KTools::String& text)
     std::vector<Measured> parts;
     int total = 0, ascent = 0, descent = 0;
     {
-        const int percent = KTools::Settings::Instance().ReadInt("SETTINGS", "eqn_scale_fact", 120);
+        const int percent = KTools::Settings::Instance().ReadInt("SETTINGS", "eqn_scale_fact");
         SizePushed size(MathSize(int(labelFont->getActualSize()), percent));
         for (const Run& run : SplitRuns(s)) {
             Measured m;

@@ -48,7 +48,7 @@ int KELFloatTable::DefaultFormatter::Format(double value, int size, char* buffer
 
 bool KELFloatTable::DoubleSize()
 {
-    static const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
+    static const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize");
     return doubled;
 }
 

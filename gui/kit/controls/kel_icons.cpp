@@ -15,7 +15,7 @@ FXIMPLEMENT(KELPNGIcon, FXPNGIcon, nullptr, 0)
 
 namespace {
 
-bool ReadDoubleSize() { return KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false); }
+bool ReadDoubleSize() { return KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize"); }
 
 // A buffer the toolkit may free as its own (IMAGE_OWNED): allocated with its allocator.
 FX::FXColor* ToolkitBuffer(const std::uint32_t* pixels, std::size_t count)

@@ -14,8 +14,8 @@ KELTextBox::KELTextBox(FXComposite* parent, FXObject* target, FXSelector sel, FX
     auto* inner = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0,
                                       0, 0, 0, 4, 4);
     const KTools::Settings& settings = KTools::Settings::Instance();
-    const bool doubleSize = settings.ReadBool("SETTINGS", "doublesize", false);
-    const KTools::String language = settings.ReadString("runtime_only", "language", "");
+    const bool doubleSize = settings.ReadBool("SETTINGS", "doublesize");
+    const KTools::String language = settings.ReadString("runtime_only", "language");
 
     text = new FXText(inner, target, sel, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 3, 3, 2, 2);
     text->setEditable(FALSE);

@@ -19,7 +19,7 @@ KELSlider::KELSlider(FXComposite* parent, FXObject* target, FXSelector message, 
 
 bool KELSlider::DoubleSize()
 {
-    static const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
+    static const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize");
     return doubled;
 }
 

@@ -30,7 +30,7 @@ FXIMPLEMENT(FileContentBox, FXCanvas, FileContentBoxMap, ARRAYNUMBER(FileContent
 FileContentBox::FileContentBox(FXComposite* parent, FXuint opts, FXint x, FXint y, FXint w, FXint h)
     : FXCanvas(parent, nullptr, 0, opts, x, y, w, h)
 {
-    const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
+    const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize");
     font = new FXFont(getApp(), "courier", doubled ? 20 : 10, FXFont::Normal, FXFont::Straight);
     backColor = FXRGB(255, 255, 255);
 }

@@ -139,7 +139,7 @@ KELFilePanel::KELFilePanel(FXComposite* parent, const KTools::String& patterns, 
     FXHorizontalFrame* area =
         new FXHorizontalFrame(content, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 0, 0);
     FXComposite* fileParent = area;
-    if (!Store().ReadBool("prog_defs", "suppress_dir_box", false)) {
+    if (!Store().ReadBool("prog_defs", "suppress_dir_box")) {
         splitter = new FXSplitter(area, FXuint(SPLITTER_TRACKING) | FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         dirPane = new FXVerticalFrame(splitter, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0,
                                       180, 0, 0, 0, 0, 0, 0, 0);

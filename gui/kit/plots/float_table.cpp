@@ -27,7 +27,7 @@ bool Unfinished(const FX::FXString& text)
 
 bool FloatTable::DoubleSize()
 {
-    static const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
+    static const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize");
     return doubled;
 }
 

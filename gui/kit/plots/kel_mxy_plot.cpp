@@ -155,7 +155,7 @@ void KELMXYPlot::ApplySettings(const PlotSettings& settings)
 void KELMXYPlot::ReadEqnScale()
 {
     if (eqnScaleRead_) return;
-    eqnScale_ = KTools::Settings::Instance().ReadInt("SETTINGS", "eqn_scale_fact", 110) / 100.0;
+    eqnScale_ = KTools::Settings::Instance().ReadInt("SETTINGS", "eqn_scale_fact") / 100.0;
     eqnScaleRead_ = true;
 }
 

@@ -220,7 +220,7 @@ bool PlotManager::ExportImage(const KTools::String& path, bool png)
     bool written = false;
     if (entry != nullptr && entry->plot->id() != 0) {
         KELMXYPlot& plot = *entry->plot;
-        const bool doubleSize = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
+        const bool doubleSize = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize");
         const int scale = doubleSize ? 1 : 2;
         const int width = scale * plot.getWidth(), height = scale * plot.getHeight();
         FXImage image(plot.getApp(), nullptr, IMAGE_KEEP, width, height);

@@ -25,7 +25,7 @@ PlotSettings XYPlotSettings(const KTools::String& xLabel, const KTools::String& 
                             bool xLog, bool yLog)
 {
     PlotSettings settings;
-    const KTools::String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font", "times");
+    const KTools::String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font");
     settings.titleFont = font;
     settings.axisFont = font;
     settings.xTitle = xLabel;

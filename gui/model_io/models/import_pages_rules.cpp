@@ -106,7 +106,7 @@ MeshImportRecord StartRecord(const KTools::Settings& settings)
                   {"SIERRA", KCore::kModelSierra},
                   {"OXBOLT", KCore::kModelOxbolt}};
     MeshImportRecord record;
-    const KTools::String name = settings.ReadString("prog_defs", "fe_input", "ABAQUS");
+    const KTools::String name = settings.ReadString("prog_defs", "fe_input");
     for (const auto& row : kCodes)
         if (name == row.name) record.fileType = row.code;
     record.unitsCode = UnitsCodes::StoredCode(settings, UnitsCodes::kFemUnitsKey);

@@ -33,7 +33,7 @@ Colour3DPageValues ReadColour3DPage(const KTools::Settings& settings)
         ParseGuiColourText(settings.ReadString(kViewColourSection, kViewColourKeys[i], kViewColourDefaults[i]),
                            v.colours[i]);
     }
-    v.lineWidth = static_cast<float>(settings.ReadReal(kLineWidthSection, "linewidth", 1.0));
+    v.lineWidth = static_cast<float>(settings.ReadReal(kLineWidthSection, "linewidth"));
     return v;
 }
 

@@ -84,18 +84,18 @@ int FollowDefaultFeInput(int current, int index, bool value, const CodeFlags& fl
 General1Values ReadGeneral1Page(const KTools::Settings& settings)
 {
     General1Values v;
-    v.fallbackDir = settings.ReadString(kProgDefsSection, "def_dir", "~");
-    v.helpDir = settings.ReadString(kProgDefsSection, "help_dir", "~");
-    v.suppressDirBox = settings.ReadBool(kProgDefsSection, "suppress_dir_box", false);
-    v.doubleSize = settings.ReadBool(kLookSection, "doublesize", false);
+    v.fallbackDir = settings.ReadString(kProgDefsSection, "def_dir");
+    v.helpDir = settings.ReadString(kProgDefsSection, "help_dir");
+    v.suppressDirBox = settings.ReadBool(kProgDefsSection, "suppress_dir_box");
+    v.doubleSize = settings.ReadBool(kLookSection, "doublesize");
     for (const FlagStep& step : CodeFlagSteps(settings.ReadString(kAvailCodesSection, "codes", ""))) {
         v.codes[static_cast<std::size_t>(step.first)] = step.second;
         v.defaultFeInput = FollowDefaultFeInput(v.defaultFeInput, step.first, step.second, v.codes);
     }
-    const int stored = CodeTypeOf(settings.ReadString(kProgDefsSection, "fe_input", "ABAQUS"));
+    const int stored = CodeTypeOf(settings.ReadString(kProgDefsSection, "fe_input"));
     if (stored != 0) v.defaultFeInput = stored;
     v.doCheck = settings.ReadBool(kProgDefsSection, "do_check_mesh", false);
-    v.nasgroLibrary = settings.ReadString(kProgDefsSection, "user_NASGRO_lib", "-");
+    v.nasgroLibrary = settings.ReadString(kProgDefsSection, "user_NASGRO_lib");
     return v;
 }
 

@@ -19,10 +19,10 @@ const char* OneZero(bool on) { return on ? "1" : "0"; }
 MeshPageValues ReadMeshPage(const KTools::Settings& settings, const Msh3D::MeshParams& loaded)
 {
     MeshPageValues v;
-    v.rings = settings.ReadInt(kTemplateSection, "num_rings", 3);
-    v.circumferentialElements = settings.ReadInt(kTemplateSection, "num_circ_elems", 8);
-    v.progressionRatio = settings.ReadReal(kTemplateSection, "prog_ratio", 1.0);
-    v.aspectRatio = settings.ReadReal(kTemplateSection, "aspect_ratio", 2.0);
+    v.rings = settings.ReadInt(kTemplateSection, "num_rings");
+    v.circumferentialElements = settings.ReadInt(kTemplateSection, "num_circ_elems");
+    v.progressionRatio = settings.ReadReal(kTemplateSection, "prog_ratio");
+    v.aspectRatio = settings.ReadReal(kTemplateSection, "aspect_ratio");
     v.templateElements = settings.ReadInt(kTemplateSection, "brick_and_wedge", kWedgeAndBrick);
     v.quarterPoints = settings.ReadBool(kTemplateSection, "use_qrtr_points", true);
     v.constrainedBricks = settings.ReadBool(kTemplateSection, "constrained_bricks", true);

@@ -140,16 +140,18 @@ TEST(GeneralPageRules, DefaultFeInputFollowsTheTickedCodes)
     EXPECT_EQ(FollowDefaultFeInput(0, 3, true, f), 0);
 }
 
+// The page shows what the program takes without the keys: the help pages of the current folder,
+// as the help reads them, and no NASGRO library (so that applying the page writes none).
 TEST(GeneralPageRules, MissingKeysShowTheFallbacks)
 {
     KTools::Settings s;
     const General1Values v = ReadGeneral1Page(s);
     EXPECT_EQ(std::string(v.fallbackDir.CStr()), "~");
-    EXPECT_EQ(std::string(v.helpDir.CStr()), "~");
+    EXPECT_EQ(std::string(v.helpDir.CStr()), ".");
     EXPECT_FALSE(v.suppressDirBox);
     EXPECT_FALSE(v.doubleSize);
     EXPECT_FALSE(v.doCheck);
-    EXPECT_EQ(std::string(v.nasgroLibrary.CStr()), "-");
+    EXPECT_EQ(std::string(v.nasgroLibrary.CStr()), "");
 }
 
 TEST(GeneralPageRules, DirectoryCheckDropsOneTrailingSeparator)

@@ -92,12 +92,12 @@ WindowPageValues ReadWindowPage(const KTools::Settings& settings)
     }
     v.font = settings.ReadString(kLookSection, "normalfont", kDefaultGuiFont);
     v.scaleText = String::Format("%d", settings.ReadInt(kLookSection, "eqn_scale_fact", kDefaultEquationScale));
-    v.gammaCorrect = settings.ReadBool(kLookSection, "eqn_gamma_correct", false);
+    v.gammaCorrect = settings.ReadBool(kLookSection, "eqn_gamma_correct");
     v.widthText = String::Format("%d", settings.ReadInt(kSizeSection, "width", kDefaultStartupWidth));
     v.heightText = String::Format("%d", settings.ReadInt(kSizeSection, "height", kDefaultStartupHeight));
     v.defaultWidth = settings.ReadInt(kSizeSection, "def_width", kDefaultStartupWidth);
     v.defaultHeight = settings.ReadInt(kSizeSection, "def_height", kDefaultStartupHeight);
-    v.openGl11 = settings.ReadInt(kOpenGlSection, "version", 0) == kOpenGl11;
+    v.openGl11 = settings.ReadInt(kOpenGlSection, "version") == kOpenGl11;
     return v;
 }
 
@@ -130,7 +130,7 @@ void ApplyWindowPage(const WindowPageValues& values, KTools::Settings& settings,
     settings.WriteString(kSizeSection, "def_width", String::Format("%d", values.defaultWidth));
     settings.WriteString(kSizeSection, "def_height", String::Format("%d", values.defaultHeight));
 
-    const int stored = settings.ReadInt(kOpenGlSection, "version", 0);
+    const int stored = settings.ReadInt(kOpenGlSection, "version");
     if (values.openGl11 && stored != kOpenGl11) {
         settings.WriteString(kOpenGlSection, "version", String::Format("%d", kOpenGl11));
     } else if (!values.openGl11 && stored == kOpenGl11) {

@@ -112,7 +112,7 @@ PlotDialogPlotItem::PlotDialogPlotItem(PlotDialogBase* owner, const KTools::Stri
 
 const KTools::String& PlotDialogPlotItem::PlotFont()
 {
-    static const KTools::String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font", "times");
+    static const KTools::String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font");
     return font;
 }
 

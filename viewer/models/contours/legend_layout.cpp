@@ -7,8 +7,8 @@ namespace Viewer {
 LabelScale ReadLabelScale(const KTools::Settings& settings)
 {
     LabelScale s;
-    s.doubleSize = settings.ReadBool("SETTINGS", "doublesize", false);
-    s.scaleFactor = settings.ReadInt("SETTINGS", "eqn_scale_fact", 110);
+    s.doubleSize = settings.ReadBool("SETTINGS", "doublesize");
+    s.scaleFactor = settings.ReadInt("SETTINGS", "eqn_scale_fact");
     return s;
 }
 

@@ -21,7 +21,7 @@ TEST(LegendLayout, LabelScaleFromTheSettings)
     KTools::Settings settings;
     Viewer::LabelScale scale = Viewer::ReadLabelScale(settings);
     EXPECT_FALSE(scale.doubleSize);
-    EXPECT_EQ(scale.scaleFactor, 110);
+    EXPECT_EQ(scale.scaleFactor, 115);  // the settings table's, as the windows of kelvane take it
     settings.WriteString("SETTINGS", "eqn_scale_fact", "150");
     settings.WriteString("SETTINGS", "doublesize", "true");
     scale = Viewer::ReadLabelScale(settings);

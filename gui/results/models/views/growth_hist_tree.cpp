@@ -53,9 +53,8 @@ const char* SifMethodName(int flags)
 
 const char* SmoothingName(int fitType)
 {
-    static const char* const kNames[] = {"KINK_EXTEN_POLY", "FIXED_ORDER_POLY", "MULTIPLE_POLY", "MOVING_POLY",
-                                         "CUBIC_SPLINE",    "NOFIT_EXTRAP",     "NOFIT_NOEXTRAP", "HERMITIAN"};
-    return fitType >= 0 && fitType < 8 ? kNames[fitType] : "";
+    const char* word = FitFrontParams::SmoothingCodeName(fitType);
+    return word != nullptr ? word : "";
 }
 
 Node Text(String label) { return Node{kText, std::move(label), Place{}}; }
