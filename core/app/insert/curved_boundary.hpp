@@ -6,8 +6,14 @@
 // face's curved shape: its foot on the old face's corner facet gives the natural coordinates at
 // which that face's own shape functions are evaluated; a node where the new boundary's faces
 // meet at a crease (a rim) goes onto the nearest crease of the old surface, its old edge's shape
-// evaluated at the node's place along the edge's chord, so that a rim node lies on both faces. Reads the uncracked model; moves nodes of the
-// cracked model only. Model units.
+// evaluated at the node's place along the edge's chord, so that a rim node lies on both faces.
+// An old face of corners only has no curved shape of its own: its curved shape is the surface
+// its corners' normals give (each corner's normal that of a height function fitted through the
+// nodes around it on the smooth part of the surface, the foot blended between the corners'
+// tangent planes), and a crease without mid-side nodes bends through the tangents of the curve
+// its chain of edges follows. Faces among faces of one normal stay flat to the last bits, and a
+// straight crease straight. Reads the uncracked model; moves nodes of the cracked model only.
+// Model units.
 #include "ktools/fem/fem_model.hpp"
 
 namespace KCore {
