@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <map>
 #include <tuple>
@@ -58,6 +59,8 @@ constexpr double kPhongShare = 0.5;
 constexpr double kSameNormal = 1e-12;
 // A corner's normal is that of the height function fitted by least squares (second order,
 // tangent to the averaged normal's plane) through at least this many points of its faces' rings.
+// A mid-side node this part of its edge's length off the edge's middle makes the edge curved.
+constexpr double kStraightMidside = 1e-9;
 constexpr int kFitPoints = 6;
 constexpr int kFitRings = 3;
 // The fit's normal equations get this part of their largest diagonal term added to the second
@@ -72,6 +75,55 @@ const SurfElemClass* ClassOfType(FemModel::ElemType type)
     const SurfElemClass* cls = nullptr;
     FemModel::GetElemClass(type, unused, cls);
     return cls;
+}
+
+// The middle of the nodes' box: volumes are summed about it, so that far-off coordinates do not
+// drown the sum.
+Vec3D BoxMiddle(const FemModel& model)
+{
+    Vec3D lo, hi;
+    bool first = true;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        if (first) lo = hi = p;
+        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        first = false;
+    }
+    return (lo + hi) * 0.5;
+}
+
+// 1/3 of the integral of x.n dA over one face of the shape `cls` through `pts` (relative to the
+// sum's centre), n outward where `outward` (the element's own face normal) points. Dunavant's
+// seven-point rule of degree 5 on the unit triangle (weights summing to 1/2) and the 3 x 3
+// Gauss rule on [-1, 1]^2: r.(x_u x x_v) of a six-node triangle is of degree 4, of an
+// eight-node quadrilateral of degree 5 in each coordinate.
+double FaceVolume(const SurfElemClass& cls, const Vec3D* pts, const Vec3D& outward)
+{
+    const double a1 = 0.059715871789770, b1 = 0.470142064105115;
+    const double a2 = 0.797426985353087, b2 = 0.101286507323456;
+    const double w0 = 0.225 / 2.0, w1 = 0.132394152788506 / 2.0, w2 = 0.125939180544827 / 2.0;
+    const Vec2D triPoints[7] = {{1.0 / 3.0, 1.0 / 3.0}, {a1, b1}, {b1, a1}, {b1, b1}, {a2, b2}, {b2, a2}, {b2, b2}};
+    const double triWeights[7] = {w0, w1, w1, w1, w2, w2, w2};
+    const double g = std::sqrt(0.6);
+    const double gx[3] = {-g, 0.0, g}, gw[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    // The face table's node order decides which way the tangents' cross product points; the
+    // element's own outward normal settles it.
+    double t[9];
+    cls.Tangents(pts, cls.CenterPoint(), t);
+    const double sign = Vec3D(t[6], t[7], t[8]).Dot(outward) < 0.0 ? -1.0 : 1.0;
+    auto flux = [&](const Vec2D& nat) {
+        cls.Tangents(pts, nat, t);
+        return cls.InterpolatePoint(nat, pts).Dot(Vec3D(t[6], t[7], t[8]));
+    };
+    double sum = 0.0;
+    if (cls.NumCorners() == 3) {
+        for (int q = 0; q < 7; ++q) sum += triWeights[q] * flux(triPoints[q]);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) sum += gw[i] * gw[j] * flux(Vec2D(gx[i], gx[j]));
+    }
+    return sign * sum / 3.0;
 }
 
 // One exterior face of the uncracked model: its points in the face class's node order, the class
@@ -191,6 +243,8 @@ public:
     {
         Dict<FemModel::Face, FemModel::Face> exterior;
         model.CollectElemFaces(exterior);
+        const bool straight = StraightSided(model, exterior);
+        straight_ = straight;
         struct EdgeUse {
             int na = 0, nb = 0;
             Vec3D a, b, m;
@@ -221,7 +275,7 @@ public:
             for (int k = 0; k < face.numCorners; ++k)
                 face.reach = std::max(face.reach, (face.points[k] - face.centre).Length());
             face.normal = model.ElemFaceNormal(*elem, f.faceIndex);
-            face.linear = face.numNodes == face.numCorners;
+            face.linear = straight || face.numNodes == face.numCorners;
             for (int k = 0; k < face.numCorners; ++k) face.corners[k] = f.nodes[k];
             for (int e = 0; e < face.shape->NumEdges(); ++e) {
                 const int* row = face.shape->EdgeNodes(e);
@@ -241,7 +295,7 @@ public:
                     fresh.nb = nb;
                     fresh.a = face.points[ia];
                     fresh.b = face.points[ib];
-                    fresh.curved = im >= 0;
+                    fresh.curved = im >= 0 && !straight;
                     if (im >= 0) fresh.m = face.points[im];
                     edges.Insert(key, fresh);
                     use = edges.Lookup(key);
@@ -336,6 +390,39 @@ public:
 
     bool Empty() const { return faces_.empty(); }
 
+    // Whether the faces are all straight-sided (StraightSided).
+    bool Straight() const { return straight_; }
+
+    // What the volume inside the surface gains and loses against that of the flat faces, where
+    // each face of corners only is the reconstructed surface through its corners' normals (as a
+    // quadratic face through its corners and the surface's points at its mid-sides: off the
+    // surface by terms of the fourth order): the sums of the faces' gains and of their losses.
+    // A face of its own curved shape changes nothing. About `c`.
+    void SagVolumes(const Vec3D& c, double& gain, double& loss) const
+    {
+        gain = loss = 0.0;
+        for (std::size_t i = 0; i < faces_.size(); ++i) {
+            const OldFace& face = faces_[i];
+            if (!face.linear) continue;
+            const SurfElemClass* cls =
+                ClassOfType(face.numCorners == 3 ? FemModel::kSurfTriangle6 : FemModel::kSurfQuad8);
+            if (cls == nullptr) continue;
+            Vec3D flat[SurfElemClass::kMaxNodes], curved[SurfElemClass::kMaxNodes];
+            for (int k = 0; k < face.numCorners; ++k) flat[k] = curved[k] = face.points[k] - c;
+            for (int k = face.numCorners; k < cls->NumNodes(); ++k) {
+                int end1 = 0, end2 = 0;
+                cls->MidsideEnds(k, end1, end2);
+                flat[k] = (flat[end1] + flat[end2]) * 0.5;
+                Foot foot;
+                foot.face = static_cast<int>(i);
+                foot.nat = cls->NodeNatCoords(k);
+                curved[k] = OnFace(foot) - c;
+            }
+            const double d = FaceVolume(*cls, curved, face.normal) - FaceVolume(*cls, flat, face.normal);
+            (d > 0.0 ? gain : loss) += d;
+        }
+    }
+
     // The nearest foot of p on the corner facets within kOnFaceBand of their reach; face -1 for none.
     Foot NearestFoot(const Vec3D& p) const
     {
@@ -389,13 +476,40 @@ public:
     }
 
 private:
-    // The unit normal of a face's corner facet: at its centre for a quadrilateral.
+    // Whether every mid-side node of the exterior faces stands at the middle of its edge (to the
+    // rounding of the sum): a model read from a deck of linear elements, made quadratic for the
+    // crack work, whose faces carry no curved shape of their own. Its faces are taken as faces
+    // of corners only. A model with any curved face keeps its faces' own shapes throughout.
+    static bool StraightSided(const FemModel& model, const Dict<FemModel::Face, FemModel::Face>& exterior)
+    {
+        for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Face& f = it.Value();
+            const FemModel::Elem* elem = model.FindElem(f.elemId);
+            if (elem == nullptr || f.line) continue;
+            const SurfElemClass* shape = FemModel::GetFaceClassOfType(elem->type, f.faceIndex);
+            if (shape == nullptr || shape->NumNodes() != f.nodes.Count()) continue;
+            for (int k = shape->NumCorners(); k < shape->NumNodes(); ++k) {
+                int end1 = 0, end2 = 0;
+                shape->MidsideEnds(k, end1, end2);
+                const FemModel::Node* m = model.FindNode(f.nodes[k]);
+                const FemModel::Node* a = model.FindNode(f.nodes[end1]);
+                const FemModel::Node* b = model.FindNode(f.nodes[end2]);
+                if (m == nullptr || a == nullptr || b == nullptr) continue;
+                const Vec3D d = m->position - (a->position + b->position) * 0.5;
+                if (d.Length() > kStraightMidside * (b->position - a->position).Length()) return false;
+            }
+        }
+        return true;
+    }
+
+    // The unit normal of a face's corner facet (at its centre for a quadrilateral), outward as
+    // its element's.
     static Vec3D FacetNormal(const OldFace& face)
     {
         const Vec3D n = face.numCorners == 3
                             ? (face.points[1] - face.points[0]).Cross(face.points[2] - face.points[0])
                             : (face.points[2] - face.points[0]).Cross(face.points[3] - face.points[1]);
-        return n.Normalized();
+        return n.Dot(face.normal) < 0.0 ? n.Normalized() * -1.0 : n.Normalized();
     }
 
     // The normals of a linear face's corners on the smooth part of the surface it belongs to:
@@ -555,6 +669,7 @@ private:
     }
 
     std::vector<OldFace> faces_;
+    bool straight_ = false;
     Dict<int, List<int>> facesAt_;   // the linear faces at each node
     double creaseCos_ = 1.0;
     std::unique_ptr<PointIndex> faceIndex_;
@@ -755,30 +870,9 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
 
 double SolidVolume(const FemModel& model)
 {
-    // Dunavant's seven-point rule of degree 5 on the unit triangle (weights summing to 1/2) and
-    // the 3 x 3 Gauss rule on [-1, 1]^2: r.(x_u x x_v) of a six-node triangle is of degree 4, of
-    // an eight-node quadrilateral of degree 5 in each coordinate.
-    const double a1 = 0.059715871789770, b1 = 0.470142064105115;
-    const double a2 = 0.797426985353087, b2 = 0.101286507323456;
-    const double w0 = 0.225 / 2.0, w1 = 0.132394152788506 / 2.0, w2 = 0.125939180544827 / 2.0;
-    const Vec2D triPoints[7] = {{1.0 / 3.0, 1.0 / 3.0}, {a1, b1}, {b1, a1}, {b1, b1}, {a2, b2}, {b2, a2}, {b2, b2}};
-    const double triWeights[7] = {w0, w1, w1, w1, w2, w2, w2};
-    const double g = std::sqrt(0.6);
-    const double gx[3] = {-g, 0.0, g}, gw[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
-
     Dict<FemModel::Face, FemModel::Face> exterior;
     model.CollectElemFaces(exterior);
-    // About the middle of the nodes' box, so that far-off coordinates do not drown the sum.
-    Vec3D lo, hi;
-    bool first = true;
-    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
-        const Vec3D& p = it.Value().position;
-        if (first) lo = hi = p;
-        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-        first = false;
-    }
-    const Vec3D c = (lo + hi) * 0.5;
+    const Vec3D c = BoxMiddle(model);
     double volume = 0.0;
     for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
         const FemModel::Face& f = it.Value();
@@ -794,23 +888,7 @@ double SolidVolume(const FemModel& model)
             if (whole) pts[k] = node->position - c;
         }
         if (!whole) continue;
-        // The face table's node order decides which way the tangents' cross product points; the
-        // element's own outward normal settles it.
-        double t[9];
-        cls->Tangents(pts, cls->CenterPoint(), t);
-        const double sign = Vec3D(t[6], t[7], t[8]).Dot(model.ElemFaceNormal(*elem, f.faceIndex)) < 0.0 ? -1.0 : 1.0;
-        auto flux = [&](const Vec2D& nat) {
-            cls->Tangents(pts, nat, t);
-            return cls->InterpolatePoint(nat, pts).Dot(Vec3D(t[6], t[7], t[8]));
-        };
-        double sum = 0.0;
-        if (cls->NumCorners() == 3) {
-            for (int q = 0; q < 7; ++q) sum += triWeights[q] * flux(triPoints[q]);
-        } else {
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) sum += gw[i] * gw[j] * flux(Vec2D(gx[i], gx[j]));
-        }
-        volume += sign * sum / 3.0;
+        volume += FaceVolume(*cls, pts, model.ElemFaceNormal(*elem, f.faceIndex));
     }
     return volume;
 }
@@ -833,15 +911,30 @@ CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& c
     if (!crack) return fit;
     const double before = SolidVolume(uncracked);
     const double after = SolidVolume(cracked);
-    const double change = before != 0.0 ? (after - before) / std::abs(before) : 0.0;
-    if (before == 0.0) log.Info("volume of the solid elements 0 -> %.9g", after);
+    // A model of flat faces only: the new faces lie on the surface through its nodes, which
+    // differs from the facets by their sag, outward on some faces and inward on others. A new
+    // division of that surface, kept parts on the old facets and new ones on the surface, gives
+    // any volume between the facets' with every inward sag taken and with every outward one.
+    double gain = 0.0, loss = 0.0;
+    {
+        const OldSurface surface(uncracked, kCreaseDegrees);
+        if (surface.Straight() && !surface.Empty()) surface.SagVolumes(BoxMiddle(uncracked), gain, loss);
+    }
+    const double lo = before + loss, hi = before + gain;
+    const double size = std::max(std::abs(lo), std::abs(hi));
+    const double beyond = after < lo ? after - lo : after > hi ? after - hi : 0.0;
+    const double change = size > 0.0 ? beyond / size : 0.0;
+    char surfaceText[128] = "";
+    if (gain != 0.0 || loss != 0.0)
+        std::snprintf(surfaceText, sizeof surfaceText, " (%.9g..%.9g with faces on the surface through its nodes)", lo, hi);
+    if (size == 0.0) log.Info("volume of the solid elements 0 -> %.9g", after);
     else if (std::abs(change) <= kVolumeTolerance)
-        log.Info("volume of the solid elements %.9g -> %.9g (%+.3g relative, a new division of the same surface)",
-                 before, after, change);
+        log.Info("volume of the solid elements %.9g%s -> %.9g (%+.3g relative, a new division of the same surface)",
+                 before, surfaceText, after, before != 0.0 ? (after - before) / std::abs(before) : 0.0);
     else
-        log.Warning("volume of the solid elements %.9g -> %.9g (%+.3g relative): more than a new division of the "
+        log.Warning("volume of the solid elements %.9g%s -> %.9g (%+.3g relative): more than a new division of the "
                     "same surface gives (%.0e)",
-                    before, after, change, kVolumeTolerance);
+                    before, surfaceText, after, change, kVolumeTolerance);
     return fit;
 }
 

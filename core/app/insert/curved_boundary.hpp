@@ -55,7 +55,9 @@ constexpr double kVolumeTolerance = 1e-4;
 /// FitCurvedBoundary, then one line in the log with its counts and, for a crack (not a notch or
 /// void, whose volume the flaw changes), the volumes of both models: "volume ... -> ..."; a
 /// warning where the volume changed by more than kVolumeTolerance or nodes were kept or off
-/// the surface.
+/// the surface. For an uncracked model of flat faces only, whose new faces lie on the surface
+/// through its nodes, the cracked volume may lie anywhere from the old volume with every inward
+/// sag of that surface off the facets to it with every outward one, and the line says both.
 CurvedBoundaryFit FitAndLogCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked, bool crack);
 
 }  // namespace KCore
