@@ -743,6 +743,7 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
     CurvedBoundaryFit fit;
     const OldSurface surface(uncracked, creaseDegrees);
     if (surface.Empty()) return fit;
+    if (surface.Straight()) surface.SagVolumes(BoxMiddle(uncracked), fit.sagGain, fit.sagLoss);
 
     // The remesh's places, which every rule below reads.
     Dict<int, Vec3D> placed;
@@ -915,17 +916,12 @@ CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& c
     // differs from the facets by their sag, outward on some faces and inward on others. A new
     // division of that surface, kept parts on the old facets and new ones on the surface, gives
     // any volume between the facets' with every inward sag taken and with every outward one.
-    double gain = 0.0, loss = 0.0;
-    {
-        const OldSurface surface(uncracked, kCreaseDegrees);
-        if (surface.Straight() && !surface.Empty()) surface.SagVolumes(BoxMiddle(uncracked), gain, loss);
-    }
-    const double lo = before + loss, hi = before + gain;
+    const double lo = before + fit.sagLoss, hi = before + fit.sagGain;
     const double size = std::max(std::abs(lo), std::abs(hi));
     const double beyond = after < lo ? after - lo : after > hi ? after - hi : 0.0;
     const double change = size > 0.0 ? beyond / size : 0.0;
     char surfaceText[128] = "";
-    if (gain != 0.0 || loss != 0.0)
+    if (fit.sagGain != 0.0 || fit.sagLoss != 0.0)
         std::snprintf(surfaceText, sizeof surfaceText, " (%.9g..%.9g with faces on the surface through its nodes)", lo, hi);
     if (size == 0.0) log.Info("volume of the solid elements 0 -> %.9g", after);
     else if (std::abs(change) <= kVolumeTolerance)

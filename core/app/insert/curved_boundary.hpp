@@ -27,6 +27,10 @@ struct CurvedBoundaryFit {
     int offSurface = 0;       ///< new boundary nodes on no old face (nearer none than a quarter of its size)
     int firstOffSurface = -1;
     double largestMove = 0.0;
+    /// For an uncracked model of straight-sided faces only: what the volume inside the surface
+    /// through its nodes gains and loses against that of its flat faces (both 0 otherwise).
+    double sagGain = 0.0;
+    double sagLoss = 0.0;
 };
 
 /// Faces of the old surface whose normals differ by more than this meet at a crease: their
