@@ -57,10 +57,11 @@ constexpr int kMaxKeepRounds = 8;
 constexpr double kPhongShare = 0.5;
 // Two unit normals closer than this are one: a face among faces of this normal is a plane.
 constexpr double kSameNormal = 1e-12;
-// A corner's normal is that of the height function fitted by least squares (second order,
-// tangent to the averaged normal's plane) through at least this many points of its faces' rings.
 // A mid-side node this part of its edge's length off the edge's middle makes the edge curved.
 constexpr double kStraightMidside = 1e-9;
+// A corner's normal is that of the height function fitted by least squares (second order,
+// tangent to the averaged normal's plane) through at least this many points of its faces' rings,
+// taken from up to this many rings.
 constexpr int kFitPoints = 6;
 constexpr int kFitRings = 3;
 // The fit's normal equations get this part of their largest diagonal term added to the second
@@ -355,10 +356,10 @@ public:
                 const int other = end == 0 ? straightEnds[static_cast<int>(i)].second : straightEnds[static_cast<int>(i)].first;
                 const Vec3D v = end == 0 ? c.a : c.b;
                 const Vec3D w = end == 0 ? c.b : c.a;
-                // The crease that goes on smoothly from `from` at `at` (whose place is `there`): its
-                // other end's place in `beyond`.
-                auto goesOn = [&](int at, int from, const Vec3D& there, const Vec3D& fromPlace, Vec3D& beyond) {
-                    const List<KTools::Pair<int, Vec3D>>* ends = creaseEnds.Lookup(at);
+                // The crease that goes on smoothly from `from` through `node` (whose place is
+                // `there`): its other end's place in `beyond`.
+                auto goesOn = [&](int node, int from, const Vec3D& there, const Vec3D& fromPlace, Vec3D& beyond) {
+                    const List<KTools::Pair<int, Vec3D>>* ends = creaseEnds.Lookup(node);
                     if (ends == nullptr || ends->Count() != 2) return false;
                     beyond = (*ends)[0].first == from ? (*ends)[1].second : (*ends)[0].second;
                     const Vec3D d1 = there - fromPlace, d2 = beyond - there;
