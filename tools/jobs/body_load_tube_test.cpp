@@ -1,7 +1,8 @@
-// Every body load through a crack insertion on the program's commands: a hexagonal tube of gmsh
-// tetrahedra (testdata/gmsh/hex_tube.geo: flat faces, so that the remesh keeps its volume; a
-// tube with round faces changes its volume by the re-faceting of its curved faces until their new
-// nodes lie on them) with a through crack in its wall, one body load in each step: gravity, a
+// Every body load through a crack insertion on the program's commands: a tube of gmsh
+// tetrahedra with a through crack in its wall, hexagonal (testdata/gmsh/hex_tube.geo: flat faces,
+// so that the remesh keeps its volume exactly) and round (round_tube.geo: the new boundary nodes
+// lie on its curved faces, which keeps its volume to what a new division of them gives, below
+// 1e-6 of it), one body load in each step: gravity, a
 // body force per volume, a rotation about the tube's own axis (no resultant: held by its moment
 // about the axis), one about an axis off the tube, and a rotary acceleration. Each step's
 // resultant force and moment of the written deck, read back by this test's own parser and
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -278,10 +280,14 @@ std::string TubeDeck(const KelTest::GmshMesh& gmsh, const std::vector<std::strin
     return deck.str();
 }
 
-TEST(BodyLoadTube, EveryBodyLoadOfTheWrittenDeckIsTheUncrackedOnes)
+class BodyLoadTube : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BodyLoadTube, EveryBodyLoadOfTheWrittenDeckIsTheUncrackedOnes)
 {
-    const fs::path dir = KelTest::TempDir("body_load_tube");
-    const std::string msh = KelTest::MeshWithGmsh("gmsh/hex_tube.geo", dir.string());
+    const std::string geo = GetParam();
+    const bool round = geo == "round_tube";
+    const fs::path dir = KelTest::TempDir("body_load_" + geo);
+    const std::string msh = KelTest::MeshWithGmsh("gmsh/" + geo + ".geo", dir.string());
     ASSERT_FALSE(msh.empty()) << "gmsh is not installed";
     const std::vector<std::string> kLoads = {
         "GRAV, 9.81, 0., 0., -1.",                       // gravity down the tube
@@ -331,9 +337,15 @@ TEST(BodyLoadTube, EveryBodyLoadOfTheWrittenDeckIsTheUncrackedOnes)
         EXPECT_LT((after.moment - before.moment).Length(), 1e-6 * size * 40.0);
         EXPECT_LT(std::fabs(after.axial - before.axial), 1e-6 * std::max(std::fabs(before.axial), size * 20.0))
             << before.axial << " -> " << after.axial;
-        // The remesh kept the flat tube's volume: the loads are compared with nothing taken out.
-        EXPECT_LT(std::fabs(after.volume - before.volume), 1e-9 * before.volume);
+        // The remesh kept the flat tube's volume, and the round one's up to what a new division
+        // of its curved faces gives: the loads are compared with nothing taken out.
+        EXPECT_LT(std::fabs(after.volume - before.volume), (round ? 1e-6 : 1e-9) * before.volume);
+        std::printf("%s: volume %.12g -> %.12g (%+.3g)\n", geo.c_str(), before.volume, after.volume,
+                    after.volume / before.volume - 1.0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tubes, BodyLoadTube, ::testing::Values("hex_tube", "round_tube"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -54,8 +54,14 @@ using KelTest::DeckText::SplitCommas;
 using KelTest::DeckText::Trim;
 using KelTest::DeckText::Upper;
 
-enum class Format { kAbaqus, kAnsys, kNastran };
-const char* FormatName(Format f) { return f == Format::kAbaqus ? "ABAQUS" : f == Format::kAnsys ? "ANSYS" : "NASTRAN"; }
+// kAnsysTable: the ANSYS deck whose given part takes its temperatures from a table of time and
+// node (BF,n,TEMP,%T%), the same values at both of its times.
+enum class Format { kAbaqus, kAnsys, kNastran, kAnsysTable };
+const char* FormatName(Format f)
+{
+    return f == Format::kAbaqus ? "ABAQUS" : f == Format::kAnsys ? "ANSYS" : f == Format::kNastran ? "NASTRAN" : "ANSYS_TABLE";
+}
+bool IsAnsys(Format f) { return f == Format::kAnsys || f == Format::kAnsysTable; }
 
 constexpr double kDefault = 20.0;
 constexpr double kTol = 1e-9;
@@ -163,8 +169,33 @@ DeckField ParseAnsys(const std::string& text)
     bool uniform = false;
     double uniformValue = 0.0;
     std::map<int, double> named;
+    // Tables of time and node read by *PREAD: name -> node -> the value at the last time (the
+    // solve's), and the node references to them.
+    std::map<std::string, std::map<int, double>> tables;
+    std::map<std::string, int> rowsOf;
+    std::map<int, std::string> referenced;
     while (std::getline(in, line)) {
         const std::string upper = Upper(Trim(line));
+        if (upper.rfind("*DIM,", 0) == 0) {
+            const std::vector<std::string> f = SplitCommas(upper);
+            if (f.size() >= 4 && f[2] == "TABLE") rowsOf["%" + f[1] + "%"] = std::stoi(f[3]);
+            continue;
+        }
+        if (upper.rfind("*PREAD,", 0) == 0) {
+            const std::vector<std::string> f = SplitCommas(upper);
+            const std::string name = "%" + f[1] + "%";
+            const int column = rowsOf.count(name) ? rowsOf[name] + 1 : 0;
+            std::vector<double> values;
+            while (std::getline(in, line) && Upper(Trim(line)).rfind("END PREAD", 0) != 0) {
+                std::istringstream words(line);
+                std::string w;
+                while (words >> w) values.push_back(Number(w));
+            }
+            // Column 0 holds the times; each further column a node id and its values.
+            for (size_t c = 1; column > 0 && (c + 1) * static_cast<size_t>(column) <= values.size(); ++c)
+                tables[name][static_cast<int>(values[c * column])] = values[(c + 1) * column - 1];
+            continue;
+        }
         if (upper.rfind("NBLOCK", 0) == 0) {
             // The format line: (3iW,6eV.P) - three integer fields of W, coordinates of V.
             std::getline(in, line);
@@ -186,7 +217,9 @@ DeckField ParseAnsys(const std::string& text)
             continue;
         }
         const std::vector<std::string> f = SplitCommas(upper);
-        if (f.size() >= 4 && f[0] == "BF" && f[2] == "TEMP") {
+        if (f.size() >= 4 && f[0] == "BF" && f[2] == "TEMP" && f[3].rfind('%', 0) == 0 && f[1] != "ALL") {
+            referenced[std::stoi(f[1])] = f[3];
+        } else if (f.size() >= 4 && f[0] == "BF" && f[2] == "TEMP") {
             if (f[1] == "ALL")
                 for (const auto& [id, p] : deck.nodes) named[id] = Number(f[3]);
             else
@@ -202,6 +235,12 @@ DeckField ParseAnsys(const std::string& text)
     if (uniform)
         for (const auto& [id, p] : deck.nodes) deck.temperatures[id] = uniformValue;
     for (const auto& [id, t] : named) deck.temperatures[id] = t;
+    // A node the table does not hold has no temperature from it: left without one.
+    for (const auto& [id, table] : referenced) {
+        const auto found = tables[table].find(id);
+        if (found == tables[table].end()) deck.temperatures.erase(id);
+        else deck.temperatures[id] = found->second;
+    }
     return deck;
 }
 
@@ -234,7 +273,7 @@ DeckField ParseNastran(const std::string& text)
 
 DeckField Parse(Format format, const std::string& text)
 {
-    return format == Format::kAbaqus ? ParseAbaqus(text) : format == Format::kAnsys ? ParseAnsys(text) : ParseNastran(text);
+    return format == Format::kAbaqus ? ParseAbaqus(text) : IsAnsys(format) ? ParseAnsys(text) : ParseNastran(text);
 }
 
 // ----- The decks -----
@@ -268,7 +307,7 @@ std::string FieldDeck(Format format, FemModel& model)
     if (format == Format::kAbaqus) {
         AbaqusOutOptions options;
         WriteAbaqusModel(mesh, model, options, 0);
-    } else if (format == Format::kAnsys) {
+    } else if (IsAnsys(format)) {
         AnsysOutOptions options;
         WriteAnsysModel(mesh, model, options, 0, KTools::String("block.cdb"));
     } else {
@@ -295,6 +334,17 @@ std::string FieldDeck(Format format, FemModel& model)
             deck.insert(at, cards.str());
             deck.insert(deck.find("*END STEP"), step);
         }
+    } else if (format == Format::kAnsysTable) {
+        cards << "TUNIF," << Num(kDefault) << "\n";
+        cards << "*DIM,TT,TABLE,2," << given.size() << ",1,TIME,NODE\n*PREAD,TT," << 3 * (given.size() + 1) << "\n0. 0. 1.\n";
+        for (const int id : given) {
+            const std::string v = Num(Given(model.nodes.Lookup(id)->position.z));
+            cards << id << " " << v << " " << v << "\n";
+        }
+        cards << "END PREAD\nTIME,1.\n";
+        for (const int id : given) cards << "BF," << id << ",TEMP,%TT%\n";
+        const size_t finish = deck.rfind("FINISH");
+        deck.insert(finish == std::string::npos ? deck.size() : finish, cards.str());
     } else if (format == Format::kAnsys) {
         cards << "TUNIF," << Num(kDefault) << "\n";
         for (const int id : given) cards << "BF," << id << ",TEMP," << Num(Given(model.nodes.Lookup(id)->position.z)) << "\n";
@@ -313,8 +363,7 @@ std::string FieldDeck(Format format, FemModel& model)
 
 int ModelType(Format format)
 {
-    return format == Format::kAbaqus ? KCore::kModelAbaqus : format == Format::kAnsys ? KCore::kModelAnsys
-                                                                                      : KCore::kModelNastran;
+    return format == Format::kAbaqus ? KCore::kModelAbaqus : IsAnsys(format) ? KCore::kModelAnsys : KCore::kModelNastran;
 }
 
 // Every node of the written deck has the uncracked field's temperature at its place.
@@ -344,7 +393,7 @@ TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
     KCore::InstallCodeWrappers();
     const Format format = GetParam();
     const fs::path dir = KelTest::TempDir(std::string("temperature_carry_") + FormatName(format));
-    const char* ext = format == Format::kAbaqus ? ".inp" : format == Format::kAnsys ? ".cdb" : ".bdf";
+    const char* ext = format == Format::kAbaqus ? ".inp" : IsAnsys(format) ? ".cdb" : ".bdf";
     FemModel mesh = BlockMesh();
     const std::string uncrackedText = FieldDeck(format, mesh);
     const std::string path = (dir / (std::string("field") + ext)).string();
@@ -376,7 +425,8 @@ TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
     ExpectTheUncrackedField("after the insertion", crackedField, tol);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PartialField, ::testing::Values(Format::kAbaqus, Format::kAnsys, Format::kNastran),
+INSTANTIATE_TEST_SUITE_P(Formats, PartialField,
+                         ::testing::Values(Format::kAbaqus, Format::kAnsys, Format::kNastran, Format::kAnsysTable),
                          [](const ::testing::TestParamInfo<Format>& info) { return std::string(FormatName(info.param)); });
 
 }  // namespace

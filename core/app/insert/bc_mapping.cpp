@@ -157,6 +157,146 @@ bool BlockNodeIds(const KTools::FemModel& model, const KTools::List<KTools::Stri
     return true;
 }
 
+// The fields of one line of a NASTRAN card as written: comma-separated in free field, else of
+// eight characters (sixteen after the first in large field, a keyword or continuation ending
+// in '*'), the trailing continuation field of a fixed-field line left out.
+KTools::List<KTools::String> CardFields(const KTools::String& line)
+{
+    KTools::List<KTools::String> fields;
+    std::string text = line.CStr();
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    const size_t dollar = text.find('$');
+    if (dollar != std::string::npos) text.erase(dollar);
+    if (text.find(',') != std::string::npos) {
+        size_t at = 0;
+        while (true) {
+            const size_t comma = text.find(',', at);
+            fields.Append(KTools::TrimBlanks(KTools::String(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at).c_str())));
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+        return fields;
+    }
+    const std::string first = text.substr(0, std::min<size_t>(8, text.size()));
+    const bool large = first.find('*') != std::string::npos;
+    const size_t width = large ? 16 : 8, count = large ? 4 : 8;
+    fields.Append(KTools::TrimBlanks(KTools::String(first.c_str())));
+    for (size_t k = 0; k < count; ++k) {
+        const size_t at = 8 + k * width;
+        if (at >= text.size()) break;
+        fields.Append(KTools::TrimBlanks(KTools::String(text.substr(at, width).c_str())));
+    }
+    return fields;
+}
+
+bool IsInteger(const KTools::String& field)
+{
+    if (field.IsEmpty()) return false;
+    for (int i = 0; i < field.Length(); ++i)
+        if (std::isdigit(static_cast<unsigned char>(field.CharAt(i))) == 0) return false;
+    return true;
+}
+
+// The temperature cards of the bulk data the model keeps only as text (TEMPP1, TEMPP3, TEMPRB,
+// TEMPB3, TEMPAX, ...: every TEMP card but TEMP and TEMPD, which the model holds as a field),
+// each with its first line and the element ids it names: the third field, and every integer on
+// its continuation lines (THRU between two making a range). `known` is false for a card of
+// another form, whose ids cannot be read.
+struct TextTemperatureCard {
+    KTools::String first;
+    KTools::List<int> elems;
+    bool known = true;
+};
+
+bool IsTextTemperatureKeyword(const KTools::String& keyword);
+void AppendTextTemperatureCards(const KTools::List<KTools::String>& lines, KTools::List<TextTemperatureCard>& cards);
+
+KTools::List<TextTemperatureCard> TextTemperatureCards(const KTools::FemModel& model)
+{
+    KTools::List<TextTemperatureCard> cards;
+    // An unhandled card joins the kept section the card before it left open: every bulk-data
+    // section (an upper-case name) is looked through.
+    for (auto it = model.modelValues.Begin(); it.Valid(); it.Next()) {
+        const KTools::String& key = it.Key();
+        if (key.IsEmpty() || !(key.ToUpper() == key) || key == "SUBCASE" || key == "NAS_TITLE") continue;
+        const KTools::List<KTools::String>* lines = KTools::FemModel::GetStringListValue(model.modelValues, key);
+        if (lines != nullptr) AppendTextTemperatureCards(*lines, cards);
+    }
+    return cards;
+}
+
+// Whether a card's keyword is of the bulk-data temperature cards kept as text (not a case
+// control selection such as TEMP(LOAD) or TEMPERATURE).
+bool IsTextTemperatureKeyword(const KTools::String& keyword)
+{
+    if (keyword.Length() > 8 || keyword.Substring(0, 4) != "TEMP" || keyword == "TEMP" || keyword == "TEMPD" ||
+        keyword.Substring(0, 7) == "TEMPERA")
+        return false;
+    for (int i = 0; i < keyword.Length(); ++i)
+        if (std::isalnum(static_cast<unsigned char>(keyword.CharAt(i))) == 0) return false;
+    return true;
+}
+
+void AppendTextTemperatureCards(const KTools::List<KTools::String>& lines, KTools::List<TextTemperatureCard>& cards)
+{
+    bool open = false;
+    for (const KTools::String& line : lines) {
+        const KTools::List<KTools::String> fields = CardFields(line);
+        if (fields.Count() == 0) continue;
+        KTools::String keyword = fields[0].ToUpper();
+        const bool continuation = keyword.IsEmpty() || keyword.CharAt(0) == '+' || keyword.CharAt(0) == '*';
+        if (!continuation) {
+            if (keyword.Length() > 0 && keyword.CharAt(keyword.Length() - 1) == '*')
+                keyword = keyword.Substring(0, keyword.Length() - 1);
+            open = IsTextTemperatureKeyword(keyword);
+            if (!open) continue;
+            TextTemperatureCard card;
+            card.first = KTools::TrimBlanks(line);
+            card.known = keyword == "TEMPP1" || keyword == "TEMPP3" || keyword == "TEMPRB" || keyword == "TEMPB3";
+            if (card.known && fields.Count() > 2 && IsInteger(fields[2])) card.elems.Append(KTools::AtoiC(fields[2].CStr()));
+            else card.known = false;
+            cards.Append(card);
+            continue;
+        }
+        if (!open || !cards[cards.Count() - 1].known) continue;
+        TextTemperatureCard& card = cards[cards.Count() - 1];
+        for (int i = 1; i < fields.Count(); ++i) {
+            if (IsInteger(fields[i])) {
+                card.elems.Append(KTools::AtoiC(fields[i].CStr()));
+            } else if (fields[i].ToUpper() == "THRU" && i + 1 < fields.Count() && IsInteger(fields[i + 1]) &&
+                       card.elems.Count() > 0) {
+                const int from = card.elems[card.elems.Count() - 1], to = KTools::AtoiC(fields[i + 1].CStr());
+                if (to < from || to - from > 10000000) {
+                    card.known = false;
+                    break;
+                }
+                for (int id = from + 1; id <= to; ++id) card.elems.Append(id);
+                ++i;
+            }
+        }
+    }
+}
+
+// Whether the cracked model has the element of `id` as the uncracked one has it: the same nodes,
+// each at its place (an element the uncracked model lacks names nothing that can be lost).
+bool ElementStays(const KTools::FemModel& uncracked, const KTools::FemModel& cracked, int id, double place)
+{
+    const KTools::FemModel::Elem* was = uncracked.FindElem(id);
+    if (was == nullptr) was = uncracked.otherElems.Lookup(id);
+    if (was == nullptr) return true;
+    const KTools::FemModel::Elem* is = cracked.FindElem(id);
+    if (is == nullptr) is = cracked.otherElems.Lookup(id);
+    if (is == nullptr || is->nodes.Count() != was->nodes.Count()) return false;
+    for (int k = 0; k < was->nodes.Count(); ++k)
+        if (is->nodes[k] != was->nodes[k]) return false;
+    for (const int n : was->nodes) {
+        const KTools::FemModel::Node* a = uncracked.nodes.Lookup(n);
+        const KTools::FemModel::Node* b = cracked.nodes.Lookup(n);
+        if (a != nullptr && (b == nullptr || (b->position - a->position).Length() > place)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncracked, const KTools::FemModel& cracked)
@@ -211,6 +351,19 @@ KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncra
                                         : KTools::String("it names nodes the model does not know");
             lines.Append(label + ": temperature block \"" + (*block)[0] + "\" is kept as text and " + what + waysOn);
         }
+    }
+    // Bulk-data temperature cards kept as text name elements by id: each must stay as it was.
+    for (const TextTemperatureCard& card : TextTemperatureCards(uncracked)) {
+        int lost = card.known ? -1 : 0;
+        for (int i = 0; i < card.elems.Count() && lost < 0; ++i)
+            if (!ElementStays(uncracked, cracked, card.elems[i], place)) lost = card.elems[i];
+        if (lost < 0) continue;
+        const KTools::String what =
+            card.known ? KTools::String::Format("its element %d is not in the cracked model as it was", lost)
+                       : KTools::String("the elements or points it names cannot be read from it");
+        lines.Append("bulk data: temperature card \"" + card.first + "\" is kept as text and " + what +
+                     "; ways on: keep its elements' nodes with a retained-nodes file, give the temperatures by TEMP "
+                     "and TEMPD, or move the flaw box off its elements");
     }
     return lines;
 }

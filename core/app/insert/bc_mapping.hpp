@@ -60,8 +60,10 @@ void ReportPointRefusals(const KTools::List<KTools::MapBc::PointRefusal>& refusa
 /// One line for each temperature input of the uncracked model that the model keeps only as text
 /// and the cracked model cannot carry: a field read from a results file by node number
 /// (*TEMPERATURE, FILE= and its initial-condition form), and a block kept as written whose nodes
-/// (by number, or the members of a set it names) do not all stay with their ids at their places.
-/// Each names the load step, the input and the ways on.
+/// (by number, or the members of a set it names) do not all stay with their ids at their places;
+/// a NASTRAN bulk-data temperature card kept as text (TEMPP1, TEMPP3, TEMPRB, TEMPB3) whose
+/// elements do not all stay with their nodes at their places, and any other such card (TEMPAX
+/// ...), whose ids this check does not read. Each names the load step, the input and the ways on.
 KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncracked, const KTools::FemModel& cracked);
 
 /// Writes one balance line per load step of the two models to the log and to status (when not

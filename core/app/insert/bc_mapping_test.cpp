@@ -29,6 +29,7 @@
 #include "testsupport/fem/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {
 
@@ -455,5 +456,68 @@ TEST(TextTemperatureLosses, KeptBlocksStopTheInsertionUnlessTheirNodesStay)
         const std::string line = lines[0].CStr();
         EXPECT_NE(line.find(c.says), std::string::npos) << line;
         EXPECT_NE(line.find("load step 1: temperature"), std::string::npos) << line;
+    }
+}
+
+namespace {
+
+// One CHEXA brick and one CQUAD4 plate on its top face whose temperatures are bulk-data cards
+// the model keeps only as text: `cards`, after the plate's property (kept as text with it).
+std::unique_ptr<FemModel> NastranBrickWithPlate(const std::string& cards)
+{
+    KelTest::WriteFile("brick.bdf", "SOL 101\nCEND\nTEMP(LOAD) = 7\nBEGIN BULK\n"
+                                    "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+                                    "GRID,5,,0.,0.,1.\nGRID,6,,1.,0.,1.\nGRID,7,,1.,1.,1.\nGRID,8,,0.,1.,1.\n"
+                                    "CHEXA,1,1,1,2,3,4,5,6,+\n+,7,8\nPSOLID,1,1\nCQUAD4,2,2,5,6,7,8\nMAT1,1,210000.,,0.3\n"
+                                    "TEMPD,7,20.\nPSHELL,2,1,0.1,1\n" + cards + "ENDDATA\n");
+    auto model = std::make_unique<FemModel>();
+    std::ifstream in("brick.bdf");
+    EXPECT_TRUE(ReadNastranModel(in, *model, "brick.bdf", 0, 0));
+    return model;
+}
+
+}  // namespace
+
+// Bulk-data temperature cards kept as text name elements by id: the insertion stops naming such
+// a card where one of its elements does not stay with its nodes at their places, and lets it
+// pass where they all do; a card whose ids this check cannot read stops it always.
+TEST(TextTemperatureLosses, KeptNastranCardsStopTheInsertionUnlessTheirElementsStay)
+{
+    KelTest::InTempDir here("kel_text_nastran_temperatures");
+    const std::string tempp1 = "TEMPP1,7,2,50.,1.5\n";
+    const std::string listed = "TEMPP1,7,1,50.,1.5\n,2,THRU,2\n";
+    struct Case {
+        const char* name;
+        std::string cards;
+        int moved;          // a node the cracked model moves (0: none)
+        int dropped;        // an element the cracked model has not (0: none)
+        const char* says;   // in the one line, or null for none
+    };
+    const Case cases[] = {
+        {"every element named stays", tempp1, 0, 0, nullptr},
+        {"a node of the named plate moves", tempp1, 7, 0, "its element 2 is not in the cracked model as it was"},
+        {"a node off the named plate moves", tempp1, 1, 0, nullptr},
+        {"an element of a continuation's range is gone", listed, 0, 2,
+         "its element 2 is not in the cracked model as it was"},
+        {"a card of another form", "TEMPAX,7,1,0,20.\n", 0, 0, "cannot be read from it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FemModel> uncracked = NastranBrickWithPlate(c.cards);
+        std::unique_ptr<FemModel> cracked = NastranBrickWithPlate(c.cards);
+        if (c.moved > 0) cracked->nodes.Lookup(c.moved)->position += Vec3D(0.25, 0, 0);
+        if (c.dropped > 0) {
+            cracked->elems.Remove(c.dropped);
+            cracked->otherElems.Remove(c.dropped);
+        }
+        const KTools::List<KTools::String> lines = KCore::TextTemperatureLosses(*uncracked, *cracked);
+        if (c.says == nullptr) {
+            EXPECT_EQ(lines.Count(), 0) << (lines.Count() > 0 ? lines[0].CStr() : "");
+            continue;
+        }
+        ASSERT_EQ(lines.Count(), 1);
+        const std::string line = lines[0].CStr();
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_NE(line.find("bulk data: temperature card \"TEMP"), std::string::npos) << line;
     }
 }
