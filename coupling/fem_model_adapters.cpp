@@ -38,7 +38,9 @@ bool SolidShape(int type, int& shape, int& count, bool& quadratic)
     return true;
 }
 
-bool Retained(const FemModel::Node& node) { return node.values && node.values->Contains("Retain"); }
+// Asked of the packed form itself: reading a node's values leaves them as stored, so the model
+// may be copied while it is handed over.
+bool Retained(const FemModel::Node& node) { return node.values.Contains("Retain"); }
 
 // Corner counts of the solid shapes (the shape codes of SolidShape).
 constexpr int kCornerCounts[4] = {4, 5, 6, 8};

@@ -138,6 +138,27 @@ TEST(FemModelAdapters, SolidModelHandsOverNodesAndSolidsOnly)
     EXPECT_EQ(recon.node_flags.Count(), 2);
 }
 
+// The open copies the model while it hands it over: the hand-over must read node values as they
+// are stored, packed ones too, marking the retained nodes without unpacking anyone's values.
+TEST(FemModelAdapters, PackedNodeValuesAreReadAsStored)
+{
+    FemModel model = FourSections();
+    static const char* const kRetainNames[] = {"Retain"};
+    static const char* const kOtherNames[] = {"Front"};
+    static const FemModel::ValueDictPtr::PackedLayout kRetain{kRetainNames, 1, nullptr};
+    static const FemModel::ValueDictPtr::PackedLayout kOther{kOtherNames, 1, nullptr};
+    const int one = 1;
+    model.FindNode(1)->values.SetPacked(kRetain, &one, nullptr, 0);
+    model.FindNode(2)->values.SetPacked(kOther, &one, nullptr, 0);
+    GeomRecon recon;
+    GeomReconFromFemModel(model, recon, true, -1, false);
+    EXPECT_TRUE(recon.node_flags.Contains(1));
+    EXPECT_FALSE(recon.node_flags.Contains(2));
+    EXPECT_EQ(recon.node_flags.Count(), 1);
+    EXPECT_TRUE(model.FindNode(1)->values.IsPacked());
+    EXPECT_TRUE(model.FindNode(2)->values.IsPacked());
+}
+
 TEST(FemModelAdapters, SurfaceModelFacetsRegionsAndRetainedFlags)
 {
     const FemModel model = SurfaceModel();

@@ -345,6 +345,15 @@ void BM_MapBoundarySets(benchmark::State& state)
         mapSeconds += std::chrono::duration<double>(t1 - t0).count();
         addedKb = std::max(addedKb, StatusKb("VmHWM:") - before);
         filled = copy.FindNodeSet("fixed")->Count() + copy.FindNodeSet("points")->Count();
+        // The set of every node comes out as every node of the new model, no more and no fewer.
+        const FemModel::IdSet* every = copy.FindNodeSet(FemModel::kAllNodesSetName);
+        bool whole = every != nullptr && every->Count() == copy.nodes.Count();
+        for (auto it = copy.nodes.Begin(); whole && it.Valid(); it.Next())
+            whole = every->Contains(it.Key());
+        if (!whole) {  // a wrong mapping is no figure: the run ends failed
+            std::fprintf(stderr, "the set of every node is not every node of the new model\n");
+            std::exit(1);
+        }
         digest = MappedDigest(copy);
     }
     const double runs = double(state.iterations());
