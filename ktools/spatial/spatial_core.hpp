@@ -282,25 +282,31 @@ void BoundsOfRefilledLeft(PointNode<D>& left, const double*, const double*)
 /// `axis` and answers its position p: keys before p are at most the key at p, keys after it at
 /// least that key. Runs of keys equal to the split key are moved across the split so that the
 /// two sides differ by at most one item where the ties allow it; with distinct keys p = n / 2.
-/// `candidates` is scratch room for n indices. Keys that do not compare (NaN) end up on either
-/// side; nothing reads outside the range whatever the keys are.
+/// `candidates` is scratch room for n indices and `candidateKeys` for n keys. Keys that do not
+/// compare (NaN) end up on either side; nothing reads outside the range whatever the keys are.
 template <class Item>
-int MedianSplit(Item* items, int n, int axis, int* candidates)
+int MedianSplit(Item* items, int n, int axis, int* candidates, double* candidateKeys)
 {
     if (n <= 1) return 0;
     const int rank = n / 2;
     auto key = [&](int i) { return Key(items[i], axis); };
 
     // Selection of the item of the wanted rank by repeated three-way counting around the mean
-    // of three keys. `below` counts the items known to come before every candidate.
-    for (int i = 0; i < n; ++i) candidates[i] = i;
+    // of three keys. `below` counts the items known to come before every candidate. Each
+    // candidate's key travels beside its index (ck[j] is the key of candidates[j]), so that
+    // the rounds read one packed array instead of reaching into the items.
+    double* const ck = candidateKeys;
+    for (int i = 0; i < n; ++i) {
+        candidates[i] = i;
+        ck[i] = key(i);
+    }
     int count = n;
     int below = 0;
     int selected = -1;
     while (count > 2) {
-        const double a = key(candidates[count / 2]);
-        const double b = key(candidates[0]);
-        const double c = key(candidates[count - 1]);
+        const double a = ck[count / 2];
+        const double b = ck[0];
+        const double c = ck[count - 1];
         double pivot = (a + b + c) / 3.0;
         // Keys near the top of the double range overflow the plain sum; the scaled mean keeps
         // the pivot among the keys, so sorted input of huge coordinates still splits evenly.
@@ -311,7 +317,7 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
         int less = 0;
         int equal = 0;
         for (int i = 0; i < count; ++i) {
-            const double k = key(candidates[i]);
+            const double k = ck[i];
             less += static_cast<int>(k < pivot);
             equal += static_cast<int>(k == pivot);
         }
@@ -333,11 +339,12 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
         int kept = 0;
         for (int i = 0; i < count; ++i) {
             const int candidate = candidates[i];
-            const double k = key(candidate);
+            const double k = ck[i];
             const bool lt = k < pivot;
             const bool eq = k == pivot;
             const int side = static_cast<int>(!lt && !eq) - static_cast<int>(lt);
             candidates[kept] = candidate;  // kept <= i: overwrites only candidates already read
+            ck[kept] = k;
             kept += static_cast<int>(side == keep);
         }
         count = kept;
@@ -348,7 +355,7 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
         } else {
             int first = candidates[0];
             int second = candidates[1];
-            if (key(first) > key(second)) std::swap(first, second);
+            if (ck[0] > ck[1]) std::swap(first, second);
             selected = below + 2 > rank + 1 ? first : second;
         }
     }
@@ -415,6 +422,14 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
     return p;
 }
 
+/// MedianSplit with room of its own for the keys.
+template <class Item>
+int MedianSplit(Item* items, int n, int axis, int* candidates)
+{
+    std::unique_ptr<double[]> keys(new double[static_cast<std::size_t>(n > 0 ? n : 1)]);
+    return MedianSplit(items, n, axis, candidates, keys.get());
+}
+
 // ---- Balanced build -----------------------------------------------------------------------
 
 /// Scratch arrays of one balanced build of n items, allocated before the tree is touched so
@@ -432,12 +447,14 @@ struct BuildScratch {
 
     explicit BuildScratch(int n)
         : candidates(new int[static_cast<std::size_t>(n)]),
+          candidateKeys(new double[static_cast<std::size_t>(n)]),
           order(new Node*[static_cast<std::size_t>(n)]),
           tasks(new Task[static_cast<std::size_t>(n)])
     {
     }
 
     std::unique_ptr<int[]> candidates;
+    std::unique_ptr<double[]> candidateKeys;
     std::unique_ptr<Node*[]> order;  // nodes in the order they were taken (parents first)
     std::unique_ptr<Task[]> tasks;   // pending subranges; at most one per item
 };
@@ -458,7 +475,7 @@ Node* BuildBalanced(Item* items, int n, BuildScratch<Node>& scratch, TakeFn take
         const Task task = scratch.tasks[--pending];
         const int count = task.end - task.first;
         const int p = MedianSplit(items + task.first, count, task.depth % Node::kDims,
-                                  scratch.candidates.get());
+                                  scratch.candidates.get(), scratch.candidateKeys.get());
         Node* node = take();
         PutItem(*node, items[task.first + p]);
         ResetBounds(*node);
@@ -485,7 +502,7 @@ Node* BuildStepInto(Item* items, BuildScratch<Node>& scratch, Node* const* slots
     using Task = typename BuildScratch<Node>::Task;
     const int count = task.end - task.first;
     const int p = MedianSplit(items + task.first, count, task.depth % Node::kDims,
-                              scratch.candidates.get() + task.first);
+                              scratch.candidates.get() + task.first, scratch.candidateKeys.get() + task.first);
     Node* node = slots[task.node];
     PutItem(*node, items[task.first + p]);
     ResetBounds(*node);
