@@ -2,16 +2,23 @@
 // The machinery shared by the spatial indexes: the node and build-item records, the median
 // split, the balanced build and the dynamic k-d tree with its node pool, local re-arrangement
 // on insertion, dead marking on removal (optionally shrinking the subtree bounds to the live
-// items) and the balanced rebuild after 2000 changes.
+// items) and the balanced rebuild after 2000 changes. A rebuild is the same tree as a build of
+// the live items node by node; a large one makes its lower subtrees on a few threads, and the
+// items' handles spare it a lookup of every id (a large index that changes all the time, such as
+// the volume mesher's front, spends much of its time rebuilding).
 // The public trees (range_search_tree.hpp, point_search_tree.hpp, kd_tree.hpp) wrap these
 // templates; callers use those, not this header. Coordinates are model units; ids are the
 // caller's and are never interpreted.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/except.hpp"
@@ -20,13 +27,15 @@
 namespace KTools::SpatialDetail {
 
 /// One box of a range tree as the build and the insertion handle it: the box, its centre (the
-/// split key) and its id.
+/// split key) and its id. `handle` is the dynamic tree's own name for the item (see
+/// DynamicTree); callers leave it alone.
 template <int D>
 struct BoxItem {
     double itemMin[D] = {};
     double itemMax[D] = {};
     double centre[D] = {};
     int id = 0;
+    int handle = 0;
 };
 
 /// One point of a point tree or a k-d tree as the build handles it.
@@ -34,6 +43,7 @@ template <int D>
 struct PointItem {
     double point[D] = {};
     int id = 0;
+    int handle = 0;
 };
 
 /// Node of a range tree: the stored box with its centre and id, the bounds of the whole subtree
@@ -46,6 +56,7 @@ struct BoxNode {
     double itemMax[D] = {};
     double centre[D] = {};
     int id = 0;
+    int handle = 0;
     double boundsMin[D] = {};
     double boundsMax[D] = {};
     BoxNode* left = nullptr;
@@ -65,6 +76,7 @@ struct PointNode {
     PointNode* right = nullptr;
     PointNode* parent = nullptr;
     int id = 0;
+    int handle = 0;
     bool alive = false;
 };
 
@@ -161,6 +173,7 @@ void PutItem(BoxNode<D>& node, const BoxItem<D>& item)
         node.centre[a] = item.centre[a];
     }
     node.id = item.id;
+    node.handle = item.handle;
 }
 
 template <int D>
@@ -168,6 +181,7 @@ void PutItem(PointNode<D>& node, const PointItem<D>& item)
 {
     for (int a = 0; a < D; ++a) node.point[a] = item.point[a];
     node.id = item.id;
+    node.handle = item.handle;
 }
 
 template <int D>
@@ -180,6 +194,7 @@ BoxItem<D> ItemOf(const BoxNode<D>& node)
         item.centre[a] = node.centre[a];
     }
     item.id = node.id;
+    item.handle = node.handle;
     return item;
 }
 
@@ -189,6 +204,7 @@ PointItem<D> ItemOf(const PointNode<D>& node)
     PointItem<D> item;
     for (int a = 0; a < D; ++a) item.point[a] = node.point[a];
     item.id = node.id;
+    item.handle = node.handle;
     return item;
 }
 
@@ -266,25 +282,31 @@ void BoundsOfRefilledLeft(PointNode<D>& left, const double*, const double*)
 /// `axis` and answers its position p: keys before p are at most the key at p, keys after it at
 /// least that key. Runs of keys equal to the split key are moved across the split so that the
 /// two sides differ by at most one item where the ties allow it; with distinct keys p = n / 2.
-/// `candidates` is scratch room for n indices. Keys that do not compare (NaN) end up on either
-/// side; nothing reads outside the range whatever the keys are.
+/// `candidates` is scratch room for n indices and `candidateKeys` for n keys. Keys that do not
+/// compare (NaN) end up on either side; nothing reads outside the range whatever the keys are.
 template <class Item>
-int MedianSplit(Item* items, int n, int axis, int* candidates)
+int MedianSplit(Item* items, int n, int axis, int* candidates, double* candidateKeys)
 {
     if (n <= 1) return 0;
     const int rank = n / 2;
     auto key = [&](int i) { return Key(items[i], axis); };
 
     // Selection of the item of the wanted rank by repeated three-way counting around the mean
-    // of three keys. `below` counts the items known to come before every candidate.
-    for (int i = 0; i < n; ++i) candidates[i] = i;
+    // of three keys. `below` counts the items known to come before every candidate. Each
+    // candidate's key travels beside its index (ck[j] is the key of candidates[j]), so that
+    // the rounds read one packed array instead of reaching into the items.
+    double* const ck = candidateKeys;
+    for (int i = 0; i < n; ++i) {
+        candidates[i] = i;
+        ck[i] = key(i);
+    }
     int count = n;
     int below = 0;
     int selected = -1;
     while (count > 2) {
-        const double a = key(candidates[count / 2]);
-        const double b = key(candidates[0]);
-        const double c = key(candidates[count - 1]);
+        const double a = ck[count / 2];
+        const double b = ck[0];
+        const double c = ck[count - 1];
         double pivot = (a + b + c) / 3.0;
         // Keys near the top of the double range overflow the plain sum; the scaled mean keeps
         // the pivot among the keys, so sorted input of huge coordinates still splits evenly.
@@ -295,7 +317,7 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
         int less = 0;
         int equal = 0;
         for (int i = 0; i < count; ++i) {
-            const double k = key(candidates[i]);
+            const double k = ck[i];
             less += static_cast<int>(k < pivot);
             equal += static_cast<int>(k == pivot);
         }
@@ -317,11 +339,12 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
         int kept = 0;
         for (int i = 0; i < count; ++i) {
             const int candidate = candidates[i];
-            const double k = key(candidate);
+            const double k = ck[i];
             const bool lt = k < pivot;
             const bool eq = k == pivot;
             const int side = static_cast<int>(!lt && !eq) - static_cast<int>(lt);
             candidates[kept] = candidate;  // kept <= i: overwrites only candidates already read
+            ck[kept] = k;
             kept += static_cast<int>(side == keep);
         }
         count = kept;
@@ -332,7 +355,7 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
         } else {
             int first = candidates[0];
             int second = candidates[1];
-            if (key(first) > key(second)) std::swap(first, second);
+            if (ck[0] > ck[1]) std::swap(first, second);
             selected = below + 2 > rank + 1 ? first : second;
         }
     }
@@ -399,6 +422,14 @@ int MedianSplit(Item* items, int n, int axis, int* candidates)
     return p;
 }
 
+/// MedianSplit with room of its own for the keys.
+template <class Item>
+int MedianSplit(Item* items, int n, int axis, int* candidates)
+{
+    std::unique_ptr<double[]> keys(new double[static_cast<std::size_t>(n > 0 ? n : 1)]);
+    return MedianSplit(items, n, axis, candidates, keys.get());
+}
+
 // ---- Balanced build -----------------------------------------------------------------------
 
 /// Scratch arrays of one balanced build of n items, allocated before the tree is touched so
@@ -411,16 +442,19 @@ struct BuildScratch {
         int depth = 0;
         Node** slot = nullptr;
         Node* parent = nullptr;
+        int node = 0;  // the pre-order position of the subrange's top node (BuildBalancedInto)
     };
 
     explicit BuildScratch(int n)
         : candidates(new int[static_cast<std::size_t>(n)]),
+          candidateKeys(new double[static_cast<std::size_t>(n)]),
           order(new Node*[static_cast<std::size_t>(n)]),
           tasks(new Task[static_cast<std::size_t>(n)])
     {
     }
 
     std::unique_ptr<int[]> candidates;
+    std::unique_ptr<double[]> candidateKeys;
     std::unique_ptr<Node*[]> order;  // nodes in the order they were taken (parents first)
     std::unique_ptr<Task[]> tasks;   // pending subranges; at most one per item
 };
@@ -441,7 +475,7 @@ Node* BuildBalanced(Item* items, int n, BuildScratch<Node>& scratch, TakeFn take
         const Task task = scratch.tasks[--pending];
         const int count = task.end - task.first;
         const int p = MedianSplit(items + task.first, count, task.depth % Node::kDims,
-                                  scratch.candidates.get());
+                                  scratch.candidates.get(), scratch.candidateKeys.get());
         Node* node = take();
         PutItem(*node, items[task.first + p]);
         ResetBounds(*node);
@@ -455,6 +489,95 @@ Node* BuildBalanced(Item* items, int n, BuildScratch<Node>& scratch, TakeFn take
     }
     // Children were made after their parents: the reverse order settles every subtree first.
     for (int k = made - 1; k >= 0; --k) RecomputeBounds(*scratch.order[k]);
+    return root;
+}
+
+/// One step of BuildBalancedInto: the task's top node from its pre-order slot, and the tasks of
+/// its two parts in `tasks[pending...]` (the left one last, so it is taken up first).
+template <class Node, class Item>
+Node* BuildStepInto(Item* items, BuildScratch<Node>& scratch, Node* const* slots,
+                    const typename BuildScratch<Node>::Task& task, typename BuildScratch<Node>::Task* tasks,
+                    int& pending)
+{
+    using Task = typename BuildScratch<Node>::Task;
+    const int count = task.end - task.first;
+    const int p = MedianSplit(items + task.first, count, task.depth % Node::kDims,
+                              scratch.candidates.get() + task.first, scratch.candidateKeys.get() + task.first);
+    Node* node = slots[task.node];
+    PutItem(*node, items[task.first + p]);
+    ResetBounds(*node);
+    *task.slot = node;
+    node->parent = task.parent;
+    if (p + 1 < count)
+        tasks[pending++] = Task{task.first + p + 1, task.end, task.depth + 1, &node->right, node, task.node + 1 + p};
+    if (p > 0) tasks[pending++] = Task{task.first, task.first + p, task.depth + 1, &node->left, node, task.node + 1};
+    return node;
+}
+
+/// The whole subtree of one task, and the bounds of its nodes. A subtree of m items uses the
+/// items, candidates and tasks of its own range and the slots task.node .. task.node + m - 1
+/// only, so subtrees side by side can be built at the same time.
+template <class Node, class Item>
+void BuildRangeInto(Item* items, BuildScratch<Node>& scratch, Node* const* slots,
+                    const typename BuildScratch<Node>::Task& top)
+{
+    using Task = typename BuildScratch<Node>::Task;
+    Task* tasks = scratch.tasks.get() + top.first;  // pending tasks are disjoint item ranges
+    int pending = 0;
+    tasks[pending++] = top;
+    while (pending > 0) {
+        const Task task = tasks[--pending];
+        BuildStepInto(items, scratch, slots, task, tasks, pending);
+    }
+    // A node's children come after it in pre-order: backwards, every subtree is settled first.
+    for (int k = top.node + (top.end - top.first) - 1; k >= top.node; --k) RecomputeBounds(*slots[k]);
+}
+
+/// Builds the tree BuildBalanced builds over items[0..n-1] (n >= 1), node for node, in nodes
+/// handed over beforehand: slots[k] becomes the k-th node in pre-order, the order in which
+/// BuildBalanced takes its nodes. Each subrange's split depends on its own items alone, so
+/// below the top two levels of a large build the (up to four) subtrees are made on threads of
+/// their own; the tree is the same however the work was shared. A thread that cannot be started
+/// leaves its subtree to this one. The nodes must come with null children.
+template <class Node, class Item>
+Node* BuildBalancedInto(Item* items, int n, BuildScratch<Node>& scratch, Node* const* slots)
+{
+    using Task = typename BuildScratch<Node>::Task;
+    // Below this many items the threads cost more than they save.
+    constexpr int kThreadedBuild = 8192;
+    Node* root = nullptr;
+    const Task whole{0, n, 0, &root, nullptr, 0};
+    if (n < kThreadedBuild || std::thread::hardware_concurrency() < 2) {
+        BuildRangeInto(items, scratch, slots, whole);
+        return root;
+    }
+    // The top two levels here, one level at a time (at most three nodes, four subtrees).
+    std::vector<Task> level{whole};
+    std::vector<Node*> top;
+    for (int depth = 0; depth < 2; ++depth) {
+        std::vector<Task> next;
+        for (const Task& task : level) {
+            Task parts[2];
+            int made = 0;
+            top.push_back(BuildStepInto(items, scratch, slots, task, parts, made));
+            for (int k = made - 1; k >= 0; --k) next.push_back(parts[k]);  // left part first
+        }
+        level = std::move(next);
+    }
+    std::vector<std::future<void>> running;
+    std::vector<const Task*> here;
+    for (std::size_t k = 1; k < level.size(); ++k) {
+        try {
+            running.push_back(std::async(std::launch::async, [&, k] { BuildRangeInto(items, scratch, slots, level[k]); }));
+        } catch (const std::system_error&) {
+            here.push_back(&level[k]);
+        }
+    }
+    if (!level.empty()) BuildRangeInto(items, scratch, slots, level[0]);
+    for (const Task* task : here) BuildRangeInto(items, scratch, slots, *task);
+    for (std::future<void>& f : running) f.get();
+    // The top nodes last, children first (they were made parents first).
+    for (auto it = top.rbegin(); it != top.rend(); ++it) RecomputeBounds(**it);
     return root;
 }
 
@@ -487,9 +610,15 @@ public:
         }
         BuildScratch<Node> scratch(count);
         DynamicTree staged;
+        staged.handles_.reserve(static_cast<std::size_t>(count));
+        staged.freeHandles_.reserve(static_cast<std::size_t>(count));
         staged.root_ = BuildBalanced(
             items, count, scratch, [&staged] { return staged.TakeNode(); },
-            [&staged](Node* node) { staged.idMap_.Insert(node->id, node); });
+            [&staged](Node* node) {
+                node->handle = static_cast<int>(staged.handles_.size());
+                staged.handles_.push_back(node);
+                if (!staged.idMap_.Insert(node->id, node->handle)) staged.duplicates_ = true;
+            });
         Clear();
         Swap(staged);
     }
@@ -500,14 +629,21 @@ public:
         // Everything that can fail comes first: a free node and the id's map entry. From there
         // on nothing allocates, so a failure leaves the tree as it was.
         if (freeList_ == nullptr) AddBlock();
-        idMap_.Insert(item.id, nullptr);
+        Item own = item;
+        own.handle = TakeHandle();
+        try {
+            if (!idMap_.Insert(own.id, own.handle)) duplicates_ = true;
+        } catch (...) {
+            freeHandles_.push_back(own.handle);  // room reserved: cannot fail
+            throw;
+        }
         if (root_ == nullptr) {
             root_ = TakeNode();
-            PutItem(*root_, item);
+            PutItem(*root_, own);
             ResetBounds(*root_);
-            *idMap_.Lookup(item.id) = root_;
+            Enter(root_);
         } else {
-            InsertBelowRoot(item);
+            InsertBelowRoot(own);
         }
         ++changeCount_;
         if (changeCount_ >= RebuildLimit()) Rebuild();
@@ -516,12 +652,15 @@ public:
     /// Marks the item the id map holds for this id dead. An absent id changes nothing.
     void Remove(int id)
     {
-        Node** entry = idMap_.Lookup(id);
+        const int* entry = idMap_.Lookup(id);
         if (entry == nullptr) return;
-        Node* node = *entry;
-        KEL_ASSERT(node != nullptr && node->alive && node->id == id);
+        const int handle = *entry;
+        Node* node = handles_[static_cast<std::size_t>(handle)];
+        KEL_ASSERT(node != nullptr && node->alive && node->id == id && node->handle == handle);
         node->alive = false;
         idMap_.Remove(id);
+        handles_[static_cast<std::size_t>(handle)] = nullptr;
+        freeHandles_.push_back(handle);  // room reserved when the handle was made
         ++changeCount_;
         --liveCount_;
         if (changeCount_ >= RebuildLimit() && liveCount_ > 1) {
@@ -540,6 +679,9 @@ public:
             blocks_ = older;
         }
         idMap_.Clear();
+        handles_.clear();
+        freeHandles_.clear();
+        duplicates_ = false;
         liveCount_ = 0;
         changeCount_ = 0;
         root_ = nullptr;
@@ -607,11 +749,33 @@ private:
         freeList_ = &block[1];
     }
 
-    // Re-points a moved live item's id to its new node, if the map holds that id at all.
+    // A free handle, made when none is left; the room for handing every handle back is
+    // reserved at the same time, so that giving one back never fails.
+    int TakeHandle()
+    {
+        if (freeHandles_.empty()) {
+            freeHandles_.reserve(handles_.size() + 1);
+            handles_.push_back(nullptr);
+            return static_cast<int>(handles_.size()) - 1;
+        }
+        const int handle = freeHandles_.back();
+        freeHandles_.pop_back();
+        return handle;
+    }
+
+    // The node now holding a live item: its handle leads there. While two items have shared an
+    // id the map entry follows the item placed last, as it always has.
+    void Enter(Node* node)
+    {
+        handles_[static_cast<std::size_t>(node->handle)] = node;
+        if (duplicates_)
+            if (int* entry = idMap_.Lookup(node->id)) *entry = node->handle;
+    }
+
+    // Re-points a moved live item to its new node.
     void Repoint(Node* node)
     {
-        if (!node->alive) return;
-        if (Node** entry = idMap_.Lookup(node->id)) *entry = node;
+        if (node->alive) Enter(node);
     }
 
     // Descends to a node with at most one child, re-arranges there so that it and its new
@@ -664,7 +828,7 @@ private:
                 PutItem(*left, item);
                 left->alive = true;
                 BoundsOfRefilledLeft(*left, parentMin, parentMax);
-                *idMap_.Lookup(item.id) = left;
+                Enter(left);
                 RecomputeUpwards(node, path);
                 return;
             }
@@ -672,7 +836,7 @@ private:
         PutItem(*holder, item);
         holder->alive = true;
         if (holder != node) ResetBounds(*holder);
-        *idMap_.Lookup(item.id) = holder;
+        Enter(holder);
         RecomputeUpwards(node, path);
     }
 
@@ -761,17 +925,22 @@ private:
         }
         BuildScratch<Node> scratch(count);
         // Every live id gets a map entry now (a removed duplicate may have left one without),
-        // so that the build below only re-points entries and cannot fail half way.
-        for (int k = 0; k < count; ++k)
-            if (!idMap_.Contains(items[k].id)) idMap_.Insert(items[k].id, holders[k]);
-        holders.reset();
+        // so that the build below only re-points entries and cannot fail half way. Without
+        // shared ids every live item has its entry already.
+        if (duplicates_)
+            for (int k = 0; k < count; ++k)
+                if (!idMap_.Contains(items[k].id)) idMap_.Insert(items[k].id, items[k].handle);
 
         RecycleBlocks((count + kBlockNodes - 2) / (kBlockNodes - 1));
         root_ = nullptr;
         liveCount_ = 0;
-        root_ = BuildBalanced(
-            items.get(), count, scratch, [this] { return TakeNode(); },
-            [this](Node* node) { *idMap_.Lookup(node->id) = node; });
+        // The nodes in the order a node-by-node build takes them (the holders' room reused),
+        // then the build into them, and each item's handle led to its new node in pre-order,
+        // the order that build enters them in. The handles spare the id map a lookup per item.
+        Node** const slots = holders.get();
+        for (int k = 0; k < count; ++k) slots[k] = TakeNode();
+        root_ = BuildBalancedInto(items.get(), count, scratch, slots);
+        for (int k = 0; k < count; ++k) Enter(slots[k]);
         changeCount_ = 0;
     }
 
@@ -804,6 +973,9 @@ private:
         std::swap(blocks_, other.blocks_);
         std::swap(freeList_, other.freeList_);
         std::swap(idMap_, other.idMap_);
+        std::swap(handles_, other.handles_);
+        std::swap(freeHandles_, other.freeHandles_);
+        std::swap(duplicates_, other.duplicates_);
     }
 
     int liveCount_ = 0;     // items not removed
@@ -823,7 +995,13 @@ private:
     Node* root_ = nullptr;
     Node* blocks_ = nullptr;    // first node of the newest block
     Node* freeList_ = nullptr;  // linked through the left slots
-    KTools::Dict<int, Node*> idMap_;  // live id -> the node that holds its item
+    // Each live item has a handle, an index into handles_ kept by the item through every move
+    // and rebuild: the node that holds it is found without hashing its id. A removed item's
+    // handle is reused.
+    KTools::Dict<int, int> idMap_;  // live id -> the handle of its item
+    std::vector<Node*> handles_;    // handle -> the node holding that item (null when free)
+    std::vector<int> freeHandles_;  // capacity never below handles_.size()
+    bool duplicates_ = false;       // some id has been entered twice since the tree was emptied
 };
 
 }  // namespace KTools::SpatialDetail

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -158,3 +159,96 @@ TEST(SpatialMedianSplit, NonComparableKeysNeitherCrashNorLoseItems)
 }
 
 }  // namespace
+
+namespace {
+
+using Box3 = KTools::SpatialDetail::BoxItem<3>;
+using BoxNode3 = KTools::SpatialDetail::BoxNode<3>;
+
+// n boxes of one unit whose corners lie on a grid of `spread` points an axis, shuffled: many
+// centres share a coordinate, so the splits meet long runs of equal keys.
+std::vector<Box3> GridBoxes(int n, int spread, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> at(0, spread - 1);
+    std::vector<Box3> boxes(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        Box3& b = boxes[static_cast<std::size_t>(k)];
+        for (int a = 0; a < 3; ++a) {
+            b.itemMin[a] = at(rng);
+            b.itemMax[a] = b.itemMin[a] + 1.0;
+            b.centre[a] = b.itemMin[a] + 0.5;
+        }
+        b.id = k;
+    }
+    return boxes;
+}
+
+// The node's pre-order position among `nodes`, -1 for none.
+int IndexOf(const BoxNode3* node, const std::vector<BoxNode3>& nodes)
+{
+    return node == nullptr ? -1 : static_cast<int>(node - nodes.data());
+}
+
+}  // namespace
+
+// The build into nodes handed over in pre-order (threaded for large counts) makes the tree the
+// node-by-node build makes: the same item, bounds, children and parent at every position, and
+// the items left in the same order. Counts on both sides of the threaded size.
+TEST(SpatialBalancedBuild, BuildIntoGivenNodesMatchesTheNodeByNodeBuild)
+{
+    using KTools::SpatialDetail::BuildBalanced;
+    using KTools::SpatialDetail::BuildBalancedInto;
+    using KTools::SpatialDetail::BuildScratch;
+    for (const int n : {1, 2, 3, 9, 1000, 8191, 8192, 30011}) {
+        for (const int spread : {3, 40}) {
+            SCOPED_TRACE("n " + std::to_string(n) + ", spread " + std::to_string(spread));
+            std::vector<Box3> one = GridBoxes(n, spread, static_cast<unsigned>(n + spread));
+            std::vector<Box3> two = one;
+
+            std::vector<BoxNode3> first(static_cast<std::size_t>(n));
+            int taken = 0;
+            BuildScratch<BoxNode3> scratchOne(n);
+            const BoxNode3* rootOne = BuildBalanced(
+                one.data(), n, scratchOne, [&] { return &first[static_cast<std::size_t>(taken++)]; },
+                [](BoxNode3*) {});
+            ASSERT_EQ(taken, n);
+
+            std::vector<BoxNode3> second(static_cast<std::size_t>(n));
+            std::vector<BoxNode3*> slots;
+            for (BoxNode3& node : second) slots.push_back(&node);
+            BuildScratch<BoxNode3> scratchTwo(n);
+            const BoxNode3* rootTwo = BuildBalancedInto(two.data(), n, scratchTwo, slots.data());
+
+            EXPECT_EQ(IndexOf(rootOne, first), 0);
+            EXPECT_EQ(IndexOf(rootTwo, second), 0);
+            int differing = 0;
+            for (std::size_t k = 0; k < first.size(); ++k) {
+                const BoxNode3& a = first[k];
+                const BoxNode3& b = second[k];
+                bool same = a.id == b.id && IndexOf(a.left, first) == IndexOf(b.left, second) &&
+                            IndexOf(a.right, first) == IndexOf(b.right, second) &&
+                            IndexOf(a.parent, first) == IndexOf(b.parent, second);
+                for (int d = 0; d < 3; ++d)
+                    same = same && a.boundsMin[d] == b.boundsMin[d] && a.boundsMax[d] == b.boundsMax[d] &&
+                           a.itemMin[d] == b.itemMin[d] && a.itemMax[d] == b.itemMax[d];
+                differing += static_cast<int>(!same);
+            }
+            EXPECT_EQ(differing, 0);
+            int moved = 0;
+            for (std::size_t k = 0; k < one.size(); ++k) moved += static_cast<int>(one[k].id != two[k].id);
+            EXPECT_EQ(moved, 0);
+            // The bounds hold every box of the subtree (checked at the root against the input).
+            double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+            for (const Box3& b : one)
+                for (int d = 0; d < 3; ++d) {
+                    lo[d] = std::min(lo[d], b.itemMin[d]);
+                    hi[d] = std::max(hi[d], b.itemMax[d]);
+                }
+            for (int d = 0; d < 3; ++d) {
+                EXPECT_EQ(rootTwo->boundsMin[d], lo[d]);
+                EXPECT_EQ(rootTwo->boundsMax[d], hi[d]);
+            }
+        }
+    }
+}

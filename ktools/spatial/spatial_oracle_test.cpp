@@ -414,6 +414,15 @@ TEST(SpatialOracle, PointSearchTree2DMatchesALinearScan)
     run.Run(1500, 20000);
 }
 
+// Trees large enough for their rebuilds to make subtrees on threads, ids given twice included.
+TEST(SpatialOracle, LargeTreesRebuiltOnThreadsMatchALinearScan)
+{
+    OracleRun<Range3> boxes(20270102);
+    boxes.Run(9000, 12000);
+    OracleRun<Point3> points(7331);
+    points.Run(9000, 12000);
+}
+
 TEST(SpatialOracle, KdTreeMatchesALinearScan)
 {
     std::mt19937 random(99);
