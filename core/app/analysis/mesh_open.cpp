@@ -7,10 +7,8 @@
 // model, the extra files and the retained-nodes file are opened as regular files first, so a
 // name that does not open is refused with BadFilename before anything is read.
 #include <fstream>
-#include <future>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
@@ -217,28 +215,7 @@ void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& 
     model->RefreshFaceTables();
     model->nodes.LayOutInWalkOrder();
 
-    // The copy that stays uncracked and the reconstruction's input only read the model: the copy
-    // is made while the model is handed over (a wait of its own on a big model otherwise). The
-    // future waits for the copy however this function is left, before the model can go.
-    const FemModel& source = *model;
-    std::future<std::unique_ptr<FemModel>> copying =
-        std::async(std::launch::async, [&source] { return std::make_unique<FemModel>(source); });
-    std::unique_ptr<GeomRecon> recon;
-    if (buildGeometry) {
-        recon = std::make_unique<GeomRecon>();
-        try {
-            if (modelType == kSurfaceModelA || modelType == kSurfaceModelB) {
-                GeomReconFromSurfFemModel(*model, *recon);
-            } else {
-                const bool byAttributePairs =
-                    modelType != kModelAbaqus && modelType != kModelSierra && modelType != kModelOxbolt;
-                GeomReconFromFemModel(*model, *recon, byAttributePairs, -1, false);
-            }
-        } catch (...) {  // any failure of the reconstruction, foreign ones too: bad mesh data
-            throw ExceptionBase(kBadMeshData, String());
-        }
-    }
-    origModel = copying.get();
+    origModel = std::make_unique<FemModel>(*model);
     // The point queries answer for the uncracked model; they hold on to the copy that stays.
     origModelQueries = std::make_unique<KTools::MeshTools>(KTools::MeshTools::Borrow{}, *origModel);
     modelState |= kStateMeshLoaded;
@@ -250,7 +227,19 @@ void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& 
     analysisMeta->SetExtraModelFiles(extraModelFiles);
     BuildLoadStepList(*model, globalModel.get());
 
-    if (recon) {
+    if (buildGeometry) {
+        auto recon = std::make_unique<GeomRecon>();
+        try {
+            if (modelType == kSurfaceModelA || modelType == kSurfaceModelB) {
+                GeomReconFromSurfFemModel(*model, *recon);
+            } else {
+                const bool byAttributePairs =
+                    modelType != kModelAbaqus && modelType != kModelSierra && modelType != kModelOxbolt;
+                GeomReconFromFemModel(*model, *recon, byAttributePairs, -1, false);
+            }
+        } catch (...) {  // any failure of the reconstruction, foreign ones too: bad mesh data
+            throw ExceptionBase(kBadMeshData, String());
+        }
         recon->SetKinkAngle(edgeExtractParams.kink_angle);
         recon->SetPlanarSeed(edgeExtractParams.do_planar_seed, edgeExtractParams.planar_angle,
                              edgeExtractParams.planar_facets);
