@@ -1,6 +1,7 @@
 #include "viewer/lm_preference_dialog.hpp"
 
 #include "gui/kit/dialogs/ui_prompter.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "gui/prefs/kel_set_gui_color_panel.hpp"
 #include "gui/prefs/kel_set_view_panel.hpp"
 #include "gui/prefs/toolkit_settings.hpp"
@@ -17,7 +18,7 @@ FXDEFMAP(LMPreferenceDialog) LMPreferenceDialogMap[] = {
 FXIMPLEMENT(LMPreferenceDialog, FXDialogBox, LMPreferenceDialogMap, ARRAYNUMBER(LMPreferenceDialogMap))
 
 LMPreferenceDialog::LMPreferenceDialog(FXWindow* owner, int ownerWidth, int ownerHeight)
-    : FXDialogBox(owner, "Preferences", FXuint(DECOR_TITLE) | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4)
+    : FXDialogBox(owner, "Preferences", KelKit::WithCloseButton(FXuint(DECOR_TITLE) | DECOR_BORDER), 0, 0, 0, 0, 10, 10, 10, 10, 4, 4)
 {
     auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* book = new FXTabBook(frame, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);

@@ -67,7 +67,8 @@ TEST_F(PreferenceDialogTest, TabsNoticeAndButtons)
     auto* dialog = new LMPreferenceDialog(window, 420, 320);
     Show(dialog);
     EXPECT_STREQ(dialog->getTitle().text(), "Preferences");
-    EXPECT_EQ(dialog->getDecorations() & (FX::DECOR_RESIZE | FX::DECOR_CLOSE), 0u);
+    // A fixed size, and the window manager's close button as every window has.
+    EXPECT_EQ(dialog->getDecorations() & (FX::DECOR_RESIZE | FX::DECOR_CLOSE), FX::FXuint(FX::DECOR_CLOSE));
     ASSERT_NE(dialog->windowPage, nullptr);
     ASSERT_NE(dialog->viewPage, nullptr);
     ASSERT_NE(dialog->acceptButton, nullptr);

@@ -1156,11 +1156,11 @@ protected:
         RunIdle();
     }
     // Every button of the side panel, then every menu row but Quit (it ends the program).
-    void PressEveryButton(const char* capture)
+    void PressEveryButton(const char* capture, KelTest::CloseWay way = KelTest::CloseWay::kCancel)
     {
         KELMainWindow* main = viewer->mainWindow;
-        KelTest::PressEveryButtonOnce(app, window, main->SideFrame(), main->SidePanel(), 20, Pumper());
-        KelTest::ChooseEveryMenuRowOnce(app, window, main->MenuBar(), {"Quit"}, 5, Pumper());
+        KelTest::PressEveryButtonOnce(app, window, main->SideFrame(), main->SidePanel(), 20, Pumper(), way);
+        KelTest::ChooseEveryMenuRowOnce(app, window, main->MenuBar(), {"Quit"}, 5, Pumper(), way);
         EXPECT_TRUE(window->shown());
         Screenshot(capture);
     }
@@ -1204,6 +1204,27 @@ TEST_F(FocusedLumaraTest, EveryButtonAndMenuRowOnceWithACrack)
     OpenPennyWithCube();
     if (HasFatalFailure()) return;
     PressEveryButton("lumara_every_button_crack.png");
+}
+
+// Each dialog and window a button or row opens offers the window manager's close button and is
+// left with Escape, and then with that close, as with its own close button.
+TEST_F(FocusedLumaraTest, EveryWindowARowOpensClosesByEscape)
+{
+    PressEveryButton("lumara_every_button_escape.png", KelTest::CloseWay::kEscape);
+}
+
+TEST_F(FocusedLumaraTest, EveryWindowARowOpensWithACrackClosesByEscape)
+{
+    OpenPennyWithCube();
+    if (HasFatalFailure()) return;
+    PressEveryButton("lumara_every_button_crack_escape.png", KelTest::CloseWay::kEscape);
+}
+
+TEST_F(FocusedLumaraTest, EveryWindowARowOpensWithACrackClosesByTheWindowManager)
+{
+    OpenPennyWithCube();
+    if (HasFatalFailure()) return;
+    PressEveryButton("lumara_every_button_crack_close.png", KelTest::CloseWay::kWindowManager);
 }
 
 namespace {

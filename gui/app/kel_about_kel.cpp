@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "kel_build_stamp.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
@@ -39,7 +40,7 @@ void Spacer(FXComposite* parent, FXint height)
 KELAboutKEL::KELAboutKEL(FXWindow* owner, const FXString& title, const FXString& buildLine,
                          const FXString& revisionLine, FXuint opts, FXint x, FXint y, FXint w, FXint h, FXint pl,
                          FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXDialogBox(owner, title, opts, x, y, w, h, pl, pr, pt, pb, hs, vs)
+    : FXDialogBox(owner, title, KelKit::WithCloseButton(opts), x, y, w, h, pl, pr, pt, pb, hs, vs)
 {
     BuildContents(title, buildLine, revisionLine);
 }

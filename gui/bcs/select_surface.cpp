@@ -1,5 +1,7 @@
 #include "gui/bcs/select_surface.hpp"
 
+#include <fxkeys.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -548,6 +550,7 @@ void SelectSurface::LeavePickMode()
 long SelectSurface::onKeyPress(FXObject*, FXSelector, void* ptr)
 {
     const auto* event = static_cast<const FXEvent*>(ptr);
+    if (event->code == KEY_Escape) return 0;  // the dialog's: it closes it
     if ((event->code == kShiftLeft || event->code == kShiftRight) && !pickMode) EnterPickMode();
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "gui/bcs/select_sym_surface.hpp"
 
+#include <fxkeys.h>
+
 #include <algorithm>
 
 #include "display/display_object.hpp"
@@ -172,6 +174,7 @@ void SelectSymSurface::LeavePickMode()
 long SelectSymSurface::onKeyPress(FXObject*, FXSelector, void* ptr)
 {
     const auto* event = static_cast<const FXEvent*>(ptr);
+    if (event->code == KEY_Escape) return 0;  // the dialog's: it closes it
     if ((event->code == kShiftLeft || event->code == kShiftRight) && !pickMode) EnterPickMode();
     return 1;
 }

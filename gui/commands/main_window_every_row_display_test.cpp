@@ -60,12 +60,12 @@ protected:
     {
         return [this](int) { Deliver(); };
     }
-    void ChooseEverything(const char* capture)
+    void ChooseEverything(const char* capture, KelTest::CloseWay way = KelTest::CloseWay::kCancel)
     {
         KELMainWindow* main = appObject->mainWindow;
-        KelTest::PressEveryButtonOnce(app, main, main->SideFrame(), main->SidePanel(), 20, Pumper());
+        KelTest::PressEveryButtonOnce(app, main, main->SideFrame(), main->SidePanel(), 20, Pumper(), way);
         const std::vector<std::string> chosen =
-            KelTest::ChooseEveryMenuRowOnce(app, main, main->MenuBar(), {"Quit"}, 15, Pumper());
+            KelTest::ChooseEveryMenuRowOnce(app, main, main->MenuBar(), {"Quit"}, 15, Pumper(), way);
         // The window still answers: its view draws and its title is the program's.
         EXPECT_TRUE(WaitFor([&] { return main->shown() && !app->hasChore(main, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
         EXPECT_TRUE(main->shown());
@@ -99,6 +99,37 @@ TEST_F(EveryRowDisplayTest, EveryButtonAndMenuRowOnceWithAModel)
     Start(CoreWithBlock());
     if (HasFatalFailure()) return;
     ChooseEverything("main_window_every_row_model.png");
+}
+
+// Each dialog and window a row or button opens is shown and left with Escape, and then with the
+// window manager's close (its title-bar X), as with its own close button; each offers that
+// close button. Without a model and with one, as the program is met.
+TEST_F(EveryRowDisplayTest, EveryWindowARowOpensClosesByEscape)
+{
+    Start(new KelTest::FakeCore());
+    if (HasFatalFailure()) return;
+    ChooseEverything("main_window_every_row_escape.png", KelTest::CloseWay::kEscape);
+}
+
+TEST_F(EveryRowDisplayTest, EveryWindowARowOpensClosesByTheWindowManager)
+{
+    Start(new KelTest::FakeCore());
+    if (HasFatalFailure()) return;
+    ChooseEverything("main_window_every_row_close.png", KelTest::CloseWay::kWindowManager);
+}
+
+TEST_F(EveryRowDisplayTest, EveryWindowARowOpensWithAModelClosesByEscape)
+{
+    Start(CoreWithBlock());
+    if (HasFatalFailure()) return;
+    ChooseEverything("main_window_every_row_model_escape.png", KelTest::CloseWay::kEscape);
+}
+
+TEST_F(EveryRowDisplayTest, EveryWindowARowOpensWithAModelClosesByTheWindowManager)
+{
+    Start(CoreWithBlock());
+    if (HasFatalFailure()) return;
+    ChooseEverything("main_window_every_row_model_close.png", KelTest::CloseWay::kWindowManager);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "gui/load_schedule/simple_pages.hpp"
 #include "gui/load_schedule/text_data_wizard.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -39,7 +40,7 @@ FXDEFMAP(HeldLoadTableDialog) HeldLoadTableDialogMap[] = {
 FXIMPLEMENT(HeldLoadTableDialog, FXDialogBox, HeldLoadTableDialogMap, ARRAYNUMBER(HeldLoadTableDialogMap))
 
 HeldLoadTableDialog::HeldLoadTableDialog(FXWindow* owner, const KelLoad::CellRows& cells)
-    : FXDialogBox(owner, KTools::Translate("Held loads"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE), rows(cells)
+    : FXDialogBox(owner, KTools::Translate("Held loads"), KelKit::WithCloseButton(DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE)), rows(cells)
 {
     for (List<String>& row : rows)
         while (row.Count() < KelLoad::kHoldColumns) row.Append(String());

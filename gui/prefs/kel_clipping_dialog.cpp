@@ -1,5 +1,6 @@
 #include "gui/prefs/kel_clipping_dialog.hpp"
 
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/prefs/models/view_geometry.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -21,7 +22,7 @@ const char* const kPlanesGroup = "frtbck";
 }  // namespace
 
 KELClippingDialog::KELClippingDialog(FXWindow* owner, DisplayObject* display, const ViewCameraSet& view, double aspect)
-    : FXDialogBox(owner, Translate("Clipping view"), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4),
+    : FXDialogBox(owner, Translate("Clipping view"), KelKit::WithCloseButton(DECOR_TITLE | DECOR_BORDER), 0, 0, 0, 0, 10, 10, 10, 10, 4, 4),
       view_(view)
 {
     diagramDisplay_ = display->Clone();

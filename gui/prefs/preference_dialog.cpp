@@ -1,6 +1,7 @@
 #include "gui/prefs/preference_dialog.hpp"
 
 #include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "gui/prefs/kel_code_panels.hpp"
 #include "gui/prefs/kel_set_3d_color_panel.hpp"
 #include "gui/prefs/kel_set_defaults_panel.hpp"
@@ -32,7 +33,7 @@ FXDEFMAP(PreferenceDialog) PreferenceDialogMap[] = {
 FXIMPLEMENT(PreferenceDialog, FXDialogBox, PreferenceDialogMap, ARRAYNUMBER(PreferenceDialogMap))
 
 PreferenceDialog::PreferenceDialog(FXWindow* owner, int ownerWidth, int ownerHeight)
-    : FXDialogBox(owner, Tr("Preferences"), FXuint(DECOR_TITLE) | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4)
+    : FXDialogBox(owner, Tr("Preferences"), KelKit::WithCloseButton(FXuint(DECOR_TITLE) | DECOR_BORDER), 0, 0, 0, 0, 10, 10, 10, 10, 4, 4)
 {
     for (std::size_t i = 0; i < codeFlags.size(); ++i) {
         codeFlags[i].Set(false);

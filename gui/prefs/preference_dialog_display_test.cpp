@@ -82,7 +82,8 @@ TEST_F(MainPreferenceDialogTest, TenTabsInOrderWithACaptureOfEachPage)
     SeedDirectories();
     PreferenceDialog* dialog = Open();
     EXPECT_STREQ(dialog->getTitle().text(), "Preferences");
-    EXPECT_EQ(dialog->getDecorations() & (FX::DECOR_RESIZE | FX::DECOR_CLOSE), 0u);
+    // A fixed size, and the window manager's close button as every window has.
+    EXPECT_EQ(dialog->getDecorations() & (FX::DECOR_RESIZE | FX::DECOR_CLOSE), FX::FXuint(FX::DECOR_CLOSE));
     const char* expected[] = {"General 1", "General 2", "Window",  "3D View", "ANSYS",
                               "ABAQUS",    "NASTRAN",   "Meshing", "AdvMesh", "Units"};
     const char* files[] = {"general1", "general2", "window", "view3d", "ansys", "abaqus", "nastran", "meshing",

@@ -2,6 +2,7 @@
 
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "gui/prefs/models/view_geometry.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -24,7 +25,7 @@ const KELView::Color kMarkColour(0.0f, 0.0f, 0.75f, 1.0f);
 }  // namespace
 
 KELSetcenterDialog::KELSetcenterDialog(FXWindow* owner, DisplayObject* display, const ViewCameraSet& view, double aspect)
-    : FXDialogBox(owner, Translate("Setcenter view"), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4),
+    : FXDialogBox(owner, Translate("Setcenter view"), KelKit::WithCloseButton(DECOR_TITLE | DECOR_BORDER), 0, 0, 0, 0, 10, 10, 10, 10, 4, 4),
       view_(view)
 {
     frontDisplay_ = display->Clone();

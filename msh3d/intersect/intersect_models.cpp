@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "ktools/io/platform.hpp"
 #include "ktools/spatial/range_search_tree.hpp"
 #include "mesh_common/message_streams.hpp"
 #include "msh3d/intersect/intsct_edge_topo.hpp"
@@ -305,6 +306,9 @@ void IntersectModels::IntersectSurfaces(bool projectMode, const Flaw& flaw, cons
         }
         SurfacePatch modelPatch(it.Value(), face);
         for (const int facet : tree.FindOverlapping(BoxOf(it.Value().BoundingBox(), face))) {
+            // The user's stop is looked at between two patch pairs: a large model's faces take
+            // seconds, one pair far less.
+            if (KTools::CancelRequested()) throw KTools::WorkCancelled();
             auto found = flawPatches.find(facet);
             if (found == flawPatches.end()) continue;
             const List<IntersectionCurve> pieces = IntersectPatches(modelPatch, *found->second, projectMode);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "ktools/io/platform.hpp"
+
 namespace Msh3D {
 namespace {
 
@@ -856,6 +858,34 @@ TEST(IntersectModels, AFlawVertexOnAModelFaceGoesInOrIsAWatertightMeshError)
     }
     EXPECT_GE(wentIn, 1);
     EXPECT_EQ(wentIn + refused, static_cast<int>(cases.size()));
+}
+
+}  // namespace
+}  // namespace Msh3D
+
+namespace Msh3D {
+namespace {
+
+// The user's stop reaches the cut of the model's faces by the flaw's: the intersection asks
+// before each patch pair, so a stop asked for while it runs ends it at the next pair instead of
+// after the whole intersection.
+int gPollsAsked = 0;
+bool StopFromTheSecondQuestion() { return ++gPollsAsked > 1; }
+
+TEST(IntersectModels, AStopDuringTheFaceIntersectionEndsIt)
+{
+    const Flaw flaw = Penny(Vec3D(kHalf - 0.8, 0.0, 0.0), 1.2, 48);
+    gPollsAsked = 0;
+    RunResult r;
+    {
+        const KTools::CancelPollScope poll(&StopFromTheSecondQuestion);
+        EXPECT_THROW(RunPenny(flaw, r), KTools::WorkCancelled);
+    }
+    EXPECT_EQ(gPollsAsked, 2) << "asked once a patch pair, and no more after the stop";
+    // Without a stop the same cut runs to its end and keeps more curves than the stopped one.
+    RunResult whole;
+    ASSERT_NO_THROW(RunPenny(flaw, whole));
+    EXPECT_GT(whole.run.curves.Count(), r.run.curves.Count());
 }
 
 }  // namespace

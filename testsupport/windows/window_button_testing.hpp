@@ -2,9 +2,12 @@
 // Pressing a window's buttons as a user does, for the display tests of the main windows: the
 // pressable widgets of a window tree, clicks and drags through the X server, the keyboard focus
 // given to a top window as a window manager gives it, a prompter and a watchdog that close every
-// question and dialog a press opens, and every button of a view's side panel pressed once. Header only; include it after any code that names
+// question and dialog a press opens (by its cancel, by Escape or by the window manager's close,
+// naming each that does not close so), and every button of a view's side panel pressed once.
+// Header only; include it after any code that names
 // operations KeyPress, ButtonPress and the like (it includes Xlib through kit_x_events.hpp).
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -20,6 +23,8 @@
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "testsupport/windows/kit_x_events.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
+
+#include <X11/keysym.h>
 
 namespace KelTest {
 
@@ -128,7 +133,10 @@ public:
     FX::FXuint RunModal(FX::FXDialogBox& dialog) override
     {
         asked.push_back(dialog.getTitle().text());
-        return 0;
+        if (!showDialogs) return 0;
+        const FX::FXuint answer = dialog.execute(FX::PLACEMENT_OWNER);
+        ++EndedRuns();
+        return answer;
     }
     bool OpenFile(FX::FXWindow*, const FileQuestion&, KTools::String&) override { return Cancelled("open file"); }
     bool OpenFiles(FX::FXWindow*, const FileQuestion&, KTools::List<KTools::String>&) override
@@ -137,7 +145,18 @@ public:
     }
     bool SaveFile(FX::FXWindow*, const FileQuestion&, KTools::String&) override { return Cancelled("save file"); }
 
+    /// How many dialogs run through a prompter of this kind have ended: a closer tells by it a
+    /// dialog that ended from one opened again at the same place.
+    static int& EndedRuns()
+    {
+        static int ended = 0;
+        return ended;
+    }
+
     std::vector<std::string> asked;
+    /// Whether a dialog run through the prompter is shown and run modally (for a closer to end)
+    /// rather than answered 0 unseen.
+    bool showDialogs = false;
 
 private:
     bool Cancelled(const char* what)
@@ -148,12 +167,46 @@ private:
     UiPrompter* before_;
 };
 
-/// While it lives, a dialog run modally past the prompter (its own execute) is cancelled from a
-/// toolkit timer a quarter second after it opens, so that a press that opens one comes back.
+/// How a window a press opened is closed: by the command its own close button sends (the
+/// dialog's cancel), by Escape typed into it, or by the window manager's close (its title-bar X).
+enum class CloseWay { kCancel, kEscape, kWindowManager };
+
+inline const char* CloseWayName(CloseWay way)
+{
+    switch (way) {
+    case CloseWay::kCancel: return "its cancel";
+    case CloseWay::kEscape: return "Escape";
+    case CloseWay::kWindowManager: return "the window manager's close";
+    }
+    return "?";
+}
+
+/// What a failure names a top window by: its class and title.
+inline std::string TopWindowName(FX::FXTopWindow* top)
+{
+    return std::string(top->getClassName()) + " \"" + top->getTitle().text() + "\"";
+}
+
+/// Whether `top` is still one of the application's shown top windows (it may have deleted itself).
+inline bool StillShown(FX::FXApp* app, FX::FXWindow* top)
+{
+    for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
+        if (w == top) return w->shown();
+    return false;
+}
+
+/// While it lives, a dialog run modally (through the prompter or its own execute) is closed the
+/// way `way` gives from a toolkit timer a quarter second after it opens, so that a press that
+/// opens one comes back. Escape goes to the dialog once the server has given it the keyboard
+/// focus. A dialog that offers no close button in its title bar, or that is still open ten
+/// seconds after the close was sent, is named in `failures`; one still open is then cancelled.
 class ModalCanceller : public FX::FXObject {
 public:
     enum { ID_TICK = 1 };
-    explicit ModalCanceller(FX::FXApp* app) : app_(app) { app_->addTimeout(this, ID_TICK, 250); }
+    explicit ModalCanceller(FX::FXApp* app, CloseWay way = CloseWay::kCancel) : app_(app), way_(way)
+    {
+        app_->addTimeout(this, ID_TICK, 250);
+    }
     ~ModalCanceller() override { app_->removeTimeout(this, ID_TICK); }
     ModalCanceller(const ModalCanceller&) = delete;
     ModalCanceller& operator=(const ModalCanceller&) = delete;
@@ -161,20 +214,69 @@ public:
     long handle(FX::FXObject* sender, FX::FXSelector sel, void* ptr) override
     {
         if (FXSELTYPE(sel) != FX::SEL_TIMEOUT || FXSELID(sel) != ID_TICK) return FX::FXObject::handle(sender, sel, ptr);
-        if (FX::FXWindow* modal = app_->getModalWindow()) {
-            ++cancelled;
-            if (auto* dialog = dynamic_cast<FX::FXDialogBox*>(modal))
-                dialog->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL), nullptr);
-            else
-                app_->stopModal(modal, 0);
-        }
+        Step(app_->getModalWindow());
         app_->addTimeout(this, ID_TICK, 250);
         return 1;
     }
     int cancelled = 0;
+    std::vector<std::string> failures;
 
 private:
+    void Step(FX::FXWindow* modal)
+    {
+        if (modal != current_ || CancellingPrompter::EndedRuns() != endedRuns_) {
+            current_ = modal;
+            endedRuns_ = CancellingPrompter::EndedRuns();
+            sent_ = false;
+            ticks_ = 0;
+        }
+        if (modal == nullptr) return;
+        auto* dialog = dynamic_cast<FX::FXDialogBox*>(modal);
+        if (way_ == CloseWay::kCancel || dialog == nullptr) {
+            Cancel(modal, dialog);
+            return;
+        }
+        // Ten seconds (ticks of a quarter second) for the focus, and as long again for the close.
+        if (sent_) {
+            if (++ticks_ < 40) return;
+            failures.push_back(TopWindowName(dialog) + ": " + CloseWayName(way_) + " left it open");
+            Cancel(modal, dialog);
+            return;
+        }
+        if (ticks_ == 0 && (dialog->getDecorations() & FX::DECOR_CLOSE) == 0)
+            failures.push_back(TopWindowName(dialog) + ": no close button in its title bar");
+        if (way_ == CloseWay::kEscape) {
+            if (!dialog->hasFocus() && ticks_ < 40) {
+                if (ticks_++ == 0) {
+                    XSetInputFocus(XDisplayOf(dialog), dialog->id(), RevertToPointerRoot, CurrentTime);
+                    XFlush(XDisplayOf(dialog));
+                }
+                return;
+            }
+            SendXKey(dialog, XK_Escape, 0);
+        } else {
+            SendXDeleteWindow(dialog);
+        }
+        XFlush(XDisplayOf(dialog));
+        ticks_ = 0;
+        sent_ = true;
+    }
+    void Cancel(FX::FXWindow* modal, FX::FXDialogBox* dialog)
+    {
+        ++cancelled;
+        current_ = nullptr;
+        if (dialog != nullptr)
+            dialog->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL), nullptr);
+        else
+            app_->stopModal(modal, 0);
+    }
+
     FX::FXApp* app_;
+    CloseWay way_;
+    FX::FXWindow* current_ = nullptr;
+    bool sent_ = false;
+    int ticks_ = 0;
+    int endedRuns_ = 0;
 };
 
 /// The top windows other than `main` that are shown now (pop-ups and non-modal dialogs a press
@@ -193,6 +295,51 @@ inline std::vector<FX::FXTopWindow*> OtherShownTopWindows(FX::FXApp* app, FX::FX
 inline void CloseTopWindow(FX::FXTopWindow* top)
 {
     if (top->handle(nullptr, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL), nullptr) == 0) top->hide();
+}
+
+/// Runs the events while `busy` holds, for at most ten seconds: whether it ended.
+inline bool PumpWhile(const Pump& pump, const std::function<bool()>& busy)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (busy()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        pump(10);
+    }
+    return true;
+}
+
+/// Runs the events until none is waiting (at most ten seconds): a window a press opens from a
+/// later event is shown by then.
+inline void Settle(FX::FXApp* app, const Pump& pump)
+{
+    pump(10);
+    PumpWhile(pump, [app] { return app->peekEvent(); });
+}
+
+/// Closes a top window a press left open the way `way` gives, the events run after each step:
+/// the answer is what is wrong (no close button, still open afterwards), empty when it closed.
+/// One still open is then closed as CloseTopWindow does.
+inline std::string CloseTopWindowBy(FX::FXApp* app, FX::FXTopWindow* top, CloseWay way, const Pump& pump)
+{
+    if (way == CloseWay::kCancel) {
+        CloseTopWindow(top);
+        return "";
+    }
+    const std::string name = TopWindowName(top);
+    std::string wrong;
+    if ((top->getDecorations() & FX::DECOR_CLOSE) == 0) wrong = name + ": no close button in its title bar; ";
+    if (way == CloseWay::kEscape) {
+        GiveKeyboardFocus(top);
+        if (!PumpWhile(pump, [&] { return !top->hasFocus(); })) wrong += name + ": took no keyboard focus; ";
+        SendXKey(top, XK_Escape, 0);
+    } else {
+        SendXDeleteWindow(top);
+    }
+    if (!PumpWhile(pump, [&] { return StillShown(app, top); })) {
+        wrong += name + ": " + CloseWayName(way) + " left it open";
+        CloseTopWindow(top);
+    }
+    return wrong;
 }
 
 /// The magnifier of `panel` pressed and a box dragged in its view: the tool holds the keyboard
@@ -252,10 +399,11 @@ inline void ExpectRulerNamesTheNode(KELViewOptPanel* panel, KELView::DisplayMana
 /// press; after each press `main` is still shown with no other window open. At least `atLeast`
 /// buttons are found. The capture of `main` afterwards is the caller's.
 inline void PressEveryButtonOnce(FX::FXApp* app, FX::FXTopWindow* main, FX::FXWindow* side, KELViewOptPanel* panel,
-                                 std::size_t atLeast, const Pump& pump)
+                                 std::size_t atLeast, const Pump& pump, CloseWay way = CloseWay::kCancel)
 {
     CancellingPrompter prompter;
-    ModalCanceller canceller(app);
+    prompter.showDialogs = way != CloseWay::kCancel;
+    ModalCanceller canceller(app, way);
     const std::size_t count = PressableWidgets(side).size();
     ASSERT_GE(count, atLeast) << "the side panel's buttons are found";
     for (std::size_t i = 0; i < count; ++i) {
@@ -264,7 +412,13 @@ inline void PressEveryButtonOnce(FX::FXApp* app, FX::FXTopWindow* main, FX::FXWi
         ASSERT_EQ(now.size(), count);
         const std::string name = WidgetName(now[i]);
         PressThroughServer(now[i], pump);
-        for (FX::FXTopWindow* top : OtherShownTopWindows(app, main)) CloseTopWindow(top);
+        Settle(app, pump);
+        for (FX::FXTopWindow* top : OtherShownTopWindows(app, main)) {
+            const std::string wrong = CloseTopWindowBy(app, top, way, pump);
+            EXPECT_EQ(wrong, "") << name;
+        }
+        for (const std::string& wrong : canceller.failures) ADD_FAILURE() << name << ": " << wrong;
+        canceller.failures.clear();
         pump(40);
         if (panel->GetMode() != KELViewOptPanel::kModeNormal) {
             EXPECT_TRUE(panel->GetCanvas()->hasFocus()) << name << ": the armed tool's view takes the keys";
@@ -302,10 +456,11 @@ inline std::vector<FX::FXMenuCommand*> MenuCommands(FX::FXMenuBar* bar)
 /// of the rows chosen are returned.
 inline std::vector<std::string> ChooseEveryMenuRowOnce(FX::FXApp* app, FX::FXTopWindow* main, FX::FXMenuBar* bar,
                                                        const std::vector<std::string>& skip, std::size_t atLeast,
-                                                       const Pump& pump)
+                                                       const Pump& pump, CloseWay way = CloseWay::kCancel)
 {
     CancellingPrompter prompter;
-    ModalCanceller canceller(app);
+    prompter.showDialogs = way != CloseWay::kCancel;
+    ModalCanceller canceller(app, way);
     std::vector<std::string> chosen;
     for (FX::FXMenuCommand* row : MenuCommands(bar)) {
         const std::string name = row->getText().text();
@@ -313,8 +468,13 @@ inline std::vector<std::string> ChooseEveryMenuRowOnce(FX::FXApp* app, FX::FXTop
         chosen.push_back(name);
         if (row->getTarget() != nullptr)
             row->getTarget()->tryHandle(row, FXSEL(FX::SEL_COMMAND, row->getSelector()), reinterpret_cast<void*>(1));
-        pump(40);
-        for (FX::FXTopWindow* top : OtherShownTopWindows(app, main)) CloseTopWindow(top);
+        Settle(app, pump);
+        for (FX::FXTopWindow* top : OtherShownTopWindows(app, main)) {
+            const std::string wrong = CloseTopWindowBy(app, top, way, pump);
+            EXPECT_EQ(wrong, "") << name;
+        }
+        for (const std::string& wrong : canceller.failures) ADD_FAILURE() << name << ": " << wrong;
+        canceller.failures.clear();
         pump(40);
         EXPECT_TRUE(main->shown()) << name;
         EXPECT_TRUE(OtherShownTopWindows(app, main).empty()) << name << " left a window open";

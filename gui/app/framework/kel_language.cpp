@@ -1,6 +1,7 @@
 #include "gui/app/framework/kel_language.hpp"
 
 #include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 
 using namespace FX;
 
@@ -13,7 +14,7 @@ FXIMPLEMENT(KELLanguage, FXDialogBox, KELLanguageMap, ARRAYNUMBER(KELLanguageMap
 // The title and the prompt stay English: the dialog is shown before any catalogue is loaded,
 // to choose which one to load.
 KELLanguage::KELLanguage(FXApp* app, const KTools::List<KTools::String>& languages)
-    : FXDialogBox(app, "Language", DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4)
+    : FXDialogBox(app, "Language", KelKit::WithCloseButton(DECOR_TITLE | DECOR_BORDER), 0, 0, 0, 0, 10, 10, 10, 10, 4, 4)
 {
     auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     new FXLabel(frame, "Select a languge:");

@@ -5,6 +5,7 @@
 #include "gui/app/framework/kel_2d_view_controller.hpp"
 #include "gui/flaws/models/preview_drawing.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -52,7 +53,7 @@ DialogParts BuildLayout(FXDialogBox* dialog, const char* refineHelp, const char*
     return parts;
 }
 
-constexpr FXuint kDecorations = DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE;
+constexpr FXuint kDecorations = KelKit::WithCloseButton(DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
 
 }  // namespace
 

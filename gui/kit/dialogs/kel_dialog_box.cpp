@@ -1,6 +1,7 @@
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 #include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -237,7 +238,7 @@ constexpr FXuint kButtonOpts = FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_Y;
 
 KELDialogBox::KELDialogBox(FXWindow* owner, const FXString& title, FXuint opts, FXint x, FXint y, FXint w,
                            FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXDialogBox(owner, title, opts, x, y, w, h, pl, pr, pt, pb, hs, vs)
+    : FXDialogBox(owner, title, KelKit::WithCloseButton(opts), x, y, w, h, pl, pr, pt, pb, hs, vs)
 {
     buttonRow = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | FXuint(PACK_UNIFORM_HEIGHT), 0, 0, 0, 0,
                                       0, 0, 0, 0, 4, 4);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -89,7 +90,7 @@ void KELMenuedMixin::SetTarget(FXObject* target) { RetargetAll(commands, target)
 KELMenuedDialog::KELMenuedDialog(FXWindow* owner, const KELMenuedMixin::MenuList* table, const FXString& title,
                                  FXuint opts, FXint x, FXint y, FXint w, FXint h, FXint pl, FXint pr, FXint pt,
                                  FXint pb, FXint hs, FXint vs)
-    : FXDialogBox(owner, title, opts, x, y, w, h, 0, 0, 0, 0, 0, 0)
+    : FXDialogBox(owner, title, KelKit::WithCloseButton(opts), x, y, w, h, 0, 0, 0, 0, 0, 0)
 {
     FXVerticalFrame* outer = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     menuBar = BuildBar(outer, this, this, table, nullptr, panes, commands);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/kit/controls/kel_equation.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -86,14 +87,14 @@ FXIMPLEMENT(KELMessageBox, FXDialogBox, KELMessageBoxMap, ARRAYNUMBER(KELMessage
 
 KELMessageBox::KELMessageBox(FXWindow* owner, const KTools::String& caption, const FXString& text, FXIcon* icon,
                              bool mathText, FXuint options, FXint x, FXint y)
-    : FXDialogBox(owner, caption.CStr(), options | DECOR_TITLE | DECOR_BORDER, x, y, 0, 0, 0, 0, 0, 0, 4, 4)
+    : FXDialogBox(owner, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0, 0, 0, 4, 4)
 {
     Build(text, icon, mathText, options);
 }
 
 KELMessageBox::KELMessageBox(FXApp* app, const KTools::String& caption, const FXString& text, FXIcon* icon,
                              bool mathText, FXuint options, FXint x, FXint y)
-    : FXDialogBox(app, caption.CStr(), options | DECOR_TITLE | DECOR_BORDER, x, y, 0, 0, 0, 0, 0, 0, 4, 4)
+    : FXDialogBox(app, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0, 0, 0, 4, 4)
 {
     Build(text, icon, mathText, options);
 }

@@ -3,6 +3,7 @@
 #include <fxkeys.h>
 
 #include "gui/base/window_placement.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -18,20 +19,36 @@ constexpr FXuint kSeparatorOpts = FXuint(SEPARATOR_GROOVE) | LAYOUT_SIDE_BOTTOM 
 // ---------------------------------------------------------------------------------------------
 // KELTopLevel
 
-FXIMPLEMENT(KELTopLevel, FXTopWindow, nullptr, 0)
+FXDEFMAP(KELTopLevel) KELTopLevelMap[] = {
+    FXMAPFUNC(SEL_KEYPRESS, 0, KELTopLevel::onKeyPress),
+};
+
+FXIMPLEMENT(KELTopLevel, FXTopWindow, KELTopLevelMap, ARRAYNUMBER(KELTopLevelMap))
 
 KELTopLevel::KELTopLevel(FXApp* app, const FXString& title, FXuint opts, FXint x, FXint y, FXint w, FXint h,
                          FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXTopWindow(app, title, nullptr, nullptr, opts, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+    : FXTopWindow(app, title, nullptr, nullptr, KelKit::WithCloseButton(opts), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
 {
+    enable();  // a disabled top window is deaf to the window manager's close
     frame = new FXHorizontalFrame(this, LAYOUT_FILL, x, y, w, h, pl, pr, pt, pb, hs, vs);
 }
 
 KELTopLevel::KELTopLevel(FXWindow* owner, const FXString& title, FXuint opts, FXint x, FXint y, FXint w, FXint h,
                          FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXTopWindow(owner, title, nullptr, nullptr, opts, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+    : FXTopWindow(owner, title, nullptr, nullptr, KelKit::WithCloseButton(opts), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
 {
+    enable();  // a disabled top window is deaf to the window manager's close
     frame = new FXHorizontalFrame(this, LAYOUT_FILL, x, y, w, h, pl, pr, pt, pb, hs, vs);
+}
+
+long KELTopLevel::onKeyPress(FXObject* sender, FXSelector sel, void* ptr)
+{
+    // The focused widget and the accelerators first; an Escape nothing took closes the window
+    // as the window manager's close does (the window may be gone afterwards).
+    if (FXTopWindow::onKeyPress(sender, sel, ptr) != 0) return 1;
+    if (static_cast<const FXEvent*>(ptr)->code != KEY_Escape) return 0;
+    handle(this, FXSEL(SEL_CLOSE, 0), nullptr);
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -45,14 +62,14 @@ FXIMPLEMENT(KELModalTopLevel, FXDialogBox, KELModalTopLevelMap, ARRAYNUMBER(KELM
 
 KELModalTopLevel::KELModalTopLevel(FXWindow* owner, const FXString& title, FXuint opts, FXint x, FXint y,
                                    FXint w, FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXDialogBox(owner, title, opts, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+    : FXDialogBox(owner, title, KelKit::WithCloseButton(opts), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
 {
     Build(x, y, w, h, pl, pr, pt, pb, hs, vs);
 }
 
 KELModalTopLevel::KELModalTopLevel(FXApp* app, const FXString& title, FXuint opts, FXint x, FXint y, FXint w,
                                    FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXDialogBox(app, title, opts, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+    : FXDialogBox(app, title, KelKit::WithCloseButton(opts), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)
 {
     Build(x, y, w, h, pl, pr, pt, pb, hs, vs);
 }
@@ -82,7 +99,7 @@ FXIMPLEMENT(KELPopupFrame, FXDialogBox, nullptr, 0)
 
 KELPopupFrame::KELPopupFrame(FXWindow* owner, const FXString& title, FXuint opts, FXint x, FXint y, FXint w,
                              FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXDialogBox(owner, title, opts, x, y, w, h, pl, pr, pt, pb, hs, vs)
+    : FXDialogBox(owner, title, KelKit::WithCloseButton(opts), x, y, w, h, pl, pr, pt, pb, hs, vs)
 {
     buttonRow = new FXHorizontalFrame(this, kPopupRowOpts, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
     dismissButton = new FXButton(buttonRow, KTools::Translate("Dismiss"), nullptr, this, FXDialogBox::ID_CANCEL,
@@ -118,7 +135,7 @@ KELPopupNonModal::KELPopupNonModal(FXWindow* owner, const FXString& title, FXuin
 long KELPopupNonModal::onKeyPress(FXObject* sender, FXSelector sel, void* ptr)
 {
     // The focused widget and the accelerators first; an Escape nothing took dismisses.
-    if (KELTopLevel::onKeyPress(sender, sel, ptr) != 0) return 1;
+    if (FXTopWindow::onKeyPress(sender, sel, ptr) != 0) return 1;
     if (static_cast<const FXEvent*>(ptr)->code == KEY_Escape)
         return onCmdDismiss(this, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     return 0;

@@ -20,7 +20,7 @@ public:
     int baseValue = 0;
 };
 
-/// A top-level window whose `frame` fills it.
+/// A top-level window whose `frame` fills it; it closes by Escape and by the window manager's close.
 class KELTopLevel : public FX::FXTopWindow {
     FXDECLARE(KELTopLevel)
 
@@ -31,6 +31,9 @@ public:
     KELTopLevel(FX::FXWindow* owner, const FX::FXString& title, FX::FXuint opts = FX::DECOR_ALL, FX::FXint x = 0,
                 FX::FXint y = 0, FX::FXint w = 0, FX::FXint h = 0, FX::FXint pl = 4, FX::FXint pr = 4,
                 FX::FXint pt = 4, FX::FXint pb = 4, FX::FXint hs = 4, FX::FXint vs = 4);
+
+    /// Escape that no widget took closes the window as the window manager's close does.
+    long onKeyPress(FX::FXObject*, FX::FXSelector, void*);
 
     FX::FXHorizontalFrame* frame = nullptr;
 

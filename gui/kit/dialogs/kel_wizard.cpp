@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "gui/kit/dialogs/ui_prompter.hpp"
+#include "gui/kit/dialogs/window_closing.hpp"
 #include "kel_wizard_arrows.hpp"  // made at build time from gui/kit/pictures
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
@@ -113,7 +114,7 @@ FXIMPLEMENT(KELWizard, FXDialogBox, KELWizardMap, ARRAYNUMBER(KELWizardMap))
 
 KELWizard::KELWizard(FXWindow* owner, const FXString& title, FXuint opts, FXint x, FXint y, FXint w,
                      FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXDialogBox(owner, title, opts, x, y, w, h, pl, pr, pt, pb, hs, vs)
+    : FXDialogBox(owner, title, KelKit::WithCloseButton(opts), x, y, w, h, pl, pr, pt, pb, hs, vs)
 {
     nextIcon = new KELRleIcon(getApp(), kWizardNextArrow);
     backIcon = new KELRleIcon(getApp(), kWizardBackArrow);
@@ -365,7 +366,7 @@ FXIMPLEMENT(KELWizardDBox, FXDialogBox, KELWizardDBoxMap, ARRAYNUMBER(KELWizardD
 KELWizardDBox::KELWizardDBox(FXWindow* owner, KELVsWizard* wizard_, const FXString& title, FXIcon* nextIcon_,
                              FXIcon* backIcon_, FXuint opts, FXint x, FXint y, FXint w, FXint h, FXint pl,
                              FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXDialogBox(owner, title, opts, x, y, w, h, pl, pr, pt, pb, hs, vs),
+    : FXDialogBox(owner, title, KelKit::WithCloseButton(opts), x, y, w, h, pl, pr, pt, pb, hs, vs),
       wizard(wizard_),
       nextIcon(nextIcon_),
       backIcon(backIcon_)

@@ -1,5 +1,7 @@
 #include "gui/kit/plots/kel_canvas.hpp"
 
+#include <fxkeys.h>
+
 #include "display/display_object.hpp"
 #include "ktools/base/except.hpp"
 
@@ -149,6 +151,8 @@ long KELCanvas::onPaint(FX::FXObject*, FX::FXSelector, void*)
 long KELCanvas::onKeyPress(FX::FXObject*, FX::FXSelector, void* ptr)
 {
     const auto* event = static_cast<const FX::FXEvent*>(ptr);
+    // Escape belongs to the window the view sits in: it closes a dialog that holds a view.
+    if (event->code == KEY_Escape) return 0;
     if (controller_ != nullptr) controller_->KeyPress(event->code, event->state, this);
     return 1;
 }
