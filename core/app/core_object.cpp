@@ -204,17 +204,23 @@ CrackGrowth& KELCore::GetCrackGrowth() { return GetOrCreate(crackGrowth); }
 
 GrowthParams& KELCore::GetGrowthParams() { return GetOrCreate(growthParams); }
 
-GrowthVariables& KELCore::GetGrowthVariables() { return GetOrCreate(growthVariables); }
+const GrowthVariables& KELCore::GetGrowthVariables() const
+{
+    static const GrowthVariables kDefault;
+    return growthVariables ? *growthVariables : kDefault;
+}
 
-GrowthPlan& KELCore::GetGrowthPlan() { return GetOrCreate(growthPlan); }
+GrowthPlan& KELCore::GrowthPlanToChange() { return GetOrCreate(growthPlan); }
 
 void KELCore::ResetGrowthPlan() { growthPlan = std::make_unique<GrowthPlan>(); }
 
-KTools::List<FitFrontParams::FitData>& KELCore::GetFitDataList() { return GetOrCreate(frontFitData); }
+const KTools::List<FitFrontParams::FitData>& KELCore::GetFitDataList() const
+{
+    static const KTools::List<FitFrontParams::FitData> kNone;
+    return frontFitData ? *frontFitData : kNone;
+}
 
 void KELCore::ResetFitDataList() { frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>(); }
-
-FitFrontParams& KELCore::GetFitFrontParams() { return GetOrCreate(fitFrontParams); }
 
 void KELCore::ResetFitFrontParams() { fitFrontParams = std::make_unique<FitFrontParams>(); }
 
@@ -226,9 +232,9 @@ void KELCore::ClearLastStepResults()
         for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
 }
 
-SifCompParams& KELCore::GetSifCompParams()
+const SifCompParams KELCore::GetSifCompParams() const
 {
-    SifCompParams& params = GetOrCreate(sifCompParams);
+    SifCompParams params = sifCompParams ? *sifCompParams : SifCompParams();
     // Contact and pressure terms need the mid-side displacement correction; the analysis
     // metadata, when there is one, knows better whether the mid-side nodes sit at quarter points.
     if (params.do_crack_face_contact || params.do_press_terms) params.do_midside_dc = true;
@@ -242,12 +248,12 @@ TemplateParams& KELCore::GetTemplateParams() { return GetOrCreate(templateParams
 
 LoadStepMap& KELCore::GetLoadStepMap()
 {
-    if (!loadStepMap) return RebuildLoadStepMap();
+    if (!loadStepMap) RebuildLoadStepMap();
     loadStepMap->NumSteps();  // brings the consecutive step count up to date
     return *loadStepMap;
 }
 
-LoadStepMap& KELCore::RebuildLoadStepMap()
+const LoadStepMap& KELCore::RebuildLoadStepMap()
 {
     loadStepMap = model ? BuildLoadStepMap(*model, results.get()) : std::make_unique<LoadStepMap>();
     loadStepMap->NumSteps();  // brings the consecutive step count up to date

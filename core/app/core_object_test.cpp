@@ -14,6 +14,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "fracture/fretting/fret_contact_data.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -137,8 +138,9 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     EXPECT_TRUE(core.StaticMeta()->rsltFile.IsEmpty());
 }
 
-// Each get makes a default object on first use and hands back that same object afterwards.
-TEST(CoreObject, AGetMakesTheDefaultObjectOnceAndKeepsIt)
+// Each writable get makes a default object on first use and hands back that same object
+// afterwards.
+TEST(CoreObject, AWritableGetMakesTheDefaultObjectOnceAndKeepsIt)
 {
     KELCore core;
     struct Case {
@@ -148,10 +150,6 @@ TEST(CoreObject, AGetMakesTheDefaultObjectOnceAndKeepsIt)
     const std::vector<Case> cases = {
         {"growth history", [&] { return static_cast<const void*>(&core.GetCrackGrowth()); }},
         {"growth parameters", [&] { return static_cast<const void*>(&core.GetGrowthParams()); }},
-        {"growth variables", [&] { return static_cast<const void*>(&core.GetGrowthVariables()); }},
-        {"growth plan", [&] { return static_cast<const void*>(&core.GetGrowthPlan()); }},
-        {"front fit data", [&] { return static_cast<const void*>(&core.GetFitDataList()); }},
-        {"SIF computation parameters", [&] { return static_cast<const void*>(&core.GetSifCompParams()); }},
         {"template parameters", [&] { return static_cast<const void*>(&core.GetTemplateParams()); }},
         {"load-step map", [&] { return static_cast<const void*>(&core.GetLoadStepMap()); }},
     };
@@ -161,23 +159,58 @@ TEST(CoreObject, AGetMakesTheDefaultObjectOnceAndKeepsIt)
         EXPECT_EQ(c.get(), first) << c.member;
     }
     EXPECT_EQ(core.CrackHistory()->steps.Count(), 0);
-    EXPECT_EQ(core.StoredFitData()->Count(), 0);
-    EXPECT_FALSE(*core.StoredSifParams() != SifCompParams());
-    const GrowthPlan plan;
-    EXPECT_EQ(core.StoredGrowthPlan()->checkFlags, plan.checkFlags);
-    EXPECT_EQ(core.StoredGrowthPlan()->stepType, plan.stepType);
     const TemplateParams templates;
     EXPECT_EQ(core.StoredTemplates()->temp_type, templates.temp_type);
     EXPECT_EQ(core.StoredTemplates()->num_rings, templates.num_rings);
     EXPECT_EQ(core.StepMap()->NumLoadSteps(), 0);  // no model to build it from
+}
 
-    // The replacements give new default objects.
+// A read makes nothing: without a kept record it hands back a default one and the core still
+// keeps none; with one it hands back what is kept.
+TEST(CoreObject, AReadMakesNothingAndHandsBackTheKeptRecordOrADefault)
+{
+    KELCore core;
+    const GrowthVariables defaults;
+    EXPECT_EQ(core.GetGrowthVariables().dist_step, defaults.dist_step);
+    EXPECT_EQ(core.StoredGrowthVariables(), nullptr);
+    EXPECT_EQ(core.GetFitDataList().Count(), 0);
+    EXPECT_EQ(core.StoredFitData(), nullptr);
+    EXPECT_FALSE(core.GetSifCompParams().do_initial_strain);
+    EXPECT_EQ(core.StoredSifParams(), nullptr);
+    EXPECT_EQ(core.GetFrettingState().contact_pairs.Count(), 0);
+    EXPECT_EQ(core.FrettingState(), nullptr);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateSifParams, 0);
+
+    KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
+    KelTest::GrowthOf(core).growthVariables->dist_step = 0.125;
+    EXPECT_EQ(&core.GetGrowthVariables(), core.StoredGrowthVariables());
+    EXPECT_EQ(core.GetGrowthVariables().dist_step, 0.125);
+    KelTest::GrowthOf(core).frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>();
+    KelTest::GrowthOf(core).frontFitData->Append(FitFrontParams::FitData());
+    EXPECT_EQ(&core.GetFitDataList(), core.StoredFitData());
+    SifCompParams stored;
+    stored.sif_method = SifCompParams::VCCT;
+    core.SetSifCompParams(stored);
+    EXPECT_EQ(core.GetSifCompParams().sif_method, SifCompParams::VCCT);
+}
+
+// The replacements give new default objects.
+TEST(CoreObject, TheResetsGiveNewDefaultObjects)
+{
+    KELCore core;
+    KelTest::GrowthOf(core).growthPlan = std::make_unique<GrowthPlan>();
     KelTest::GrowthOf(core).growthPlan->numSteps = 9;
+    KelTest::GrowthOf(core).frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>();
     KelTest::GrowthOf(core).frontFitData->Append(FitFrontParams::FitData());
     core.ResetGrowthPlan();
     core.ResetFitDataList();
-    EXPECT_EQ(core.GetGrowthPlan().numSteps, plan.numSteps);
-    EXPECT_EQ(core.GetFitDataList().Count(), 0);
+    const GrowthPlan plan;
+    ASSERT_NE(core.StoredGrowthPlan(), nullptr);
+    EXPECT_EQ(core.StoredGrowthPlan()->numSteps, plan.numSteps);
+    EXPECT_EQ(core.StoredGrowthPlan()->checkFlags, plan.checkFlags);
+    EXPECT_EQ(core.StoredGrowthPlan()->stepType, plan.stepType);
+    ASSERT_NE(core.StoredFitData(), nullptr);
+    EXPECT_EQ(core.StoredFitData()->Count(), 0);
 }
 
 // The load-step map comes from the current model: one entry per load step after the base step.
@@ -202,7 +235,8 @@ TEST(CoreObject, TheLoadStepMapIsBuiltFromTheModelAndRebuiltOnRequest)
     EXPECT_EQ(core.CrackHistory()->loadStepMaps[0].second.NumLoadSteps(), 4);
 }
 
-// The SIF computation parameters follow the model on every read.
+// The SIF computation parameters in force follow the model on every read; the stored ones stay
+// as they were stored.
 TEST(CoreObject, TheSifParametersFollowTheQuarterPointMarkAndTheInitialStrainFiles)
 {
     struct Case {
@@ -245,6 +279,8 @@ TEST(CoreObject, TheSifParametersFollowTheQuarterPointMarkAndTheInitialStrainFil
         const SifCompParams& params = core.GetSifCompParams();
         EXPECT_EQ(params.do_midside_dc, c.wantMidside) << c.meta << c.notQuarterPoint;
         EXPECT_EQ(params.do_initial_strain, c.wantInitialStrain) << (c.coordFile ? c.coordFile : "-");
+        EXPECT_EQ(core.StoredSifParams()->do_midside_dc, c.storedMidside) << "a read changes nothing";
+        EXPECT_FALSE(core.StoredSifParams()->do_initial_strain) << "a read changes nothing";
     }
 }
 
@@ -661,9 +697,8 @@ TEST(CoreObject, ClearingTheLastStepResultsLeavesEarlierStepsAndGeometry)
             EXPECT_EQ(last.fronts[f].points[p].Ks.Count(), 0);
             EXPECT_EQ(last.fronts[f].points[p].Coord.x, static_cast<double>(f));
         }
-    // The fitting parameters are made once and replaced by defaults on request.
-    FitFrontParams* made = &core.GetFitFrontParams();
-    EXPECT_EQ(&core.GetFitFrontParams(), made);
+    // The fitting parameters are replaced by defaults on request.
+    EXPECT_EQ(core.FrontFitParams(), nullptr);
     core.ResetFitFrontParams();
     EXPECT_NE(core.FrontFitParams(), nullptr);
 }

@@ -448,6 +448,11 @@ public:
     /// per integrated growth step, in step order. What the integrator throws
     /// (StepIntegrator::MissingData among it) passes.
     KTools::List<IntegrationData> IntegrateWorkingCopy(CrackGrowth& work, GrowthParams& growth) const;
+    /// The life integration (IntegrateWorkingCopy) of a copy of the growth history with the
+    /// core's growth parameters; the core keeps the history and the growth parameters made for it
+    /// when it had none, and growth parameters without a load-step map keep a copy of the
+    /// history's map of crack step 0. What the integrator throws passes.
+    KTools::List<IntegrationData> IntegrateHistoryCopy();
     /// The blocks of GetGrowthDataTable along the SIF path, first column "Length"; under
     /// REVERSE the length is measured from the path's last entry. A path of fewer than two
     /// entries raises ExceptionBase 192.
@@ -746,38 +751,39 @@ public:
     /// The K-derivative data file (WriteKDerivFile).
     virtual void WriteKDerivData(const KTools::String& fileName);
 
-    // Member access. A get creates the member with its defaults when it is null, keeps it and
-    // hands back the same object on every later call; a set keeps a copy of its argument in
-    // place of the previous value.
+    // Member access. A read (a const get) changes nothing: it hands back the record the core
+    // keeps, or a default one when it keeps none, and makes none. The writable gets below still
+    // make their record with its defaults when it is null and hand back the same object on every
+    // later call; a set keeps a copy of its argument in place of the previous value.
 
     CrackGrowth& GetCrackGrowth();
     GrowthParams& GetGrowthParams();
-    GrowthVariables& GetGrowthVariables();
-    GrowthPlan& GetGrowthPlan();
+    /// The growth variables the core keeps, or default ones.
+    const GrowthVariables& GetGrowthVariables() const;
     /// Replaces the growth plan by a default one.
     void ResetGrowthPlan();
-    KTools::List<FitFrontParams::FitData>& GetFitDataList();
+    /// The front fit data the core keeps, or an empty list.
+    const KTools::List<FitFrontParams::FitData>& GetFitDataList() const;
     /// Replaces the front fit data by an empty list.
     void ResetFitDataList();
-    /// The front-fitting parameters, made with their defaults on first use.
-    FitFrontParams& GetFitFrontParams();
     /// Replaces the front-fitting parameters by default ones.
     void ResetFitFrontParams();
     /// Drops the fracture results of every point of every front of the last crack step (a
     /// history without steps, or whose last step has no fronts, is left alone). A failed growth
     /// step calls it so that the next attempt computes the SIFs again.
     void ClearLastStepResults();
-    /// The SIF computation parameters, brought in line with the model on every call: the
-    /// mid-side displacement correlation follows the analysis metadata's not-quarter-point mark
-    /// when there is metadata, and the initial strain is switched on when the ANSYS
-    /// initial-strain record names both its files.
-    SifCompParams& GetSifCompParams();
+    /// The SIF computation parameters in force: a copy of the stored ones (default ones when
+    /// none are stored) brought in line with the model: the mid-side displacement correlation is
+    /// on for contact or pressure terms and follows the analysis metadata's not-quarter-point
+    /// mark when there is metadata, and the initial strain is on when the ANSYS initial-strain
+    /// record names both its files. The stored record stays as it was.
+    const SifCompParams GetSifCompParams() const;
     TemplateParams& GetTemplateParams();
     /// The load-step map, built from the current model and results when there is none (an
     /// empty map without a model).
     LoadStepMap& GetLoadStepMap();
-    /// Builds the load-step map anew.
-    LoadStepMap& RebuildLoadStepMap();
+    /// Builds the load-step map anew from the current model and results and hands it back.
+    const LoadStepMap& RebuildLoadStepMap();
     /// Builds the load-step map anew and gives the growth history (made when missing) a copy
     /// as the map in force from crack step 0.
     void RebuildGrowthLoadStepMap();
@@ -1058,8 +1064,8 @@ public:
     bool LocateInputFile(KTools::String& path) const;
 
     // ----- Fretting commands (fretting_commands.cpp) -----
-    /// The fretting state, made empty on first use.
-    Fretting::FretModelData& GetFrettingState();
+    /// The fretting state the core keeps, or an empty one.
+    const Fretting::FretModelData& GetFrettingState() const;
     /// The fretting state becomes `state`, taken over; a null one leaves the core without one.
     void SetFrettingState(std::unique_ptr<Fretting::FretModelData> state);
 
@@ -1365,6 +1371,10 @@ public:
 
 private:
     friend struct RecordArgsAccess;
+    /// The growth plan and the fretting state for the core's own commands to change, each made
+    /// with its defaults when the core has none.
+    GrowthPlan& GrowthPlanToChange();
+    Fretting::FretModelData& FrettingStateToChange();
     /// Enters the 30 configuration variables into the table (a present name is replaced).
     void RegisterConfigVariables();
     /// The session-record argument groups: each appends the arguments of one parameter record to

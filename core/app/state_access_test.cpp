@@ -397,4 +397,93 @@ TEST(StateAccess, EveryAccessorOfTheHoldersIsChecked)
     EXPECT_EQ(declared, checked.size()) << "the holder headers do not read as expected";
 }
 
+// Every getter of the core object itself, with whether its return type hands out a write. Each
+// is called on a writable core, so that a get that still makes its record shows its writable
+// reference.
+#define KEL_CORE_GETTER(name, ...)                                                               \
+    {                                                                                              \
+        #name, kHandsOutWrite<decltype(std::declval<KCore::KELCore&>().name(__VA_ARGS__))>        \
+    }
+const std::pair<const char*, bool> kCoreGetters[] = {
+    KEL_CORE_GETTER(DisplayUnits),
+    KEL_CORE_GETTER(FemUnits),
+    KEL_CORE_GETTER(MeshingParameters),
+    KEL_CORE_GETTER(WorkingDirectory),
+    KEL_CORE_GETTER(GetCrackGrowth),
+    KEL_CORE_GETTER(GetGrowthParams),
+    KEL_CORE_GETTER(GetGrowthVariables),
+    KEL_CORE_GETTER(GetFitDataList),
+    KEL_CORE_GETTER(GetSifCompParams),
+    KEL_CORE_GETTER(GetTemplateParams),
+    KEL_CORE_GETTER(GetLoadStepMap),
+    KEL_CORE_GETTER(RebuildLoadStepMap),
+    KEL_CORE_GETTER(BuildNumber),
+    KEL_CORE_GETTER(BuildDate),
+    KEL_CORE_GETTER(IsRecording),
+    KEL_CORE_GETTER(SessionLogName),
+    KEL_CORE_GETTER(ModelName),
+    KEL_CORE_GETTER(ModelState),
+    KEL_CORE_GETTER(StringAttributes),
+    KEL_CORE_GETTER(ModelType),
+    KEL_CORE_GETTER(CurrentStepNumber),
+    KEL_CORE_GETTER(OrigModelName),
+    KEL_CORE_GETTER(NextFreeLoadSet),
+    KEL_CORE_GETTER(GetFrettingState),
+    KEL_CORE_GETTER(GetRetainedNodeIds),
+    KEL_CORE_GETTER(HasCrackFaceContact),
+    KEL_CORE_GETTER(HasCrackFaceTraction),
+    KEL_CORE_GETTER(HasElasticPlasticJData),
+    KEL_CORE_GETTER(HasTemperatures),
+    KEL_CORE_GETTER(GetGeomRecon),
+};
+#undef KEL_CORE_GETTER
+
+// The core's getters still handing out their record for change (and making it on first use),
+// each with why; the table above must find exactly these writable.
+const std::set<std::string> kCoreStillWritable = {
+    // The GUI's result windows, the model display and the scripting module hold the history
+    // itself and follow its changes; the growth commands and wizards fill it.
+    "GetCrackGrowth",
+    // The growth wizards and the life dialogs edit the record in place.
+    "GetGrowthParams",
+    // The GUI's flaw and growth commands take the template record in place.
+    "GetTemplateParams",
+    // The growth pages edit the map in place.
+    "GetLoadStepMap",
+    // A cache of the uncracked model's surface that the display and the surface trees build on.
+    "GetGeomRecon",
+};
+
+TEST(StateAccess, NoGetterOfTheCoreHandsOutAWayToChangeTheState)
+{
+    for (const auto& [name, writes] : kCoreGetters) {
+        if (kCoreStillWritable.count(name))
+            EXPECT_TRUE(writes) << name << " is read-only now: strike it from kCoreStillWritable";
+        else
+            EXPECT_FALSE(writes) << name << " hands out a non-const pointer or reference to the core's state";
+    }
+}
+
+TEST(StateAccess, EveryGetterOfTheCoreIsChecked)
+{
+    // The member functions without parameters the core's header declares that answer a value
+    // and read (const) or are named as gets, the operations aside: a new getter must join the table above.
+    std::set<std::string> checked;
+    for (const auto& entry : kCoreGetters) checked.insert(entry.first);
+    const std::regex getter(
+        R"(^\s+(?!\s|virtual\b|static\b|friend\b|using\b|void\b)[^/(=;{}]*[\w>*&]\s+([A-Z]\w*)\(\)\s*(const\b)?)");
+    std::istringstream text(WithoutComments(ReadText(fs::path(KEL_SOURCE_DIR) / "core/app/kel_core.hpp")));
+    std::string line;
+    std::smatch m;
+    std::size_t found = 0;
+    while (std::getline(text, line)) {
+        if (!std::regex_search(line, m, getter)) continue;
+        if (!m[2].matched && m[1].str().rfind("Get", 0) != 0) continue;
+        ++found;
+        EXPECT_TRUE(checked.count(m[1].str())) << "kel_core.hpp: " << m[1].str() << " is not in the table";
+    }
+    // The table's one entry the scan cannot tell from an operation: it rebuilds, then reads.
+    EXPECT_EQ(found + 1, checked.size()) << "kel_core.hpp does not read as expected";
+}
+
 }  // namespace

@@ -66,7 +66,7 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
         ASSERT_TRUE(core->CurrentResults());
         // The displacement correlation reads K from the opening behind the front alone, so the
         // face load needs no term of its own.
-        SifCompParams& sif = core->GetSifCompParams();
+        SifCompParams sif = core->GetSifCompParams();
         sif.sif_method = SifCompParams::DISP_CORR;
         core->RunSifComputation(*KelTest::ModelsOf(*core).model, *KelTest::ModelsOf(*core).results, sif, false);
         ASSERT_TRUE(core->CrackHistory());

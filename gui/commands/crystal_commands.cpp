@@ -85,10 +85,11 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     CrackGrowth& growth = core.GetCrackGrowth();
     if (!computed) return;
     const KELView::Camera camera = FirstCrackCamera(app);
-    SifCompParams& options = core.GetSifCompParams();
+    const SifCompParams options = core.GetSifCompParams();
     OpenResultWindow(app, KelCmd::ResolvedSifTitle(base, options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
-        auto* dialog = new Dialog(frame, window, camera, &growth, &options, &core.FemUnits(), &core.DisplayUnits(),
-                                  app.UpdateCrackFrames(), app.modelDisplay.get(), core.CurrentModel(), &core);
+        auto* dialog = new Dialog(frame, window, camera, &growth, core.StoredSifParams(), &core.FemUnits(),
+                                  &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
+                                  core.CurrentModel(), &core);
         // "View Orientations": the crystal at a point of the chosen front, in material 1's
         // orientation (a material without one gives a zero matrix).
         KCore::KELCore* owner = &core;
@@ -113,7 +114,7 @@ void ResolvedOnPath(KelvaneObject& app, KelCmd::SifStart start)
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate(" Resolved stress intensity factors"),
                      [&](FXComposite* frame, FXTopWindow* window) {
-                         new Dialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(),
+                         new Dialog(frame, window, camera, growth, core.StoredSifParams(), &core.FemUnits(),
                                     &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
                                     core.CurrentModel(), &core);
                      });

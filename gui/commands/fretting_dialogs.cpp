@@ -60,7 +60,7 @@ std::unique_ptr<Fretting::FretModelData> CopyFrettingState(const Fretting::FretM
     return copy;
 }
 
-Fretting::FretModelData& CoreFrettingState(KCore::KELCore& core) { return core.GetFrettingState(); }
+const Fretting::FretModelData& CoreFrettingState(const KCore::KELCore& core) { return core.GetFrettingState(); }
 
 void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& state)
 {

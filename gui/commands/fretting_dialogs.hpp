@@ -41,7 +41,7 @@ namespace KelCmd {
 /// model of a class other than the base and its five models raises std::logic_error.
 std::unique_ptr<Fretting::FretModelData> CopyFrettingState(const Fretting::FretModelData& state);
 /// The core's fretting record, made empty first when the core has none.
-Fretting::FretModelData& CoreFrettingState(KCore::KELCore& core);
+const Fretting::FretModelData& CoreFrettingState(const KCore::KELCore& core);
 /// The core's record replaced by a copy of `state`.
 void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& state);
 

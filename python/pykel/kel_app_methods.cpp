@@ -118,10 +118,7 @@ PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
     KCore::KELCore& core = *App(self)->core;
     List<IntegrationData> records;
     try {
-        CrackGrowth work(core.GetCrackGrowth());
-        GrowthParams& growth = core.GetGrowthParams();
-        if (growth.load_step_map == nullptr) growth.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));
-        records = core.IntegrateWorkingCopy(work, growth);
+        records = core.IntegrateHistoryCopy();
     } catch (const StepIntegrator::MissingData&) {
         SetRuntimeError("Cycles: a growth step lacks the front data the integration needs");
         return nullptr;

@@ -71,6 +71,14 @@ KTools::List<IntegrationData> KELCore::IntegrateWorkingCopy(CrackGrowth& work, G
     return records;
 }
 
+KTools::List<IntegrationData> KELCore::IntegrateHistoryCopy()
+{
+    CrackGrowth work(GetCrackGrowth());
+    GrowthParams& growth = GetGrowthParams();
+    if (growth.load_step_map == nullptr) growth.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));
+    return IntegrateWorkingCopy(work, growth);
+}
+
 std::unique_ptr<FileOutputTable> KELCore::GetFatigueDataTable(int step, int front, int point, unsigned flags,
                                                               const GrowthParams& growth, const SifPathParams& pathParams,
                                                               const CrackGrowth& history, Units modelUnits,

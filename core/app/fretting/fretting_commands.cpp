@@ -184,7 +184,7 @@ void KELCore::FretModelImport(int modelType, const String& fileName, const List<
     origModelName = fileName;
     origModelType = modelType;
 
-    Fretting::FretModelData& fret = GetFrettingState();
+    Fretting::FretModelData& fret = FrettingStateToChange();
     fret.model_file = fileName;
     fret.contact_pairs = contactPair;
 
@@ -340,17 +340,23 @@ void KELCore::FretNucleationDataImport(const String& rawDataFile, int functionTy
         std::ifstream in;
         OpenInputFile(in, rawDataFile);
     }
-    Fretting::FretRawData& raw = GetFrettingState().raw_data;
+    Fretting::FretRawData& raw = FrettingStateToChange().raw_data;
     raw.Read(rawDataFile);
     raw.function_type = functionType;
     raw.function_id = functionId;
     raw.Fit();
 }
 
-Fretting::FretModelData& KELCore::GetFrettingState()
+Fretting::FretModelData& KELCore::FrettingStateToChange()
 {
     if (!frettingState) frettingState = std::make_shared<Fretting::FretModelData>();
     return *frettingState;
+}
+
+const Fretting::FretModelData& KELCore::GetFrettingState() const
+{
+    static const Fretting::FretModelData kNone;
+    return frettingState ? *frettingState : kNone;
 }
 
 void KELCore::SetFrettingState(std::unique_ptr<Fretting::FretModelData> state) { frettingState = std::move(state); }

@@ -232,7 +232,7 @@ void KELCore::GrowCrack(const SifCompParams& sif, const GrowthVariables& variabl
     modelState |= kStateGrowthParams;
     RunSifComputation(*model, *results, *sifCompParams, false);
 
-    GrowthPlan& plan = GetGrowthPlan();
+    GrowthPlan& plan = GrowthPlanToChange();
     plan.stepType = GrowthPlan::SCONST;
     const int extension = growthParams ? growthParams->extension_type : GrowthParams::ExtensionType::DIST;
     plan.constStepSize = extension == GrowthParams::ExtensionType::CYCLES ? growthVariables->cycles_step
@@ -388,7 +388,7 @@ void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& va
     modelState |= kStateGrowthParams;
     RunSifComputation(*model, *results, *sifCompParams, false);
 
-    GrowthPlan& plan = GetGrowthPlan();
+    GrowthPlan& plan = GrowthPlanToChange();
     const int extension = growthParams ? growthParams->extension_type : GrowthParams::ExtensionType::DIST;
     const double* step = extension == GrowthParams::ExtensionType::DIST     ? &growthVariables->dist_step
                          : extension == GrowthParams::ExtensionType::CYCLES ? &growthVariables->cycles_step

@@ -171,7 +171,7 @@ void KELCore::MeshPlacedFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* sta
 
 void KELCore::UpdateGrowthDefaults()
 {
-    GetGrowthPlan();
+    GrowthPlanToChange();
     defaultStepSize = ScaledMaxTemplateRadius(5.0);
 }
 

@@ -224,8 +224,6 @@ GrowthWizardInputs LoadGrowthWizardInputs(KELCore& core)
     inputs.mesh = core.MeshingParameters();
     inputs.units = static_cast<int>(core.FemUnits().code);
     core.GetFrontNodeLists(inputs.closed);
-    core.GetFitFrontParams();
-    core.GetFitDataList();
     return inputs;
 }
 

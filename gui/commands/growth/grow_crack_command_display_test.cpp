@@ -546,7 +546,8 @@ TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButN
     tuned.extrapolateStart = 7.0;
     tuned.mvPolyRange = 9;
     tuned.isPartialFit = true;
-    core.GetFitDataList() = KTools::List<FitFrontParams::FitData>{tuned, tuned};
+    KelTest::GrowthOf(core).frontFitData =
+        std::make_unique<KTools::List<FitFrontParams::FitData>>(KTools::List<FitFrontParams::FitData>{tuned, tuned});
     KelTest::GrowthOf(core).growthVariables->front_mult = {0.25};
     KelTest::LogCapture log;
     WizardPrompter prompter;

@@ -157,7 +157,9 @@ TEST_F(AdvancedResultWindowsTest, CodDistanceComesFromTemplatesThenGrowthStep)
             KelTest::FlawsOf(core).templateParams->radius_type = static_cast<TemplateParams::RadiusType>(c.radiusType);
             KelTest::FlawsOf(core).templateParams->radii = KTools::List<double>{0.3, 0.6};
         }
-        core.GetGrowthVariables().dist_step = 0.5;
+        if (!KelTest::GrowthOf(core).growthVariables)
+            KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
+        KelTest::GrowthOf(core).growthVariables->dist_step = 0.5;
         core.SetState(KCore::KELCore::kStateMeshLoaded | (c.growthParams ? KCore::KELCore::kStateGrowthParams : 0));
         KelTest::ScriptedPrompter prompter;
         CmdWriteCODData command(appObject);
@@ -413,7 +415,7 @@ TEST_F(AdvancedResultWindowsTest, InitialFieldFilesAreKeptAndShownAgain)
     const FieldValues second{4, "/m/other.inp", "/m/other.fil", 1, -1, 2.5};
     for (const bool strain : {false, true}) {
         SCOPED_TRACE(strain ? "strain" : "stress");
-        core.GetSifCompParams() = SifCompParams();
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
         core.SetState(KCore::KELCore::kStateMeshLoaded);
         std::unique_ptr<Kui::KuiCommand> command;
         if (strain) command = std::make_unique<CmdInitStrainFile>(appObject);
@@ -520,7 +522,8 @@ std::string ErrorText(int code, const char* detail = "")
 // ends; the SIF options never change.
 TEST_F(AdvancedResultWindowsTest, CftStressFileWizardStartsFromTheInitialStressGroup)
 {
-    SifCompParams& options = core.GetSifCompParams();
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    SifCompParams& options = *KelTest::AnalysisOf(core).sifCompParams;
     options.init_stress = true;
     options.initial_model_type = 4;
     options.initial_mesh_file = "/m/a.inp";
@@ -540,7 +543,8 @@ TEST_F(AdvancedResultWindowsTest, CftStressFileWizardStartsFromTheInitialStressG
     EXPECT_EQ(titles, std::deque<std::string>{"CFT stress file"});
     ExpectSame(shown, {4, "/m/a.inp", "/m/a.fil", 2, 5, 1.5});
     EXPECT_TRUE(stressVariant);
-    EXPECT_FALSE(core.GetSifCompParams() != before);
+    ASSERT_NE(core.StoredSifParams(), nullptr);
+    EXPECT_FALSE(*core.StoredSifParams() != before);
 }
 
 // A code without a reader, a reader that fails and a reader that throws each end in the error

@@ -54,7 +54,11 @@ KsDialog* NewSifDialog(KelvaneObject& app, FXComposite* frame, FXTopWindow* wind
                        CrackGrowth* growth, DisplayObject* display)
 {
     KCore::KELCore& core = *app.core;
-    return new KsDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(), &core.DisplayUnits(),
+    // The SIF window shows the results with the parameters in force: the stored ones are brought
+    // in line with the model (as the database then records them) before the window reads them.
+    if ((core.ModelState() & KCore::KELCore::kStateSifParams) != 0 && core.StoredSifParams() != nullptr)
+        core.SetSifCompParams(core.GetSifCompParams());
+    return new KsDialog(frame, window, camera, growth, core.StoredSifParams(), &core.FemUnits(), &core.DisplayUnits(),
                         app.UpdateCrackFrames(), display, &core);
 }
 
@@ -121,7 +125,7 @@ void CmdSIFWizard::ShowNewestSifs(KelvaneObject& app)
         InformationBox(app, "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined.");
         return;
     }
-    SifCompParams& options = core.GetSifCompParams();
+    const SifCompParams options = core.GetSifCompParams();
     const KELView::Camera camera = MainViewCamera(app);
     OpenResultWindow(app, SifWindowTitle(options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
         NewSifDialog(app, frame, window, camera, &growth, app.modelDisplay.get());
@@ -136,7 +140,7 @@ Kui::KuiStateToken* CmdSIFAll::Execute()
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Stress Intensity Factors"), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsAllDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(), &core.DisplayUnits(),
+        new KsAllDialog(frame, window, camera, growth, core.StoredSifParams(), &core.FemUnits(), &core.DisplayUnits(),
                         app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
     return nullptr;
@@ -150,7 +154,7 @@ Kui::KuiStateToken* CmdSIFPath::Execute()
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Stress intensity factors"), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsPathDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(),
+        new KsPathDialog(frame, window, camera, growth, core.StoredSifParams(), &core.FemUnits(),
                          &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
     return nullptr;

@@ -71,7 +71,7 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(core.sifs.empty());
     EXPECT_EQ(allDialog->inputs.growth, core.CrackHistory());
-    EXPECT_EQ(allDialog->inputs.sifOptions, &core.GetSifCompParams());
+    EXPECT_EQ(allDialog->inputs.sifOptions, core.StoredSifParams());
     EXPECT_EQ(allDialog->inputs.femUnits, &core.FemUnits());
     EXPECT_EQ(allDialog->inputs.displayUnits, &core.DisplayUnits());
     EXPECT_EQ(allDialog->inputs.core, &core);

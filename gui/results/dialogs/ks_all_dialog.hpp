@@ -32,7 +32,7 @@ public:
     /// crack step, the smallest load-step count over the crack steps, "sum" when that is two or
     /// more, else the first load step.
     KsAllDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
+                const SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
                 FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~KsAllDialog() override;
 

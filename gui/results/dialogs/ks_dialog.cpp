@@ -126,7 +126,7 @@ enum Tag : int { kCrackStepTag = 0, kFrontTag = 1, kLoadStepTag = 2, kSubStepTag
 }  // namespace
 
 KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                   SifCompParams* sifOptions, const Units* fem, const Units* display,
+                   const SifCompParams* sifOptions, const Units* fem, const Units* display,
                    FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model, KCore::KELCore* core)
     : PlotLoadSubFrontStepDialog(parent, growth),
       inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}

@@ -34,7 +34,7 @@ struct ResultDialogInputs {
     FX::FXTopWindow* window = nullptr;   ///< the result window holding the dialog
     KELView::Camera camera;              ///< of the dialog's 3-D view
     CrackGrowth* growth = nullptr;       ///< the core's crack-growth record
-    SifCompParams* sifOptions = nullptr; ///< the core's SIF options; null for the J dialog
+    const SifCompParams* sifOptions = nullptr; ///< the core's SIF options; null for the J dialog
     const Units* femUnits = nullptr;
     const Units* displayUnits = nullptr;
     FlawGeometry::LocalSegmentOrientList* frontFrames = nullptr;  ///< may be null (no flaw)
@@ -122,7 +122,7 @@ public:
     /// display, the plot menus (closing `window`), the pages and the choosers; the choices settle
     /// when the window is created.
     KsDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-             SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
+             const SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
              FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~KsDialog() override;
 

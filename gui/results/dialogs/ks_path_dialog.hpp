@@ -27,7 +27,7 @@ public:
     static constexpr unsigned kMenuMask = kPathResultMenus;
 
     KsPathDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                 SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
+                 const SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
                  FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~KsPathDialog() override;
 

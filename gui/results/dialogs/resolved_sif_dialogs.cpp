@@ -384,7 +384,7 @@ void KsResolvedFrontDialog::FillWriteOptions(ResultFileOptions& options, int fla
 namespace {
 
 ResolvedDialogInputs Inputs(FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                            SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
+                            const SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
                             FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                             KTools::FemModel* model, KCore::KELCore* core)
 {
@@ -405,7 +405,7 @@ FXIMPLEMENT(KsResolvedSlipSysDialog, KsResolvedFrontDialog, KsResolvedSlipSysDia
 
 KsResolvedSlipSysDialog::KsResolvedSlipSysDialog(FXComposite* parent, FXTopWindow* window,
                                                  const KELView::Camera& camera, CrackGrowth* growth,
-                                                 SifCompParams* sifOptions, const Units* femUnits,
+                                                 const SifCompParams* sifOptions, const Units* femUnits,
                                                  const Units* displayUnits,
                                                  FlawGeometry::LocalSegmentOrientList* frontFrames,
                                                  DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
@@ -484,7 +484,7 @@ FXIMPLEMENT(KsResolvedMaxDirDialog, KsResolvedFrontDialog, KsResolvedMaxDirDialo
 
 KsResolvedMaxDirDialog::KsResolvedMaxDirDialog(FXComposite* parent, FXTopWindow* window,
                                                const KELView::Camera& camera, CrackGrowth* growth,
-                                               SifCompParams* sifOptions, const Units* femUnits,
+                                               const SifCompParams* sifOptions, const Units* femUnits,
                                                const Units* displayUnits,
                                                FlawGeometry::LocalSegmentOrientList* frontFrames,
                                                DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
@@ -625,7 +625,7 @@ const char* const kPathAxis = "${\\rm distance \\ along \\ path}";
 FXIMPLEMENT(KsResolvedPathDialog, KsResolvedPathBase, nullptr, 0)
 
 KsResolvedPathDialog::KsResolvedPathDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
-                                           CrackGrowth* growth, SifCompParams* sifOptions, const Units* femUnits,
+                                           CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
                                            const Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
                                            DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
     : KsResolvedPathBase(parent, Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames,
@@ -697,7 +697,7 @@ FXIMPLEMENT(KsResolvedPathMaxDirDialog, KsResolvedPathBase, nullptr, 0)
 
 KsResolvedPathMaxDirDialog::KsResolvedPathMaxDirDialog(FXComposite* parent, FXTopWindow* window,
                                                        const KELView::Camera& camera, CrackGrowth* growth,
-                                                       SifCompParams* sifOptions, const Units* femUnits,
+                                                       const SifCompParams* sifOptions, const Units* femUnits,
                                                        const Units* displayUnits,
                                                        FlawGeometry::LocalSegmentOrientList* frontFrames,
                                                        DisplayObject* display, KTools::FemModel* model,
