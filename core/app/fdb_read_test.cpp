@@ -633,40 +633,47 @@ int OpenInAnotherProcess(const String& fdb, const String& mesh, std::string& mes
 
 // A session holds its database's lock from the open: a second program on the same case (another
 // session, or a batch run of the job, which locks the same files) is refused naming the first,
-// until the first closes the case or saves it.
+// until the first closes the case or opens another. A save moves the lock to the saved case: the
+// case saved to is refused from the save on, the case saved from is free, and a save in place
+// keeps the case locked.
 TEST(OpenFdbModel, ASecondProgramOnTheCaseIsRefusedNamingTheFirstUntilItClosesOrSaves)
 {
     Fixture f;
     const String mesh = Fixture::File("m.inp", kBrick);
     const String fdb = Fixture::File("case.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    const String saved = Fixture::File("saved.fdb", "");
+    const String savedMesh = Fixture::File("saved.inp", "");
     const std::string holder = "process " + std::to_string(::getpid()) + " on host ";
     struct Step {
         const char* name;
         std::function<void(KELCore&)> first;  // what the first program does before the second tries
+        String fdb;                           // the case the second program opens
+        String mesh;
         int code;                             // the second program's answer
     };
+    const auto save = [&](KELCore& c) { c.SaveFdbModel(saved, savedMesh, "", "", KCore::kModelAbaqus, {}); };
     const Step steps[] = {
-        {"the first has the case open", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
-        {"the first closed it", [](KELCore& c) { c.CloseModel(); }, 0},
-        {"the first opened it again", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
+        {"the first has the case open", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, fdb, mesh, 101},
+        {"the first closed it", [](KELCore& c) { c.CloseModel(); }, fdb, mesh, 0},
+        {"the first opened it again", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, fdb, mesh, 101},
         {"the first opened another model", [&](KELCore& c) {
              c.OpenFdbModel(Fixture::File("other.fdb", Header() + Meta("ABAQUS", "m.inp")), "", {}, mesh, "", "");
-         }, 0},
-        {"the first came back to it", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
-        {"the first saved it", [&](KELCore& c) {
-             c.SaveFdbModel(Fixture::File("saved.fdb", ""), Fixture::File("saved.inp", ""), "", "", KCore::kModelAbaqus,
-                            {});
-         }, 0},
+         }, fdb, mesh, 0},
+        {"the first came back to it", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, fdb, mesh, 101},
+        {"the first saved it: the saved case is the first's", save, saved, savedMesh, 101},
+        {"the first saved it: the case it saved from is free", [](KELCore&) {}, fdb, mesh, 0},
+        {"the first saved it again in place", save, saved, savedMesh, 101},
+        {"the first closed the saved case", [](KELCore& c) { c.CloseModel(); }, saved, savedMesh, 0},
     };
     KELCore first;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.first(first);
         std::string message;
-        ASSERT_EQ(OpenInAnotherProcess(fdb, mesh, message), step.code) << message;
+        ASSERT_EQ(OpenInAnotherProcess(step.fdb, step.mesh, message), step.code) << message;
         if (step.code == 0) continue;
         EXPECT_NE(message.find("is held by another run: " + holder), std::string::npos) << message;
-        EXPECT_NE(message.find("lock file " + std::string(fdb.StripExtension().CStr()) + ".kel-lock"),
+        EXPECT_NE(message.find("lock file " + std::string(step.fdb.StripExtension().CStr()) + ".kel-lock"),
                   std::string::npos)
             << message;
         // The refusal left the first program's case alone.
