@@ -5,6 +5,7 @@
 // core/wrappers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -757,6 +758,28 @@ int OpenOutcome(KELCore& core, const String& fdb, const String& mesh, std::strin
     }
 }
 
+// A section line short of a value: the refusal names the section, the line's number in the
+// file and its text, not the placeholder of the error class.
+TEST(OpenFdbModel, ALineShortOfAValueIsNamedByItsSectionNumberAndText)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    std::string text = FixtureText("fdb/seeds/every_section.fdb");
+    const std::string full = " 7 107 8 108\n";
+    const std::size_t at = text.find(full);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, full.size(), " 7 107 8\n");
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    const String fdb = Fixture::File("short.fdb", text);
+    KELCore core;
+    std::string why;
+    ASSERT_EQ(OpenOutcome(core, fdb, mesh, why), 1) << why;
+    EXPECT_NE(why.find("Error reading SUBMODEL_NODE_MAP: " + std::string(fdb.CStr()) + ", line " + std::to_string(line) +
+                       ": too few values on the line:  7 107 8"),
+              std::string::npos)
+        << why;
+}
+
 TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
 {
     Fixture f;
@@ -795,6 +818,9 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
             continue;
         }
         ++refused;
+        // The refusal names its cause, never a class's placeholder text.
+        EXPECT_EQ(why.find("std::exception"), std::string::npos) << why;
+        EXPECT_EQ(why.find("Unknown exception"), std::string::npos) << why;
         EXPECT_FALSE(core.CurrentModel());
         EXPECT_FALSE(core.CurrentFlaw());
         EXPECT_FALSE(core.CrackHistory());
