@@ -346,6 +346,10 @@ void HoldRunLock(const String& path, KTools::LockUse use)
 
 void KELCore::HoldSessionLocks(const String& fdbFile)
 {
+    // A folder that is not there is named by the database asked for, not by its job's base name.
+    std::error_code ec;
+    const fs::path folder = fs::path(fdbFile.CStr()).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) throw BadFilename(fdbFile);
     // The job's base name as a run of it locks it, and the database itself.
     const String paths[] = {fdbFile.StripExtension(), fdbFile};
     KTools::List<String> taken;

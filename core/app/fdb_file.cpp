@@ -36,6 +36,7 @@
 #include "records/base/section_text.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/fronts/crack_front_ids.hpp"
+#include "records/history/crack_growth.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
@@ -296,10 +297,23 @@ void SkipSierraElemMap(FileIterator& it)
     throw FileReadError(fileName);
 }
 
+// What a section reader's failure says of the section: the line that did not read, where the
+// error carries it; for the errors whose text is only a class's placeholder
+// ("std::exception", "Unknown exception"), that the section does not read.
+String SectionFailureText(const std::exception& e)
+{
+    if (const auto* row = dynamic_cast<const CrackGrowth::FormatException*>(&e))
+        return String::Format("a line is not a row of numbers: %s", row->Line().CStr());
+    const std::string text = e.what();
+    if (text.empty() || text == "std::exception" || text == "Unknown exception")
+        return String("the section does not read as its keyword's");
+    return String(text.c_str());
+}
+
 // Runs one section reader; any failure is logged as "Error reading <keyword>", with what the
 // reader said, and ends the read with the file's FileReadError.
 template <class Read>
-void ReadGuarded(const String& keyword, const String& fileName, Read&& read)
+void ReadGuarded(const String& keyword, const String& fileName, std::istream& in, Read&& read)
 {
     try {
         read();
@@ -316,8 +330,18 @@ void ReadGuarded(const String& keyword, const String& fileName, Read&& read)
         KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(),
                                          e.message.CStr());
         throw FileReadError(fileName);
+    } catch (const FileIterator::NumValuesExc& e) {
+        // The reader's own count of lines is not the file's (ReadFdbSections): the line is the
+        // one the stream stands at the end of.
+        const std::streamoff end = StreamOffset(in);
+        in.clear();
+        const String where = end >= 0 ? WhereLineEnds(in, end, fileName) : fileName;
+        KTools::Logger::Instance().Error("%s%s: %s: too few values on the line: %s", KTools::Translate("Error reading "),
+                                         keyword.CStr(), where.CStr(), e.Line().CStr());
+        throw FileReadError(fileName);
     } catch (const std::exception& e) {
-        KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(), e.what());
+        KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(),
+                                         SectionFailureText(e).CStr());
         throw FileReadError(fileName);
     }
 }
@@ -697,18 +721,18 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             // The header is read from the first line; a second one in the body is no section.
             if (records.headerSeen)
                 ThrowFormat(WhereLineEnds(in, keyEnd, fileName) + ": a second database header (" + key + ")");
-            ReadGuarded("KELMETA", fileName, [&] {
+            ReadGuarded("KELMETA", fileName, in, [&] {
                 ReadFdbHeader(in, origMeshFile, extraFiles, records.version, records.symmetry,
                               records.symmetrySurface, records.surfaceSet, fileName);
             });
             records.headerSeen = true;
         } else if (key == "HISTORY_SUMMARY") {
-            ReadGuarded(key, fileName, [&] { historySummary.Read(in); });
+            ReadGuarded(key, fileName, in, [&] { historySummary.Read(in); });
         } else if (key == "STATICMETA") {
             analysisMeta = std::make_unique<AnalysisMeta>();
-            ReadGuarded(key, fileName, [&] { own(key, [&](FileIterator& local) { analysisMeta->Read(local); }); });
+            ReadGuarded(key, fileName, in, [&] { own(key, [&](FileIterator& local) { analysisMeta->Read(local); }); });
         } else if (key == "FLAWSURF") {
-            ReadGuarded(key, fileName, [&] { flawGeometry.reset(FlawGeometry::ReadFlawSurf(in)); });
+            ReadGuarded(key, fileName, in, [&] { flawGeometry.reset(FlawGeometry::ReadFlawSurf(in)); });
             if (!flawGeometry) {
                 log.Error("%s%s", KTools::Translate("Error reading "), key.CStr());
                 throw FileReadError(fileName);
@@ -723,19 +747,19 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             templateParams = std::make_unique<TemplateParams>(flawGeometry->template_params);
         } else if (key == "CRACKFRONTIDS") {
             crackFrontIds = std::make_unique<CrackFrontIds>();
-            ReadGuarded(key, fileName, [&] { crackFrontIds->Read(in); });
+            ReadGuarded(key, fileName, in, [&] { crackFrontIds->Read(in); });
         } else if (key == "TEMPLATENODES") {
             // Checked against the cracked mesh when that is read.
-            ReadGuarded(key, fileName, [&] { own(key, [&](FileIterator& local) { records.templates.Read(local); }); });
+            ReadGuarded(key, fileName, in, [&] { own(key, [&](FileIterator& local) { records.templates.Read(local); }); });
             records.templatesRead = true;
         } else if (key == "TEMPLATENODECOORDS") {
-            ReadGuarded(key, fileName, [&] { records.coords.Read(in); });
+            ReadGuarded(key, fileName, in, [&] { records.coords.Read(in); });
         } else if (key == "CRACKFACENODES") {
-            ReadGuarded(key, fileName, [&] { records.faceNodes.Read(in); });
+            ReadGuarded(key, fileName, in, [&] { records.faceNodes.Read(in); });
             records.faceNodesRead = true;
         } else if (key == "CRACK_TRACT_LIST") {
             if (!crackTractions) crackTractions = std::make_unique<CrackTractionList>();
-            ReadGuarded(key, fileName, [&] { crackTractions->Read(in); });
+            ReadGuarded(key, fileName, in, [&] { crackTractions->Read(in); });
         } else if (key == "ABAQUS_CFC_PARAMS") {
             abaqusCfcParams = std::make_unique<AbaqusContactOpts>();
             own(key, [&](FileIterator& local) { ReadAbaqusCfcParams(*abaqusCfcParams, local); });
@@ -753,7 +777,7 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             own(key, [&](FileIterator& local) { ReadAnsysInitialStrain(*ansysInitialStrain, local); });
         } else if (key == "SIF_COMP_PARAMS") {
             sifCompParams = std::make_unique<SifCompParams>();
-            ReadGuarded(key, fileName, [&] { own(key, [&](FileIterator& local) { sifCompParams->Read(local); }); });
+            ReadGuarded(key, fileName, in, [&] { own(key, [&](FileIterator& local) { sifCompParams->Read(local); }); });
             modelState |= kStateSifParams;
         } else if (key == "GROWTH_CRITERION") {
             if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
@@ -762,7 +786,7 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
         } else if (key == "GROWTH_PARAMS") {
             growthParams = std::make_unique<GrowthParams>();
             it.PushBackLine();
-            ReadGuarded(key, fileName, [&] { growthParams->Read(it); });
+            ReadGuarded(key, fileName, in, [&] { growthParams->Read(it); });
             closed(key);
             if (!loadStepMap && growthParams->load_step_map)
                 loadStepMap = std::make_unique<LoadStepMap>(*growthParams->load_step_map);
@@ -770,12 +794,12 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
         } else if (key == "GROWTH_VARIABLES") {
             growthVariables = std::make_unique<GrowthVariables>();
             it.PushBackLine();
-            ReadGuarded(key, fileName, [&] { growthVariables->Read(it); });
+            ReadGuarded(key, fileName, in, [&] { growthVariables->Read(it); });
             closed(key);
         } else if (key == "TEMPLATE_PARAMS") {
             if (!templateParams) {
                 templateParams = std::make_unique<TemplateParams>();
-                ReadGuarded(key, fileName,
+                ReadGuarded(key, fileName, in,
                             [&] { own(key, [&](FileIterator& local) { templateParams->Read(local); }); });
             } else {
                 TemplateParams dropped;
@@ -785,11 +809,11 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
                    key == "FLAWSURFMESH") {
             SkipSection(it);
         } else if (key == "EDGE_EXTRACT_PARAMS") {
-            ReadGuarded(key, fileName, [&] { edgeExtractParams.Read(in); });
+            ReadGuarded(key, fileName, in, [&] { edgeExtractParams.Read(in); });
         } else if (key == "MESH_PARAMS") {
-            ReadGuarded(key, fileName, [&] { meshParams.Read(in); });
+            ReadGuarded(key, fileName, in, [&] { meshParams.Read(in); });
         } else if (key == "NO_CRACK_REGIONS") {
-            ReadGuarded(key, fileName, [&] { ReadNoCrackRegions(in, fileName, noCrackRegions); });
+            ReadGuarded(key, fileName, in, [&] { ReadNoCrackRegions(in, fileName, noCrackRegions); });
         } else if (key == "CRACK_GROWTH_DATA") {
             crackGrowth = std::make_unique<CrackGrowth>();
             // The history's own errors pass unchanged, but from a line reader that knows the
@@ -803,43 +827,43 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             currentStepNumber = crackGrowth->steps.Count() >= 2 ? crackGrowth->GetUserIndex(-1) : 0;
         } else if (key == "SIF_HIST_PARAMS") {
             sifHistParams = std::make_unique<SifHistParams>();
-            ReadGuarded(key, fileName, [&] { sifHistParams->Read(in); });
+            ReadGuarded(key, fileName, in, [&] { sifHistParams->Read(in); });
         } else if (key == "SIF_PATH_DATA") {
             sifPathData = std::make_unique<SifPath>();
-            ReadGuarded(key, fileName, [&] { sifPathData->Read(in); });
+            ReadGuarded(key, fileName, in, [&] { sifPathData->Read(in); });
         } else if (key == "SAVED_VIEWS") {
             it.PushBackLine();
-            ReadGuarded(key, fileName, [&] { viewManager->ReadViews(it); });
+            ReadGuarded(key, fileName, in, [&] { viewManager->ReadViews(it); });
             closed(key);
         } else if (key == "UNITS" || key == "FEM_UNITS") {
             it.PushBackLine();
-            ReadGuarded(key, fileName, [&] { femUnits.Read(it); });
+            ReadGuarded(key, fileName, in, [&] { femUnits.Read(it); });
             closed(key);
         } else if (key == "DISPLAY_UNITS") {
             it.PushBackLine();
-            ReadGuarded(key, fileName, [&] { displayUnits.Read(it); });
+            ReadGuarded(key, fileName, in, [&] { displayUnits.Read(it); });
             closed(key);
         } else if (key == "SUBMODEL_NODE_MAP") {
             nodeMap = std::make_unique<KTools::Dict<int, int>>();
-            ReadGuarded(key, fileName, [&] { ReadIdMap(it, *nodeMap); });
+            ReadGuarded(key, fileName, in, [&] { ReadIdMap(it, *nodeMap); });
         } else if (key == "SUBMODEL_ELEM_MAP") {
             elementMap = std::make_unique<KTools::Dict<int, int>>();
-            ReadGuarded(key, fileName, [&] { ReadIdMap(it, *elementMap); });
+            ReadGuarded(key, fileName, in, [&] { ReadIdMap(it, *elementMap); });
         } else if (key == "SIERRA_ELEM_MAP") {
             SkipSierraElemMap(it);
         } else if (key == kMeshPrintKey) {
-            ReadGuarded(key, fileName,
+            ReadGuarded(key, fileName, in,
                         [&] { records.meshFingerprint = ReadFingerprintSection(in, fileName, kMeshPrintKey); });
         } else if (key == kResultsPrintKey) {
-            ReadGuarded(key, fileName,
+            ReadGuarded(key, fileName, in,
                         [&] { records.resultsFingerprint = ReadFingerprintSection(in, fileName, kResultsPrintKey); });
         } else if (key == kDatabasePrintKey) {
             // Checked against the text before it by CheckDatabaseSeal; here only read whole.
-            ReadGuarded(key, fileName, [&] { (void)ReadFingerprintSection(in, fileName, kDatabasePrintKey); });
+            ReadGuarded(key, fileName, in, [&] { (void)ReadFingerprintSection(in, fileName, kDatabasePrintKey); });
             records.sealed = true;
         } else if (key == "RETAINED_NODES") {
             it.PushBackLine();
-            ReadGuarded(key, fileName, [&] { IntList::Read(retainedNodes, it); });
+            ReadGuarded(key, fileName, in, [&] { IntList::Read(retainedNodes, it); });
             closed(key);
         } else if (IsText(key)) {
             // Named by the file and the line: a file that is no database at all ("hello") is

@@ -5,6 +5,7 @@
 // core/wrappers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -633,40 +634,47 @@ int OpenInAnotherProcess(const String& fdb, const String& mesh, std::string& mes
 
 // A session holds its database's lock from the open: a second program on the same case (another
 // session, or a batch run of the job, which locks the same files) is refused naming the first,
-// until the first closes the case or saves it.
+// until the first closes the case or opens another. A save moves the lock to the saved case: the
+// case saved to is refused from the save on, the case saved from is free, and a save in place
+// keeps the case locked.
 TEST(OpenFdbModel, ASecondProgramOnTheCaseIsRefusedNamingTheFirstUntilItClosesOrSaves)
 {
     Fixture f;
     const String mesh = Fixture::File("m.inp", kBrick);
     const String fdb = Fixture::File("case.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    const String saved = Fixture::File("saved.fdb", "");
+    const String savedMesh = Fixture::File("saved.inp", "");
     const std::string holder = "process " + std::to_string(::getpid()) + " on host ";
     struct Step {
         const char* name;
         std::function<void(KELCore&)> first;  // what the first program does before the second tries
+        String fdb;                           // the case the second program opens
+        String mesh;
         int code;                             // the second program's answer
     };
+    const auto save = [&](KELCore& c) { c.SaveFdbModel(saved, savedMesh, "", "", KCore::kModelAbaqus, {}); };
     const Step steps[] = {
-        {"the first has the case open", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
-        {"the first closed it", [](KELCore& c) { c.CloseModel(); }, 0},
-        {"the first opened it again", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
+        {"the first has the case open", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, fdb, mesh, 101},
+        {"the first closed it", [](KELCore& c) { c.CloseModel(); }, fdb, mesh, 0},
+        {"the first opened it again", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, fdb, mesh, 101},
         {"the first opened another model", [&](KELCore& c) {
              c.OpenFdbModel(Fixture::File("other.fdb", Header() + Meta("ABAQUS", "m.inp")), "", {}, mesh, "", "");
-         }, 0},
-        {"the first came back to it", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, 101},
-        {"the first saved it", [&](KELCore& c) {
-             c.SaveFdbModel(Fixture::File("saved.fdb", ""), Fixture::File("saved.inp", ""), "", "", KCore::kModelAbaqus,
-                            {});
-         }, 0},
+         }, fdb, mesh, 0},
+        {"the first came back to it", [&](KELCore& c) { c.OpenFdbModel(fdb, "", {}, mesh, "", ""); }, fdb, mesh, 101},
+        {"the first saved it: the saved case is the first's", save, saved, savedMesh, 101},
+        {"the first saved it: the case it saved from is free", [](KELCore&) {}, fdb, mesh, 0},
+        {"the first saved it again in place", save, saved, savedMesh, 101},
+        {"the first closed the saved case", [](KELCore& c) { c.CloseModel(); }, saved, savedMesh, 0},
     };
     KELCore first;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.first(first);
         std::string message;
-        ASSERT_EQ(OpenInAnotherProcess(fdb, mesh, message), step.code) << message;
+        ASSERT_EQ(OpenInAnotherProcess(step.fdb, step.mesh, message), step.code) << message;
         if (step.code == 0) continue;
         EXPECT_NE(message.find("is held by another run: " + holder), std::string::npos) << message;
-        EXPECT_NE(message.find("lock file " + std::string(fdb.StripExtension().CStr()) + ".kel-lock"),
+        EXPECT_NE(message.find("lock file " + std::string(step.fdb.StripExtension().CStr()) + ".kel-lock"),
                   std::string::npos)
             << message;
         // The refusal left the first program's case alone.
@@ -750,6 +758,28 @@ int OpenOutcome(KELCore& core, const String& fdb, const String& mesh, std::strin
     }
 }
 
+// A section line short of a value: the refusal names the section, the line's number in the
+// file and its text, not the placeholder of the error class.
+TEST(OpenFdbModel, ALineShortOfAValueIsNamedByItsSectionNumberAndText)
+{
+    Fixture f;
+    const String mesh = Fixture::File("m.inp", kBrick);
+    std::string text = FixtureText("fdb/seeds/every_section.fdb");
+    const std::string full = " 7 107 8 108\n";
+    const std::size_t at = text.find(full);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, full.size(), " 7 107 8\n");
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    const String fdb = Fixture::File("short.fdb", text);
+    KELCore core;
+    std::string why;
+    ASSERT_EQ(OpenOutcome(core, fdb, mesh, why), 1) << why;
+    EXPECT_NE(why.find("Error reading SUBMODEL_NODE_MAP: " + std::string(fdb.CStr()) + ", line " + std::to_string(line) +
+                       ": too few values on the line:  7 107 8"),
+              std::string::npos)
+        << why;
+}
+
 TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
 {
     Fixture f;
@@ -788,6 +818,9 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
             continue;
         }
         ++refused;
+        // The refusal names its cause, never a class's placeholder text.
+        EXPECT_EQ(why.find("std::exception"), std::string::npos) << why;
+        EXPECT_EQ(why.find("Unknown exception"), std::string::npos) << why;
         EXPECT_FALSE(core.CurrentModel());
         EXPECT_FALSE(core.CurrentFlaw());
         EXPECT_FALSE(core.CrackHistory());

@@ -1928,14 +1928,15 @@ private:
     /// run; writing it is its own save's alone; empty
     KTools::String caseDatabase;
     /// The locks of the open database (its job's base name and the file itself), held from
-    /// OpenFdbModel until CloseModel, another open or a save, so that another program on the
-    /// case is refused naming this one; the reset keeps them, the open and close commands own them.
+    /// OpenFdbModel until CloseModel or another open, so that another program on the case is
+    /// refused naming this one; a save moves them to the saved database (the new taken before the
+    /// old released); the reset keeps them, the open, save and close commands own them.
     KTools::List<KTools::String> sessionLocks;
     KTools::List<KTools::String> newSessionLocks;  ///< those the open under way took
-    /// Takes the locks of `fdbFile` for the open under way, before anything of the open model
-    /// changes: another program's case raises 101 naming it, and nothing is taken.
+    /// Takes the locks of `fdbFile` for the open or save under way, before anything of the open
+    /// model changes: another program's case raises 101 naming it, and nothing is taken.
     void HoldSessionLocks(const KTools::String& fdbFile);
-    /// The open under way ended: opened, its locks become the session's and the earlier
+    /// The open or save under way ended: done, its locks become the session's and the earlier
     /// database's are released; else those it took are given back.
     void KeepSessionLocks(bool opened, const KTools::String& fdbFile);
     /// The database is closed or saved: another program may take the case.

@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "core/app/kel_core.hpp"
+#include "ktools/fem/model_value_names.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "ktools/io/atomic_file.hpp"
 #include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/logger.hpp"
@@ -20,6 +22,7 @@
 
 namespace KCore {
 
+using KTools::FemModel;
 using KTools::String;
 namespace fs = std::filesystem;
 
@@ -65,6 +68,18 @@ void KELCore::RefuseWritingOverTheModel(const String& file, const char* wayOn) c
         refuse(recordedModelName);
         std::error_code ec;
         if (!fs::exists(recordedModelName.CStr(), ec)) refuse(recordedModelName.FileName());
+    }
+    // The files the deck includes are pieces of the user's model: written over, the deck would
+    // read as another model (the readers keep their list on the model they read).
+    for (const FemModel* read : {origModel.get(), globalModel.get()}) {
+        if (read == nullptr || !read->modelValues.Contains(String(ModelValueNames::kIncludedFiles))) continue;
+        for (const String& included : *FemModel::GetStringListValue(read->modelValues, ModelValueNames::kIncludedFiles)) {
+            if (!SameFile(fs::path(included.CStr()), target)) continue;
+            throw ExceptionBase(kCannotOpen,
+                                String::Format(KTools::Translate("%s is a file the uncracked model's deck includes (%s): "
+                                                                 "writing it would replace part of the model; %s"),
+                                               file.CStr(), included.CStr(), wayOn));
+        }
     }
 }
 

@@ -362,6 +362,7 @@ TEST(OutputFiles, ASaveKilledBeforeBetweenOrAfterItsRenamesLeavesAPairThatOpens)
         Fixture f;
         std::unique_ptr<KELCore> old = BrickCore(1.0);
         Save(*old);
+        old.reset();  // its session ends: the saved case is free for the next program
         const std::string oldMesh = ReadWhole(kMesh);
         std::unique_ptr<KELCore> next = BrickCore(2.0);
         EXPECT_EQ(SaveInChild(*next, std::chrono::microseconds(-1), c.killAtRename), c.killAtRename > 0);
@@ -391,6 +392,7 @@ TEST(OutputFiles, ASecondCutSaveKeepsTheLastCompletePairAndAStaleCopyIsPassedOve
     Fixture f;
     std::unique_ptr<KELCore> first = BrickCore(1.0);
     Save(*first);
+    first.reset();  // its session ends: the saved case is free for the next program
     std::unique_ptr<KELCore> second = BrickCore(2.0);
     EXPECT_TRUE(SaveInChild(*second, std::chrono::microseconds(-1), 2));
     std::unique_ptr<KELCore> third = BrickCore(3.0);
@@ -483,6 +485,7 @@ TEST(OutputFiles, ASaveWithResultsKilledBeforeAnyRenameLeavesACaseThatOpensWhole
         std::unique_ptr<KELCore> old = BrickCore(1.0);
         ReadResults(*old, "run_a.dtp", "results A\n");
         SaveWithResults(*old);
+        old.reset();  // its session ends: the saved case is free for the next program
         std::unique_ptr<KELCore> next = BrickCore(2.0);
         ReadResults(*next, "run_b.dtp", "results B\n");
         EXPECT_EQ(SaveInChild(*next, std::chrono::microseconds(-1), c.killAtRename, &SaveWithResults),
@@ -507,13 +510,18 @@ TEST(OutputFiles, ASaveWithResultsKilledBeforeAnyRenameLeavesACaseThatOpensWhole
 TEST(OutputFiles, ASaveKilledAtRandomMomentsAlwaysLeavesACaseThatOpensWhole)
 {
     Fixture f;
-    std::unique_ptr<KELCore> old = BrickCore(1.0);
-    ReadResults(*old, "run_a.dtp", "results A\n");
+    // The old case is saved by a session that ends with its save, so that the case is free for
+    // the next program.
+    const auto saveOld = [] {
+        std::unique_ptr<KELCore> old = BrickCore(1.0);
+        ReadResults(*old, "run_a.dtp", "results A\n");
+        SaveWithResults(*old);
+    };
     std::unique_ptr<KELCore> next = BrickCore(2.0);
     ReadResults(*next, "run_b.dtp", "results B\n");
     auto longest = std::chrono::microseconds(0);
     for (int i = 0; i < 3; ++i) {
-        SaveWithResults(*old);
+        saveOld();
         const auto start = std::chrono::steady_clock::now();
         SaveInChild(*next, std::chrono::microseconds(-1), 0, &SaveWithResults);
         longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
@@ -524,7 +532,7 @@ TEST(OutputFiles, ASaveKilledAtRandomMomentsAlwaysLeavesACaseThatOpensWhole)
     int killed = 0, onOld = 0, onNew = 0;
     for (int trial = 0; trial < 100; ++trial) {
         SCOPED_TRACE(trial);
-        SaveWithResults(*old);
+        saveOld();
         killed += SaveInChild(*next, std::chrono::microseconds(moment(random)), 0, &SaveWithResults) ? 1 : 0;
         std::string detail;
         const std::pair<double, std::string> opened = OpenedCase(&detail);

@@ -105,9 +105,12 @@ TEST(SaveFdbModelAbaqus, TheSavedDeckReadsBackAndAFailedSaveKeepsTheOldFiles)
     EXPECT_EQ(std::string(detail.CStr()), "no such folder/block_save.inp");
     EXPECT_EQ(KelTest::ReadFile("block.fdb"), fdb);
     EXPECT_EQ(KelTest::ReadFile("block_save.inp"), deck);
+    // The database and its deck, and the locks of the saved case the session holds.
     int files = 0;
     for (const auto& entry : fs::directory_iterator(".")) files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 2);
+    EXPECT_EQ(files, 4);
+    EXPECT_TRUE(fs::exists("block.kel-lock"));
+    EXPECT_TRUE(fs::exists("block.fdb.kel-lock"));
 }
 
 }  // namespace

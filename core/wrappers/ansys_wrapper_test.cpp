@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -146,6 +148,46 @@ TEST_F(AnsysWrapperRun, GrowthStepEndToEnd)
     EXPECT_EQ(std::string(core_.StaticMeta()->meshFile.CStr()), (dir_ / "run_STEP_007.cdb").string());
     EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), (dir_ / "run_STEP_007.dtp").string());
     EXPECT_EQ(std::string(options_.model_name.CStr()), (dir_ / "run_STEP_007").string());
+}
+
+// The database a run writes before its solve names results that are not there yet; once the
+// solve has written them and they are read, the database carries their fingerprint, so that it
+// opens only beside them: the results file changed after the run (another run's bytes) is
+// refused by its code, 217.
+TEST_F(AnsysWrapperRun, TheRunsDatabaseCarriesTheFingerprintOfTheResultsItsSolveWrote)
+{
+    options_.file_only = false;
+    ASSERT_NE(wrapper_.RunAnalysis(Job("run.cdb"), String(), &options_, false, 0, "", "", &model_, &flags_, &core_, 0),
+              nullptr);
+    const std::string results = ReadAll(dir_ / "run.dtp");
+    ASSERT_FALSE(results.empty());
+    // FNV-1a of the results' bytes, by its definition.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : results) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    const std::optional<KCore::KELCore::SavedPrints> prints = KCore::KELCore::ReadSavedPrints(Job("run.fdb"));
+    ASSERT_TRUE(prints);
+    EXPECT_TRUE(prints->whole);
+    ASSERT_TRUE(prints->results);
+    EXPECT_EQ(prints->results->bytes, results.size());
+    EXPECT_EQ(prints->results->hash, hash);
+
+    // The results replaced after the run: the case no longer opens with them.
+    std::string other = results;
+    const std::size_t digit = other.find_last_of("123456789");
+    ASSERT_NE(digit, std::string::npos);
+    other[digit] = other[digit] == '9' ? '8' : '9';
+    Touch(dir_ / "run.dtp", other.c_str());
+    KCore::KELCore reader;
+    int code = 0;
+    std::string detail;
+    try {
+        reader.OpenFdbModel(Job("run.fdb"), "", {}, Job("run.cdb"), Job("run.dtp"), "");
+    } catch (const KCore::ExceptionBase& e) {
+        code = e.Code();
+        detail = e.Message().CStr();
+    }
+    EXPECT_EQ(code, KCore::KELCore::kResultsOfAnotherSave) << detail;
+    EXPECT_NE(detail.find("run.dtp"), std::string::npos) << detail;
 }
 
 TEST_F(AnsysWrapperRun, ListingErrorsRaise201AndDeleteNothing)

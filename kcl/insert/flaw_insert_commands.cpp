@@ -28,8 +28,6 @@ constexpr int kUnknownCrackType = 118;
 constexpr int kUnknownFlawType = 119;
 // "Invalid flaw type": a type word whose code the catalogue builds nothing for.
 constexpr int kNoCatalogueFlaw = 176;
-// "Invalid or incomplete rotation data".
-constexpr int kBadRotationData = 177;
 // "No mesh data available for operation (%s)".
 constexpr int kNoMesh = 144;
 // The void shapes of the catalogue the commands treat apart: the ellipsoid and the mesh void.
@@ -340,8 +338,8 @@ void PCmdInsertMultParamFlaw::Execute()
         entry(rotationAxes.Count(), i, P::MultParamFlawKeyword(P::kMpRotationAxes));
         if (rotationAxes[i].Count() == 0) continue;
         entry(rotationMag.Count(), i, P::MultParamFlawKeyword(P::kMpRotationMag));
-        if (rotationAxes[i].Count() > 3 || rotationMag[i].Count() < rotationAxes[i].Count())
-            throw KCore::ExceptionBase(kBadRotationData, String());
+        CheckRotation(rotationAxes[i], rotationMag[i], P::MultParamFlawKeyword(P::kMpRotationAxes),
+                      P::MultParamFlawKeyword(P::kMpRotationMag), i);
     }
 
     List<std::unique_ptr<ParametricFlaw>> flaws;

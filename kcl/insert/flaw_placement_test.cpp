@@ -24,6 +24,7 @@
 #include "kcl/language/kcl_playback.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/kcl/param_group_testing.hpp"
@@ -162,24 +163,43 @@ TEST(FlawPlacement, AnchorNodeMovesTheTranslation)
 }
 
 // The orientation has room for three rotations and reads one angle per axis: more axes, or
-// fewer angles than axes, fail the statement with 177 before the placement changes.
+// fewer angles than axes, fail the statement with 177 before the placement changes, naming the
+// keyword and the counts. More angles than axes place the flaw and warn that the last are unused.
 TEST(FlawPlacement, RotationDataBeyondTheSlotsIsRefused)
 {
-    const char* cases[] = {
-        "rotation_axes=[1, 2, 3, 1], rotation_mag=[10, 20, 30, 40]",
-        "rotation_axes=[1, 2, 3, 4, 5, 6], rotation_mag=[1, 2, 3, 4, 5, 6]",
-        "rotation_axes=[1, 2], rotation_mag=[30]",
-        "rotation_axes=[3]",
-        "rotation_axes=[1, 2, 3], rotation_mag=[30, 45]",
+    struct Case {
+        const char* parameters;
+        const char* detail;
     };
-    for (const char* parameters : cases) {
+    const Case cases[] = {
+        {"rotation_axes=[1, 2, 3, 1], rotation_mag=[10, 20, 30, 40]", "(rotation_axes holds 4 axes: a flaw turns about at most 3)"},
+        {"rotation_axes=[1, 2, 3, 4, 5, 6], rotation_mag=[1, 2, 3, 4, 5, 6]",
+         "(rotation_axes holds 6 axes: a flaw turns about at most 3)"},
+        {"rotation_axes=[1, 2], rotation_mag=[30]", "(rotation_mag holds 1 angles for the 2 axes of rotation_axes)"},
+        {"rotation_axes=[3]", "(rotation_mag holds 0 angles for the 1 axes of rotation_axes)"},
+        {"rotation_axes=[1, 2, 3], rotation_mag=[30, 45]", "(rotation_mag holds 2 angles for the 3 axes of rotation_axes)"},
+    };
+    for (const Case& c : cases) {
         KCore::KELCore core;
         GiveModel(core);
-        const std::string statement = std::string("InsertParamFlaw(") + parameters + ", ref_node=12)";
+        const std::string statement = std::string("InsertParamFlaw(") + c.parameters + ", ref_node=12)";
         const Placed p = PlaceStatement(core, statement);
         EXPECT_EQ(p.play.status, 5) << statement;
-        EXPECT_NE(p.play.box.find("Invalid or incomplete rotation data"), std::string::npos) << p.play.box;
+        EXPECT_NE(p.play.box.find(std::string("Invalid or incomplete rotation data ") + c.detail), std::string::npos)
+            << p.play.box;
         EXPECT_EQ(p.runs, 1) << statement;
+    }
+    {
+        // One angle too many: the flaw turns by the first, and the log says the second is unused.
+        KCore::KELCore core;
+        GiveModel(core);
+        KelTest::LogCapture log;
+        const Placed p = PlaceStatement(core, "InsertParamFlaw(rotation_axes=[3], rotation_mag=[90, 45], ref_node=12)");
+        EXPECT_EQ(p.play.status, 0) << p.play.box;
+        // Rz(90) takes (1, 0, 0) to (0, 1, 0), then the anchor's place is added.
+        ExpectNear(p.orient.TransformPoint(Vec3D(1, 0, 0)), Vec3D(1.5, -1.25, 4.0), 1e-12, "one angle too many");
+        EXPECT_EQ(log.Count("rotation_mag holds 2 angles for the 1 axes of rotation_axes: the last 1 are not used"), 1)
+            << log.Text();
     }
     // Called directly: the code, and the translation left as given although node 12 exists.
     KCore::KELCore core;

@@ -163,6 +163,27 @@ void TemplateParamsMixin::Echo(std::ostream& out) const
 
 // ----- FlawInsertMixin -----
 
+void CheckRotation(const List<int>& axes, const List<double>& angles, const char* axesKeyword,
+                   const char* anglesKeyword, int entry)
+{
+    const auto named = [entry](const char* keyword) {
+        return entry < 0 ? String(keyword) : String::Format("%s entry %d", keyword, entry + 1);
+    };
+    // The orientation has three rotation slots and reads one angle per axis: more axes, or an
+    // axis without its angle, would be read or written past the end.
+    if (axes.Count() > 3)
+        throw KCore::ExceptionBase(kBadRotationData, String::Format("%s holds %d axes: a flaw turns about at most 3",
+                                                                    named(axesKeyword).CStr(), axes.Count()));
+    if (angles.Count() < axes.Count())
+        throw KCore::ExceptionBase(kBadRotationData,
+                                   String::Format("%s holds %d angles for the %d axes of %s", named(anglesKeyword).CStr(),
+                                                  angles.Count(), axes.Count(), named(axesKeyword).CStr()));
+    if (angles.Count() > axes.Count())
+        KTools::Logger::Instance().Warning("%s holds %d angles for the %d axes of %s: the last %d are not used",
+                                           named(anglesKeyword).CStr(), angles.Count(), axes.Count(),
+                                           named(axesKeyword).CStr(), angles.Count() - axes.Count());
+}
+
 void FlawInsertMixin::AddParams(KclDirective& c)
 {
     KParams::PlacementArgs& args = *this;
@@ -188,8 +209,8 @@ FlawOrient FlawInsertMixin::GetOrient(const KCore::KELCore* core)
 {
     // The orientation has three rotation slots and reads one angle per axis: more axes, or an
     // axis without its angle, would be read or written past the end.
-    if (rotationAxes.Count() > 3 || rotationMag.Count() < rotationAxes.Count())
-        throw KCore::ExceptionBase(kBadRotationData, String());
+    CheckRotation(rotationAxes, rotationMag, P::PlacementKeyword(P::kRotationAxes),
+                  P::PlacementKeyword(P::kRotationMag), -1);
     const int anchor = AnchorNode();
     if (anchor >= 0 && core != nullptr && core->CurrentModel())
         if (const auto* node = core->CurrentModel()->nodes.Lookup(anchor)) translation = node->position;

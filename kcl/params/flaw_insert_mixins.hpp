@@ -59,6 +59,14 @@ KTools::String FrontElemTypeWord(int code);
 /// The keyword of a notch template parameter type code; empty for any other code.
 KTools::String NotchParamTypeWord(int code);
 
+/// Checks the rotation of one flaw as given: the axes `axes` (the list of keyword `axesKeyword`,
+/// at most three) and an angle for each in `angles` (of `anglesKeyword`); `entry` is the flaw's
+/// place in a list of flaws, -1 for a single flaw. More than three axes, or fewer angles than
+/// axes, raise 177 ("Invalid or incomplete rotation data") naming the keyword and the counts;
+/// more angles than axes warn naming the keyword that the last are not used.
+void CheckRotation(const KTools::List<int>& axes, const KTools::List<double>& angles, const char* axesKeyword,
+                   const char* anglesKeyword, int entry);
+
 /// The placement of one flaw (the placement table's rows and their fields): rotations,
 /// translation, local axes, refinement level, bi-material interface, symmetry surface and anchor
 /// node.

@@ -18,6 +18,9 @@ constexpr const char* kContourIntegral = "contour_integral";     ///< "yes": the
 /// The nodes that commands kept as text name (an ANSYS CE or CERIG): "<node id> <command>" each,
 /// so that an insertion holds them under their ids and places as the text needs.
 constexpr const char* kNodesNamedByKeptText = "nodes_named_by_kept_text";
+/// The files the deck includes (string list, canonical paths, each once): pieces of the user's
+/// model that no writer may replace.
+constexpr const char* kIncludedFiles = "included_files";
 
 // ----- Named values of a load step -----
 constexpr const char* kRefTemp = "ref_temp";               ///< load step 0 only

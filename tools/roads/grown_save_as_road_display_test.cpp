@@ -27,6 +27,7 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/windows/program_window_testing.hpp"
@@ -187,6 +188,9 @@ TEST_F(GrownSaveAsRoad, AStepGrownAndSavedAsANewNameOpensInANewProgramAsSaved)
         delete appObject->commands.Find("CmdQuit")->Execute();
         EXPECT_EQ(AskedTitles(prompter), "");
     }
+    // The program's end gives up the locks of the case it holds since its save; this test's
+    // process lives on, so it ends them as that end would.
+    KTools::ReleaseRunLocks();
 
     // The program started again in a process of its own on this display.
     const fs::path reopened = folder / "reopened_model.txt";

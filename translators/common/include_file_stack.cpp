@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ktools/fem/model_value_names.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -72,6 +74,17 @@ std::optional<Failure> Admit(bool found, const KTools::String& openedName,
     if (openIdentities.Count() >= kMaxDepth) return kTooDeep;
     if (filesOpened >= kMaxFiles) return kTooManyFiles;
     return std::nullopt;
+}
+
+void NoteIncludedFiles(KTools::FemModel& model, const KTools::List<KTools::String>& filesRead)
+{
+    if (filesRead.Count() < 2) return;
+    const char* name = ModelValueNames::kIncludedFiles;
+    KTools::List<KTools::String> files;
+    if (model.modelValues.Contains(KTools::String(name)))
+        files = *KTools::FemModel::GetStringListValue(model.modelValues, KTools::String(name));
+    for (int i = 1; i < filesRead.Count(); ++i) files.AppendUnique(filesRead[i]);
+    KTools::FemModel::SetStringListValue(model.modelValues, name, files);
 }
 
 }  // namespace IncludeFiles

@@ -16,6 +16,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "translators/common/include_file_search.hpp"
 
 namespace IncludeFiles {
@@ -101,6 +102,10 @@ std::optional<Failure> Admit(bool found, const KTools::String& openedName,
                              const KTools::List<KTools::String>& openIdentities, int filesOpened,
                              KTools::String& identity);
 
+/// Adds to `model`'s named value ModelValueNames::kIncludedFiles the files of `filesRead` (a
+/// stack's FilesRead()) past the first, the deck itself: the files the deck includes, each once.
+void NoteIncludedFiles(KTools::FemModel& model, const KTools::List<KTools::String>& filesRead);
+
 template <class Iterator>
 class FileStack {
 public:
@@ -117,6 +122,11 @@ public:
     const KTools::String& Directory() const { return directory; }
     /// Files the pass opened so far, the closed ones too.
     int FilesOpened() const { return filesOpened; }
+    /// Every file the stack has opened, each once (by its identity: the canonical path where it
+    /// can be made), in the order first opened: the first file, then the files it includes. The
+    /// readers hand the included ones on with the model (NoteIncludedFiles), so that no writer
+    /// replaces a piece of the user's deck.
+    const KTools::List<KTools::String>& FilesRead() const { return filesRead; }
 
 protected:
     FileStack() = default;
@@ -153,6 +163,7 @@ protected:
         streams.Append(std::move(stream));
         iterators.Append(std::move(iterator));
         names.Append(openedName);
+        filesRead.AppendUnique(identity);
         identities.Append(std::move(identity));
         return std::nullopt;
     }
@@ -224,6 +235,7 @@ protected:
 private:
     KTools::List<KTools::String> names;       ///< the names the files were opened under
     KTools::List<KTools::String> identities;  ///< canonical paths of the open files, for cycles
+    KTools::List<KTools::String> filesRead;   ///< identities of every file opened, each once
     KTools::String directory;
     int filesOpened = 0;         ///< every file the pass opened, for the kMaxFiles bound
     KTools::String failedCycle;  ///< the cycle the last Push refused

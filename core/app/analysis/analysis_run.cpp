@@ -201,6 +201,21 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
 {
     ScopedTimer timer("Save .fdb file");
     KTools::Logger::Instance().Info("SaveFdbModel (%s)", fileName.CStr());
+    // The session holds the saved case from the save on, as it held the case it opened: a second
+    // program on it is refused naming this one. Its locks are taken before the save's own scope,
+    // which would give them back at its end, and the old case's are released only once the save
+    // is in place, so that the case is never free in between; a save that fails gives back what
+    // it took and keeps the old case's.
+    struct SavedCaseLocks {
+        KELCore& core;
+        const String& file;
+        bool saved = false;
+        ~SavedCaseLocks()
+        {
+            if (!file.IsEmpty()) core.KeepSessionLocks(saved, file);
+        }
+    } sessionLocksOfTheSave{*this, fileName};
+    if (!fileName.IsEmpty()) HoldSessionLocks(fileName);
     // A database another process runs or writes is not written over under it; the lock is the
     // save's while it writes.
     const KTools::RunLockScope locks;
@@ -340,8 +355,8 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     caseDatabase = fileName;
     // Saved: a second save in a row leaves the model saved too.
     modelState &= ~kStateChanged;
-    // The case is on the disk whole: the session no longer keeps other programs off it.
-    ReleaseSessionLocks();
+    // The case is on the disk whole: the session's locks become the saved case's.
+    sessionLocksOfTheSave.saved = true;
 }
 
 void KELCore::SaveMeshModel(const String& fileName, int modelType, const List<AnalysisFlags>& flags)

@@ -172,11 +172,13 @@ struct Fixture {
     {
         core.SaveFdbModel(Path("m.fdb"), Path("m.inp"), "", "", KCore::kModelAbaqus, flags);
     }
-    // The number of files in the folder (temporaries of failed saves included).
+    // The number of files in the folder (temporaries of failed saves included), the lock files
+    // of the case the session holds left out.
     int FileCount() const
     {
         int n = 0;
-        for (const auto& entry : fs::directory_iterator(dir)) n += entry.is_regular_file() ? 1 : 0;
+        for (const auto& entry : fs::directory_iterator(dir))
+            n += entry.is_regular_file() && entry.path().extension() != ".kel-lock" ? 1 : 0;
         return n;
     }
 };
@@ -339,6 +341,9 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
         EXPECT_EQ(std::string(f.core.ModelName().CStr()), "m.fdb");
     }
     EXPECT_EQ(f.FileCount(), 2);
+    // The session holds the saved case from its save on.
+    EXPECT_TRUE(fs::exists(f.dir + "/m.kel-lock"));
+    EXPECT_TRUE(fs::exists(f.dir + "/m.fdb.kel-lock"));
 
     f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), "", "glob2.inp", KCore::kModelAbaqus, {});
     EXPECT_EQ(MetaValue(f.Text("m.fdb"), "GLOBAL_FILE:"), "glob2.inp");

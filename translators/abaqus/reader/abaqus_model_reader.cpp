@@ -766,7 +766,9 @@ bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int 
         return false;
     }
     try {
-        return reader.MainPass(readMode);
+        const bool read = reader.MainPass(readMode);
+        if (read) IncludeFiles::NoteIncludedFiles(model, files.FilesRead());
+        return read;
     } catch (const KTools::FileIterator::NumValuesExc& error) {
         AbaqusModelReader::Warn("Error reading .inp file ");
         KTools::Logger::Instance().Warning("\" %s \"", error.Line().CStr());
@@ -797,7 +799,9 @@ bool ReadAbaqusGlobalModel(FemModel& model, const String& fileName)
     files.Open(fileName);
     AbaqusModelReader reader(files, model, 0, false);
     reader.InitGlobalModelTable();
-    return reader.MainPass(kAbaqusReadGlobal);
+    const bool read = reader.MainPass(kAbaqusReadGlobal);
+    if (read) IncludeFiles::NoteIncludedFiles(model, files.FilesRead());
+    return read;
 }
 
 bool ReadAbaqusMeshOnly(FemModel& model, const String& fileName)
@@ -814,6 +818,7 @@ bool ReadAbaqusMeshOnly(FemModel& model, const String& fileName)
     const int kept =
         model.modelValues.Contains("UNKNOWN") ? FemModel::GetStringListValue(model.modelValues, "UNKNOWN")->Count() : -1;
     const bool read = reader.MainPass(kAbaqusReadMeshOnly);
+    if (read) IncludeFiles::NoteIncludedFiles(model, files.FilesRead());
     if (model.modelValues.Contains("UNKNOWN")) {
         List<String>* captured = FemModel::GetStringListValue(model.modelValues, "UNKNOWN");
         const int dropped = captured->Count() - std::max(kept, 0);

@@ -275,6 +275,7 @@ bool ReadAnsysModel(KTools::FemModel& model, const KTools::String& path, AnsysRe
     GuardedRead(reader.prescanInput, [&] { reader.RunPrescan(); });
     GuardedRead(input, [&] { reader.RunMainPass(mode); });
     CheckSomethingRead(reader, path);
+    IncludeFiles::NoteIncludedFiles(model, input.FilesRead());
     return true;
 }
 
@@ -285,6 +286,7 @@ bool ReadAnsysGlobalModel(KTools::FemModel& model, const KTools::String& path)
     const std::unique_ptr<AnsysModelReader> reader = AnsysModelReader::MakeGlobalModelReader(input, model);
     GuardedRead(input, [&] { reader->RunMainPass(kAnsysReadByWrapper); });
     CheckSomethingRead(*reader, path);
+    IncludeFiles::NoteIncludedFiles(model, input.FilesRead());
     return true;
 }
 
@@ -295,6 +297,7 @@ bool ReadAnsysMeshOnly(KTools::FemModel& model, const KTools::String& path)
     const std::unique_ptr<AnsysModelReader> reader = AnsysModelReader::MakeMeshOnlyReader(input, model);
     GuardedRead(input, [&] { reader->RunMainPass(kAnsysReadMeshOnly); });
     CheckSomethingRead(*reader, path);
+    IncludeFiles::NoteIncludedFiles(model, input.FilesRead());
     return true;
 }
 
@@ -312,6 +315,7 @@ bool ReadAnsysExtraLoadStepFile(KTools::FemModel& model, const KTools::String& p
     reader.currentLoadStep = loadStep;
     reader.closedLoadStep = loadStep - 1;
     GuardedRead(input, [&] { reader.RunMainPass(mode); });
+    IncludeFiles::NoteIncludedFiles(model, input.FilesRead());
 
     if (loadStep > 1) {
         // The pass may have appended load steps: the step is looked up again.

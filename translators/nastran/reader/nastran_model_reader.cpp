@@ -464,6 +464,7 @@ bool ReadNastranModel(std::istream& /*stream*/, FemModel& model, const String& f
     NastranModelReader reader(stack, model, meshCheckFlags);
     reader.PreScan(fileName);
     reader.MainPass(readMode);
+    IncludeFiles::NoteIncludedFiles(model, stack.FilesRead());
     return true;
 }
 
@@ -474,6 +475,7 @@ bool ReadNastranGlobalModel(std::istream& /*stream*/, FemModel& model, const Str
     const std::unique_ptr<NastranModelReader> reader = NastranModelReader::MakeGlobalModelReader(stack, model);
     reader->PreScan(fileName);
     reader->MainPass(NastranModelReader::kGlobalModelMode);
+    IncludeFiles::NoteIncludedFiles(model, stack.FilesRead());
     return true;
 }
 
@@ -484,5 +486,6 @@ bool ReadNastranMeshOnly(std::istream& /*stream*/, FemModel& model, const String
     const std::unique_ptr<NastranModelReader> reader = NastranModelReader::MakeMeshOnlyReader(stack, model);
     reader->PreScan(fileName);
     reader->MainPass(NastranModelReader::kMeshOnlyMode);
+    IncludeFiles::NoteIncludedFiles(model, stack.FilesRead());
     return true;
 }
