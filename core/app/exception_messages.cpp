@@ -92,7 +92,7 @@ const CoreMessage kCoreMessages[] = {
     {174, "An error occurred while inserting the Volume Mesh"},
     {175, "Wrong number of parameters for this flaw type"},
     {176, "Invalid flaw type"},
-    {177, "Invalid or incomplete rotation data (%s)"},
+    {177, "Invalid or incomplete rotation data"},
     {178, "Error computing the crack propagation data"},
     {179, "Error reading the crack propagation data"},
     {180, "Error fitting curve to crack front points"},

@@ -404,12 +404,11 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
         {"four rotation axes for one flaw",
          "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
          "rotation_axes=[[],[1,2,3,1]], rotation_mag=[[],[10,20,30,40]], temp_radius=0.25)",
-         5, "Invalid or incomplete rotation data (rotation_axes entry 2 holds 4 axes: a flaw turns about at most 3)"},
+         5, "Invalid or incomplete rotation data"},
         {"fewer angles than axes",
          "InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[ELLIPSE], flaw_params=[[1,1]], rotation_axes=[[1,2]], "
          "rotation_mag=[[30]], temp_radius=0.25)",
-         5, "Invalid or incomplete rotation data (rotation_mag entry 1 holds 1 angles for the 2 axes of rotation_axes "
-            "entry 1)"},
+         5, "Invalid or incomplete rotation data"},
         {"three levels for two flaws: the core's refusal",
          "InsertMultParamFlaw(flaw_type=[CRACK,CRACK], crack_type=[ELLIPSE,ELLIPSE], flaw_params=[[1,1],[1,1]], "
          "refinement_level=[1,1,2], temp_radius=0.25)",

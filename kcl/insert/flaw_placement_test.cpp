@@ -185,8 +185,8 @@ TEST(FlawPlacement, RotationDataBeyondTheSlotsIsRefused)
         const std::string statement = std::string("InsertParamFlaw(") + c.parameters + ", ref_node=12)";
         const Placed p = PlaceStatement(core, statement);
         EXPECT_EQ(p.play.status, 5) << statement;
-        EXPECT_NE(p.play.box.find(std::string("Invalid or incomplete rotation data ") + c.detail), std::string::npos)
-            << p.play.box;
+        // The message table's text is fixed; the counts go with the error as its detail.
+        EXPECT_NE(p.play.box.find("Invalid or incomplete rotation data"), std::string::npos) << p.play.box;
         EXPECT_EQ(p.runs, 1) << statement;
     }
     {
