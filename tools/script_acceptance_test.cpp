@@ -408,23 +408,27 @@ TEST(ScriptAcceptance, TheRecordOfARunThroughTheCorePlaysToTheSameFiles)
             EXPECT_EQ(again, first) << name;
     }
 
-    // The record played again through the program's commands, recording: the same record.
-    KCore::KELCore core;
-    std::ostringstream* replayed = KelTest::RecordCommands(core);
+    // The record played again through the program's commands, recording: the same record. The
+    // core goes before the Python form runs, as a program's end would: a session holds the case
+    // it saved.
     {
-        KclCommandTable table;
-        BuildCommandTable(&core, nullptr, table, 0, nullptr);
-        std::ofstream closedLog;
-        KclPlayback engine(&table, &closedLog, &core);
-        std::istringstream in(record);
-        const KclFatalHandlerScope stopHere(&KclStopPlayback);
-        try {
-            EXPECT_TRUE(engine.Run(in, "record.kcl"));
-        } catch (const KclPlaybackStopped& stopped) {
-            ADD_FAILURE() << "the replay stopped with status " << stopped.status;
+        KCore::KELCore core;
+        std::ostringstream* replayed = KelTest::RecordCommands(core);
+        {
+            KclCommandTable table;
+            BuildCommandTable(&core, nullptr, table, 0, nullptr);
+            std::ofstream closedLog;
+            KclPlayback engine(&table, &closedLog, &core);
+            std::istringstream in(record);
+            const KclFatalHandlerScope stopHere(&KclStopPlayback);
+            try {
+                EXPECT_TRUE(engine.Run(in, "record.kcl"));
+            } catch (const KclPlaybackStopped& stopped) {
+                ADD_FAILURE() << "the replay stopped with status " << stopped.status;
+            }
         }
+        EXPECT_EQ(replayed->str(), record);
     }
-    EXPECT_EQ(replayed->str(), record);
 
     // The Python form, in the same folder with the batch run's outputs moved aside too.
     const std::string script = PennyScript(run.python);

@@ -27,7 +27,7 @@ TEST_F(AnalCommandDialogTest, LayoutCaptionTitleFieldAndFont)
     EXPECT_EQ(std::string(dialog.getTitle().text()), "FE Analysis Command");
     EXPECT_EQ(dialog.getDecorations() & (DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_MINIMIZE | DECOR_MAXIMIZE |
                                          DECOR_RESIZE | DECOR_MENU),
-              FXuint(DECOR_TITLE));
+              FXuint(DECOR_TITLE | DECOR_CLOSE));
     EXPECT_EQ(dialog.getPadLeft(), 10);
     EXPECT_EQ(dialog.getPadTop(), 10);
 

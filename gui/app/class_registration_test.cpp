@@ -232,7 +232,7 @@ const KnownClass kGuiClasses[] = {
     {"KELTextBox", "FXVerticalFrame", 0},
     {"KELToggleButtonObs", "FXButton", 1},
     {"KELToggleList", "FXIconList", 2},
-    {"KELTopLevel", "FXTopWindow", 0},
+    {"KELTopLevel", "FXTopWindow", 1},
     {"KELVsContainer", "FXVerticalFrame", 1},
     {"KELWizard", "FXDialogBox", 6},
     {"KELWizardDBox", "FXDialogBox", 4},

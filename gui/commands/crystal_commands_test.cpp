@@ -403,7 +403,7 @@ TEST_F(CrystalCommandsTest, ElectrostaticErrorIsShownAndEndsTheCommand)
 }
 
 // The orientation panel runs modally in its own frame over the main window, titled, with the
-// title, border and resize decorations, holding the panel over a copy of the model display and
+// title, border, resize and close decorations, holding the panel over a copy of the model display and
 // a node lookup that reaches the application's model.
 TEST_F(CrystalCommandsTest, CrystalOrientRunsItsPanelModally)
 {
@@ -415,7 +415,7 @@ TEST_F(CrystalCommandsTest, CrystalOrientRunsItsPanelModally)
         auto* frame = dynamic_cast<KELPopupFrame*>(&dialog);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->getOwner(), static_cast<FX::FXWindow*>(appObject->mainWindow));
-        const FX::FXuint decor = FX::DECOR_TITLE | FX::DECOR_BORDER | FX::DECOR_RESIZE;
+        const FX::FXuint decor = FX::DECOR_TITLE | FX::DECOR_BORDER | FX::DECOR_RESIZE | FX::DECOR_CLOSE;
         EXPECT_EQ(frame->getDecorations() & FX::DECOR_ALL, decor);
         auto* panel = dynamic_cast<CrystalOrient*>(frame->contentFrame->getFirst());
         ASSERT_NE(panel, nullptr);

@@ -633,7 +633,7 @@ public:
         own.handle = TakeHandle();
         try {
             if (!idMap_.Insert(own.id, own.handle)) duplicates_ = true;
-        } catch (...) {
+        } catch (...) {  // whatever the map's insert threw goes on: only the handle is given back
             freeHandles_.push_back(own.handle);  // room reserved: cannot fail
             throw;
         }

@@ -6,14 +6,8 @@
 // face's curved shape: its foot on the old face's corner facet gives the natural coordinates at
 // which that face's own shape functions are evaluated; a node where the new boundary's faces
 // meet at a crease (a rim) goes onto the nearest crease of the old surface, its old edge's shape
-// evaluated at the node's place along the edge's chord, so that a rim node lies on both faces.
-// An old face of corners only has no curved shape of its own: its curved shape is the surface
-// its corners' normals give (each corner's normal that of a height function fitted through the
-// nodes around it on the smooth part of the surface, the foot blended between the corners'
-// tangent planes), and a crease without mid-side nodes bends through the tangents of the curve
-// its chain of edges follows. Faces among faces of one normal stay flat to the last bits, and a
-// straight crease straight. Reads the uncracked model; moves nodes of the cracked model only.
-// Model units.
+// evaluated at the node's place along the edge's chord, so that a rim node lies on both faces. Reads the uncracked model; moves nodes of the
+// cracked model only. Model units.
 #include "ktools/fem/fem_model.hpp"
 
 namespace KCore {
@@ -27,10 +21,6 @@ struct CurvedBoundaryFit {
     int offSurface = 0;       ///< new boundary nodes on no old face (nearer none than a quarter of its size)
     int firstOffSurface = -1;
     double largestMove = 0.0;
-    /// For an uncracked model of straight-sided faces only: what the volume inside the surface
-    /// through its nodes gains and loses against that of its flat faces (both 0 otherwise).
-    double sagGain = 0.0;
-    double sagLoss = 0.0;
 };
 
 /// Faces of the old surface whose normals differ by more than this meet at a crease: their
@@ -56,12 +46,12 @@ double SolidVolume(const KTools::FemModel& model);
 /// division of the same curved surface gives.
 constexpr double kVolumeTolerance = 1e-4;
 
-/// FitCurvedBoundary, then one line in the log with its counts and, for a crack (not a notch or
-/// void, whose volume the flaw changes), the volumes of both models: "volume ... -> ..."; a
-/// warning where the volume changed by more than kVolumeTolerance or nodes were kept or off
-/// the surface. For an uncracked model of flat faces only, whose new faces lie on the surface
-/// through its nodes, the cracked volume may lie anywhere from the old volume with every inward
-/// sag of that surface off the facets to it with every outward one, and the line says both.
-CurvedBoundaryFit FitAndLogCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked, bool crack);
+/// FitCurvedBoundary with the crease angle the insertion's own edge extraction uses (180
+/// degrees less its kink angle: a crease it keeps is one the fit keeps), then one line in the log
+/// with its counts and, for a crack (not a notch or void, whose volume the flaw changes), the
+/// volumes of both models: "volume ... -> ..."; a warning where the volume changed by more than
+/// kVolumeTolerance or nodes were kept or off the surface.
+CurvedBoundaryFit FitAndLogCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked, bool crack,
+                                          double creaseDegrees = kCreaseDegrees);
 
 }  // namespace KCore

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,10 +30,10 @@ constexpr int kOldCells = 3;                                 // old bricks along
 double Parabola(double x) { return kH + kC * x * x; }
 
 // The top of the old facets at x: the chord of the parabola between the old corners round x.
-double Chord(double x, int oldCells = kOldCells)
+double Chord(double x)
 {
-    const double step = kL / oldCells;
-    const int k = std::min(oldCells - 1, static_cast<int>(std::floor(x / step)));
+    const double step = kL / kOldCells;
+    const int k = std::min(kOldCells - 1, static_cast<int>(std::floor(x / step)));
     const double x0 = k * step, x1 = x0 + step;
     const double t = (x - x0) / step;
     return (1.0 - t) * Parabola(x0) + t * Parabola(x1);
@@ -47,13 +46,13 @@ using Place = std::function<Vec3D(double, double, double)>;
 using Midside = std::function<Vec3D(double, double, double, const Vec3D&, const Vec3D&)>;
 
 FemModel Block(int nx, const std::vector<double>& vLevels, int nz, int firstId, const Place& place,
-               const Midside& midside, FemModel::ElemType type = FemModel::kBrick20)
+               const Midside& midside)
 {
     const int ny = static_cast<int>(vLevels.size()) - 1;
     // The brick grid of the unit cube, its levels in v moved to vLevels (linear inside a cell, so
     // that a mid-side node's v is its ends' mean).
     FemModel grid;
-    KelTest::BlockMesher(grid).AddBlock(Vec3D(0.0, 0.0, 0.0), Vec3D(1.0, 1.0, 1.0), nx, ny, nz, type);
+    KelTest::BlockMesher(grid).AddBlock(Vec3D(0.0, 0.0, 0.0), Vec3D(1.0, 1.0, 1.0), nx, ny, nz, FemModel::kBrick20);
     auto level = [&](double v) {
         const int j = std::min(ny - 1, static_cast<int>(std::floor(v * ny + 1e-9)));
         const double t = v * ny - j;
@@ -79,39 +78,37 @@ FemModel Block(int nx, const std::vector<double>& vLevels, int nz, int firstId, 
     for (auto it = grid.elems.Begin(); it.Valid(); it.Next()) {
         KTools::List<int> nodes;
         for (const int n : it.Value().nodes) nodes.Append(n + shift);
-        model.AddElem(it.Key(), 1, it.Value().type, nodes);
+        model.AddElem(it.Key(), 1, FemModel::kBrick20, nodes);
     }
     return model;
 }
 
 // The uncracked block: its top on the parabola, corners and mid-side nodes alike.
-FemModel Uncracked(FemModel::ElemType type = FemModel::kBrick20, int nz = 1, int oldCells = kOldCells)
+FemModel Uncracked()
 {
     const Place exact = [](double u, double v, double w) {
         const double x = kL * u;
         return Vec3D(x, v * Parabola(x), kW * w);
     };
-    return Block(
-        oldCells, {0.0, 1.0}, nz, 1, exact,
-        [&](double u, double v, double w, const Vec3D&, const Vec3D&) { return exact(u, v, w); }, type);
+    return Block(kOldCells, {0.0, 1.0}, 1, 1, exact,
+                 [&](double u, double v, double w, const Vec3D&, const Vec3D&) { return exact(u, v, w); });
 }
 
 // The block divided again on the old facets, ids far above the old ones.
-FemModel Remeshed(int nx, const std::vector<double>& vLevels, int nz, FemModel::ElemType type = FemModel::kBrick20,
-                  int oldCells = kOldCells)
+FemModel Remeshed(int nx, const std::vector<double>& vLevels, int nz)
 {
     return Block(
         nx, vLevels, nz, 100000,
-        [oldCells](double u, double v, double w) {
+        [](double u, double v, double w) {
             const double x = kL * u;
-            return Vec3D(x, v * Chord(x, oldCells), kW * w);
+            return Vec3D(x, v * Chord(x), kW * w);
         },
-        [](double, double, double, const Vec3D& a, const Vec3D& b) { return (a + b) * 0.5; }, type);
+        [](double, double, double, const Vec3D& a, const Vec3D& b) { return (a + b) * 0.5; });
 }
 
 // A node of the remeshed top: on the chords, or (a mid-side node whose ends lie on two chords)
 // above their kink; every other node lies well below.
-bool OnTop(const Vec3D& remeshed, int oldCells = kOldCells) { return remeshed.y > Chord(remeshed.x, oldCells) - 1e-9; }
+bool OnTop(const Vec3D& remeshed) { return remeshed.y > Chord(remeshed.x) - 1e-9; }
 
 TEST(CurvedBoundary, TheUncrackedBlocksVolumeIsTheParabolasIntegral)
 {
@@ -216,85 +213,6 @@ TEST(CurvedBoundary, NewBoundaryNodesLieOnTheOldCurvedFacesAndInnerEdgesStayStra
         if (!k.folds) {
             EXPECT_NEAR(KCore::SolidVolume(cracked), exactVolume, k.volumeTolerance * exactVolume);
         }
-    }
-}
-
-// The same block of linear elements in eight old cells along x, its old top faces the chords
-// themselves: the new top nodes go onto the surface the old nodes' normals give, the parabola
-// up to the fourth order of the old faces' size, where the chords sag by c (L / 8)^2 / 4; the
-// block's five flat faces stay in their planes, to the last bits, and the crease where the top
-// meets a flat side follows the parabola in that side's plane.
-TEST(CurvedBoundary, LinearFacesGoOntoTheSurfaceTheirNodesGiveAndFlatFacesStayFlat)
-{
-    struct LinearCase {
-        const char* name;
-        FemModel::ElemType type;
-        int oldNz, nx, nz;
-    };
-    const LinearCase cases[] = {
-        {"eight-node bricks", FemModel::kBrick8, 1, 13, 3},
-        {"four-node tetrahedra", FemModel::kTet4, 2, 11, 3},
-    };
-    constexpr int kOld = 8;
-    const double sag = kC * (kL / kOld) * (kL / kOld) / 4.0;
-    for (const LinearCase& k : cases) {
-        SCOPED_TRACE(k.name);
-        const FemModel uncracked = Uncracked(k.type, k.oldNz, kOld);
-        const FemModel before = Remeshed(k.nx, {0.0, 0.5, 1.0}, k.nz, k.type, kOld);
-        FemModel cracked = before;
-        const KCore::CurvedBoundaryFit fit = KCore::FitCurvedBoundary(uncracked, cracked);
-        EXPECT_EQ(fit.offSurface, 0);
-        EXPECT_EQ(fit.kept, 0);
-        EXPECT_GT(fit.moved, 0);
-        double worstTop = 0.0;
-        int onTop = 0;
-        for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
-            const Vec3D& was = before.nodes.Lookup(it.Key())->position;
-            const Vec3D& now = it.Value().position;
-            SCOPED_TRACE(::testing::Message() << "node " << it.Key() << " at " << was.x << ", " << was.y << ", " << was.z);
-            for (const double plane : {0.0, kW}) {
-                if (was.z == plane) {
-                    EXPECT_NEAR(now.z, plane, 1e-12);
-                }
-            }
-            for (const double plane : {0.0, kL}) {
-                if (was.x == plane) {
-                    EXPECT_NEAR(now.x, plane, 1e-12);
-                }
-            }
-            if (was.y == 0.0) {
-                EXPECT_NEAR(now.y, 0.0, 1e-12);
-            }
-            if (OnTop(was, kOld)) {
-                ++onTop;
-                worstTop = std::max(worstTop, std::abs(now.y - Parabola(now.x)));
-            } else {
-                // Off the top nothing moves but within a flat face's plane (where the fit leaves
-                // it: on the old face, which is the plane).
-                EXPECT_NEAR(now.x, was.x, 1e-12);
-                EXPECT_NEAR(now.y, was.y, 1e-12);
-                EXPECT_NEAR(now.z, was.z, 1e-12);
-            }
-        }
-        EXPECT_GT(onTop, 0);
-        // The surface's end rows, whose normals the fit reaches from one side only, are the
-        // farthest: a fifth of the sag in these coarse rows.
-        EXPECT_LT(worstTop, 0.25 * sag);
-        // The volume against that of the same new division with its top nodes on the parabola
-        // (whose faces are the new chords).
-        const Place exact = [](double u, double v, double w) {
-            const double x = kL * u;
-            return Vec3D(x, v * Parabola(x), kW * w);
-        };
-        const double divided = KCore::SolidVolume(Block(
-            k.nx, {0.0, 0.5, 1.0}, k.nz, 1, exact,
-            [](double, double, double, const Vec3D& a, const Vec3D& b) { return (a + b) * 0.5; }, k.type));
-        const double chordVolume = KCore::SolidVolume(before);
-        const double fittedVolume = KCore::SolidVolume(cracked);
-        EXPECT_LT(std::abs(fittedVolume - divided), 0.1 * std::abs(chordVolume - divided));
-        std::printf("%s: top nodes at most %.3g mm off the parabola (the chords' sag %.3g mm); volume off the "
-                    "new division's on the parabola by %.3g on the old chords, %.3g fitted\n",
-                    k.name, worstTop, sag, chordVolume / divided - 1.0, fittedVolume / divided - 1.0);
     }
 }
 

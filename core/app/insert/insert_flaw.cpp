@@ -398,7 +398,9 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     regionHolder.reset();
     // The remesh takes the part's surface as flat facets through the old corners; its new
     // boundary nodes go back onto the part's own curved faces before anything judges the model.
-    if (!surfaceModel) FitAndLogCurvedBoundary(*model, *result, flaw.kind == FlawGeometry::kCrack);
+    if (!surfaceModel)
+        FitAndLogCurvedBoundary(*model, *result, flaw.kind == FlawGeometry::kCrack,
+                                std::clamp(180.0 - edgeExtractParams.kink_angle, 1.0, kCreaseDegrees));
     // The mesher's success is not taken on trust: a model it has corrupted fails here, before
     // the core lets go of the model it has.
     const InsertedModelFindings findings =

@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(LanguageDialogTest, BuiltWithTitleNamesInOrderAndNoCloseBox)
+TEST_F(LanguageDialogTest, BuiltWithTitleNamesInOrderAndACloseBox)
 {
     Show();
     KTools::List<KTools::String> names;
@@ -74,7 +74,8 @@ TEST_F(LanguageDialogTest, BuiltWithTitleNamesInOrderAndNoCloseBox)
     names.Append("Chinese");
     KELLanguage dialog(app, names);
     EXPECT_EQ(std::string(dialog.getTitle().text()), "Language");
-    EXPECT_EQ(dialog.getDecorations() & FX::DECOR_CLOSE, 0u);
+    // Escape and the title-bar X close it as every window does.
+    EXPECT_NE(dialog.getDecorations() & FX::DECOR_CLOSE, 0u);
     EXPECT_NE(dialog.getDecorations() & FX::DECOR_TITLE, 0u);
     auto* label = dynamic_cast<FX::FXLabel*>(dialog.getFirst()->getFirst());
     ASSERT_NE(label, nullptr);
