@@ -26,15 +26,9 @@ namespace fs = std::filesystem;
 using KCore::KELCore;
 using KTools::String;
 
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadWhole(const fs::path& path) { return KelTest::ReadFile(path.string()); }
 
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void Write(const fs::path& path, const std::string& text) { KelTest::WriteFile(path.string(), text); }
 
 // A deck in the folder "deck" whose mesh is in the file it includes, "deck/<part>" (named by
 // the include line relative to the deck's folder).

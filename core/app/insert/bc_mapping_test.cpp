@@ -419,6 +419,19 @@ std::unique_ptr<FemModel> BrickWithTemperatures(const std::string& step)
     return model;
 }
 
+// No line where `says` is null; otherwise one line naming both `says` and `where`.
+void ExpectTheLoss(const KTools::List<KTools::String>& lines, const char* says, const char* where)
+{
+    if (says == nullptr) {
+        EXPECT_EQ(lines.Count(), 0) << (lines.Count() > 0 ? lines[0].CStr() : "");
+        return;
+    }
+    ASSERT_EQ(lines.Count(), 1);
+    const std::string line = lines[0].CStr();
+    EXPECT_NE(line.find(says), std::string::npos) << line;
+    EXPECT_NE(line.find(where), std::string::npos) << line;
+}
+
 }  // namespace
 
 // Temperatures kept as text travel with the node ids they name: the insertion stops naming them
@@ -447,15 +460,7 @@ TEST(TextTemperatureLosses, KeptBlocksStopTheInsertionUnlessTheirNodesStay)
         std::unique_ptr<FemModel> uncracked = BrickWithTemperatures(c.step);
         std::unique_ptr<FemModel> cracked = BrickWithTemperatures(c.step);
         if (c.moved > 0) cracked->nodes.Lookup(c.moved)->position += Vec3D(0.25, 0, 0);
-        const KTools::List<KTools::String> lines = KCore::TextTemperatureLosses(*uncracked, *cracked);
-        if (c.says == nullptr) {
-            EXPECT_EQ(lines.Count(), 0) << (lines.Count() > 0 ? lines[0].CStr() : "");
-            continue;
-        }
-        ASSERT_EQ(lines.Count(), 1);
-        const std::string line = lines[0].CStr();
-        EXPECT_NE(line.find(c.says), std::string::npos) << line;
-        EXPECT_NE(line.find("load step 1: temperature"), std::string::npos) << line;
+        ExpectTheLoss(KCore::TextTemperatureLosses(*uncracked, *cracked), c.says, "load step 1: temperature");
     }
 }
 
@@ -510,14 +515,7 @@ TEST(TextTemperatureLosses, KeptNastranCardsStopTheInsertionUnlessTheirElementsS
             cracked->elems.Remove(c.dropped);
             cracked->otherElems.Remove(c.dropped);
         }
-        const KTools::List<KTools::String> lines = KCore::TextTemperatureLosses(*uncracked, *cracked);
-        if (c.says == nullptr) {
-            EXPECT_EQ(lines.Count(), 0) << (lines.Count() > 0 ? lines[0].CStr() : "");
-            continue;
-        }
-        ASSERT_EQ(lines.Count(), 1);
-        const std::string line = lines[0].CStr();
-        EXPECT_NE(line.find(c.says), std::string::npos) << line;
-        EXPECT_NE(line.find("bulk data: temperature card \"TEMP"), std::string::npos) << line;
+        ExpectTheLoss(KCore::TextTemperatureLosses(*uncracked, *cracked), c.says,
+                      "bulk data: temperature card \"TEMP");
     }
 }
