@@ -313,6 +313,35 @@ bool FemModel::IsFixedDispOnlyStep(int step) const
     return true;
 }
 
+namespace {
+
+// A deck written after a remesh gives its initial temperature node by node; one value on every
+// node is still the one stress-free temperature the analysis starts from. A table that leaves a
+// node out, or gives two values, is a field, and no single reference.
+bool UniformOverEveryNode(const FemModel& model, const BoundCond& bc, double& value)
+{
+    if (bc.targetKind != BoundCond::kTargetNodeSet || bc.hasTable == 0 || model.nodes.Count() == 0) return false;
+    const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
+    if (set == nullptr || bc.tableIndex < 0 || bc.tableIndex >= set->valueTables.Count()) return false;
+    const Dict<int, double>& table = set->valueTables[bc.tableIndex];
+    bool first = true;
+    double common = 0.0;
+    for (auto n = model.nodes.Begin(); n.Valid(); n.Next()) {
+        const double* v = table.Lookup(n.Key());
+        if (v == nullptr) return false;
+        if (first) {
+            common = *v;
+            first = false;
+        } else if (*v != common) {
+            return false;
+        }
+    }
+    value = common;
+    return true;
+}
+
+}  // namespace
+
 bool FemModel::GetRefTemp(double& out) const
 {
     out = 0.0;
@@ -329,7 +358,9 @@ bool FemModel::GetRefTemp(double& out) const
             out = bc->value[0];
             return true;
         }
+        if (bc->type == BoundCond::kTempTable && UniformOverEveryNode(*this, *bc, out)) return true;
     }
+    out = 0.0;
     return false;
 }
 

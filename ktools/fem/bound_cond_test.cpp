@@ -1,6 +1,8 @@
 #include "ktools/fem/bound_cond.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -521,6 +523,39 @@ TEST(LoadStepQueries, ReferenceTemperature)
     out = -1.0;
     EXPECT_FALSE(model.GetRefTemp(out));
     EXPECT_EQ(out, 0.0);
+}
+
+// The initial temperatures of a remeshed deck come node by node: one value on every node is
+// the reference, a field (two values, or a node left out) is none.
+TEST(LoadStepQueries, ReferenceTemperatureFromATableOfEveryNode)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, double>> table;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"one value on every node", {{1, 20.0}, {2, 20.0}, {3, 20.0}}, true},
+        {"two values", {{1, 20.0}, {2, 20.0}, {3, 100.0}}, false},
+        {"a node left out", {{1, 20.0}, {3, 20.0}}, false},
+        {"a node the model lacks instead", {{1, 20.0}, {2, 20.0}, {4, 20.0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        for (int id = 1; id <= 3; ++id) model.AddNode(id, KTools::Vec3D(id, 0.0, 0.0), 0);
+        FemModel::IdSet* all = model.GetOrAddNodeSet("all_nodes");
+        Dict<int, double> values;
+        for (const auto& [node, t] : c.table) values.Insert(node, t);
+        all->valueTables.Append(values);
+        BoundCond* bc = model.AddBoundCond(BoundCond::kTempTable, BoundCond::kTargetNodeSet, all->id);
+        bc->hasTable = 1;
+        bc->tableIndex = 0;
+        AddToStep(*model.GetLoadStep(0), *bc);
+        double out = -1.0;
+        EXPECT_EQ(model.GetRefTemp(out), c.expected);
+        EXPECT_EQ(out, c.expected ? 20.0 : 0.0);
+    }
 }
 
 TEST(LoadStepQueries, TemperatureLoads)

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -69,6 +70,7 @@ protected:
         box.expansion = kAlpha;
         box.initialTemp = kStressFree;
         for (const LoadCase& c : kLoads) box.stepTemps.push_back(c.temperature);
+        folder = dir;
         run = new KelVerify::ProgramRun;
         run->job = KelVerify::DefaultShapePennyJob(dir);
         run->job.deck = dir + "/bar_between_walls.inp";
@@ -103,9 +105,11 @@ protected:
     }
 
     static KelVerify::ProgramRun* run;
+    static std::string folder;
 };
 
 KelVerify::ProgramRun* ThermalBar::run = nullptr;
+std::string ThermalBar::folder;
 
 // The warning of the default computation: what the results hold, what is left out and the way on.
 TEST_F(ThermalBar, DefaultComputeSifSaysTheThermalTermsAreLeftOut)
@@ -196,6 +200,47 @@ TEST_F(ThermalBar, JRingsWithoutTheTermsAreWarnedAbout)
     KelTest::LogCapture quiet;
     run->core->ComputeJRings(terms, true);
     EXPECT_EQ(quiet.WarningCount(), 0);
+}
+
+// The saved case opened again: the cracked deck gives its initial temperature node by node, and
+// one value on every node is still the stress-free temperature the solve started from, so the
+// thermal terms without ref_temp take 293 as they did before the save, not 0.
+TEST_F(ThermalBar, TheReopenedCaseKeepsTheStressFreeTemperatureOfItsThermalTerms)
+{
+    ASSERT_TRUE(run->core && run->core->CrackHistory());
+    const std::string fdb = folder + "/reopened.fdb", inp = folder + "/reopened.inp";
+    const std::string dtp = folder + "/" + run->job.jobName + ".dtp";
+    run->core->SaveFdbModel(fdb.c_str(), inp.c_str(), dtp.c_str(), "", KCore::kModelAbaqus, {});
+    KCore::KELCore reopened;
+    reopened.OpenFdbModel(fdb.c_str(), run->job.deck.c_str(), {}, inp.c_str(), dtp.c_str(), "");
+    ASSERT_NE(reopened.CurrentModel(), nullptr);
+    double reference = 0.0;
+    ASSERT_TRUE(reopened.CurrentModel()->GetRefTemp(reference));
+    EXPECT_EQ(reference, kStressFree);
+    SifCompParams terms;
+    terms.do_therm_terms = true;
+    KelTest::LogCapture log;
+    reopened.ComputeSif(terms, true);
+    EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+    ASSERT_TRUE(reopened.CrackHistory());
+    CrackGrowth& growth = *KelTest::GrowthOf(reopened).crackGrowth;
+    const KTools::List<KTools::UPair<int>> steps = growth.GetLoadStepMap(-1).GetStepList();
+    for (const LoadCase& c : kLoads) {
+        SCOPED_TRACE(c.name);
+        int index = -1;
+        for (int i = 0; i < steps.Count(); ++i)
+            if (steps[i].first == c.loadStep) index = i;
+        ASSERT_GE(index, 0);
+        const double hand = HandKI(c.temperature);
+        int points = 0;
+        for (const CrackFront& f : growth.steps[growth.steps.Count() - 1].fronts)
+            for (const FrontPoint& p : f.points) {
+                ASSERT_GT(p.Ks.Count(), index);
+                EXPECT_NEAR(p.Ks[index].x, hand, 0.02 * std::fabs(hand));
+                ++points;
+            }
+        EXPECT_GT(points, 0);
+    }
 }
 
 }  // namespace

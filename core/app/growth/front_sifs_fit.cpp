@@ -12,6 +12,7 @@
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/params/fracture_driver.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "flaws/shapes/front_geom_segment.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
@@ -75,14 +76,35 @@ Vec3D NearestOnFrontCurve(const List<FrontGeomSegment>& segments, const Vec3D& p
     return nearest;
 }
 
+bool HasInitialTemperatureField(const KTools::FemModel& model)
+{
+    if (model.loadSteps.Count() == 0) return false;
+    for (const int id : model.loadSteps[0].conditionIds) {
+        const KTools::FemModel::BoundCond* bc = model.boundConds.Lookup(id);
+        if (bc != nullptr && bc->type == KTools::FemModel::BoundCond::kTempTable && bc->hasTable != 0) return true;
+    }
+    return false;
+}
+
 // A reference temperature other than the one the analysis started from gives the thermal terms
 // another stress-free state than the solve had, and K follows it: said, naming both, on every
 // road that computes factors.
 void WarnReferenceTemperature(const KTools::FemModel& model, const SifCompParams& sif)
 {
-    if (!sif.do_therm_terms || sif.ref_temp == SifCompParams::kNoRefTemp) return;
+    if (!sif.do_therm_terms) return;
     double initial = 0.0;
-    if (!model.GetRefTemp(initial)) return;
+    const bool single = model.GetRefTemp(initial);
+    if (sif.ref_temp == SifCompParams::kNoRefTemp) {
+        // Without a reference given the thermal terms take 0; an analysis that started from a
+        // field of initial temperatures had another stress-free state, and K follows the 0.
+        if (!single && HasInitialTemperatureField(model))
+            KTools::Logger::Instance().Warning(
+                "%s", "The model's initial temperatures are not one value on every node: the thermal terms take 0 "
+                      "as the stress-free temperature, so K may be wrong in sign and size. Give ref_temp, the "
+                      "stress-free temperature.");
+        return;
+    }
+    if (!single) return;
     if (std::abs(sif.ref_temp - initial) <= 1e-9 * std::max(1.0, std::abs(initial))) return;
     const KTools::String given = KTools::String::Format("%.6g", sif.ref_temp);
     const KTools::String start = KTools::String::Format("%.6g", initial);
