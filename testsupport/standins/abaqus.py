@@ -18,7 +18,7 @@ PROGRAM = "abaqus"
 USAGE = ("job=NAME [cpus=N] [ask_delete=NO] -interactive -analysis | python SCRIPT | "
          "cae noGUI=surf_to_vol.py")
 # ccx lines that mean a request was dropped although ccx exits with 0
-CCX_DROPPED = ("cannot be inter", "does not exist")
+CCX_DROPPED = ("cannot be inter", "does not exist", "no set defined")
 
 
 def error_dat(name, messages, prints=""):

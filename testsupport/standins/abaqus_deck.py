@@ -87,6 +87,26 @@ def with_param(line, name, value):
     return line.rstrip() + ",%s=%s" % (name, value)
 
 
+def without_param(line, name):
+    """The keyword line without parameter `name`; the rest kept as written."""
+    pattern = re.compile(r",\s*%s\s*(=\s*[^,]*)?(?=,|$)" % re.escape(name), re.IGNORECASE)
+    return pattern.sub("", line.rstrip(), count=1)
+
+
+# ABAQUS ties a rigid body's nodes by TIE NSET=, ccx by NSET=; ccx reads the ABAQUS name as an
+# unknown parameter and drops the whole body with a warning, which would solve another model.
+def ccx_rigid_body(kw_line):
+    pin = param(kw_line, "PIN NSET")
+    if pin:
+        raise DeckError("*RIGID BODY, PIN NSET=%s: ccx has no pinned rigid body" % pin)
+    tie = param(kw_line, "TIE NSET")
+    if not tie:
+        return kw_line
+    if param(kw_line, "ELSET"):
+        raise DeckError("*RIGID BODY with TIE NSET=%s and ELSET=: ccx ties one set a body" % tie)
+    return without_param(kw_line, "TIE NSET") + ",NSET=%s" % tie
+
+
 def read_lines_with_includes(path, depth=0):
     if depth > 20:
         raise DeckError("*INCLUDE nested more than 20 deep at %s" % path)
@@ -344,6 +364,8 @@ def filter_deck(lines):
                     if len(members) != 1:
                         raise DeckError("%s=%s names a node set of %d nodes, not one" % (name, value, len(members)))
                     kw_line = with_param(kw_line, name, str(members[0]))
+            if kw == "*RIGID BODY":
+                kw_line = ccx_rigid_body(kw_line)
         if in_interaction and kw not in ("*SURFACE BEHAVIOR", "*FRICTION", "*CONTACT DAMPING", "*GAP CONDUCTANCE",
                                          "*GAP HEAT GENERATION", "*GAP RADIATION"):
             close_interaction()

@@ -50,6 +50,10 @@ class FilterRules(unittest.TestCase):
              ["*Coupling, constraint name=CP1, ref node=9999, surface=TOP", "*Rigid Body, ref node=12, elset=E1",
               "*Coupling, constraint name=CP2, ref node=12, surface=TOP"],
              ["*Coupling, constraint name=CP1, ref node=cp_1_ref_node, surface=TOP"]),
+            ("a rigid body's tied node set is ccx's node set",
+             "*Rigid Body, ref node=13, tie nset=RIGIDN\n*Rigid Body, TIE NSET = Top , REF NODE=14",
+             ["*Rigid Body, ref node=13,NSET=RIGIDN", "*Rigid Body, REF NODE=14,NSET=Top"],
+             ["*Rigid Body, ref node=13, tie nset=RIGIDN"]),
         ]
         for rule, deck, present, absent in cases:
             with self.subTest(rule=rule):
@@ -116,6 +120,12 @@ class FilterRules(unittest.TestCase):
                 with self.assertRaises(abaqus_deck.DeckError):
                     filtered(deck.split("*Initial")[0] + "*Initial Conditions, type=STRESS\n" + bad)
         self.assertEqual(filtered("*Initial Conditions, type=STRESS, user"), ["*Initial Conditions, type=STRESS, user"])
+
+    def test_rigid_bodies_ccx_cannot_tie_alike_are_refused(self):
+        for deck in ("*Rigid Body, ref node=13, pin nset=P", "*Rigid Body, ref node=13, tie nset=T, elset=E"):
+            with self.subTest(deck=deck):
+                with self.assertRaises(abaqus_deck.DeckError):
+                    filtered(deck)
 
     def test_refusals(self):
         cases = [("*Part, name=P", True), ("*Instance, name=I, part=P", True), ("*Contact", True),
