@@ -404,6 +404,9 @@ TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
 
     KCore::KELCore core;
     core.OpenMeshModel(ModelType(format), path.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
+    ASSERT_NE(core.CurrentModel(), nullptr);
+    double reference = 0.0;
+    const bool hasReference = core.CurrentModel()->GetRefTemp(reference);
     const std::string saved = (dir / (std::string("saved") + ext)).string();
     core.SaveMeshModel(saved.c_str(), ModelType(format), {});
     const DeckField savedField = Parse(format, KelTest::ReadFile(saved));
@@ -423,6 +426,19 @@ TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
     const DeckField crackedField = Parse(format, KelTest::ReadFile(cracked));
     EXPECT_GT(crackedField.nodes.size(), savedField.nodes.size());
     ExpectTheUncrackedField("after the insertion", crackedField, tol);
+
+    // Each written deck opened again by the program itself starts the thermal terms from the
+    // uncracked model's stress-free temperature: the field written node by node must not lose it.
+    for (const std::string& written : {saved, cracked}) {
+        SCOPED_TRACE(written);
+        KCore::KELCore again;
+        again.OpenMeshModel(ModelType(format), written.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true,
+                            false);
+        ASSERT_NE(again.CurrentModel(), nullptr);
+        double reopened = 0.0;
+        EXPECT_EQ(again.CurrentModel()->GetRefTemp(reopened), hasReference);
+        EXPECT_EQ(reopened, reference);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PartialField,
