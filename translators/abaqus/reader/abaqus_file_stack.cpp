@@ -36,15 +36,34 @@ AbaqusFileIterator::~AbaqusFileIterator() = default;
 
 void AbaqusFileIterator::SplitLine()
 {
-    enum State { kStart, kInField, kAfterComma, kAfterBlank, kQuoted };
     // Each field goes into the slot of the previous line's field where there is one, reusing
-    // its storage; the slots past the last field are dropped when the line ends.
+    // its storage; the slots past the last field are dropped.
+    const std::vector<std::string_view>& fields = Fields();
+    const int count = static_cast<int>(fields.size());
+    for (int i = 0; i < count; ++i) SetToken(i, fields[i].data(), fields[i].data() + fields[i].size());
+    KeepTokens(count);
+}
+
+const std::vector<std::string_view>& AbaqusFileIterator::Fields()
+{
+    if (!splitCurrent_) {
+        ScanFields();
+        splitCurrent_ = true;
+    }
+    return fields_;
+}
+
+void AbaqusFileIterator::ScanFields()
+{
+    enum State { kStart, kInField, kAfterComma, kAfterBlank, kQuoted };
     State state = kStart;
     const char* start = line_;
     const char* end = line_;
-    int count = 0;
-    auto add = [this, &count](const char* from, const char* to) { SetToken(count++, from, to); };
-    auto addEmpty = [this, &count] { SetToken(count++, line_, line_); };
+    fields_.clear();
+    auto add = [this](const char* from, const char* to) {
+        fields_.emplace_back(from, static_cast<std::size_t>(to - from));
+    };
+    auto addEmpty = [this] { fields_.emplace_back(line_, 0); };
     for (const char* p = line_;; ++p) {
         // Runs that leave the state as it is are passed in one go: the text of a field, the
         // inside of a quoted stretch.
@@ -60,7 +79,6 @@ void AbaqusFileIterator::SplitLine()
         case kAfterComma:
             if (stop) {
                 if (state == kAfterComma) addEmpty();
-                KeepTokens(count);
                 return;
             }
             if (c == '"') {
@@ -77,7 +95,6 @@ void AbaqusFileIterator::SplitLine()
         case kInField:
             if (stop) {
                 add(start, p);
-                KeepTokens(count);
                 return;
             }
             if (IsBlank(c)) {
@@ -93,7 +110,6 @@ void AbaqusFileIterator::SplitLine()
         case kAfterBlank:
             if (stop) {
                 add(start, end);
-                KeepTokens(count);
                 return;
             }
             if (c == ',') {
@@ -112,7 +128,6 @@ void AbaqusFileIterator::SplitLine()
                 const char* last = p;
                 while (last > start && IsBlank(last[-1])) --last;
                 add(start, last);
-                KeepTokens(count);
                 return;
             }
             if (c == '"') {
@@ -158,7 +173,7 @@ void AbaqusFileIterator::ReadRawFieldLine()
         ++blankLinesBefore_;
         ReadRawLine();
     }
-    tokensCurrent_ = false;
+    LineChanged();
 }
 
 void AbaqusFileIterator::ReadLine()
@@ -167,9 +182,8 @@ void AbaqusFileIterator::ReadLine()
     if (!IsKeywordText(line_)) return;
     // Only a keyword line with a second field continues, when it ends in a comma.
     auto continues = [this] {
-        MakeTokensCurrent();
-        const int n = tokens_.Count();
-        return n >= 2 && tokens_[n - 1].IsEmpty();
+        const std::vector<std::string_view>& fields = Fields();
+        return fields.size() >= 2 && fields.back().empty();
     };
     if (!continues()) return;
     std::string joined(line_);
