@@ -11,7 +11,8 @@ namespace DeckNumbers {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Blank, tab, line feed, vertical tab, form feed, carriage return: the last five are one run.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSign(char c) { return c == '+' || c == '-'; }
 
@@ -90,8 +91,9 @@ FieldForm Parse(std::string_view text, Exponents exponents, double& value)
         magnitude = KTools::AtofC(text.substr(begin));
     }
     // Below the normal range the value is 0 or keeps only some of the digits written.
-    const bool nonzeroDigits = mantissa.find_first_of("123456789") != std::string_view::npos;
-    if (nonzeroDigits && magnitude < std::numeric_limits<double>::min()) return FieldForm::kUnderflow;
+    if (magnitude < std::numeric_limits<double>::min() &&
+        mantissa.find_first_of("123456789") != std::string_view::npos)
+        return FieldForm::kUnderflow;
     value = negative ? -magnitude : magnitude;
     return FieldForm::kNumber;
 }
@@ -165,6 +167,14 @@ int IntegerOf(std::string_view text)
     constexpr std::int64_t kBeyond = std::int64_t{std::numeric_limits<int>::max()} + 2;
     const char* p = text.data();
     const char* const end = p + text.size();
+    // The common field, an id of one to nine digits alone, is read without the checks below:
+    // it cannot leave the int range.
+    if (!text.empty() && text.size() <= 9) {
+        int digitsValue = 0;
+        const char* q = p;
+        for (; q < end && IsDigit(*q); ++q) digitsValue = digitsValue * 10 + (*q - '0');
+        if (q == end) return digitsValue;
+    }
     while (p < end && IsBlank(*p)) ++p;
     if (p == end) return 0;
     const bool negative = *p == '-';

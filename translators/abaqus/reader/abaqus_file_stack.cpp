@@ -55,86 +55,47 @@ const std::vector<std::string_view>& AbaqusFileIterator::Fields()
 
 void AbaqusFileIterator::ScanFields()
 {
-    enum State { kStart, kInField, kAfterComma, kAfterBlank, kQuoted };
-    State state = kStart;
-    const char* start = line_;
-    const char* end = line_;
     fields_.clear();
-    auto add = [this](const char* from, const char* to) {
-        fields_.emplace_back(from, static_cast<std::size_t>(to - from));
-    };
-    auto addEmpty = [this] { fields_.emplace_back(line_, 0); };
-    for (const char* p = line_;; ++p) {
-        // Runs that leave the state as it is are passed in one go: the text of a field, the
-        // inside of a quoted stretch.
-        if (state == kInField) {
-            while (IsFieldText(*p)) ++p;
-        } else if (state == kQuoted) {
-            while (*p != '"' && !IsEnd(*p)) ++p;
+    const char* p = line_;
+    while (IsBlank(*p)) ++p;
+    if (IsEnd(*p)) return;  // a blank line gives no field
+    for (;;) {
+        // One field from its first character that is not a blank: runs of field text and blanks
+        // taken in one go, a double quote opening a stretch that runs to the next quote. The
+        // field ends at its last character that is not a blank.
+        const char* const start = p;
+        const char* last = p;
+        for (;;) {
+            if (IsFieldText(*p)) {
+                do ++p;
+                while (IsFieldText(*p));
+                last = p;
+            } else if (IsBlank(*p)) {
+                ++p;
+            } else if (*p == '"') {
+                ++p;
+                while (*p != '"' && !IsEnd(*p)) ++p;
+                if (IsEnd(*p)) {
+                    // A quote left open: the field runs to the end of the line, trailing blanks
+                    // dropped, and never beyond the line.
+                    last = p;
+                    while (last > start && IsBlank(last[-1])) --last;
+                    fields_.emplace_back(start, static_cast<std::size_t>(last - start));
+                    return;
+                }
+                last = ++p;
+            } else {
+                break;  // a comma or the end of the line
+            }
         }
-        const char c = *p;
-        const bool stop = IsEnd(c);
-        switch (state) {
-        case kStart:
-        case kAfterComma:
-            if (stop) {
-                if (state == kAfterComma) addEmpty();
-                return;
-            }
-            if (c == '"') {
-                start = p;
-                state = kQuoted;
-            } else if (c == ',') {
-                addEmpty();
-                state = kAfterComma;
-            } else if (!IsBlank(c)) {
-                start = p;
-                state = kInField;
-            }
-            break;
-        case kInField:
-            if (stop) {
-                add(start, p);
-                return;
-            }
-            if (IsBlank(c)) {
-                end = p;
-                state = kAfterBlank;
-            } else if (c == '"') {
-                state = kQuoted;
-            } else if (c == ',') {
-                add(start, p);
-                state = kAfterComma;
-            }
-            break;
-        case kAfterBlank:
-            if (stop) {
-                add(start, end);
-                return;
-            }
-            if (c == ',') {
-                add(start, end);
-                state = kAfterComma;
-            } else if (c == '"') {
-                state = kQuoted;  // a quote opens a stretch wherever it stands in a field
-            } else if (!IsBlank(c)) {
-                state = kInField;
-            }
-            break;
-        case kQuoted:
-            if (stop) {
-                // A quote left open: the field runs to the end of the line, trailing blanks
-                // dropped, and never beyond the line.
-                const char* last = p;
-                while (last > start && IsBlank(last[-1])) --last;
-                add(start, last);
-                return;
-            }
-            if (c == '"') {
-                end = p + 1;
-                state = kAfterBlank;
-            }
-            break;
+        fields_.emplace_back(start, static_cast<std::size_t>(last - start));
+        if (IsEnd(*p)) return;
+        // Past the comma: a line that ends there ends with an empty field.
+        ++p;
+        while (IsBlank(*p)) ++p;
+        if (IsEnd(*p)) {
+            fields_.emplace_back(p, 0);
+            return;
         }
     }
 }
