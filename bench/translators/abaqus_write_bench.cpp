@@ -1,12 +1,16 @@
 // Writing a model of 10-node tetrahedra (10^6 nodes by default; KEL_BENCH_ABAQUS_NODES sets
 // another count) with WriteAbaqusModel against a plain snprintf("%19.11e") loop over the same
-// coordinates; goal within 2 times, printed at exit. The same model with every id multiplied by
+// coordinates; goal within 2 times, printed at exit. The floor of the write beside it: one plain
+// loop that formats the same numbers, every node's id and coordinates and every element's id and
+// node ids, with std::to_chars into one text in the deck's widths ("%8d", "%19.11e"), on one
+// thread; goal within 2 times, printed at exit. The same model with every id multiplied by
 // 1000 measures the sparse-id path: its peak memory is printed beside the dense one (goal within
 // 1.5 times).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +49,7 @@ KTools::FemModel MakeModel(long long nodes, int scale)
 struct Timings {
     double writer = 0.0;
     double plain = 0.0;
+    double formatting = 0.0;
     long denseKb = 0;
     long sparseKb = 0;
     ~Timings()
@@ -53,6 +58,9 @@ struct Timings {
         if (writer > 0 && plain > 0)
             KelBench::PrintGoalLine("WriteAbaqusModel / snprintf loop time ratio", writer / plain,
                                     KelBench::AtMost(2.0));
+        if (writer > 0 && formatting > 0)
+            KelBench::PrintGoalLine("WriteAbaqusModel / to_chars loop over the same numbers time ratio",
+                                    writer / formatting, KelBench::AtMost(2.0));
         if (denseKb > 0 && sparseKb > 0)
             KelBench::PrintGoalLine("peak memory of the write, ids x1000 / dense", double(sparseKb) / double(denseKb),
                                     KelBench::AtMost(1.5));
@@ -87,6 +95,52 @@ void BM_SnprintfLoop(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// A number right-aligned in `width` columns at the end of `out`.
+void AppendField(std::string& out, const char* digits, const char* end, int width)
+{
+    const int length = static_cast<int>(end - digits);
+    if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+    out.append(digits, end);
+}
+
+void BM_ToCharsLoop(benchmark::State& state)
+{
+    static KTools::FemModel model = MakeModel(NodeCount(), 1);
+    long long bytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string out;
+        char digits[48];
+        auto integer = [&](int value) {
+            AppendField(out, digits, std::to_chars(digits, digits + sizeof digits, value).ptr, 8);
+        };
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            const KTools::Vec3D& p = it.Value().position;
+            integer(it.Key());
+            for (const double value : {p.x, p.y, p.z}) {
+                out += ',';
+                AppendField(out, digits,
+                            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 11).ptr,
+                            19);
+            }
+            out += '\n';
+        }
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            integer(it.Key());
+            for (int node : it.Value().nodes) {
+                out += ',';
+                integer(node);
+            }
+            out += '\n';
+        }
+        benchmark::DoNotOptimize(out.data());
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (gTimings.formatting == 0 || s < gTimings.formatting) gTimings.formatting = s;
+        bytes = static_cast<long long>(out.size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
 void WriteModel(benchmark::State& state, int scale, double* best, long* peak)
 {
     KTools::FemModel model = MakeModel(NodeCount(), scale);
@@ -110,5 +164,6 @@ void BM_WriteAbaqusModelSparseIds(benchmark::State& state) { WriteModel(state, 1
 }  // namespace
 
 BENCHMARK(BM_SnprintfLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ToCharsLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_WriteAbaqusModel)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_WriteAbaqusModelSparseIds)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -671,18 +671,20 @@ public:
     }
 
 private:
-    // An entry: key, value and the next entry of its chain; with the key held in the value (see
-    // DictKeyInValue), value and link only. The value is always placed before the key.
+    // An entry: the next entry of its chain, key and value; with the key held in the value (see
+    // DictKeyInValue), link and value only. The value is always placed before the key. The link
+    // lies before the key, so that a walk along a chain of large values reads one cache line per
+    // entry, not the key's line and the link's.
     struct SeparateKeyNode {
+        Node* next = nullptr;
         K key{};
         V value{};
-        Node* next = nullptr;
         const K& Key() const noexcept { return key; }
         void SetKey(const K& k) { key = k; }
     };
     struct KeyInValueNode {
-        V value{};
         Node* next = nullptr;
+        V value{};
         const int& Key() const noexcept { return value.id; }
         void SetKey(int k) noexcept { value.id = k; }
     };

@@ -94,7 +94,7 @@ void FileIterator::SetLineText(const char* text, int length)
     ReserveLine(length, 0);
     std::memcpy(line_, text, static_cast<size_t>(length));
     line_[length] = '\0';
-    tokensCurrent_ = false;
+    LineChanged();
 }
 
 void FileIterator::ReadRawLine()
@@ -108,7 +108,7 @@ void FileIterator::ReadRawLine()
         ReadRawLineFromBuffer();
     } catch (const std::ios_base::failure&) {
         line_[0] = '\0';
-        tokensCurrent_ = false;
+        LineChanged();
         lineEndMissing_ = false;
         stream_.setstate(std::ios_base::eofbit | std::ios_base::failbit | std::ios_base::badbit);
     }
@@ -118,7 +118,7 @@ void FileIterator::ReadRawLineFromBuffer()
 {
     stream_.clear();
     line_[0] = '\0';
-    tokensCurrent_ = false;
+    LineChanged();
     lineEndMissing_ = false;
     std::streambuf* buf = stream_.rdbuf();
     if (buf == nullptr) {  // nothing to read from: the same as an empty input
@@ -194,7 +194,7 @@ void FileIterator::ReadLine()
 {
     ReadRawLine();
     if (rawLines_ != 0) {
-        tokensCurrent_ = false;
+        LineChanged();
         return;
     }
     for (;;) {
@@ -252,7 +252,7 @@ void FileIterator::Rewind()
     stream_.seekg(0, std::ios::beg);
     line_[0] = '\0';
     tokens_.Clear();
-    tokensCurrent_ = false;
+    LineChanged();
     lineNumber_ = 0;
     lineEndMissing_ = false;
 }

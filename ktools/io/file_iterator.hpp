@@ -149,6 +149,13 @@ protected:
     void SetToken(int index, const char* from, const char* to);
     /// Drops the tokens from `count` on (those a longer previous line left).
     void KeepTokens(int count);
+    /// The current line has changed: its tokens, and any split a derived iterator keeps of it,
+    /// are no longer current.
+    void LineChanged()
+    {
+        tokensCurrent_ = false;
+        splitCurrent_ = false;
+    }
 
     std::istream& stream_;         ///< the text being read; owned by the caller
     char* line_ = nullptr;         ///< the current line, NUL-terminated; owned
@@ -157,6 +164,7 @@ protected:
     List<int> pushedBackLines_;    ///< their line numbers, parallel to pushedBack_
     List<String> tokens_;          ///< tokens of the current line
     bool tokensCurrent_ = false;   ///< whether tokens_ holds the split of the current line
+    bool splitCurrent_ = false;    ///< whether a derived iterator's own split is of the current line
     int rawLines_ = 0;             ///< when set, ReadLine() skips no line
     char commentChar_ = 0;         ///< 0 for none; else tokens from one starting with it are dropped
     int lineNumber_ = 0;           ///< number of the current line

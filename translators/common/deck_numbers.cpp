@@ -11,7 +11,8 @@ namespace DeckNumbers {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Blank, tab, line feed, vertical tab, form feed, carriage return: the last five are one run.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSign(char c) { return c == '+' || c == '-'; }
 
@@ -90,8 +91,9 @@ FieldForm Parse(std::string_view text, Exponents exponents, double& value)
         magnitude = KTools::AtofC(text.substr(begin));
     }
     // Below the normal range the value is 0 or keeps only some of the digits written.
-    const bool nonzeroDigits = mantissa.find_first_of("123456789") != std::string_view::npos;
-    if (nonzeroDigits && magnitude < std::numeric_limits<double>::min()) return FieldForm::kUnderflow;
+    if (magnitude < std::numeric_limits<double>::min() &&
+        mantissa.find_first_of("123456789") != std::string_view::npos)
+        return FieldForm::kUnderflow;
     value = negative ? -magnitude : magnitude;
     return FieldForm::kNumber;
 }
@@ -138,6 +140,14 @@ double Finite(double value, const KTools::String& text)
 
 double FiniteReal(const KTools::String& text) { return Real(text, Exponents::kLettered); }
 
+double FiniteRealOf(std::string_view text)
+{
+    double value = 0.0;
+    // Only a refused field is copied, for its message.
+    if (Parse(text, Exponents::kLettered, value) == FieldForm::kNumber && std::isfinite(value)) return value;
+    return FiniteReal(KTools::String(text.data(), static_cast<int>(text.size())));
+}
+
 KTools::String NotAnIntegerField::Reason() const
 {
     return KTools::String::Format("field \"%s\" is not an integer (an optional sign and digits within the int range)",
@@ -146,24 +156,38 @@ KTools::String NotAnIntegerField::Reason() const
 
 int Integer(const KTools::String& text)
 {
-    // One walk over the NUL-terminated field: blanks, an optional sign, the digits, blanks. The
-    // value is summed in 64 bits and stops growing once past the int range; the field is refused
-    // then, as it is for anything else after the digits.
+    return IntegerOf(std::string_view(text.CStr(), static_cast<std::size_t>(text.Length())));
+}
+
+int IntegerOf(std::string_view text)
+{
+    // One walk over the field: blanks, an optional sign, the digits, blanks. The value is summed
+    // in 64 bits and stops growing once past the int range; the field is refused then, as it is
+    // for anything else after the digits.
     constexpr std::int64_t kBeyond = std::int64_t{std::numeric_limits<int>::max()} + 2;
-    const char* p = text.CStr();
-    while (IsBlank(*p)) ++p;
-    if (*p == '\0') return 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // The common field, an id of one to nine digits alone, is read without the checks below:
+    // it cannot leave the int range.
+    if (!text.empty() && text.size() <= 9) {
+        int digitsValue = 0;
+        const char* q = p;
+        for (; q < end && IsDigit(*q); ++q) digitsValue = digitsValue * 10 + (*q - '0');
+        if (q == end) return digitsValue;
+    }
+    while (p < end && IsBlank(*p)) ++p;
+    if (p == end) return 0;
     const bool negative = *p == '-';
     if (IsSign(*p)) ++p;
     const char* const digits = p;
     std::int64_t value = 0;
-    for (; IsDigit(*p); ++p)
+    for (; p < end && IsDigit(*p); ++p)
         if (value < kBeyond) value = value * 10 + (*p - '0');
     const bool hasDigits = p != digits;
-    while (IsBlank(*p)) ++p;
+    while (p < end && IsBlank(*p)) ++p;
     if (negative) value = -value;
-    if (!hasDigits || *p != '\0' || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw NotAnIntegerField{KTools::TrimBlanks(text)};
+    if (!hasDigits || p != end || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw NotAnIntegerField{KTools::TrimBlanks(KTools::String(text.data(), static_cast<int>(text.size())))};
     return static_cast<int>(value);
 }
 

@@ -75,6 +75,8 @@ double Finite(double value, const KTools::String& text);
 
 /// The field read by the rule with lettered exponents (Real).
 double FiniteReal(const KTools::String& text);
+/// The same for a field seen in its line's text, not copied out of it.
+double FiniteRealOf(std::string_view text);
 
 /// An integer field the rule refuses: not blanks around an optional sign and digits, or beyond
 /// the int range.
@@ -89,5 +91,7 @@ struct NotAnIntegerField : BadField {
 /// "99999999999" throw NotAnIntegerField: read as their leading digits they would put a load, a
 /// tie or an element on another node without a word.
 int Integer(const KTools::String& text);
+/// The same for a field seen in its line's text, not copied out of it.
+int IntegerOf(std::string_view text);
 
 }  // namespace DeckNumbers

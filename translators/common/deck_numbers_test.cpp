@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "translators/common/deck_numbers.hpp"
 
@@ -41,18 +42,30 @@ TEST(DeckNumbersInteger, FieldTable)
         {"+", false, 0},
         {"--1", false, 0},
         {"abc", false, 0},
+        {"123456789", true, 123456789},
+        {"1234567890", true, 1234567890},
+        {"000000001", true, 1},
+        {"12345678a", false, 0},
+        {"-5 ", true, -5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        try {
-            const int value = DeckNumbers::Integer(c.text);
-            EXPECT_TRUE(c.read) << "read as " << value;
-            EXPECT_EQ(value, c.value);
-        } catch (const DeckNumbers::BadField& field) {
-            EXPECT_FALSE(c.read);
-            EXPECT_EQ(std::string(field.Reason().CStr()),
-                      "field \"" + std::string(KTools::TrimBlanks(c.text).CStr()) +
-                          "\" is not an integer (an optional sign and digits within the int range)");
+        // The field as a text of its own, and as a view of a line's text that goes on after it
+        // with more digits (the view's end is the field's end, not a terminator).
+        const std::string line = std::string(c.text) + "9, 1";
+        const std::string_view view(line.data(), std::string(c.text).size());
+        for (const bool inLine : {false, true}) {
+            SCOPED_TRACE(inLine ? "view of a line" : "text");
+            try {
+                const int value = inLine ? DeckNumbers::IntegerOf(view) : DeckNumbers::Integer(c.text);
+                EXPECT_TRUE(c.read) << "read as " << value;
+                EXPECT_EQ(value, c.value);
+            } catch (const DeckNumbers::BadField& field) {
+                EXPECT_FALSE(c.read);
+                EXPECT_EQ(std::string(field.Reason().CStr()),
+                          "field \"" + std::string(KTools::TrimBlanks(c.text).CStr()) +
+                              "\" is not an integer (an optional sign and digits within the int range)");
+            }
         }
     }
 }
@@ -117,6 +130,24 @@ TEST(DeckNumbersReal, FieldTable)
         EXPECT_EQ(kind, c.kind);
         if (c.kind == kRead) {
             EXPECT_EQ(value, c.value);
+        }
+        if (c.exponents != e) continue;
+        // The same field seen in a line that goes on after it: the same value or the same refusal.
+        const std::string line = std::string(c.text) + "5e1, 2";
+        Kind viewKind = kRead;
+        double viewValue = 0.0;
+        try {
+            viewValue = DeckNumbers::FiniteRealOf(std::string_view(line.data(), std::string(c.text).size()));
+        } catch (const DeckNumbers::NotANumberField&) {
+            viewKind = kNotANumber;
+        } catch (const DeckNumbers::NonFiniteField&) {
+            viewKind = kNonFinite;
+        } catch (const DeckNumbers::UnderflowField&) {
+            viewKind = kUnderflow;
+        }
+        EXPECT_EQ(viewKind, c.kind);
+        if (c.kind == kRead) {
+            EXPECT_EQ(viewValue, c.value);
         }
     }
 }

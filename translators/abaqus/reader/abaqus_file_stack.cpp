@@ -36,90 +36,66 @@ AbaqusFileIterator::~AbaqusFileIterator() = default;
 
 void AbaqusFileIterator::SplitLine()
 {
-    enum State { kStart, kInField, kAfterComma, kAfterBlank, kQuoted };
     // Each field goes into the slot of the previous line's field where there is one, reusing
-    // its storage; the slots past the last field are dropped when the line ends.
-    State state = kStart;
-    const char* start = line_;
-    const char* end = line_;
-    int count = 0;
-    auto add = [this, &count](const char* from, const char* to) { SetToken(count++, from, to); };
-    auto addEmpty = [this, &count] { SetToken(count++, line_, line_); };
-    for (const char* p = line_;; ++p) {
-        // Runs that leave the state as it is are passed in one go: the text of a field, the
-        // inside of a quoted stretch.
-        if (state == kInField) {
-            while (IsFieldText(*p)) ++p;
-        } else if (state == kQuoted) {
-            while (*p != '"' && !IsEnd(*p)) ++p;
+    // its storage; the slots past the last field are dropped.
+    const std::vector<std::string_view>& fields = Fields();
+    const int count = static_cast<int>(fields.size());
+    for (int i = 0; i < count; ++i) SetToken(i, fields[i].data(), fields[i].data() + fields[i].size());
+    KeepTokens(count);
+}
+
+const std::vector<std::string_view>& AbaqusFileIterator::Fields()
+{
+    if (!splitCurrent_) {
+        ScanFields();
+        splitCurrent_ = true;
+    }
+    return fields_;
+}
+
+void AbaqusFileIterator::ScanFields()
+{
+    fields_.clear();
+    const char* p = line_;
+    while (IsBlank(*p)) ++p;
+    if (IsEnd(*p)) return;  // a blank line gives no field
+    for (;;) {
+        // One field from its first character that is not a blank: runs of field text and blanks
+        // taken in one go, a double quote opening a stretch that runs to the next quote. The
+        // field ends at its last character that is not a blank.
+        const char* const start = p;
+        const char* last = p;
+        for (;;) {
+            if (IsFieldText(*p)) {
+                do ++p;
+                while (IsFieldText(*p));
+                last = p;
+            } else if (IsBlank(*p)) {
+                ++p;
+            } else if (*p == '"') {
+                ++p;
+                while (*p != '"' && !IsEnd(*p)) ++p;
+                if (IsEnd(*p)) {
+                    // A quote left open: the field runs to the end of the line, trailing blanks
+                    // dropped, and never beyond the line.
+                    last = p;
+                    while (last > start && IsBlank(last[-1])) --last;
+                    fields_.emplace_back(start, static_cast<std::size_t>(last - start));
+                    return;
+                }
+                last = ++p;
+            } else {
+                break;  // a comma or the end of the line
+            }
         }
-        const char c = *p;
-        const bool stop = IsEnd(c);
-        switch (state) {
-        case kStart:
-        case kAfterComma:
-            if (stop) {
-                if (state == kAfterComma) addEmpty();
-                KeepTokens(count);
-                return;
-            }
-            if (c == '"') {
-                start = p;
-                state = kQuoted;
-            } else if (c == ',') {
-                addEmpty();
-                state = kAfterComma;
-            } else if (!IsBlank(c)) {
-                start = p;
-                state = kInField;
-            }
-            break;
-        case kInField:
-            if (stop) {
-                add(start, p);
-                KeepTokens(count);
-                return;
-            }
-            if (IsBlank(c)) {
-                end = p;
-                state = kAfterBlank;
-            } else if (c == '"') {
-                state = kQuoted;
-            } else if (c == ',') {
-                add(start, p);
-                state = kAfterComma;
-            }
-            break;
-        case kAfterBlank:
-            if (stop) {
-                add(start, end);
-                KeepTokens(count);
-                return;
-            }
-            if (c == ',') {
-                add(start, end);
-                state = kAfterComma;
-            } else if (c == '"') {
-                state = kQuoted;  // a quote opens a stretch wherever it stands in a field
-            } else if (!IsBlank(c)) {
-                state = kInField;
-            }
-            break;
-        case kQuoted:
-            if (stop) {
-                // A quote left open: the field runs to the end of the line, trailing blanks
-                // dropped, and never beyond the line.
-                const char* last = p;
-                while (last > start && IsBlank(last[-1])) --last;
-                add(start, last);
-                KeepTokens(count);
-                return;
-            }
-            if (c == '"') {
-                end = p + 1;
-                state = kAfterBlank;
-            }
-            break;
+        fields_.emplace_back(start, static_cast<std::size_t>(last - start));
+        if (IsEnd(*p)) return;
+        // Past the comma: a line that ends there ends with an empty field.
+        ++p;
+        while (IsBlank(*p)) ++p;
+        if (IsEnd(*p)) {
+            fields_.emplace_back(p, 0);
+            return;
         }
     }
 }
@@ -158,7 +134,7 @@ void AbaqusFileIterator::ReadRawFieldLine()
         ++blankLinesBefore_;
         ReadRawLine();
     }
-    tokensCurrent_ = false;
+    LineChanged();
 }
 
 void AbaqusFileIterator::ReadLine()
@@ -167,9 +143,8 @@ void AbaqusFileIterator::ReadLine()
     if (!IsKeywordText(line_)) return;
     // Only a keyword line with a second field continues, when it ends in a comma.
     auto continues = [this] {
-        MakeTokensCurrent();
-        const int n = tokens_.Count();
-        return n >= 2 && tokens_[n - 1].IsEmpty();
+        const std::vector<std::string_view>& fields = Fields();
+        return fields.size() >= 2 && fields.back().empty();
     };
     if (!continues()) return;
     std::string joined(line_);

@@ -7,6 +7,8 @@
 // keyword handler reads across includes without knowing of them. Both run on the caller's
 // thread and live for one pass.
 #include <istream>
+#include <string_view>
+#include <vector>
 
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -24,6 +26,10 @@ public:
     /// fields between commas and after a trailing comma kept; a blank line gives no field. A
     /// quote left open runs to the end of the line.
     void SplitLine() override;
+    /// The fields of the current line as SplitLine cuts them, as views of the line's text: the
+    /// data lines of a large mesh are read without copying a field. Valid until the line
+    /// changes.
+    const std::vector<std::string_view>& Fields();
 
     /// Reads the next line that has a field and, for a keyword line ending in a comma, appends
     /// the lines that continue it (each joined line ending in a comma continues it further).
@@ -53,6 +59,10 @@ private:
     /// Moves over comment lines and removes the blanks before an indented keyword.
     void SkipComments();
 
+    /// Cuts the current line into fields_ (the rule of SplitLine).
+    void ScanFields();
+
+    std::vector<std::string_view> fields_;
     KTools::String lastComment_;
     int blankLinesBefore_ = 0;
 };
@@ -93,6 +103,9 @@ public:
     using FileStack::NumValues;
     /// Field i of the current line; throws KTools::FileIterator::NumValuesExc when missing.
     const KTools::String& operator[](int i) { return Current()[i]; }
+    /// The current line's fields as views of its text (AbaqusFileIterator::Fields); none on an
+    /// empty stack.
+    const std::vector<std::string_view>& Fields() { return Current().Fields(); }
     /// The current line's text (empty on an empty stack).
     KTools::String Line();
 

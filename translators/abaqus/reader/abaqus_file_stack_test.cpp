@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testsupport/log_capture.hpp"
@@ -19,7 +20,16 @@ std::vector<std::string> Fields(AbaqusFileIterator& it)
     return out;
 }
 
-// Every logical line of `text` as its fields, read through one iterator.
+// The fields of the current line as the views of the line's text give them.
+std::vector<std::string> FieldViews(AbaqusFileIterator& it)
+{
+    std::vector<std::string> out;
+    for (std::string_view field : it.Fields()) out.emplace_back(field);
+    return out;
+}
+
+// Every logical line of `text` as its fields, read through one iterator; the views of each line,
+// asked for first, must give the fields its tokens give.
 std::vector<std::vector<std::string>> Lines(const std::string& text)
 {
     std::istringstream in(text);
@@ -27,7 +37,9 @@ std::vector<std::vector<std::string>> Lines(const std::string& text)
     it.Begin();
     std::vector<std::vector<std::string>> out;
     while (!it.Exhausted()) {
+        const std::vector<std::string> views = FieldViews(it);
         out.push_back(Fields(it));
+        EXPECT_EQ(views, out.back()) << it.LineText();
         it.NextLine();
     }
     return out;
@@ -50,6 +62,12 @@ TEST(AbaqusFileIterator, SplitsFieldsAtCommasKeepingQuotes)
         {"\t x \t,y,", {"x", "y", ""}},
         {"na\"me, x\"y, z", {"na\"me, x\"y", "z"}},
         {"open \"quote, to the end   ", {"open \"quote, to the end"}},
+        {", a", {"", "a"}},
+        {" , ,", {"", "", ""}},
+        {"x \"q, r\" y ,z", {"x \"q, r\" y", "z"}},
+        {"\"\",\"a\"", {"\"\"", "\"a\""}},
+        {"1,\f2\v, 3", {"1", "\f2\v", "3"}},
+        {"7,\xff" "8", {"7", ""}},  // byte 255 ends the line
     };
     for (const auto& c : cases) {
         const auto lines = Lines(std::string(c.line) + "\n");
@@ -57,6 +75,28 @@ TEST(AbaqusFileIterator, SplitsFieldsAtCommasKeepingQuotes)
         EXPECT_EQ(lines[0], c.fields) << c.line;
     }
     EXPECT_TRUE(Lines("   \n\t\n").empty());
+}
+
+TEST(AbaqusFileIterator, FieldViewsFollowTheCurrentLine)
+{
+    // Views taken of one line are never those of the next: a line read, a line given back, a
+    // keyword line joined with its continuation, an indented keyword moved to the left.
+    std::istringstream in("1, 2.5, 3\n4,5\n*NSET, NSET=A,\n B\n   *ELSET, ELSET=E\n");
+    AbaqusFileIterator it(in);
+    it.Begin();
+    EXPECT_EQ(FieldViews(it), (Row{"1", "2.5", "3"}));
+    it.NextLine();
+    EXPECT_EQ(FieldViews(it), (Row{"4", "5"}));
+    it.PushBackLine();
+    it.NextLine();
+    EXPECT_EQ(FieldViews(it), (Row{"4", "5"}));
+    it.NextLine();
+    EXPECT_EQ(FieldViews(it), (Row{"*NSET", "NSET=A", "B"}));
+    it.NextLine();
+    EXPECT_EQ(FieldViews(it), (Row{"*ELSET", "ELSET=E"}));
+    it.NextLine();
+    EXPECT_TRUE(it.Exhausted());
+    EXPECT_TRUE(it.Fields().empty());
 }
 
 TEST(AbaqusFileIterator, JoinsContinuedKeywordLinesOnly)

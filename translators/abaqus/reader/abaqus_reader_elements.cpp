@@ -32,7 +32,7 @@ bool StartsWithLower(const String& lower, const char* prefix)
 
 bool IsDataLine(AbaqusFileStack& files)
 {
-    return !files.AtEnd() && files.NumValues() > 0 && files.Current().LineText()[0] != '*';
+    return !files.AtEnd() && !files.Fields().empty() && files.Current().LineText()[0] != '*';
 }
 
 // Adds the ids of one *ELEMENT block to its set, the way the block's set collects them.
@@ -132,7 +132,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
         files.NextLine();
     bool cut = false;
     while (IsDataLine(files)) {
-        int id = DeckNumbers::Integer(files[0]);
+        int id = DeckNumbers::IntegerOf(files.Fields()[0]);
         ++reader.solidElementsGiven;
         nodes.Clear();
         int first = 1;
@@ -141,13 +141,13 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
         int extra = 0;
         for (;;) {
             // The line's fields, from the file that holds it (the stack changes only at NextLine).
-            AbaqusFileIterator& line = files.Current();
-            const int n = line.NumValues();
+            const std::vector<std::string_view>& fields = files.Fields();
+            const int n = static_cast<int>(fields.size());
             for (int i = first; i < n; ++i) {
-                const String& field = line[i];
-                if (field.IsEmpty()) continue;
+                const std::string_view field = fields[i];
+                if (field.empty()) continue;
                 if (nodes.Count() < need)
-                    nodes.Append(DeckNumbers::Integer(field));
+                    nodes.Append(DeckNumbers::IntegerOf(field));
                 else
                     ++extra;
             }
@@ -157,7 +157,7 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
             }
             // Fewer nodes than the type needs: a trailing comma continues the element on the
             // next line; anything else leaves it short.
-            if (!files[n - 1].IsEmpty()) break;
+            if (!fields[n - 1].empty()) break;
             files.NextLine();
             if (!IsDataLine(files)) {
                 // The input (or the block) ended inside the element: the element is dropped

@@ -165,12 +165,12 @@ void ReadNode(AbaqusModelReader& reader)
     List<int> ids;
     while (!files.AtEnd() && files.Current().LineText()[0] != '*') {
         // The line's fields, from the file that holds it (the stack changes only at NextLine).
-        AbaqusFileIterator& line = files.Current();
-        const int n = line.NumValues();
+        const std::vector<std::string_view>& fields = files.Fields();
+        const int n = static_cast<int>(fields.size());
         if (n < 3) break;
-        const int written = DeckNumbers::Integer(line[0]);
-        double p[3] = {DeckNumbers::FiniteReal(line[1]), DeckNumbers::FiniteReal(line[2]),
-                       n >= 4 ? DeckNumbers::FiniteReal(line[3]) : 0.0};
+        const int written = DeckNumbers::IntegerOf(fields[0]);
+        double p[3] = {DeckNumbers::FiniteRealOf(fields[1]), DeckNumbers::FiniteRealOf(fields[2]),
+                       n >= 4 ? DeckNumbers::FiniteRealOf(fields[3]) : 0.0};
         if (cylindrical) {
             const double r = p[0], theta = p[1] * kDegree;
             p[0] = r * std::cos(theta);
@@ -195,7 +195,7 @@ void ReadNode(AbaqusModelReader& reader)
         model.AddNode(id, KTools::Vec3D(p[0], p[1], p[2]), 0);
         if (!setName.IsEmpty()) ids.Append(id);
         files.NextLine();
-        if (files.NumValues() == 0) break;
+        if (files.Fields().empty()) break;
     }
     if (!setName.IsEmpty()) model.GetOrAddNodeSet(setName)->AddIds(ids, false);
     files.PushBackLine();
