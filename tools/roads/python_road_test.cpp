@@ -108,14 +108,6 @@ TEST(PythonRoad, ScriptsOfBothRecordsWriteTheBatchRoadsFilesAndTheHookReadsTheFr
     EXPECT_EQ(KelTest::HookKDifferenceFromSifTable(hook, 0, folder / "roads_sif_0.csv"), "");
 }
 
-// How often `text` occurs in `in`, the occurrences apart.
-int Occurrences(const std::string& in, const std::string& text)
-{
-    int n = 0;
-    for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size())) ++n;
-    return n;
-}
-
 // A growth step that fails ends both roads as failed, on the batch road's solved case (its
 // roads.dtp read onto the re-inserted crack, as the growth record does): the growth record with
 // a user hook that raises, that calls sys.exit(7), or with an analysis code that fails. python3
@@ -191,7 +183,7 @@ TEST(PythonRoad, AFailedGrowthStepEndsTheScriptAndAHooksExitEndsTheRecordAsFaile
             EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
             // The script is told once, by the error raised: no warning and no printout before it.
             if (c.python) {
-                EXPECT_EQ(Occurrences(out, text), 1) << text << "\n" << out;
+                EXPECT_EQ(KelTest::Occurrences(out, text), 1) << text << "\n" << out;
             }
         }
         if (c.python) {
