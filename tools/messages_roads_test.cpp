@@ -194,7 +194,8 @@ Statement CrackWith(const std::string& record, const std::string& python)
 std::vector<ToldCase> ToldCases()
 {
     const std::string radius = "temp_radius: -3 is out of range: a crack's template radius must be > 0";
-    const std::string noRadius = "temp_radius: not given: a crack's template needs a radius > 0 (temp_radius or radius)";
+    const std::string noRadius =
+        "temp_radius: not given: a crack's template needs a radius > 0 (temp_radius or radius)";
     const std::string circ = "num_circ: 1 is out of range: a template needs at least 2 elements round the front";
     const std::vector<std::string> hook = {"User extension python error: Traceback (most recent call last):",
                                            "  File \"raising_hook.py\", line 2, in <module>",
@@ -325,9 +326,11 @@ TEST(MessagesRoads, EveryFailureIsToldOnceOnThePythonRoad)
         const int status = KelTest::RunProgram({KEL_SYSTEM_PYTHON3, "case.py"}, folder.string(),
                                                (folder / "out.txt").string(), Environment(folder),
                                                (folder / "err.txt").string());
-        const std::string terminal = KelTest::ReadWholeFile(folder / "out.txt") + KelTest::ReadWholeFile(folder / "err.txt");
+        const std::string terminal =
+            KelTest::ReadWholeFile(folder / "out.txt") + KelTest::ReadWholeFile(folder / "err.txt");
         EXPECT_EQ(status, 1) << terminal;
-        for (const std::string& line : c.pythonTold) EXPECT_EQ(KelTest::Occurrences(terminal, line), 1) << line << "\n" << terminal;
+        for (const std::string& line : c.pythonTold)
+            EXPECT_EQ(KelTest::Occurrences(terminal, line), 1) << line << "\n" << terminal;
         // A parameter the call gave is placed at the script's line.
         if (!c.place.empty() && c.status == 3) {
             const std::string line = "case.py, line " + std::to_string(c.statements.size() + 2) + "\n";

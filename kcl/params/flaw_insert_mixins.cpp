@@ -100,7 +100,8 @@ void TemplateParamsMixin::CheckCrackTemplate(bool growth) const
         throw TemplateParamsValueError(
             keyword, String::Format("%s: %g is out of range: a crack's template radius must be > 0", keyword, written));
     throw TemplateParamsValueError(
-        keyword, String::Format("%s: not given: a crack's template needs a radius > 0 (temp_radius or radius)", keyword));
+        keyword,
+        String::Format("%s: not given: a crack's template needs a radius > 0 (temp_radius or radius)", keyword));
 }
 
 void TemplateParamsMixin::AddParams(KclDirective& c)

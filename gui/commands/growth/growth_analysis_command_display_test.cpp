@@ -699,7 +699,8 @@ TEST_F(GrowthAnalysisCommandTest, TheCrackViewFramesTheCrackOfEveryStep)
         const KTools::Vec3D axes[3] = {f.axis1, f.axis2, f.axis3};
         const double halves[3] = {0.5 * f.size.x, 0.5 * f.size.y, 0.5 * f.size.z};
         const KTools::Vec3D corner(n + 1.0, n + 1.0, 0.0);
-        for (int a = 0; a < 3; ++a) EXPECT_LE(std::fabs(axes[a].Dot(corner - f.center)), halves[a] + 1e-9) << n << " axis " << a;
+        for (int a = 0; a < 3; ++a)
+            EXPECT_LE(std::fabs(axes[a].Dot(corner - f.center)), halves[a] + 1e-9) << n << " axis " << a;
         framed.push_back(n);
     };
     WizardPrompter prompter;
