@@ -45,10 +45,10 @@ TEST(KelBatch, ExitCodesBoxesStatusAndWhere)
         int code;
         std::vector<std::string> lines;
         const char* echo;  // the command's echo: written when it was found and bound
-        const char* context = "";  // shown under the box: where the parameter in error stands
+        const char* context = "";  // shown under the box: where the parameter or command in error stands
     };
     const Case cases[] = {
-        {"Bogus(a=1)", 4, {"Invalid Command Error: (Bogus)"}, ""},
+        {"Bogus(a=1)", 4, {"Invalid Command Error: (Bogus)"}, "", "rec.kcl, line 4, column 1\n# c\nBogus(a=1)\n^\n"},
         {"TestTyped(count=\"x\")", 3,
          {"Invalid Parameter Type for: (count)", "    Expected: Number", "    Got     : Quoted String"}, "",
          "rec.kcl, line 4, column 11\n# c\nTestTyped(count=\"x\")\n          ^\n"},

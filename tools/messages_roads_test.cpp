@@ -163,6 +163,182 @@ TEST(MessagesRoads, PythonRaisesTheSameLinesWithTheSameCode)
     }
 }
 
+// Every failure is told once, in what the user sees: on the batch road (the batch program and
+// "kelvane -b" on a record) once on the terminal (standard output and error together) and once
+// in playback.log; on the Python road once in what python3 prints for the script's uncaught
+// error. The told lines name the parameter (or the command, or the hook's file and line), and
+// the batch box places a parameter the statement gave. All stop before any solve.
+struct ToldCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // fixture under testdata, name in the folder
+    std::vector<std::pair<std::string, std::string>> written;  // files written into the folder: name, text
+    std::vector<Statement> statements;                       // the last one fails
+    std::vector<std::string> batchTold;   // lines told once on the batch road, each whole
+    std::vector<std::string> pythonTold;  // the same on the Python road
+    std::string place;                    // the batch box's place of the failing statement; empty: none
+    int status;                           // the batch programs' exit status
+};
+
+const Statement kOpenBlock{"OpenMeshModel(model_type=ABAQUS, file_name='block_hex20.inp')",
+                           "kel.OpenMeshModel(model_type='ABAQUS', file_name='block_hex20.inp')"};
+
+// The demo block's semi-elliptical crack with `templates`, as the record and as the script writes them.
+Statement CrackWith(const std::string& record, const std::string& python)
+{
+    return {"InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[2.5,1.5], " + record +
+                "translation=[0,10,0])",
+            "kel.InsertParamFlaw(flaw_type='CRACK', crack_type='ELLIPSE', flaw_params=[2.5,1.5], " + python +
+                "translation=[0,10,0])"};
+}
+
+std::vector<ToldCase> ToldCases()
+{
+    const std::string radius = "temp_radius: -3 is out of range: a crack's template radius must be > 0";
+    const std::string noRadius =
+        "temp_radius: not given: a crack's template needs a radius > 0 (temp_radius or radius)";
+    const std::string circ = "num_circ: 1 is out of range: a template needs at least 2 elements round the front";
+    const std::vector<std::string> hook = {"User extension python error: Traceback (most recent call last):",
+                                           "  File \"raising_hook.py\", line 2, in <module>",
+                                           "    raise RuntimeError('the hook stops here')",
+                                           "RuntimeError: the hook stops here"};
+    return {
+        {"temp_radius out of range",
+         {{"demo/block_hex20.inp", "block_hex20.inp"}},
+         {},
+         {kOpenBlock, CrackWith("temp_radius=-3, num_circ=6, ", "temp_radius=-3, num_circ=6, ")},
+         {"    " + radius},
+         {"    " + radius},
+         "case.kcl, line 2, column 77",
+         3},
+        {"temp_radius not given",
+         {{"demo/block_hex20.inp", "block_hex20.inp"}},
+         {},
+         {kOpenBlock, CrackWith("num_circ=6, ", "num_circ=6, ")},
+         {"    " + noRadius},
+         {"    " + noRadius},
+         "",
+         3},
+        {"num_circ out of range",
+         {{"demo/block_hex20.inp", "block_hex20.inp"}},
+         {},
+         {kOpenBlock, CrackWith("temp_radius=0.3, num_circ=1, ", "temp_radius=0.3, num_circ=1, ")},
+         {"    " + circ},
+         {"    " + circ},
+         "case.kcl, line 2, column 94",
+         3},
+        // Python's own refusal of a method the module lacks names the command.
+        {"unknown command",
+         {{"demo/block_hex20.inp", "block_hex20.inp"}},
+         {},
+         {kOpenBlock, {"Frobnicate(x=1)", "kel.Frobnicate(x=1)"}},
+         {"Invalid Command Error: (Frobnicate)"},
+         {"AttributeError: 'KELApp' object has no attribute 'Frobnicate'"},
+         "case.kcl, line 2, column 1",
+         4},
+        // A hook file that raises as it loads: its traceback from the user's file on.
+        {"hook that raises",
+         {},
+         {{"raising_hook.py", "# a hook file that cannot load\nraise RuntimeError('the hook stops here')\n"}},
+         {{"SetUserExtensionsFile(file_name='raising_hook.py', flags=[USER_START_STEP])",
+           "kel.SetUserExtensionsFile(file_name='raising_hook.py', flags=['USER_START_STEP'])"}},
+         hook,
+         hook,
+         "",
+         5},
+        // A command's own parameter error: its box is the error the script's call raises.
+        {"parameter error of the command",
+         {{"demo/block_hex20.inp", "block_hex20.inp"}},
+         {},
+         {kOpenBlock,
+          {"InsertParamFlaw(flaw_type=CRACK, flaw_params=[2.5,1.5], temp_radius=0.3, translation=[0,10,0])",
+           "kel.InsertParamFlaw(flaw_type='CRACK', flaw_params=[2.5,1.5], temp_radius=0.3, translation=[0,10,0])"}},
+         {"Parameter Error: \n    No crack_type specified"},
+         {"Parameter Error: \n    No crack_type specified"},
+         "",
+         3},
+    };
+}
+
+fs::path ToldFolder(const ToldCase& c, const std::string& name)
+{
+    const fs::path folder = fs::path(KEL_MESSAGES_ROADS_DIR) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [source, target] : c.files) fs::copy_file(fs::path(KEL_TESTDATA_DIR) / source, folder / target);
+    for (const auto& [target, text] : c.written) KelTest::WriteFile((folder / target).string(), text);
+    return folder;
+}
+
+// The batch programs of this build: the batch program and the main program's batch mode.
+std::vector<std::vector<std::string>> BatchPrograms()
+{
+    std::vector<std::vector<std::string>> programs = {{KEL_BATCH_EXE}};
+#ifdef KEL_KELVANE_EXE
+    programs.push_back({KEL_KELVANE_EXE, "-b"});
+#endif
+    return programs;
+}
+
+TEST(MessagesRoads, EveryFailureIsToldOnceOnTheBatchRoad)
+{
+    int index = 0;
+    for (const std::vector<std::string>& program : BatchPrograms()) {
+        for (const ToldCase& c : ToldCases()) {
+            SCOPED_TRACE(program.back() + ": " + c.what);
+            const fs::path folder = ToldFolder(c, "told_batch_" + std::to_string(index++));
+            std::string record;
+            for (const Statement& s : c.statements) record += s.record + "\n";
+            KelTest::WriteFile((folder / "case.kcl").string(), record);
+            std::vector<std::string> arguments = program;
+            arguments.push_back("case.kcl");
+            const int status = KelTest::RunProgram(arguments, folder.string(), (folder / "out.txt").string(),
+                                                   Environment(folder), (folder / "err.txt").string());
+            const std::string terminal =
+                KelTest::ReadWholeFile(folder / "out.txt") + KelTest::ReadWholeFile(folder / "err.txt");
+            const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+            EXPECT_EQ(status, c.status) << terminal;
+            for (const std::string& line : c.batchTold) {
+                EXPECT_EQ(KelTest::Occurrences(terminal, line + "\n"), 1) << line << "\n" << terminal;
+                EXPECT_EQ(KelTest::Occurrences(log, line + "\n"), 1) << line << "\n" << log;
+            }
+            // The box places the statement: the place under a line of dashes, then the
+            // statement, in both.
+            if (!c.place.empty()) {
+                const std::string placed =
+                    std::string(77, '-') + "\n" + c.place + "\n" + c.statements.back().record + "\n";
+                EXPECT_EQ(KelTest::Occurrences(terminal, placed), 1) << terminal;
+                EXPECT_EQ(KelTest::Occurrences(log, placed), 1) << log;
+            }
+        }
+    }
+}
+
+TEST(MessagesRoads, EveryFailureIsToldOnceOnThePythonRoad)
+{
+    int index = 0;
+    for (const ToldCase& c : ToldCases()) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = ToldFolder(c, "told_python_" + std::to_string(index++));
+        // The script as a user writes it: the error not caught, python3 prints it.
+        std::string script = "import PyKEL\nkel = PyKEL.KELApp()\n";
+        for (const Statement& s : c.statements) script += s.python + "\n";
+        KelTest::WriteFile((folder / "case.py").string(), script);
+        const int status = KelTest::RunProgram({KEL_SYSTEM_PYTHON3, "case.py"}, folder.string(),
+                                               (folder / "out.txt").string(), Environment(folder),
+                                               (folder / "err.txt").string());
+        const std::string terminal =
+            KelTest::ReadWholeFile(folder / "out.txt") + KelTest::ReadWholeFile(folder / "err.txt");
+        EXPECT_EQ(status, 1) << terminal;
+        for (const std::string& line : c.pythonTold)
+            EXPECT_EQ(KelTest::Occurrences(terminal, line), 1) << line << "\n" << terminal;
+        // A parameter the call gave is placed at the script's line.
+        if (!c.place.empty() && c.status == 3) {
+            const std::string line = "case.py, line " + std::to_string(c.statements.size() + 2) + "\n";
+            EXPECT_EQ(KelTest::Occurrences(terminal, line), 1) << terminal;
+        }
+    }
+}
+
 // A program that runs for a while and then fails, as the analysis code of a settings section:
 // the folder's slow_abaqus. Without a version in the section the run warns first.
 fs::path SlowCodeFolder(const std::string& name)

@@ -5,6 +5,7 @@
 #include "fracture/rates/script_host.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -93,12 +94,15 @@ String PendingErrorText(bool traceback)
         lines = traceback && trace != nullptr
                     ? PyObject_CallMethod(module, "format_exception", "OOO", type, noValue, trace)
                     : PyObject_CallMethod(module, "format_exception_only", "OO", type, noValue);
-    PyObject* empty = lines != nullptr ? PyUnicode_FromString("") : nullptr;
-    PyObject* joined = empty != nullptr ? PyUnicode_Join(empty, lines) : nullptr;
-    const char* utf8 = joined != nullptr ? PyUnicode_AsUTF8(joined) : nullptr;
-    if (utf8 != nullptr) text = utf8;
-    Py_XDECREF(joined);
-    Py_XDECREF(empty);
+    // The import machinery's own frames ("<frozen importlib._bootstrap>") say nothing to the
+    // user: the frames of the user's file do.
+    const Py_ssize_t count = lines != nullptr && PyList_Check(lines) ? PyList_Size(lines) : 0;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        const char* entry = PyUnicode_AsUTF8(PyList_GetItem(lines, i));
+        if (entry == nullptr) break;
+        if (std::string_view(entry).starts_with("  File \"<frozen ")) continue;
+        text += entry;
+    }
     Py_XDECREF(lines);
     Py_XDECREF(module);
     PyErr_Clear();  // a failure of the formatting itself is not the user's error
@@ -110,10 +114,6 @@ String PendingErrorText(bool traceback)
 
 String g_lastError;
 int g_lastExitStatus = -1;
-// A python3 that runs a script of the scripting module is the interpreter here: the error a hook
-// leaves reaches that script whole as the raised error, and a printout of it would say it twice.
-// The embedded interpreter of the main program prints it, the user's one account of it.
-bool g_printErrors = true;
 
 // The status a pending SystemExit asks for, as the interpreter would end the process with it: 0
 // for no code or None, an int's value as the exit status keeps it (its low byte), 1 for any other
@@ -154,18 +154,16 @@ int TakeSystemExit(String& account)
     return status;
 }
 
-// Keeps Python's account of the pending error as the last error and prints it, which clears it.
-// A SystemExit is no error to print: printed, it would end the process there and then, whatever
-// the run had in hand. It is kept as the status it asks for, and the caller ends what it ran.
-void KeepAndPrint(bool traceback)
+// Keeps Python's account of the pending error as the last error and clears it. The account goes
+// with the error the caller raises, into its report (the batch box, the script's exception, the
+// window's message): printed here as well, the user would read it twice. A SystemExit is kept as
+// the status it asks for, and the caller ends what it ran.
+void KeepAccount(bool traceback)
 {
     g_lastExitStatus = TakeSystemExit(g_lastError);
     if (g_lastExitStatus >= 0) return;
     g_lastError = PendingErrorText(traceback);
-    if (g_printErrors)
-        PyErr_Print();
-    else
-        PyErr_Clear();
+    PyErr_Clear();
 }
 
 }  // namespace
@@ -174,7 +172,6 @@ namespace ScriptHost {
 
 bool Start(const String& moduleDir)
 {
-    g_printErrors = !Py_IsInitialized();
     if (!Py_IsInitialized()) {
         PyConfig config;
         PyConfig_InitPythonConfig(&config);
@@ -292,9 +289,9 @@ bool ImportFile(const String& path)
     Py_XDECREF(machinery);
     if (!ok) {
         Py_XDECREF(names);
-        // The import machinery's own frames say nothing to the user: the exception's lines
-        // (a SyntaxError's file, line and caret among them) do.
-        KeepAndPrint(false);
+        // The frames of the user's file and the exception's lines (a SyntaxError's file, line
+        // and caret among them).
+        KeepAccount(true);
         return false;
     }
     g_lastError = String();
@@ -317,7 +314,7 @@ CallStatus CallHook(const char* name, const double* args, int count, ResultKind 
     if (func == nullptr) return CallStatus::kMissing;
     if (!PyFunction_Check(func)) {
         PyErr_Format(PyExc_RuntimeError, "%s is not a function", name);
-        KeepAndPrint(false);
+        KeepAccount(false);
         return CallStatus::kFailed;
     }
     PyObject* argv[8] = {nullptr};
@@ -336,7 +333,7 @@ CallStatus CallHook(const char* name, const double* args, int count, ResultKind 
             PyErr_Clear();
             return CallStatus::kCritical;
         }
-        KeepAndPrint(true);
+        KeepAccount(true);
         return CallStatus::kFailed;
     }
     bool ok = true;
@@ -358,7 +355,7 @@ CallStatus CallHook(const char* name, const double* args, int count, ResultKind 
     }
     Py_DECREF(result);
     if (!ok) {
-        KeepAndPrint(false);
+        KeepAccount(false);
         return CallStatus::kFailed;
     }
     return CallStatus::kOk;

@@ -105,7 +105,6 @@ bool UserAPI::LoadFile(const String& path)
         pythonStarted_ = true;
     }
     if (!ScriptHost::PrepareMain() || !ScriptHost::ImportFile(path)) {
-        KTools::Logger::Instance().Warning("%s", KTools::Translate("UserAPI: error importing user python file"));
         errorText_ = ScriptHost::LastError();
         exitStatus_ = ScriptHost::LastExitStatus();
         if (exitStatus_ >= 0) errorText_ = String::Format("%s: %s", path.CStr(), errorText_.CStr());

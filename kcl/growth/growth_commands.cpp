@@ -136,6 +136,7 @@ void PCmdAutoGrowth::Execute()
     SifCompParamsMixin::Apply();
     GrowthPlanMixin::Apply();
     TemplateParamsMixin::Apply(true);
+    CheckCrackTemplate(true);
     List<FitFrontParams::FitData> fits;
     FitFrontParamMixin::Apply(*core, fits);
     const int code = KclKeywordCode(kKclModelTypes, modelType);
@@ -156,7 +157,11 @@ void PCmdAutoGrowth::Execute()
         // record's later statements (the tables of the completed steps) run on it, and the run
         // ends as failed (Exit writes ERROR_STATUS with this message, the exit code is 5).
         const KTools::String text = ExceptionMessageOf(failure);
-        KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), "AutoGrowth", text.CStr());
+        // The log line says which command failed; the box below gives the whole account (a
+        // hook's traceback), told once.
+        const int lineEnd = text.Find("\n");
+        KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), "AutoGrowth",
+                                         (lineEnd >= 0 ? text.Substring(0, lineEnd) : text).CStr());
         core->KeepFailedComputation(KTools::String("AutoGrowth: ") + text);
         KTools::List<KTools::String> lines;
         lines.Append("Error: ");

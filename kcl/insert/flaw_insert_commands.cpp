@@ -521,6 +521,7 @@ void PCmdInsertParamFlaw::Execute()
         if (anchorNormal) SurfaceAxes(n, nodeStress, localXAxis, localYAxis);
     }
     TemplateParamsMixin::Apply(false);
+    if (kind == FlawGeometry::kCrack) CheckCrackTemplate(false);
     const FlawOrient orient = GetOrient(core);
     if (symmetry) {
         flaw->symmetric = true;

@@ -214,6 +214,7 @@ public:
     virtual void Reset();
     /// The box of a command's fatal error: a rule of 77 "=", each line, the rule, an empty line,
     /// on standard error and then on `log` (open or not); without a log on standard error only.
+    /// Not on standard error while a KclBoxesRaisedScope lives.
     static void PrintErrorBox(const KTools::List<KTools::String>& lines, std::ostream* log);
 
     /// Registers the field that receives parameter `paramName` (a second registration of the

@@ -547,6 +547,14 @@ KTools::List<String> KclParser::ParameterContext(int index) const
     return Context(lines, endedFirstLine_, endedOwnFrom_, statement.paramLines[index], statement.paramColumns[index]);
 }
 
+KTools::List<String> KclParser::CommandContext() const
+{
+    if (endedFirstLine_ + endedLines_.Count() != line_) return {};
+    KTools::List<String> lines = endedLines_;
+    lines.Append(ToString(currentLine_));
+    return Context(lines, endedFirstLine_, endedOwnFrom_, statementLine_, statementColumn_);
+}
+
 int KclParser::OwnLinesFrom() const
 {
     // The line on which the statement before ended is its line, not this one's, unless this
@@ -656,6 +664,7 @@ int KclParser::ParseStatement()
 
     int t = NextToken();
     statementLine_ = tokenLine_;
+    statementColumn_ = tokenColumn_;
     if (t == kCommentToken) {
         statement.name = token;
         return kComment;

@@ -143,6 +143,8 @@ public:
     /// name); empty for an index the statement does not have. Asked before the next statement
     /// is read.
     KTools::List<KTools::String> ParameterContext(int index) const;
+    /// The same context at the last command's name; empty once the next statement is read.
+    KTools::List<KTools::String> CommandContext() const;
 
     KclStatement statement;  ///< the last statement read; overwritten by each call
     KTools::String token;    ///< the text of the last token
@@ -206,6 +208,7 @@ private:
     KTools::List<KTools::String> statementLines_;
     bool lastTokenWasCloseParen_ = false;
     int statementLine_ = 1;
+    int statementColumn_ = 1;
     int endedLine_ = 0;  ///< the line on which the last statement ended
     KTools::List<KTools::String> endedLines_;  ///< the completed lines of the last command
     int endedFirstLine_ = 1;                   ///< the line number of endedLines_[0]

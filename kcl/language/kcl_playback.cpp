@@ -121,8 +121,13 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
     const KTools::String commandName = statement.commandName;
     std::unique_ptr<KclCommand>* entry = commands != nullptr ? commands->Find(commandName) : nullptr;
     if (entry == nullptr || *entry == nullptr) {
-        KTools::Logger::Instance().Error(KTools::Translate("Invalid Command Error: %s"), commandName.CStr());
-        Stop(nullptr, 4, OneLine(KTools::String::Format("Invalid Command Error: (%s)", commandName.CStr())));
+        // Told once, by the box, placed at the command's name as a parameter error is at its
+        // parameter: the file, the line and the column.
+        const KTools::List<KTools::String> lines =
+            OneLine(KTools::String::Format("Invalid Command Error: (%s)", commandName.CStr()));
+        if (parsers.Count() > 0 && &parsers[-1].statement == &statement)
+            Stop(nullptr, 4, lines, parsers[-1].CommandContext(), parsers[-1].StatementLine());
+        Stop(nullptr, 4, lines);
     }
     KclCommand* command = entry->get();
     KTools::Logger& logger = KTools::Logger::Instance();

@@ -145,11 +145,11 @@ TEST(KclPlayback, AFailingStatementStopsAtItsBox)
         const char* statement;
         int status;
         std::vector<std::string> lines;
-        int column = 0;  // of the parameter in error, shown under the box; 0: none
+        int column = 0;  // of the parameter or unknown command in error, shown under the box; 0: none
     };
     const Case cases[] = {
-        {"Bogus(a=1)", 4, {"Invalid Command Error: (Bogus)"}},
-        {"testok(stop_reasons=1)", 4, {"Invalid Command Error: (testok)"}},
+        {"Bogus(a=1)", 4, {"Invalid Command Error: (Bogus)"}, 1},
+        {"testok(stop_reasons=1)", 4, {"Invalid Command Error: (testok)"}, 1},
         {"TestTyped(count=1, nope=2)", 3, {"Invalid Parameter Error: (nope)"}, 20},
         {"TestTyped(count=\"x\", scale=3)", 3,
          {"Invalid Parameter Type for: (count)", "    Expected: Number", "    Got     : Quoted String"}, 11},
@@ -177,7 +177,7 @@ TEST(KclPlayback, AFailingStatementStopsAtItsBox)
         EXPECT_EQ(session.Play(record), c.status) << c.statement;
         std::string box = Box(c.lines);
         if (c.column > 0) {
-            // The parameter's place, the statement's line and a caret under the parameter.
+            // The place of the parameter (or the command's name), the statement's line and a caret under it.
             box = box.substr(0, box.size() - kEq.size() - 1) + "\n" + kDash + "rec.kcl, line 3, column " +
                   std::to_string(c.column) + "\n" + c.statement + "\n" +
                   std::string(static_cast<std::size_t>(c.column - 1), ' ') + "^\n" + kEq + "\n";
@@ -239,8 +239,10 @@ TEST(KclPlayback, WithTheLogClosedNothingGoesToItAndBoxesOnlyToStandardError)
     KelTest::InTempDir dir("kel_playback");
     Captured io;
     Session session(false);
-    EXPECT_EQ(session.Play("TestOk(stop_reasons=16)\nBogus()\n"), 4);
-    EXPECT_EQ(io.errText.str(), Box({"Invalid Command Error: (Bogus)"}));
+    EXPECT_EQ(session.Play("TestOk(stop_reasons=16)\n  Bogus()\n"), 4);
+    const std::string box = Box({"Invalid Command Error: (Bogus)"});
+    EXPECT_EQ(io.errText.str(), box.substr(0, box.size() - kEq.size() - 1) + "\n" + kDash +
+                                    "rec.kcl, line 2, column 3\n  Bogus()\n  ^\n" + kEq + "\n");
     EXPECT_FALSE(std::filesystem::exists("playback.log"));
     EXPECT_EQ(session.core.GrowthStopReasons(), 16);
 }

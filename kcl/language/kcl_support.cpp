@@ -14,6 +14,7 @@
 namespace {
 
 KclFatalHandler gFatalHandler = nullptr;  // nullptr: KclEndProcess
+bool gBoxesRaised = false;
 
 const std::string kEqualsRule(77, '=');
 const std::string kHyphenRule(77, '-');
@@ -42,6 +43,10 @@ void KclEndProcess(int status)
 }
 
 void KclStopPlayback(int status) { throw KclPlaybackStopped(status); }
+
+KclBoxesRaisedScope::KclBoxesRaisedScope() : previous_(gBoxesRaised) { gBoxesRaised = true; }
+KclBoxesRaisedScope::~KclBoxesRaisedScope() { gBoxesRaised = previous_; }
+bool KclBoxesRaisedScope::Active() { return gBoxesRaised; }
 
 void ExitWithStatus(KCore::KELCore& core, int status, const KTools::List<KTools::String>& lines)
 {
@@ -95,6 +100,6 @@ void KclCommand::PrintErrorBox(const KTools::List<KTools::String>& lines, std::o
 {
     // A box written while a statement plays says where, as the engine's own boxes do.
     if (const std::unique_ptr<KclPlayback>& playback = GetPlaybackHolder(); playback != nullptr) playback->LogPlace();
-    KclWriteBox(std::cerr, lines);
+    if (!gBoxesRaised) KclWriteBox(std::cerr, lines);
     if (log != nullptr) KclWriteBox(*log, lines);
 }

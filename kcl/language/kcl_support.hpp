@@ -55,6 +55,22 @@ private:
     KclFatalHandler previous_;
 };
 
+/// While one lives, a command's error box (KclCommand::PrintErrorBox) is not written on standard
+/// error: the caller hands the box's lines on itself, as the error a script's call raises, and
+/// the user reads them once.
+class KclBoxesRaisedScope {
+public:
+    KclBoxesRaisedScope();
+    ~KclBoxesRaisedScope();
+    KclBoxesRaisedScope(const KclBoxesRaisedScope&) = delete;
+    KclBoxesRaisedScope& operator=(const KclBoxesRaisedScope&) = delete;
+    /// Whether a scope lives.
+    static bool Active();
+
+private:
+    bool previous_;
+};
+
 /// Calls the fatal handler with `status`, the status file untouched. Does not return.
 [[noreturn]] void KclFatalExit(int status);
 

@@ -66,6 +66,44 @@ TemplateParamsWordError::TemplateParamsWordError(const char* parameter, const St
 {
 }
 
+TemplateParamsValueError::TemplateParamsValueError(const char* parameter, const String& what)
+    : SectionReadError(what.CStr()), KclUnknownWord(parameter, String(), nullptr)
+{
+}
+
+void TemplateParamsMixin::CheckCrackTemplate(bool growth) const
+{
+    const TemplateParams& r = record;
+    if (!r.use_templates) return;
+    // A whole ring of one element, or a half ring of none, has no inside to mesh.
+    constexpr int kFewestCirc = 2;
+    if (r.num_circ < kFewestCirc) {
+        const char* keyword = Row(r.num_circ == numCirc ? P::kNumCirc : P::kTempNumCirc).keyword;
+        throw TemplateParamsValueError(
+            keyword, String::Format("%s: %d is out of range: a template needs at least %d elements round the front",
+                                    keyword, r.num_circ, kFewestCirc));
+    }
+    // An empty radius list is refused by the command, which knows its fronts.
+    if (growth || r.radii.Count() == 0 || r.radii[0] > 0.0) return;
+    // A radius not given stays at its default -1: any other value was written.
+    constexpr double kNotGiven = -1.0;
+    const bool plain = radius != kNotGiven && tempRadius == kNotGiven;
+    const double written = plain ? radius : tempRadius;
+    const char* keyword = Row(plain ? P::kRadius : P::kTempRadius).keyword;
+    if (written == kNotGiven && r.radii[0] != kNotGiven) {
+        keyword = Row(P::kRadii).keyword;
+        throw TemplateParamsValueError(
+            keyword, String::Format("%s: entry 1 is %g: out of range: a crack's template radius must be > 0",
+                                    keyword, double(r.radii[0])));
+    }
+    if (written != kNotGiven)
+        throw TemplateParamsValueError(
+            keyword, String::Format("%s: %g is out of range: a crack's template radius must be > 0", keyword, written));
+    throw TemplateParamsValueError(
+        keyword,
+        String::Format("%s: not given: a crack's template needs a radius > 0 (temp_radius or radius)", keyword));
+}
+
 void TemplateParamsMixin::AddParams(KclDirective& c)
 {
     KParams::TemplateArgs& args = *this;

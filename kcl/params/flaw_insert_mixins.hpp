@@ -30,6 +30,13 @@ public:
     TemplateParamsWordError(const char* parameter, const KTools::String& word, const KParams::WordTable* words);
 };
 
+/// A template value no template can be built with ("num_circ: 1 is out of range: ..."): a
+/// parameter error of the command that names the parameter, placed at it where it was written.
+class TemplateParamsValueError : public SectionText::SectionReadError, public KclUnknownWord {
+public:
+    TemplateParamsValueError(const char* parameter, const KTools::String& what);
+};
+
 /// The crack-front template parameters (the template table's rows and their fields). Many come
 /// in a plain and a "temp_" spelling, each with a field of its own; Apply decides between them.
 /// The record starts at the template defaults of the moment the group is made and keeps what
@@ -47,6 +54,11 @@ public:
     /// relative radius of 75 when none is given. An unknown radius type, front element type or
     /// notch parameter type throws TemplateParamsWordError (a TemplateParams::FormatException).
     void Apply(bool growth);
+    /// After Apply, for a crack's template: refuses, as TemplateParamsValueError naming the
+    /// parameter, fewer than 2 elements round the front and, unless `growth` (whose radius
+    /// Apply has defaulted), a template without a radius > 0. Caught here the failure is told
+    /// once and names what to change; the mesher would only fail later without a word of why.
+    void CheckCrackTemplate(bool growth) const;
     /// Empties the radius type, front element type, notch parameter type and output type texts.
     void Clear();
     /// The changed values, one line each; nothing when the record's template flag is off.

@@ -476,6 +476,8 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
         try {
             // A parameter error a command finds stops the command, not the process.
             const KclFatalHandlerScope stopInstead(&KclStopPlayback);
+            // The box's lines are the error raised below: the script is told once.
+            const KclBoxesRaisedScope raised;
             command.Execute();
         } catch (const KclPlaybackStopped& stopped) {
             // The batch road's box and its status, which the batch program ends with.
@@ -490,7 +492,13 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
             if (const auto* word = dynamic_cast<const KclUnknownWord*>(&error)) {
                 const int status = kParameterErrorStatus;
                 const String detail = error.what();
-                SetModuleError(JoinLines(word->ErrorLines(detail)), &status, &detail);
+                String text = JoinLines(word->ErrorLines(detail));
+                // A parameter the call gave is placed at the script's line, as the batch road
+                // places it at the statement's.
+                const std::string place = keywords != nullptr ? CallerLine() : std::string();
+                if (!place.empty() && PyDict_GetItemString(keywords, word->keyword.CStr()) != nullptr)
+                    text += String::Format("\n    %s", place.c_str());
+                SetModuleError(text, &status, &detail);
             } else if (!watch.Interrupted()) {
                 SetErrorFromCaught();
             }

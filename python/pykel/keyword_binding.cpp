@@ -198,23 +198,6 @@ List<String> WordsOf(PyObject* value)
     return words;
 }
 
-// "script.py, line 12: " for the Python line that made the call; empty outside any frame.
-std::string CallerPlace()
-{
-    PyFrameObject* frame = PyEval_GetFrame();  // borrowed
-    if (frame == nullptr) return std::string();
-    PyCodeObject* code = PyFrame_GetCode(frame);  // new reference
-    std::string place;
-    PyObject* file = PyObject_GetAttrString(reinterpret_cast<PyObject*>(code), "co_filename");
-    Py_ssize_t size = 0;
-    const char* text = file != nullptr && PyUnicode_Check(file) ? PyUnicode_AsUTF8AndSize(file, &size) : nullptr;
-    if (text != nullptr) place = std::string(text, static_cast<std::size_t>(size)) + ", ";
-    PyErr_Clear();
-    Py_XDECREF(file);
-    Py_DECREF(code);
-    return place + "line " + std::to_string(PyFrame_GetLineNumber(frame)) + ": ";
-}
-
 // ----- The conversion -----
 
 // A value the check let through that its field still cannot take: a descriptor whose value type
@@ -339,6 +322,29 @@ bool IsWritten(KclStorageKind storage)
 
 }  // namespace
 
+std::string CallerPlace()
+{
+    PyFrameObject* frame = PyEval_GetFrame();  // borrowed
+    if (frame == nullptr) return std::string();
+    PyCodeObject* code = PyFrame_GetCode(frame);  // new reference
+    std::string place;
+    PyObject* file = PyObject_GetAttrString(reinterpret_cast<PyObject*>(code), "co_filename");
+    Py_ssize_t size = 0;
+    const char* text = file != nullptr && PyUnicode_Check(file) ? PyUnicode_AsUTF8AndSize(file, &size) : nullptr;
+    if (text != nullptr) place = std::string(text, static_cast<std::size_t>(size)) + ", ";
+    PyErr_Clear();
+    Py_XDECREF(file);
+    Py_DECREF(code);
+    return place + "line " + std::to_string(PyFrame_GetLineNumber(frame)) + ": ";
+}
+
+std::string CallerLine()
+{
+    std::string place = CallerPlace();
+    if (place.size() >= 2 && place.compare(place.size() - 2, 2, ": ") == 0) place.resize(place.size() - 2);
+    return place;
+}
+
 bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, int>& index, PyObject* keywords)
 {
     std::vector<bool> given(static_cast<std::size_t>(descriptors.Count()), false);
@@ -379,8 +385,7 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
             if (outside.Count() > 0 && KclRefusesOutsideWords(desc)) {
                 // PyKEL.Error with the batch road's lines and status, as a word a command refuses
                 // itself: the keyword, the word and the words it takes, then the script's line.
-                std::string place = CallerPlace();
-                if (place.size() >= 2 && place.compare(place.size() - 2, 2, ": ") == 0) place.resize(place.size() - 2);
+                const std::string place = CallerLine();
                 SetParameterError(String::Format("Parameter Error: \n    %s: %s\n    %s takes one of: %s%s%s",
                                                  desc.name.CStr(), outside[0].CStr(), desc.name.CStr(),
                                                  KclAllowedWords(desc.words).CStr(), place.empty() ? "" : "\n    ",

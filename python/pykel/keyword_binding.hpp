@@ -11,7 +11,14 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
+#include <string>
+
 namespace KELMod {
+
+/// "script.py, line 12: " for the Python line that made the call; empty outside any frame.
+std::string CallerPlace();
+/// The same without the closing ": " ("script.py, line 12").
+std::string CallerLine();
 
 /// Raised inside the conversion for a point value without exactly three elements.
 class InvalidVec3D : public KTools::TextError {};

@@ -183,8 +183,9 @@ def test_parameter_errors_raise_and_the_script_goes_on(in_tmp, capfd):
     assert "Parameter Error" in str(caught.value) and "merge_tol not specified" in str(caught.value)
     with pytest.raises(RuntimeError):
         kel.ComputeSif(sif_method="bogus")
-    # The box went to standard error; the process is alive and the object usable.
-    assert "=" * 77 in capfd.readouterr().err
+    # The error raised is the one account: no box on standard error as well. The process is
+    # alive and the object usable.
+    assert "=" * 77 not in capfd.readouterr().err
     kel.SetDisplayUnits(model_length="IN", model_stress="KSI")
     assert kel.GetGrowthStatus() == "NORMAL"
 

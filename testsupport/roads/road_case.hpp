@@ -21,6 +21,14 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+/// How many times `text` stands in `in`, counted without overlap.
+inline int Occurrences(const std::string& in, const std::string& text)
+{
+    int n = 0;
+    for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size())) ++n;
+    return n;
+}
+
 /// The `prog_defs` section of the roads' settings files: the decks are in mm and MPa, which the
 /// import wizard's units page starts on (`default_fem_units`, the keyword form of Units; the
 /// temperature and time are not set).

@@ -108,14 +108,6 @@ TEST(PythonRoad, ScriptsOfBothRecordsWriteTheBatchRoadsFilesAndTheHookReadsTheFr
     EXPECT_EQ(KelTest::HookKDifferenceFromSifTable(hook, 0, folder / "roads_sif_0.csv"), "");
 }
 
-// How often `text` occurs in `in`, the occurrences apart.
-int Occurrences(const std::string& in, const std::string& text)
-{
-    int n = 0;
-    for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size())) ++n;
-    return n;
-}
-
 // A growth step that fails ends both roads as failed, on the batch road's solved case (its
 // roads.dtp read onto the re-inserted crack, as the growth record does): the growth record with
 // a user hook that raises, that calls sys.exit(7), or with an analysis code that fails. python3
@@ -157,6 +149,11 @@ TEST(PythonRoad, AFailedGrowthStepEndsTheScriptAndAHooksExitEndsTheRecordAsFaile
          {raised + "Error running ABAQUS: no data file roads_grown_STEP_001.dat was written; false ended with status 1"}},
         {"batch_hook_exits", false, replaced(record, "'roads_hook.py'", "'failing_hook.py'"), exiting, 5,
          {"AutoGrowth failed: " + exited, "    The run ends here with status 5\n"}},
+        // Python's account of the hook's failure, told once on the terminal (the box; the log line
+        // above it names the command) and once in the log.
+        {"batch_hook_raises", false, replaced(record, "'roads_hook.py'", "'failing_hook.py'"), raising, 5,
+         {"AutoGrowth failed: Growth step 1: User extension python error: Traceback (most recent call last):\n",
+          "    raise RuntimeError('the hook stops the growth')\n", "RuntimeError: the hook stops the growth\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,16 +186,25 @@ TEST(PythonRoad, AFailedGrowthStepEndsTheScriptAndAHooksExitEndsTheRecordAsFaile
         EXPECT_EQ(status, c.status) << out;
         for (const std::string& text : c.said) {
             EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
-            // The script is told once, by the error raised: no warning and no printout before it.
+            // The script is told once, by the error raised: no warning and no printout before it;
+            // the batch road once on the terminal and once in its log.
             if (c.python) {
-                EXPECT_EQ(Occurrences(out, text), 1) << text << "\n" << out;
+                EXPECT_EQ(KelTest::Occurrences(out, text), 1) << text << "\n" << out;
+            } else if (std::string(c.name) == "batch_hook_raises") {
+                EXPECT_EQ(KelTest::Occurrences(KelTest::ReadWholeFile(log), text), 1) << text << "\n" << out;
+                const std::string played = KelTest::ReadWholeFile(folder / "playback.log");
+                EXPECT_EQ(KelTest::Occurrences(played, text), text.rfind("AutoGrowth failed", 0) == 0 ? 0 : 1)
+                    << text << "\n" << played;
             }
         }
         if (c.python) {
             EXPECT_EQ(out.find("CoreWarning: AutoGrowth"), std::string::npos) << out;
         }
-        // Nothing after the growth ran: its tables are not there.
-        EXPECT_FALSE(fs::exists(folder / "roads_sif_0.csv"));
+        // Nothing after the growth ran: its tables are not there. A record whose growth failed
+        // without its hook asking to exit goes on to its end on the steps completed.
+        if (std::string(c.name) != "batch_hook_raises") {
+            EXPECT_FALSE(fs::exists(folder / "roads_sif_0.csv"));
+        }
     }
 }
 

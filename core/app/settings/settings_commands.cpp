@@ -253,7 +253,7 @@ void KELCore::SetUserExtensionsFile(const String& file, const List<UserExtFlags>
     if (!load) return;
     UserAPI& host = UserAPI::Instance();
     if (!host.LoadFile(file)) {
-        // The host has printed Python's own account of the failure.
+        // Python's own account of the failure goes with the error, the user's one report of it.
         KTools::Logger::Instance().Error(KTools::Translate("Python Import Error: %s"), file.CStr());
         throw UserExtensionFailed("Python Import Error", host.ErrorText(), host.ExitStatus());
     }

@@ -163,6 +163,19 @@ AutoGrowInsStatus::AutoGrowInsStatus(KELMainWindow* owner)
 {
 }
 
+// ---- GrownCrackReports ----
+
+bool GrownCrackReports::Report(int /*step*/, int stage)
+{
+    if (stage == 2) {
+        remeshed_ = true;
+        return false;
+    }
+    const bool grown = remeshed_ && stage == 0;
+    if (stage == 0) remeshed_ = false;
+    return grown;
+}
+
 // ---- AutoGrowthStatus ----
 
 AutoGrowthStatus::AutoGrowthStatus(KELMainWindow* owner, int planned, const std::string& codeName)
@@ -188,6 +201,7 @@ AutoGrowthStatus::~AutoGrowthStatus()
 void AutoGrowthStatus::Step(int step, int stage)
 {
     if (window->Cancelled()) throw KCore::KELCore::CancelException();
+    if (reports_.Report(step, stage) && onGrownCrack) onGrownCrack();
     const FX::FXString text = plannedSteps > 0 ? FormatTranslated("    Crack growth step %d of %d ", step, plannedSteps)
                                                : FormatTranslated("    Crack growth step  %d      ", step);
     window->lines[0]->setText(text);

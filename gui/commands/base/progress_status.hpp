@@ -7,6 +7,7 @@
 // core's next report. A handler serves one operation; the window goes with the handler. While
 // a window is up it owns the work (WorkStatusOwner): a meshing inside an automatic growth run
 // shows its stages on the run's window instead of opening one over it.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -74,6 +75,19 @@ public:
 /// The step loop of an automatic growth run: "Automatic crack growth status", the step line,
 /// the two stages of a step (the analysis, the growth and remeshing) and the progress line; the
 /// one window of the run: the work inside it reports there.
+/// Follows the automatic growth run's reports (step, stage) and tells when a grown crack has
+/// gone into the model: the first report of an analysis (stage 0) after a growth and remeshing
+/// (stage 2). The views that frame the crack are then remade, so the current crack is framed
+/// after every step, not only at the run's end.
+class GrownCrackReports {
+public:
+    /// True for the report that follows a grown crack's remeshing.
+    bool Report(int step, int stage);
+
+private:
+    bool remeshed_ = false;
+};
+
 class AutoGrowthStatus : public KCore::KELCoreGrowthStatus {
 public:
     /// `plannedSteps` of zero or less leaves the number of steps open; `codeName` names the
@@ -95,8 +109,11 @@ public:
     int plannedSteps;
     KELMainWindow* mainWindow;  ///< not owned
     KELStatusMessage* window;   ///< owned
+    /// Called once a grown crack is in the model, before its analysis (GrownCrackReports).
+    std::function<void()> onGrownCrack;
 
 private:
     std::string codeName_;
+    GrownCrackReports reports_;
     std::optional<WorkStatusOwner> owns_;
 };

@@ -2,6 +2,7 @@
 // unsaved-model question leaves the loop running, an accepted quit ends it with code 0. Close,
 // Open and the window manager's close of an unsaved cracked model, chosen by toolkit messages:
 // each asks to save first, and only No (or a save that left the model saved) lets the model go.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@
 #include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
-// Last: Xlib's macros.
+// Last: Xlib's macros (the closers' header brings them, after the program's headers it needs).
+#include "testsupport/windows/window_button_testing.hpp"
 #include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
@@ -235,6 +237,44 @@ TEST_F(LeaveUnsavedTest, TheRealQuestionOffersYesNoCancelAndItsCancelKeepsTheMod
     EXPECT_GT(ink, 0);
     EXPECT_EQ(Calls("CloseModel"), 0);
     EXPECT_NE(core.ModelState() & KCore::KELCore::kStateChanged, 0);
+}
+
+// "Unit Conversion..." with a model: its "Model units" dialog, closed by Escape or by the window
+// manager's close, ends the command as its Cancel does: it opens once, sets no units, and no
+// second dialog opens after it. The capture of the open dialog is kept as unit_conversion.png.
+TEST_F(LeaveUnsavedTest, TheUnitConversionDialogClosesOnceByEscapeAndTheWindowManager)
+{
+    Show();
+    core.SetState(KCore::KELCore::kStateMeshLoaded);
+    KELMainWindow* win = appObject->mainWindow;
+    Show(win);
+    ASSERT_TRUE(WaitFor([&] { return win->shown() && !app->hasChore(win, FX::FXShell::ID_LAYOUT); }, "the main window laid out"));
+    for (const KelTest::CloseWay way : {KelTest::CloseWay::kEscape, KelTest::CloseWay::kWindowManager}) {
+        SCOPED_TRACE(KelTest::CloseWayName(way));
+        core.calls.clear();
+        KelTest::CancellingPrompter prompter;
+        prompter.showDialogs = true;
+        const int endedBefore = KelTest::CancellingPrompter::EndedRuns();
+        KelTest::ModalCanceller closer(app, way);
+        // The dialog as it is met, before the closer's first tick ends it.
+        std::unique_ptr<FX::FXPNGImage> shot;
+        KelTest::TimedAction look([&] {
+            if (auto* open = app->getModalWindow(); open != nullptr && way == KelTest::CloseWay::kEscape)
+                shot = CaptureScreenAround(open, win);
+        });
+        app->addTimeout(&look, KelTest::TimedAction::ID_RUN, 150);
+        Choose("CmdConvUnits");
+        app->removeTimeout(&look, KelTest::TimedAction::ID_RUN);
+        if (shot) Keep(*shot, "unit_conversion.png");
+        // Anything the close left queued runs now: a second opening would come from it.
+        app->runWhileEvents();
+        EXPECT_EQ(prompter.asked, (std::vector<std::string>{"Model units"}));
+        EXPECT_EQ(KelTest::CancellingPrompter::EndedRuns() - endedBefore, 1);
+        EXPECT_TRUE(closer.failures.empty()) << closer.failures.front();
+        EXPECT_EQ(closer.cancelled, 0);
+        EXPECT_EQ(Calls("SetFemUnits"), 0);
+        EXPECT_EQ(Calls("SetDisplayUnits"), 0);
+    }
 }
 
 }  // namespace

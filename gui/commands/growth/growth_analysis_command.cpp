@@ -203,6 +203,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     // one window of the run: the remeshing of each step shows its stages there (the run's window
     // is made first, so that the remeshing finds it).
     AutoGrowthStatus growthStatus(window, KelCmd::PlannedLastStep(plan, startStep), KCore::ModelTypeName(code).CStr());
+    // The crack views frame the crack of every step as it goes in, not the insertion's.
+    growthStatus.onGrownCrack = [app] { KelCmd::RemakeCrackViews(*app); };
     AutoGrowInsStatus insertStatus(window);
     bool failed = false;
     const auto hideBoth = [&] {

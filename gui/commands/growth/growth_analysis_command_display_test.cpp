@@ -5,6 +5,7 @@
 // growth window and the step the core is left at are checked against cases worked by hand.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +39,8 @@
 #include "mesh_common/template_params.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
+#include "records/views/view_mngr_base.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "records/growth/crack_growth_rate.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
@@ -118,7 +121,9 @@ public:
                 if (stage == 4) seenAtSurfaceMeshing.push_back(Seen());
             }
             status->Hide();
+            if (grownCrack) grownCrack(n);
             growthStatus->Step(n, 0);
+            if (analysisStarts) analysisStarts(n);
             growthStatus->Step(n, 1);
             const KTools::String name = KCore::NumberFileName(fileName, n, "STEP");
             Analyse(name);
@@ -169,6 +174,8 @@ public:
     }
 
     int cancelAfter = 0;
+    std::function<void(int)> grownCrack;      // puts step n's crack into the model after its remeshing
+    std::function<void(int)> analysisStarts;  // looks at the run once step n's analysis is reported
     std::vector<Sight> seenAtSurfaceMeshing;
     std::vector<std::string> codeRun;  // the program each analysis waits for; none when empty
     int throwAfterRuns = 0;
@@ -641,6 +648,66 @@ TEST_F(GrowthAnalysisCommandTest, TheUncrackedModelsFolderBecomesTheWorkingDirec
         }
         EXPECT_EQ(core.CountOf("AutoGrowth"), 1);
     }
+}
+
+// The "(crack)" view frames the crack of every step as it goes in: once step n's crack (a square
+// of side n + 1 in z = 0, its front the far edge) is in the model and its analysis reported, the
+// view is the frame of that crack with the history's fronts, and that frame's box holds front n.
+TEST_F(GrowthAnalysisCommandTest, TheCrackViewFramesTheCrackOfEveryStep)
+{
+    core.SetState(core.ModelState() | KELCore::kStateFlawPatches);
+    const auto square = [](double side) {
+        auto flaw = std::make_unique<FlawGeometry>(FlawGeometry::kCrack, 0, TemplateParams());
+        flaw->AddPatch(1, 2, 3, FlawTesting::FlatPatch({0, 0, 0}, {side, 0, 0}, {0, side, 0}));
+        flaw->AddPatch(2, 4, 3, FlawTesting::FlatPatch({side, 0, 0}, {side, side, 0}, {0, side, 0}));
+        flaw->RebuildVertices();
+        return flaw;
+    };
+    const auto front = [](double side) {
+        CrackStep s;
+        CrackFront f;
+        for (const KTools::Vec3D& p : {KTools::Vec3D(side, 0, 0), KTools::Vec3D(side, side, 0)}) {
+            FrontPoint fp;
+            fp.mask = FrontPoint::kCoord;
+            fp.Coord = p;
+            f.points.Append(fp);
+        }
+        s.fronts.Append(f);
+        return s;
+    };
+    KelTest::FlawsOf(core).flawGeometry = square(1.0);
+    ViewMngrBase::Instance().Reset();
+    std::vector<int> framed;
+    core.grownCrack = [&](int n) {
+        KelTest::FlawsOf(core).flawGeometry = square(n + 1.0);
+        KelTest::GrowthOf(core).crackGrowth->steps.Append(front(n + 1.0));
+    };
+    core.analysisStarts = [&](int n) {
+        KELView::Camera seen;
+        ASSERT_TRUE(ViewMngrBase::Instance().GetViewCamera("(crack)", seen)) << n;
+        const FlawGeometry::LocalSegmentOrientList frames =
+            KelvaneObject::CrackViewFrames(*core.CurrentFlaw(), &core.GetCrackGrowth());
+        ASSERT_EQ(frames.orients.Count(), 1);
+        const FlawGeometry::LocalSegmentOrient& f = frames.orients[0];
+        const KELView::Camera expected = KelvaneObject::FrameCamera(f, seen.perspective);
+        EXPECT_NEAR(seen.centre.x, expected.centre.x, 1e-12) << n;
+        EXPECT_NEAR(seen.centre.y, expected.centre.y, 1e-12) << n;
+        EXPECT_NEAR(seen.eye.x, expected.eye.x, 1e-12) << n;
+        EXPECT_NEAR(seen.eye.y, expected.eye.y, 1e-12) << n;
+        EXPECT_NEAR(seen.eye.z, expected.eye.z, 1e-12) << n;
+        // The box holds the step's front: the crack's far corner (n + 1, n + 1, 0).
+        const KTools::Vec3D axes[3] = {f.axis1, f.axis2, f.axis3};
+        const double halves[3] = {0.5 * f.size.x, 0.5 * f.size.y, 0.5 * f.size.z};
+        const KTools::Vec3D corner(n + 1.0, n + 1.0, 0.0);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_LE(std::fabs(axes[a].Dot(corner - f.center)), halves[a] + 1e-9) << n << " axis " << a;
+        framed.push_back(n);
+    };
+    WizardPrompter prompter;
+    prompter.planSteps = 3;
+    FinishWizards(prompter);
+    EXPECT_EQ(command->Execute(), nullptr);
+    EXPECT_EQ(framed, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace
