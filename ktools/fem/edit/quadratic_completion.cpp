@@ -362,9 +362,16 @@ void AddMidsideNodes(FemModel& model, Midsides& midsides, int firstId, int large
                                        FemModel::MidsidePosition(a.position, b.position, a.front, b.front)});
         }
     }
+    // Every id handed out lies past the nodes the model had, and each is handed out once: none
+    // is in the table yet, so each goes in as AddNode would put it without asking.
+    for (const NewNode& node : newNodes) model.highestIds.node = std::max(model.highestIds.node, node.id);
     AddInBucketOrder(
         model.nodes, newNodes, [](const NewNode& node) { return node.id; },
-        [&](const NewNode& node) { model.AddNode(node.id, node.position, node.coordSys); });
+        [&](const NewNode& node) {
+            FemModel::Node& stored = model.nodes.InsertAbsent(node.id);
+            stored.position = node.position;
+            stored.coordSys = node.coordSys;
+        });
 }
 
 // Ids of node sets that carry force or moment loads (types 4 to 9) of conditions with ids of 1
@@ -577,13 +584,13 @@ void FemModel::ConvertToQuadratic()
             if (IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);
             continue;
         }
-        List<int> nodeIds(form->cornerCount + form->edgeCount);
-        for (int i = 0; i < form->cornerCount; ++i) nodeIds.Append(elem.nodes[i]);
-        EdgeKey edges[kMaxEdges];
-        for (int e = 0; e < form->edgeCount; ++e)
-            edges[e] = MidsideIds::EdgeOf(nodeIds[form->edges[e][0]], nodeIds[form->edges[e][1]]);
-        for (int e = 0; e < form->edgeCount; ++e) nodeIds.Append(midsides.Of(edges[e]));
-        elem.nodes = std::move(nodeIds);
+        const int* corners = elem.nodes.begin();
+        elem.nodes = List<int>::Written(form->cornerCount + form->edgeCount, [&](int* slots) {
+            std::copy(corners, corners + form->cornerCount, slots);
+            for (int e = 0; e < form->edgeCount; ++e)
+                slots[form->cornerCount + e] = midsides.Of(slots[form->edges[e][0]], slots[form->edges[e][1]]);
+            return form->cornerCount + form->edgeCount;
+        });
         elem.type = form->quadratic;
         changedElems.Append(it.Key());
         if (handsOutZero && IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);
