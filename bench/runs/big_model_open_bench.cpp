@@ -15,7 +15,10 @@
 // heap in use (mallinfo2) and the resident set before the open, after it and after CloseModel),
 // so that the peak resident set of one does not hide in another's: the child prints its wall
 // time and its VmHWM (the crop its stages' times too), the parent prints per size the read time,
-// the open time, their ratio, and the peak memory per element of both, then the crop road's
+// the open time, their ratio, and the peak memory per element of both, the open's stages by the
+// timers the open keeps (the read of the deck, the completion to twenty-node bricks, the node-to-
+// element map, the copy kept of the uncracked model, the hand-over to the surface reconstruction
+// and the reconstruction itself), then the crop road's
 // stages, its whole time, its peak memory and its ratio to the read alone.
 // KEL_BENCH_BIG_OPEN_PAIRS (default 1) sets how many read/open/crop rounds each size gets (the
 // fastest of each kind is kept); KEL_BENCH_BIG_OPEN_CELLS ("46,100" by default) the brick counts
@@ -135,8 +138,17 @@ int RunCloseChild(const std::string& deck)
     return 0;
 }
 
-// The child's one measurement: prints "<seconds> <peak kB> <elements>" on success. The clock stops
-// when the call returns: tearing the model down afterwards is nobody's wait.
+// The open's stages, as its timers name them, in the order they run.
+constexpr const char* kOpenStages[] = {"Read the model deck",
+                                       "Complete to quadratic elements",
+                                       "Map nodes to elements",
+                                       "Keep the uncracked model",
+                                       "Hand the model to the reconstruction",
+                                       "Reconstruct the model's surface"};
+
+// The child's one measurement: prints "<seconds> <peak kB> <elements>" on success, the open then
+// each of its stages' seconds. The clock stops when the call returns: tearing the model down
+// afterwards is nobody's wait.
 int RunChild(const std::string& what, const std::string& deck)
 {
     using Clock = std::chrono::steady_clock;
@@ -156,6 +168,10 @@ int RunChild(const std::string& what, const std::string& deck)
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!core.CurrentModel() || !core.ModelRecon()) return 3;
         elems = core.CurrentModel()->elems.Count();
+        std::printf("%.3f %ld %ld", seconds, PeakResidentKb(), elems);
+        for (const char* stage : kOpenStages) std::printf(" %.3f", KelBench::TimerSeconds(stage, 0));
+        std::printf("\n");
+        return 0;
     } else {
         return 4;
     }
@@ -254,7 +270,8 @@ struct Figures {
     double seconds = 1e300;
     long peakKb = 0;
     long elems = 0;
-    std::vector<double> stages;  // the crop road's, in kCropStages order; the whole insertion's transfer
+    std::vector<double> stages;  // the open's or the crop road's, in kOpenStages or kCropStages order; the
+                                 // whole insertion's transfer
 };
 
 // Starts this program again for one measurement and keeps the faster figures.
@@ -268,6 +285,10 @@ void Measure(const std::string& self, const std::string& what, const std::string
     bool read = static_cast<bool>(in >> f.seconds >> f.peakKb >> f.elems);
     if (read && what == "crop") {
         f.stages.resize(std::size(kCropStages));
+        for (double& s : f.stages) read = read && static_cast<bool>(in >> s);
+    }
+    if (read && what == "open") {
+        f.stages.resize(std::size(kOpenStages));
         for (double& s : f.stages) read = read && static_cast<bool>(in >> s);
     }
     if (read && what == "whole") {
@@ -348,6 +369,10 @@ int main(int argc, char** argv)
         const double ratio = open.seconds / read.seconds;
         std::printf("%-8ld %9ld %9.2f %9.2f %7.2f %12.0f %12.0f\n", open.elems, nodes, read.seconds, open.seconds, ratio,
                     1024.0 * read.peakKb / read.elems, 1024.0 * open.peakKb / open.elems);
+        std::printf("  open's stages:");
+        for (std::size_t k = 0; k < open.stages.size(); ++k)
+            std::printf("%s %s %.2f s", k == 0 ? "" : ";", kOpenStages[k], open.stages[k]);
+        std::printf("\n");
         if (crops)
             std::printf("  crop road: cut %.2f s, open %.2f s, insert %.2f s, merge %.2f s; whole %.2f s, peak "
                         "%.2f GB (%.0f B/elem), crop road / read %.1f\n",

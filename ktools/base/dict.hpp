@@ -304,6 +304,18 @@ public:
         return LinkNew(BucketOf(code, shift_, mask_), key, V{})->value;
     }
 
+    /// FindOrInsert of a key the caller knows is absent: the entry goes where FindOrInsert would
+    /// put it, without the walk of its chain that would only find it missing (millions of new
+    /// entries in a table that already holds millions).
+    V& InsertAbsent(const K& key)
+    {
+        const std::int32_t code = DictKeyTraits<K>::Code(key);
+#ifndef NDEBUG
+        KEL_ASSERT(FindNode(code, key) == nullptr);
+#endif
+        return LinkNew(BucketOf(code, shift_, mask_), key, V{})->value;
+    }
+
     /// Fills an empty table (no entries, its four inline buckets: new, cleared or cleared keeping
     /// storage) with n distinct keys and their values, leaving it exactly as inserting them one by
     /// one in that order would: the same buckets, chains, growth state and walk order. Each node is

@@ -173,6 +173,42 @@ TEST(DictInsert, FindOrInsertEntersLikeLookupThenInsert)
     for (auto it = byInsert.Begin(); it.Valid(); it.Next()) EXPECT_EQ(*byFind.Lookup(it.Key()), it.Value());
 }
 
+TEST(DictInsert, InsertAbsentEntersLikeFindOrInsert)
+{
+    // Absent keys (fresh ones, and ones removed before) into a table that already holds entries,
+    // across several growths, by InsertAbsent and by FindOrInsert: same walk, same bucket state,
+    // each answered reference the stored value, the new value a default one.
+    std::mt19937 rng(41);
+    Dict<int, std::vector<int>> byFind;
+    Dict<int, std::vector<int>> byAbsent;
+    for (int key = 0; key < 300; ++key) {
+        byFind.Insert(key * 7, std::vector<int>{key});
+        byAbsent.Insert(key * 7, std::vector<int>{key});
+    }
+    for (int key = 0; key < 300; key += 3) {
+        byFind.Remove(key * 7);
+        byAbsent.Remove(key * 7);
+    }
+    std::vector<int> keys;
+    for (int key = 0; key < 300; key += 3) keys.push_back(key * 7);
+    for (int key = 0; key < 4000; ++key) keys.push_back(5000 + 3 * key);
+    std::shuffle(keys.begin(), keys.end(), rng);
+    for (const int key : keys) {
+        std::vector<int>& found = byFind.FindOrInsert(key);
+        std::vector<int>& entered = byAbsent.InsertAbsent(key);
+        ASSERT_TRUE(entered.empty());
+        ASSERT_EQ(&entered, byAbsent.Lookup(key));
+        found.push_back(key);
+        entered.push_back(key);
+    }
+    EXPECT_EQ(byAbsent.Count(), byFind.Count());
+    EXPECT_EQ(byAbsent.BucketCount(), byFind.BucketCount());
+    EXPECT_EQ(byAbsent.Threshold(), byFind.Threshold());
+    EXPECT_EQ(byAbsent.Shift(), byFind.Shift());
+    EXPECT_EQ(WalkKeys(byAbsent), WalkKeys(byFind));
+    for (auto it = byFind.Begin(); it.Valid(); it.Next()) EXPECT_EQ(*byAbsent.Lookup(it.Key()), it.Value());
+}
+
 TEST(DictLookup, AbsentKeysAreNullFalseAndUnchanged)
 {
     Dict<int, int> table;

@@ -57,10 +57,11 @@ constexpr int kAllMeshChecks = 31;
 constexpr int kSurfaceModelA = 1024;
 constexpr int kSurfaceModelB = 8192;
 
-// One named stopwatch of the process timers, stopped however the scope ends.
+// One named stopwatch of the process timers, stopped however the scope ends; the open's stages
+// sit one level below the open itself.
 class ScopedTimer {
 public:
-    explicit ScopedTimer(const char* name) : token_(KTools::Timers::Instance().Start(name, 0)) {}
+    explicit ScopedTimer(const char* name, int level = 0) : token_(KTools::Timers::Instance().Start(name, level)) {}
     ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
     ScopedTimer(const ScopedTimer&) = delete;
     ScopedTimer& operator=(const ScopedTimer&) = delete;
@@ -148,6 +149,7 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
 
         std::ifstream meshIn;
         OpenInputFile(meshIn, fileName);
+        std::optional<ScopedTimer> readTimer(std::in_place, "Read the model deck", 1);
         if (memModel != nullptr) {
             model = std::make_unique<FemModel>(*memModel);
         } else {
@@ -167,6 +169,7 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
             if (model->DensitiesDiffer()) KTools::Logger::Instance().Warning("%s", "Densities differ in materials");
         }
         meshIn.close();
+        readTimer.reset();
 
         if (model && model->elems.Count() < 1) model.reset();
         if (!model) throw ExceptionBase(kNoMeshData, String());
@@ -211,10 +214,20 @@ void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& 
     // Every pass of the open walks the element and node tables in their order: entries read
     // one by one lie scattered in memory against that order until laid out anew (the nodes once
     // the mid-side nodes are in). Nothing holds a record of the model yet.
-    model->elems.LayOutInWalkOrder();
-    model->RefreshFaceTables();
-    model->nodes.LayOutInWalkOrder();
+    {
+        ScopedTimer stage("Complete to quadratic elements", 1);
+        model->elems.LayOutInWalkOrder();
+        model->CompleteToQuadratic();
+    }
+    {
+        // The rest of the model's RefreshFaceTables.
+        ScopedTimer stage("Map nodes to elements", 1);
+        model->BuildNodeElemMap();
+        model->BuildCrackFaceTable();
+        model->nodes.LayOutInWalkOrder();
+    }
 
+    std::optional<ScopedTimer> copyTimer(std::in_place, "Keep the uncracked model", 1);
     origModel = std::make_unique<FemModel>(*model);
     // The point queries answer for the uncracked model; they hold on to the copy that stays.
     origModelQueries = std::make_unique<KTools::MeshTools>(KTools::MeshTools::Borrow{}, *origModel);
@@ -226,8 +239,10 @@ void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& 
     analysisMeta->globalFile = globalName;
     analysisMeta->SetExtraModelFiles(extraModelFiles);
     BuildLoadStepList(*model, globalModel.get());
+    copyTimer.reset();
 
     if (buildGeometry) {
+        std::optional<ScopedTimer> inputTimer(std::in_place, "Hand the model to the reconstruction", 1);
         auto recon = std::make_unique<GeomRecon>();
         try {
             if (modelType == kSurfaceModelA || modelType == kSurfaceModelB) {
@@ -246,6 +261,8 @@ void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& 
         geomRecon = std::move(recon);
         MarkRetainLineNodes(edgeExtractParams.retain_lines, edgeExtractParams.retain_infinite_extent,
                             edgeExtractParams.retain_tolerance);
+        inputTimer.reset();
+        ScopedTimer stage("Reconstruct the model's surface", 1);
         geomRecon->Reconstruct(false);
     }
 }

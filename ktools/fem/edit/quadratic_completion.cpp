@@ -116,12 +116,11 @@ public:
         largestEnd_ = std::max(largestEnd_, key.second);
         int& head = HeadOf(key.first);
         for (int e = head - 1; e >= 0; e = links_[static_cast<std::size_t>(e)].next - 1)
-            if (links_[static_cast<std::size_t>(e)].other == key.second) return ids_[static_cast<std::size_t>(e)];
-        links_.push_back(Link{key.second, head});
+            if (links_[static_cast<std::size_t>(e)].other == key.second) return links_[static_cast<std::size_t>(e)].id;
+        while (model_.refNodes.Contains(next_)) ++next_;
+        links_.push_back(Link{key.second, head, next_});
         keys_.push_back(key);
         head = static_cast<int>(keys_.size());
-        while (model_.refNodes.Contains(next_)) ++next_;
-        ids_.push_back(next_);
         return next_++;
     }
 
@@ -132,6 +131,8 @@ public:
     {
         std::vector<int>().swap(heads_);
         farHeads_.Clear();
+        std::vector<int> firstMet(links_.size());
+        for (std::size_t k = 0; k < links_.size(); ++k) firstMet[k] = links_[k].id;
         std::vector<Link>().swap(links_);
         std::vector<int> order;
         EdgeTable::WalkOrderOfAllNew(keys_.data(), static_cast<int>(keys_.size()), order);
@@ -139,18 +140,18 @@ public:
         ids.resize(order.size());
         for (std::size_t k = 0; k < order.size(); ++k) {
             ends[k] = keys_[static_cast<std::size_t>(order[k])];
-            ids[k] = ids_[static_cast<std::size_t>(order[k])];
+            ids[k] = firstMet[static_cast<std::size_t>(order[k])];
         }
         std::vector<EdgeKey>().swap(keys_);
-        std::vector<int>().swap(ids_);
     }
 
 private:
-    // One edge in the chain of its smaller end: the larger end and the next edge of the chain
-    // (one past its index; 0 ends the chain).
+    // One edge in the chain of its smaller end: the larger end, the next edge of the chain (one
+    // past its index; 0 ends the chain) and its mid-side id, read with the end that matched.
     struct Link {
         int other = 0;
         int next = 0;
+        int id = 0;
     };
 
     // The chain head of an end node (one past the index of its newest edge; 0 while none).
@@ -167,7 +168,6 @@ private:
     Dict<int, int> farHeads_;    // the heads of the other end nodes
     std::vector<Link> links_;    // parallel to keys_
     std::vector<EdgeKey> keys_;  // the edges in the order first met
-    std::vector<int> ids_;       // their mid-side ids
     int next_ = 0;
     int firstId_ = 0;
     int largestEnd_ = INT_MIN;
@@ -362,9 +362,16 @@ void AddMidsideNodes(FemModel& model, Midsides& midsides, int firstId, int large
                                        FemModel::MidsidePosition(a.position, b.position, a.front, b.front)});
         }
     }
+    // Every id handed out lies past the nodes the model had, and each is handed out once: none
+    // is in the table yet, so each goes in as AddNode would put it without asking.
+    for (const NewNode& node : newNodes) model.highestIds.node = std::max(model.highestIds.node, node.id);
     AddInBucketOrder(
         model.nodes, newNodes, [](const NewNode& node) { return node.id; },
-        [&](const NewNode& node) { model.AddNode(node.id, node.position, node.coordSys); });
+        [&](const NewNode& node) {
+            FemModel::Node& stored = model.nodes.InsertAbsent(node.id);
+            stored.position = node.position;
+            stored.coordSys = node.coordSys;
+        });
 }
 
 // Ids of node sets that carry force or moment loads (types 4 to 9) of conditions with ids of 1
@@ -577,13 +584,13 @@ void FemModel::ConvertToQuadratic()
             if (IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);
             continue;
         }
-        List<int> nodeIds(form->cornerCount + form->edgeCount);
-        for (int i = 0; i < form->cornerCount; ++i) nodeIds.Append(elem.nodes[i]);
-        EdgeKey edges[kMaxEdges];
-        for (int e = 0; e < form->edgeCount; ++e)
-            edges[e] = MidsideIds::EdgeOf(nodeIds[form->edges[e][0]], nodeIds[form->edges[e][1]]);
-        for (int e = 0; e < form->edgeCount; ++e) nodeIds.Append(midsides.Of(edges[e]));
-        elem.nodes = std::move(nodeIds);
+        const int* corners = elem.nodes.begin();
+        elem.nodes = List<int>::Written(form->cornerCount + form->edgeCount, [&](int* slots) {
+            std::copy(corners, corners + form->cornerCount, slots);
+            for (int e = 0; e < form->edgeCount; ++e)
+                slots[form->cornerCount + e] = midsides.Of(slots[form->edges[e][0]], slots[form->edges[e][1]]);
+            return form->cornerCount + form->edgeCount;
+        });
         elem.type = form->quadratic;
         changedElems.Append(it.Key());
         if (handsOutZero && IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);

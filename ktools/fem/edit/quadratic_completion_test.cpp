@@ -87,6 +87,8 @@ TEST(QuadraticCompletion, TwoTetrahedraSharingAFaceGetNineNodes)
 
     EXPECT_EQ(model.nodes.Count(), 14);
     EXPECT_TRUE(model.quarterPointNodesPlaced);
+    // The ids numbered after the completion start past the new nodes.
+    EXPECT_EQ(model.highestIds.node, 14);
     // New ids in the walk's order, each element's in the edge order (0,1) (1,2) (0,2) (2,3) (1,3)
     // (0,3); shared edges keep the first id given.
     const std::vector<int> first = firstIsOne ? std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11}
@@ -790,6 +792,7 @@ TEST(QuadraticCompletion, NewIdsPassOverReferenceNodeIds)
     model.AddElem(1, 1, FemModel::kTriangle3, List<int>{1, 2, 3});
     model.ConvertToQuadratic();
     EXPECT_EQ(ToVector(model.FindElem(1)->nodes), (std::vector<int>{1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(model.highestIds.node, 7);
     EXPECT_EQ(model.FindRefNode(5)->position, Vec3D(9, 9, 9));
     EXPECT_FALSE(model.HasNode(5));
 }
