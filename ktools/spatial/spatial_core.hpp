@@ -783,11 +783,9 @@ private:
     // node and the map entry of the item's id exist already.
     void InsertBelowRoot(const Item& item)
     {
-        KTools::List<Node*> path;
         Node* node = root_;
         int depth = 0;
         while (node->left != nullptr && node->right != nullptr) {
-            path.Append(node);
             const int a = depth % kDims;
             node = Key(*node, a) > Key(item, a) ? node->left : node->right;  // equal keys go right
             ++depth;
@@ -829,7 +827,7 @@ private:
                 left->alive = true;
                 BoundsOfRefilledLeft(*left, parentMin, parentMax);
                 Enter(left);
-                RecomputeUpwards(node, path);
+                RecomputeUpwards(node);
                 return;
             }
         }
@@ -837,7 +835,7 @@ private:
         holder->alive = true;
         if (holder != node) ResetBounds(*holder);
         Enter(holder);
-        RecomputeUpwards(node, path);
+        RecomputeUpwards(node);
     }
 
     // Moves an item with its alive flag into another node; a new node gets its own box as bounds.
@@ -849,16 +847,31 @@ private:
         Repoint(&to);
     }
 
-    // Bounds of the re-arranged node and its children, then of every node above it. With live
-    // bounds the children are recomputed as well: an item moved into one may be dead.
-    void RecomputeUpwards(Node* stop, KTools::List<Node*>& path)
+    // Bounds of the re-arranged node and its children, then of the nodes above it as far up as
+    // they change: a node whose bounds come out as they were leaves those above it as they are.
+    // With live bounds the children are recomputed as well: an item moved into one may be dead.
+    // (Walking on to the root instead would only tighten bounds that hold their subtree already,
+    // which changes no query's answer or order.)
+    void RecomputeUpwards(Node* stop)
     {
         if (liveBounds_) {
             if (stop->left != nullptr) RecomputeBounds(*stop->left, true);
             if (stop->right != nullptr) RecomputeBounds(*stop->right, true);
         }
         RecomputeBounds(*stop, liveBounds_);
-        for (int k = path.Count() - 1; k >= 0; --k) RecomputeBounds(*path[k], liveBounds_);
+        for (Node* node = stop->parent; node != nullptr; node = node->parent) {
+            double oldMin[kDims];
+            double oldMax[kDims];
+            for (int a = 0; a < kDims; ++a) {
+                oldMin[a] = node->boundsMin[a];
+                oldMax[a] = node->boundsMax[a];
+            }
+            RecomputeBounds(*node, liveBounds_);
+            bool same = true;
+            for (int a = 0; a < kDims && same; ++a)
+                same = node->boundsMin[a] == oldMin[a] && node->boundsMax[a] == oldMax[a];
+            if (same) return;
+        }
     }
 
     // After the node's item died: its bounds and those above it, as far up as they change.
