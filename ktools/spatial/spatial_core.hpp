@@ -2,10 +2,11 @@
 // The machinery shared by the spatial indexes: the node and build-item records, the median
 // split, the balanced build and the dynamic k-d tree with its node pool, local re-arrangement
 // on insertion, dead marking on removal (optionally shrinking the subtree bounds to the live
-// items) and the balanced rebuild after 2000 changes. A rebuild is the same tree as a build of
-// the live items node by node; a large one makes its lower subtrees on a few threads, and the
-// items' handles spare it a lookup of every id (a large index that changes all the time, such as
-// the volume mesher's front, spends much of its time rebuilding).
+// items) and the balanced rebuild after 2000 changes, or after a share of the live count. A
+// rebuild is the same tree as a build of the live items node by node; a large one makes its
+// lower subtrees on a few threads, and the items' handles spare it a lookup of every id (a large
+// index that changes all the time and rebuilds every 2000 changes spends most of its time
+// rebuilding: such owners wait for a share of the live count instead).
 // The public trees (range_search_tree.hpp, point_search_tree.hpp, kd_tree.hpp) wrap these
 // templates; callers use those, not this header. Coordinates are model units; ids are the
 // caller's and are never interpreted.
