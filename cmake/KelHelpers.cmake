@@ -64,20 +64,27 @@ endfunction()
 # kel_discover_gtests(exe [ONE_PROCESS_SUITES suite ...] [PROPERTIES name value ...]): the ctest
 # tests of a gtest program, run in the folder it is built in: one for each gtest test, except the
 # tests of a suite named after ONE_PROCESS_SUITES, which run together as one ctest test
-# "<suite>.*" (see kel_add_tests). The properties go to every one.
+# "<suite>.*" (see kel_add_tests). An entry with a '.' in it is a gtest filter of its own (its
+# patterns joined by ':') and names its ctest test: the tests of several suites, or a few of one,
+# that read one job solved once in their process. The properties go to every one.
 function(kel_discover_gtests exe)
   cmake_parse_arguments(ARG "" "" "ONE_PROCESS_SUITES;PROPERTIES" ${ARGN})
   include(GoogleTest)
   set(filter "")
   foreach(suite IN LISTS ARG_ONE_PROCESS_SUITES)
-    if(filter STREQUAL "")
-      set(filter "-${suite}.*")
+    if(suite MATCHES "[.]")
+      set(tests "${suite}")
     else()
-      string(APPEND filter ":${suite}.*")
+      set(tests "${suite}.*")
     endif()
-    add_test(NAME ${suite}.* COMMAND ${exe} --gtest_filter=${suite}.*
+    if(filter STREQUAL "")
+      set(filter "-${tests}")
+    else()
+      string(APPEND filter ":${tests}")
+    endif()
+    add_test(NAME ${tests} COMMAND ${exe} --gtest_filter=${tests}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${suite}.* PROPERTIES ${ARG_PROPERTIES})
+    set_tests_properties(${tests} PROPERTIES ${ARG_PROPERTIES})
   endforeach()
   if(filter STREQUAL "")
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60

@@ -10,11 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/fem/crack_opening_volume.hpp"
@@ -105,6 +107,37 @@ void Configure(KelVerify::ProgramRun& run, const std::string& dir, const Fold* f
     run.job.processors = 2;  // the test suite runs solves side by side
 }
 
+// A crack's job inserted and solved once in this process: its mesh checks and its solved checks
+// read the same run (the program runs them in one process, tools/jobs/CMakeLists.txt). `fold` is
+// null for the flat penny. A run that failed fails every test that reads it, with its error.
+struct SharedRun {
+    std::unique_ptr<KelVerify::ProgramRun> run;
+    std::string error;
+};
+
+const SharedRun& SolvedOnce(const std::string& name, const Fold* fold)
+{
+    static std::map<std::string, SharedRun> runs;
+    const auto found = runs.find(name);
+    if (found != runs.end()) return found->second;
+    SharedRun& shared = runs[name];
+    KelTest::UseAbaqusStandin();
+    auto run = std::make_unique<KelVerify::ProgramRun>();
+    Configure(*run, KelTest::TempDir("kinked_front_solved_" + name), fold);
+    try {
+        KelVerify::RunOnProgram(*run);
+        shared.run = std::move(run);
+    } catch (const KTools::ExceptBase& e) {
+        shared.error = "the job of " + name + " failed: error " + std::to_string(e.code) + ": " + e.message.CStr();
+    } catch (const std::exception& e) {
+        shared.error = "the job of " + name + " failed: " + e.what();
+    }
+    return shared;
+}
+
+// The names of the two folds: the crease along the diameter, or along the chord y = a/2.
+std::string FoldName(double y0) { return y0 == 0.0 ? "Diameter" : "HalfChord"; }
+
 // The kinks, the ends of the crease, and the plane through the crease that bisects the two
 // crack planes: y = y0.
 std::vector<Vec3D> Kinks(const Fold& fold)
@@ -121,11 +154,10 @@ class KinkedFront : public ::testing::TestWithParam<double> {};
 TEST_P(KinkedFront, TemplatesRunThroughBothKinksSoundAndConforming)
 {
     const Fold fold{GetParam()};
-    const std::string dir = KelTest::TempDir("kinked_front_mesh");
-    KelVerify::ProgramRun run;
-    Configure(run, dir, &fold);
-    run.solve = false;
-    KelVerify::RunOnProgram(run);
+    // The cracked mesh of the solved run of this fold: the same insertion.
+    const SharedRun& shared = SolvedOnce(FoldName(fold.y0), &fold);
+    ASSERT_TRUE(shared.run) << shared.error;
+    const KelVerify::ProgramRun& run = *shared.run;
     const KTools::FemModel& cracked = *run.core->CurrentModel();
     const double side = 2.0 * kHalf;
     PennyChecks::CheckElements(cracked, side * side * side, 1e-7);
@@ -153,7 +185,7 @@ TEST_P(KinkedFront, TemplatesRunThroughBothKinksSoundAndConforming)
 }
 
 INSTANTIATE_TEST_SUITE_P(Crease, KinkedFront, ::testing::Values(0.0, 1.0),
-                         [](const ::testing::TestParamInfo<double>& i) { return std::string(i.param == 0.0 ? "Diameter" : "HalfChord"); });
+                         [](const ::testing::TestParamInfo<double>& i) { return FoldName(i.param); });
 
 // Solved in ccx, the flat penny and the two folds. Two checks that need no reference K:
 //
@@ -194,11 +226,10 @@ class KinkedFrontSolved : public ::testing::TestWithParam<SolvedCase> {};
 TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
 {
     const SolvedCase& c = GetParam();
-    KelTest::UseAbaqusStandin();
     const Fold fold{c.y0};
-    KelVerify::ProgramRun run;
-    Configure(run, KelTest::TempDir(std::string("kinked_front_solved_") + c.name), c.folded ? &fold : nullptr);
-    KelVerify::RunOnProgram(run);
+    const SharedRun& shared = SolvedOnce(c.folded ? FoldName(c.y0) : std::string(c.name), c.folded ? &fold : nullptr);
+    ASSERT_TRUE(shared.run) << shared.error;
+    const KelVerify::ProgramRun& run = *shared.run;
     const KTools::FemResults& results = *run.core->CurrentResults();
     const double flat = KelTest::PennyClosedForm(kSigma, kA), r = run.job.templateRadius;
 

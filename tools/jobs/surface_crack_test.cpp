@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/fem/face_conformity.hpp"
@@ -107,17 +110,47 @@ void RunCase(ProgramRun& run, const CrackCase& c, const std::string& dir, bool s
     KelVerify::RunOnProgram(run);
 }
 
-// The whole job: the cracked mesh conforming, the front's parameters computed.
-void Solve(ProgramRun& run, const CrackCase& c, const std::string& dir)
+// A solved job: the cracked mesh conforming, the front's parameters computed.
+void ExpectSolved(const ProgramRun& run, const CrackCase& c)
 {
-    RunCase(run, c, dir, true);
     KelTest::ExpectConforming(KelTest::CountFaceConformity(*run.core->CurrentModel(), KelTest::OnBoxWalls(c.lo, c.hi)));
     ASSERT_FALSE(run.front.empty());
 }
 
+// The whole job, checked as ExpectSolved does.
+void Solve(ProgramRun& run, const CrackCase& c, const std::string& dir)
+{
+    RunCase(run, c, dir, true);
+    ExpectSolved(run, c);
+}
+
+// The through crack as thick as the plate, in the free plate, solved once in this process: the
+// solved checks and the checks of its mesh read the same run (the program runs those tests in
+// one process, tools/jobs/CMakeLists.txt). Null when the job failed, its error in `error`.
+const ProgramRun* FreeThroughCrackRun(std::string& error)
+{
+    static std::unique_ptr<ProgramRun> run;
+    static std::string failed;
+    static bool ran = false;
+    if (!ran) {
+        ran = true;
+        auto made = std::make_unique<ProgramRun>();
+        try {
+            RunCase(*made, ThroughCrack(), KelTest::TempDir("through_crack_free"), true);
+            run = std::move(made);
+        } catch (const KTools::ExceptBase& e) {
+            failed = "the through crack's job failed: error " + std::to_string(e.code) + ": " + e.message.CStr();
+        } catch (const std::exception& e) {
+            failed = std::string("the through crack's job failed: ") + e.what();
+        }
+    }
+    error = failed;
+    return run.get();
+}
+
 // The two end nodes of every open template front of the cracked model, as the program finds
 // its templates again.
-std::vector<Vec3D> FrontEnds(ProgramRun& run)
+std::vector<Vec3D> FrontEnds(const ProgramRun& run)
 {
     const KTools::FemModel& cracked = *run.core->CurrentModel();
     KTools::List<TemplateNodes::FrontData> fronts;
@@ -259,6 +292,8 @@ TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
     for (const bool planeStrain : {true, false}) {
         SCOPED_TRACE(planeStrain ? "plane strain" : "free plate");
         CrackCase c = ThroughCrack();
+        ProgramRun held;
+        const ProgramRun* solved = &held;
         if (planeStrain) {
             const auto free = c.job;
             c.job = [free](const std::string& dir) {
@@ -266,10 +301,15 @@ TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
                 job.deck = PlaneStrainDeck(job.deck, 1.5);
                 return job;
             };
+            Solve(held, c, KelTest::TempDir("through_crack_plane"));
+        } else {
+            std::string error;
+            solved = FreeThroughCrackRun(error);
+            ASSERT_NE(solved, nullptr) << error;
+            ExpectSolved(*solved, c);
         }
-        ProgramRun run;
-        Solve(run, c, KelTest::TempDir(planeStrain ? "through_crack_plane" : "through_crack_free"));
         if (HasFatalFailure()) return;
+        const ProgramRun& run = *solved;
         int mid = 0;
         double inner = 0.0, outer = 1e300;
         for (const KelVerify::ProgramFrontValue& f : run.front) {
@@ -299,10 +339,22 @@ TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
 // front end on the face, the elements filling the plate.
 TEST(SurfaceCracks, FlawEdgesInOrBeyondTheSurfaceGoInWithTemplates)
 {
-    for (const CrackCase& c : {ThroughCrack(), ThroughCrack(3.6), LongCrack(0.0), LongCrack(0.5)}) {
+    // The through crack as thick as the plate is the plane solution's free plate: its mesh is
+    // that job's (solved once for both tests).
+    const std::pair<CrackCase, bool> cases[] = {
+        {ThroughCrack(), true}, {ThroughCrack(3.6), false}, {LongCrack(0.0), false}, {LongCrack(0.5), false}};
+    for (const auto& [c, shared] : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run;
-        RunCase(run, c, KelTest::TempDir("flush_edges"), false);
+        ProgramRun written;
+        const ProgramRun* inserted = &written;
+        if (shared) {
+            std::string error;
+            inserted = FreeThroughCrackRun(error);
+            ASSERT_NE(inserted, nullptr) << error;
+        } else {
+            RunCase(written, c, KelTest::TempDir("flush_edges"), false);
+        }
+        const ProgramRun& run = *inserted;
         const Vec3D size = c.hi - c.lo;
         // The template elements' quadrilaterals on the flaw's curved surface are not flat: the
         // corner polyhedra sum to the box's within 1e-7 of it.
