@@ -56,16 +56,6 @@ List<Flag> FlagCodes(const KclKeywordSet& set, const List<String>& words)
 const KclKeywordSet kSifHistFlags = KclKeywordSetOf(P::kSifHistoryFlagWords, kUnknownSifHistFlag);
 
 // The box "Parameter Error: " and `detail`, the status 3 and the end of the run.
-[[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
-{
-    List<String> lines;
-    lines.Append("Parameter Error: ");
-    lines.Append(detail);
-    KclCommand::PrintErrorBox(lines, log);
-    if (core != nullptr) ExitWithStatus(*core, 3, lines);
-    KclFatalExit(3);
-}
-
 }  // namespace
 
 int KclModelTypeCode(const String& word) { return KclKeywordCode(kKclModelTypes, word); }
@@ -268,7 +258,7 @@ PCmdRunAnalysis::PCmdRunAnalysis(KCore::KELCore* kelCore, std::ostream* logStrea
 void PCmdRunAnalysis::Execute()
 {
     // Merged without a tolerance, the global and the cracked model would not join.
-    if (globalModel.Length() > 0 && mergeTol < 0.0) ParameterError(core, log, "    merge_tol not specified");
+    if (globalModel.Length() > 0 && mergeTol < 0.0) KclCommand::ParameterErrorExit(core, log, "    merge_tol not specified");
     const int code = KclModelTypeCode(modelType);
     std::unique_ptr<AnalysisOptions> options = AnOptRecordFor(code);
     AnOptParamMixin::Apply(code, *options, *core);
@@ -440,7 +430,7 @@ void PCmdSifHistory::Execute()
     const auto code = [this](KParams::SifHistRow row, const String& word) {
         const KParams::SifHistParam& p = KParams::SifHistTable()[row];
         if (const KParams::WordCode* w = p.words->Find(word)) return w->code;
-        ParameterError(core, log, String::Format("    %s: %s", p.keyword, word.CStr()));
+        KclCommand::ParameterErrorExit(core, log, String::Format("    %s: %s", p.keyword, word.CStr()));
     };
     if (pathType.Length() > 0) params.path_type = code(KParams::kHistPathType, pathType);
     if (startType.Length() > 0) params.start_type = code(KParams::kHistStartType, startType);

@@ -53,16 +53,6 @@ String FirstWord(const P::WordTable& table, const String& word)
 }
 
 // The box "Parameter Error: " and `detail`, the status 3 and the end of the run.
-[[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
-{
-    List<String> lines;
-    lines.Append("Parameter Error: ");
-    lines.Append(detail);
-    KclCommand::PrintErrorBox(lines, log);
-    if (core != nullptr) ExitWithStatus(*core, 3, lines);
-    KclFatalExit(3);
-}
-
 // The catalogue's answer, or 176 for a code it has no class for.
 std::unique_ptr<ParametricFlaw> Built(std::unique_ptr<ParametricFlaw> flaw, const String& word)
 {
@@ -287,7 +277,7 @@ void PCmdInsertMultParamFlaw::Execute()
     // such a flaw is refused, naming the list and the entry (counted from 1) that is missing.
     const auto entry = [&](int length, int i, const char* list) {
         if (i >= length)
-            ParameterError(core, log, String::Format("    %s has no entry %d", list, i + 1));
+            KclCommand::ParameterErrorExit(core, log, String::Format("    %s has no entry %d", list, i + 1));
     };
     // A type list left out altogether is a type word not given.
     const auto typeAt = [&](const List<String>& types, int i, const char* list) {
@@ -313,7 +303,7 @@ void PCmdInsertMultParamFlaw::Execute()
                                                 : typeAt(notchType, i, P::MultParamFlawKeyword(P::kMpNotchType));
         }
         if (word.IsEmpty())
-            ParameterError(core, log,
+            KclCommand::ParameterErrorExit(core, log,
                            kind == FlawGeometry::kCrack   ? "    No crack_type specified"
                            : kind == FlawGeometry::kNotch ? "    No notch_type specified"
                                                           : "    No void_type specified");
@@ -324,7 +314,7 @@ void PCmdInsertMultParamFlaw::Execute()
         entry(flawParams.Count(), i, P::MultParamFlawKeyword(P::kMpFlawParams));
         const bool meshVoid = kind == FlawGeometry::kVoid && P::kVoidTypeWords.CodeOr(word, -1) == kMeshVoid;
         if (meshVoid && flawParams[i].Count() == 0)
-            ParameterError(core, log, String::Format("    flaw_params entry %d has no mesh scaling", i + 1));
+            KclCommand::ParameterErrorExit(core, log, String::Format("    flaw_params entry %d has no mesh scaling", i + 1));
         kinds.Append(kind);
         words.Append(word);
     }
@@ -487,15 +477,15 @@ void PCmdInsertParamFlaw::Execute()
 
     std::unique_ptr<ParametricFlaw> flaw;
     if (kind == FlawGeometry::kCrack) {
-        if (crackType.IsEmpty()) ParameterError(core, log, "    No crack_type specified");
+        if (crackType.IsEmpty()) KclCommand::ParameterErrorExit(core, log, "    No crack_type specified");
         WarnUnreadDimensions(P::ParamFlawKeyword(P::kPfFlawParams), -1, kind, CrackTypeCode(crackType), crackType,
                              flawParams.Count());
         flaw = Built(ParametricFlaw::CreateCrack(CrackTypeCode(crackType), flawParams, record), crackType);
     } else if (kind == FlawGeometry::kNotch) {
-        if (notchType.IsEmpty()) ParameterError(core, log, "    No notch_type specified");
+        if (notchType.IsEmpty()) KclCommand::ParameterErrorExit(core, log, "    No notch_type specified");
         flaw = Built(ParametricFlaw::CreateNotch(NotchTypeCode(notchType), flawParams, record), notchType);
     } else {
-        if (voidType.IsEmpty()) ParameterError(core, log, "    No void_type specified");
+        if (voidType.IsEmpty()) KclCommand::ParameterErrorExit(core, log, "    No void_type specified");
         WarnUnreadDimensions(P::ParamFlawKeyword(P::kPfFlawParams), -1, kind, VoidTypeCode(voidType), voidType,
                              flawParams.Count());
         flaw = Built(ParametricFlaw::CreateVoid(VoidTypeCode(voidType), flawParams), voidType);
@@ -511,9 +501,9 @@ void PCmdInsertParamFlaw::Execute()
         if (!core->ModelRecon()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
         Vec3D p, n;
         if (!core->ModelRecon()->GetSurfaceNodeNormal(anchor, p, n))
-            ParameterError(core, log, "    Specified node not a surface node");
+            KclCommand::ParameterErrorExit(core, log, "    Specified node not a surface node");
         if (anchorNormal && nodeStress.Count() > 0 && nodeStress.Count() != 6)
-            ParameterError(core, log, "    No stress does not have 6 components");
+            KclCommand::ParameterErrorExit(core, log, "    No stress does not have 6 components");
         flaw->anchor_nodes.Append(anchor);
         flaw->anchor_points.Append(p);
         flaw->anchor_normals.Append(anchorNormal);
@@ -543,7 +533,7 @@ void PCmdInsertParamFlaw::Execute()
     } else if (kind == FlawGeometry::kCrack && own.radii.Count() < flaw->fronts.Count()) {
         // Every front takes the first radius where the list runs out; an empty list has none.
         if (own.radii.Count() == 0)
-            ParameterError(core, log, "    radii has no entry 1");
+            KclCommand::ParameterErrorExit(core, log, "    radii has no entry 1");
         while (own.radii.Count() < flaw->fronts.Count()) own.radii.Append(double(own.radii[0]));
     }
     flaw->template_params = own;

@@ -216,6 +216,11 @@ public:
     /// on standard error and then on `log` (open or not); without a log on standard error only.
     /// Not on standard error while a KclBoxesRaisedScope lives.
     static void PrintErrorBox(const KTools::List<KTools::String>& lines, std::ostream* log);
+    /// A refused parameter: the box "Parameter Error: " and `detail` (PrintErrorBox), then the
+    /// end with status 3, written through `core` when there is one (ExitWithStatus), else by the
+    /// fatal handler alone. Does not return.
+    [[noreturn]] static void ParameterErrorExit(KCore::KELCore* core, std::ostream* log,
+                                                const KTools::String& detail);
 
     /// Registers the field that receives parameter `paramName` (a second registration of the
     /// name replaces the first).

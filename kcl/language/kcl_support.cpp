@@ -103,3 +103,11 @@ void KclCommand::PrintErrorBox(const KTools::List<KTools::String>& lines, std::o
     if (!gBoxesRaised) KclWriteBox(std::cerr, lines);
     if (log != nullptr) KclWriteBox(*log, lines);
 }
+
+void KclCommand::ParameterErrorExit(KCore::KELCore* core, std::ostream* log, const KTools::String& detail)
+{
+    const KTools::List<KTools::String> lines{KTools::String("Parameter Error: "), detail};
+    PrintErrorBox(lines, log);
+    if (core != nullptr) ExitWithStatus(*core, 3, lines);
+    KclFatalExit(3);
+}

@@ -26,16 +26,6 @@ constexpr int kPolyAmplitudeWidth = 12;
 
 // The box "Parameter Error: " and `detail`, the status 3 and the end of the run; nothing
 // reaches the core.
-[[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
-{
-    List<String> lines;
-    lines.Append("Parameter Error: ");
-    lines.Append(detail);
-    KclCommand::PrintErrorBox(lines, log);
-    if (core != nullptr) ExitWithStatus(*core, 3, lines);
-    KclFatalExit(3);
-}
-
 // The scale a call that names none has: linear in both variables. Its own empty list, not the
 // bound field, so that an omitted scale never carries the last call's.
 const List<String> kLinearScale;
@@ -52,17 +42,17 @@ KTools::InterpFunc TableOf(const List<List<double>>& rows, const List<String>& s
     if (scale.Count() != 0) {
         const auto isLog = [&](const String& word) {
             if (word == "LOGARITHMIC") return 1;
-            if (word != "LINEAR") ParameterError(core, log, "    scale takes two words, each LINEAR or LOGARITHMIC");
+            if (word != "LINEAR") KclCommand::ParameterErrorExit(core, log, "    scale takes two words, each LINEAR or LOGARITHMIC");
             return 0;
         };
-        if (scale.Count() != 2) ParameterError(core, log, "    scale takes two words, each LINEAR or LOGARITHMIC");
+        if (scale.Count() != 2) KclCommand::ParameterErrorExit(core, log, "    scale takes two words, each LINEAR or LOGARITHMIC");
         table.logX = isLog(scale[0]);
         table.logY = isLog(scale[1]);
     }
     for (int i = 0; i < rows.Count(); ++i) {
         const List<double>& row = rows[i];
         if (row.Count() < 2)
-            ParameterError(core, log, String::Format("    dist entry %d has fewer than 2 values", i + 1));
+            KclCommand::ParameterErrorExit(core, log, String::Format("    dist entry %d has fewer than 2 values", i + 1));
         table.points.Append(KTools::UPair<double>{row[0], row[1]});
     }
     return table;
@@ -171,10 +161,10 @@ PCmdCrackTract2DRad::PCmdCrackTract2DRad(KCore::KELCore* kelCore, std::ostream* 
 void PCmdCrackTract2DRad::Execute()
 {
     if (dist.Count() != radial.Count())
-        ParameterError(core, log, "    Number of rows in table does not match number of radial values");
+        KclCommand::ParameterErrorExit(core, log, "    Number of rows in table does not match number of radial values");
     for (const List<double>& row : dist)
         if (row.Count() != axial.Count())
-            ParameterError(core, log, "    Number of columns in table does not match number of axial values");
+            KclCommand::ParameterErrorExit(core, log, "    Number of columns in table does not match number of axial values");
     const CftTemperature temperature = GetTemperature();
     KTools::InterpTable grid;
     grid.xs = radial;
