@@ -15,9 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app/code_wrapper.hpp"
+#include "core/wrappers/run_options.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/io/settings_table.hpp"
 #include "tools/reference_page.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
 
 namespace {
 
@@ -37,12 +42,12 @@ bool ProductSource(const fs::path& file)
 // Whether `given` (a default as a reader spells it) is the table's default of `row`: numbers
 // compare as numbers, so that 2 and 2.0 are one. An empty text asks whether the key is given at
 // all (the reader then takes a default of its own only where the file holds nothing).
-bool SameDefault(const KTools::SettingKey& row, const std::string& given)
+bool SameDefault(const KTools::SettingKey& row, const std::string& given, bool emptyAsks = true)
 {
     const std::string table = row.defaultValue;
     if (row.type == KTools::SettingType::Integer || row.type == KTools::SettingType::Number)
         return !given.empty() && std::strtod(given.c_str(), nullptr) == std::strtod(table.c_str(), nullptr);
-    if (row.type == KTools::SettingType::Text && given.empty()) return true;
+    if (row.type == KTools::SettingType::Text && given.empty() && emptyAsks) return true;
     return given == table;
 }
 
@@ -151,17 +156,37 @@ TEST(SettingsKeys, EveryKeyTheSourcesReadIsOnTheTableWithItsDefault)
     EXPECT_TRUE(differing.empty()) << list.str();
 }
 
-// The readers that need no model, called on an empty registry: each key they ask for is on the
-// table and the default they take is the table's.
-// The one reader that keeps a default of its own: the meshing parameters' program of the ABAQUS
-// mesher, whose built-in value is that of the meshing parameters file (recorded against it) and
-// still the launcher's Windows name.
-bool OwnDefault(const KTools::Settings::KeyRead& r)
+// The readers that keep a default of their own, each with why; every other reader takes the
+// table's.
+struct OwnDefaultRead {
+    const char* file;  ///< the reader's source file
+    const char* section;
+    const char* key;
+    const char* value;  ///< the default it takes
+};
+
+constexpr OwnDefaultRead kOwnDefaults[] = {
+    // The meshing parameters' program of the ABAQUS mesher: the built-in value of the meshing
+    // parameters file (recorded against it), still the launcher's Windows name.
+    {"mesh_params.cpp", "kel_abaqus", "executable", "abaqus.bat"},
+    // The run options' launcher stays empty until the settings name one: the run then refuses
+    // with the key named instead of starting a program guessed for another machine.
+    {"abaqus_out_options.cpp", "kel_abaqus", "executable", ""},
+    {"ansys_out_options.cpp", "kel_ansys", "executable", ""},
+    {"run_options.cpp", "kel_abaqus", "executable", ""},
+    {"run_options.cpp", "kel_ansys", "executable", ""},
+    {"run_options.cpp", "kel_nastran", "executable", ""},
+};
+
+const OwnDefaultRead* OwnDefault(const std::string& file, const std::string& section, const std::string& key)
 {
-    return fs::path(r.sourceFile.CStr()).filename() == "mesh_params.cpp" && r.section == "kel_abaqus" &&
-           r.key == "executable";
+    for (const OwnDefaultRead& own : kOwnDefaults)
+        if (file == own.file && section == own.section && key == own.key) return &own;
+    return nullptr;
 }
 
+// The readers that need no model, called on an empty registry: each key they ask for is on the
+// table and the default they take is the table's, or their own one above.
 TEST(SettingsKeys, TheModelFreeReadersTakeTheTablesDefaults)
 {
     const KTools::List<KTools::Settings::KeyRead> reads = KelReference::ModelFreeSettingsReads();
@@ -172,12 +197,129 @@ TEST(SettingsKeys, TheModelFreeReadersTakeTheTablesDefaults)
         const std::string name = std::string("[") + r.section.CStr() + "] " + r.key.CStr() + " (" +
                                  fs::path(r.sourceFile.CStr()).filename().string() + ")";
         if (row == nullptr) wrong.push_back(name + ": not on the table");
-        else if (!SameDefault(*row, r.defaultValue.CStr()) && !OwnDefault(r))
+        else if (const OwnDefaultRead* own = OwnDefault(fs::path(r.sourceFile.CStr()).filename().string(),
+                                                          r.section.CStr(), r.key.CStr()))
+            EXPECT_EQ(std::string(r.defaultValue.CStr()), own->value) << name;
+        else if (!SameDefault(*row, r.defaultValue.CStr(), false))
             wrong.push_back(name + ": default " + r.defaultValue.CStr() + ", the table's " + row->defaultValue);
     }
     std::ostringstream list;
     for (const std::string& w : wrong) list << w << '\n';
     EXPECT_TRUE(wrong.empty()) << list.str();
+}
+
+// What the run-options readers leave in a fresh record read from a registry without the key:
+// the table's default, each field as text (a flag as true or false).
+struct FieldAfterRead {
+    const char* reader;
+    const char* file;  ///< the reader's source file
+    const char* section;
+    const char* key;
+    std::string (*value)(const KTools::Settings&);
+};
+
+std::string Text(const KTools::String& s) { return s.CStr(); }
+std::string Text(int n) { return std::to_string(n); }
+std::string Text(bool b) { return b ? "true" : "false"; }
+
+template <class Options, void (*Read)(const KTools::Settings&, Options&)>
+Options ReadFresh(const KTools::Settings& settings)
+{
+    Options options;
+    Read(settings, options);
+    return options;
+}
+
+template <class Options, int kCode>
+Options SharedFresh(const KTools::Settings& settings)
+{
+    Options options;
+    KCore::ReadSharedRunSettings(settings, kCode, options);
+    return options;
+}
+
+#define KEL_ABAQUS(key, field) \
+    {"ReadAbaqusSettings", "abaqus_out_options.cpp", "kel_abaqus", key, \
+     [](const KTools::Settings& s) { return Text(ReadFresh<AbaqusOutOptions, ReadAbaqusSettings>(s).field); }}
+#define KEL_ANSYS(key, field) \
+    {"ReadAnsysSettings", "ansys_out_options.cpp", "kel_ansys", key, \
+     [](const KTools::Settings& s) { return Text(ReadFresh<AnsysOutOptions, ReadAnsysSettings>(s).field); }}
+#define KEL_NASTRAN(key, field) \
+    {"MakeNastranRunOptions", "nastran_out_options.cpp", "kel_nastran", key, \
+     [](const KTools::Settings& s) { return Text(ReadFresh<NastranOutOptions, MakeNastranRunOptions>(s).field); }}
+#define KEL_SHARED(options, code, section, key, field) \
+    {"ReadSharedRunSettings", "run_options.cpp", section, key, \
+     [](const KTools::Settings& s) { return Text(SharedFresh<options, KCore::code>(s).field); }}
+
+const FieldAfterRead kFieldsAfterRead[] = {
+    KEL_ABAQUS("executable", executable),
+    KEL_ABAQUS("num_procs", num_procs),
+    KEL_ABAQUS("ask_delete", ask_delete),
+    KEL_ABAQUS("include_path", include_path),
+    KEL_ABAQUS("output_frequency", output_frequency),
+    KEL_ABAQUS("output_nset", output_nset),
+    KEL_ANSYS("executable", executable),
+    KEL_ANSYS("license", license),
+    KEL_ANSYS("solver", solver),
+    KEL_ANSYS("total_mem", total_mem),
+    KEL_ANSYS("db_mem", db_mem),
+    KEL_ANSYS("num_procs", num_procs),
+    KEL_ANSYS("include_path", include_path),
+    KEL_ANSYS("delete_files", del_anal_files),
+    KEL_ANSYS("delete_file_list", del_file_list),
+    KEL_ANSYS("output_frequency", all_frames),
+    KEL_ANSYS("output_nset", output_nset),
+    KEL_ANSYS("use_mpi", use_mpi),
+    KEL_ANSYS("mpi_lib", mpi_lib),
+    KEL_ANSYS("set_jobname", set_jobname),
+    KEL_ANSYS("jobname", jobname),
+    KEL_ANSYS("add_usercmd", add_usercmd),
+    KEL_ANSYS("usercmd", usercmd),
+    KEL_NASTRAN("version", version),
+    KEL_NASTRAN("executable", executable),
+    KEL_NASTRAN("include_path", include_path),
+    KEL_NASTRAN("delete_files", del_anal_files),
+    KEL_NASTRAN("delete_file_list", del_file_list),
+    KEL_NASTRAN("output_nset", output_type),
+    KEL_NASTRAN("geomcheck_off", geomcheck_off),
+    KEL_SHARED(AbaqusOutOptions, kModelAbaqus, "kel_abaqus", "executable", executable),
+    KEL_SHARED(AbaqusOutOptions, kModelAbaqus, "kel_abaqus", "include_path", include_path),
+    KEL_SHARED(AbaqusOutOptions, kModelAbaqus, "kel_abaqus", "delete_files", del_anal_files),
+    KEL_SHARED(AbaqusOutOptions, kModelAbaqus, "kel_abaqus", "delete_file_list", del_file_list),
+    KEL_SHARED(AnsysOutOptions, kModelAnsys, "kel_ansys", "executable", executable),
+    KEL_SHARED(AnsysOutOptions, kModelAnsys, "kel_ansys", "delete_file_list", del_file_list),
+    KEL_SHARED(NastranOutOptions, kModelNastran, "kel_nastran", "executable", executable),
+    KEL_SHARED(NastranOutOptions, kModelNastran, "kel_nastran", "delete_file_list", del_file_list),
+    KEL_SHARED(SierraOutOptions, kModelSierra, "kel_sierra", "executable", executable),
+    KEL_SHARED(SierraOutOptions, kModelSierra, "kel_sierra", "num_procs", num_procs),
+    KEL_SHARED(OxboltOutOptions, kModelOxbolt, "kel_oxbolt", "executable", executable),
+};
+
+#undef KEL_ABAQUS
+#undef KEL_ANSYS
+#undef KEL_NASTRAN
+#undef KEL_SHARED
+
+// A registry without the key leaves the table's default in the record (or the reader's own one
+// above); one that holds it leaves what it holds, so the reader reads the key it is listed with.
+TEST(SettingsKeys, ARunOptionsReaderLeavesTheTablesDefaultWhenTheKeyIsMissing)
+{
+    const KTools::Settings empty;
+    for (const FieldAfterRead& f : kFieldsAfterRead) {
+        SCOPED_TRACE(std::string(f.reader) + " [" + f.section + "] " + f.key);
+        const KTools::SettingKey* row = KTools::FindSettingKey(f.section, f.key);
+        ASSERT_NE(row, nullptr);
+        if (const OwnDefaultRead* own = OwnDefault(f.file, f.section, f.key)) EXPECT_EQ(f.value(empty), own->value);
+        else EXPECT_TRUE(SameDefault(*row, f.value(empty), false)) << f.value(empty) << ", the table's " << row->defaultValue;
+
+        // A value no default is: a number of its own, the other flag, a text of its own.
+        std::string given = "given text";
+        if (row->type == KTools::SettingType::Integer || row->type == KTools::SettingType::Number) given = "3";
+        if (row->type == KTools::SettingType::Flag) given = std::string(row->defaultValue) == "true" ? "false" : "true";
+        KTools::Settings holding;
+        holding.WriteString(f.section, f.key, given.c_str());
+        EXPECT_EQ(f.value(holding), given);
+    }
 }
 
 }  // namespace
