@@ -228,6 +228,8 @@ constexpr SettingKey kKeys[] = {
      "read the results of every step of a SIERRA run, not the last only", "core"},
     {"kel_sierra", "run_aprepro", T::Flag, "false",
      "run the SIERRA input through the preprocessor first", "gui"},
+    {"kel_sierra", "translate", T::Text, "",
+     "seeded empty at the windows' first start; nothing reads it", "gui"},
     {"kel_startup_size", "def_height", T::Integer, "675",
      "the height the preferences reset the main window to, in pixels", "gui"},
     {"kel_startup_size", "def_width", T::Integer, "900",
