@@ -19,7 +19,7 @@ void ReadSharedRunSettings(const KTools::Settings& settings, int model_type, Ana
     if (model_type == kModelAnsys || model_type == kModelAbaqus || model_type == kModelNastran) {
         options.include_path = settings.ReadBool(section, "include_path", options.include_path);
         options.del_anal_files = settings.ReadBool(section, "delete_files", options.del_anal_files);
-        options.del_file_list = settings.ReadString(section, "delete_file_list", options.del_file_list);
+        options.del_file_list = settings.ReadStringOver(section, "delete_file_list", options.del_file_list);
     }
     if (auto* sierra = dynamic_cast<SierraOutOptions*>(&options))
         sierra->num_procs = settings.ReadInt(section, "num_procs", sierra->num_procs);

@@ -60,8 +60,8 @@ TEST(RunOptions, EmptySettingsGiveTheRecordDefaults)
     EXPECT_EQ(f.abaqus->num_procs, abaqus.num_procs);
     EXPECT_EQ(f.abaqus->ask_delete, abaqus.ask_delete);
     EXPECT_EQ(f.abaqus->output_frequency, abaqus.output_frequency);
-    EXPECT_STREQ(f.nastran->executable.CStr(), kNastranDefaultExecutable);
-    EXPECT_STREQ(f.nastran->del_file_list.CStr(), kNastranDefaultDeleteList);
+    EXPECT_STREQ(f.nastran->executable.CStr(), NastranDefaultExecutable());
+    EXPECT_STREQ(f.nastran->del_file_list.CStr(), NastranDefaultDeleteList());
     EXPECT_STREQ(f.nastran->version.CStr(), "NX");
     EXPECT_EQ(f.sierra->num_procs, 1);
     for (const AnalysisOptions* options : f.All()) {

@@ -511,7 +511,7 @@ void AnOptParamMixin::ApplyAnsys(AnsysOutOptions& o, KCore::KELCore& core)
 void AnOptParamMixin::ApplyNastran(NastranOutOptions& o, KCore::KELCore& core)
 {
     o.geomcheck_off = geomcheckOff;
-    ApplyDeletion(o, delAnalFiles, delFileList, kNastranDefaultDeleteList);
+    ApplyDeletion(o, delAnalFiles, delFileList, NastranDefaultDeleteList());
     for (const int flag : FlagCodes(flags)) {
         switch (flag) {
         case P::kAfContourIntegral: o.contour_integral = true; break;

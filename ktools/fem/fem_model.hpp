@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -696,22 +697,27 @@ public:
     void AddCftFixedBcs();
 
     /// Recomputes the eight id ranges of idRanges (the spare ints are not touched).
-    void UpdateIdRanges();
-    /// UpdateIdRanges, then rebuilds both node-to-element maps unless they are current.
-    void BuildNodeElemMap();
+    void UpdateIdRanges() const;
+    /// UpdateIdRanges, then rebuilds both node-to-element maps unless they are current. The id
+    /// ranges and the maps are caches of the tables, so a const model fills them too; models
+    /// read from several threads at once fill them under a lock of their own.
+    void BuildNodeElemMap() const;
+    /// Makes the node-to-element maps current: when they are stale, rebuilds them with the id
+    /// ranges (under the lock, as BuildNodeElemMap); when current, touches nothing.
+    void EnsureNodeElemMaps() const;
     /// The one solid element that holds every given node, or -1 (also for fewer than two
     /// nodes, or when several elements hold them all).
-    int FindElemWithNodes(const List<int>& nodeIds);
-    int FindElemWithNodes(const int* nodeIds, int count);
+    int FindElemWithNodes(const List<int>& nodeIds) const;
+    int FindElemWithNodes(const int* nodeIds, int count) const;
     /// The solid-element face made of exactly the given nodes (in any order): its element id
     /// and local face number (for a face two elements share, that of one of them).
     /// False, with both left unchanged, when no element has such a face.
-    bool FindFaceByNodes(const List<int>& nodeIds, int& elemId, int& faceIndex);
+    bool FindFaceByNodes(const List<int>& nodeIds, int& elemId, int& faceIndex) const;
     /// Whether a 4-node tetrahedron or 5-node pyramid shares a node with a 10-node tetrahedron.
-    bool HasMixedTetOrders();
+    bool HasMixedTetOrders() const;
 
     /// Face keys (value 0) of every solid-element face all of whose nodes are in nodeSet.
-    Dict<int, int> FindFacesOfNodeSet(const IdSet& nodeSet);
+    Dict<int, int> FindFacesOfNodeSet(const IdSet& nodeSet) const;
     /// The node ids (value 0) of one face of one solid element (which must exist).
     Dict<int, int> GetFaceNodeIds(int elemId, int faceIndex) const;
     /// The crack face whose corners hold the first three ids of nodes, the second and third
@@ -966,7 +972,7 @@ public:
     bool AllSectionMaterialsDefined() const;
     /// Emptied first; copies of the solid elements that use the node, in map order. Makes the
     /// node-to-element maps current.
-    void GetNodeElems(List<Elem>& out, int nodeId);
+    void GetNodeElems(List<Elem>& out, int nodeId) const;
     /// A walk over the reference-node table, positioned on its first entry.
     Dict<int, Node>::Iterator RefNodesBegin();
     Dict<int, Node>::ConstIterator RefNodesBegin() const;
@@ -1138,10 +1144,11 @@ public:
     // ----- The tables, in declaration order -----
 
     ValueDict modelValues;              ///< named typed attributes of the whole model
-    bool derivedTablesCurrent = false;  ///< the two node-to-element maps match the tables
-    NodeElemMap nodeElemMap;            ///< node id -> solid elements using it
-    NodeElemMap nodeOtherElemMap;       ///< node id -> other elements using it
-    IdRanges idRanges;
+    // The caches of the tables a const model's lookups fill (BuildNodeElemMap).
+    mutable bool derivedTablesCurrent = false;  ///< the two node-to-element maps match the tables
+    mutable NodeElemMap nodeElemMap;            ///< node id -> solid elements using it
+    mutable NodeElemMap nodeOtherElemMap;       ///< node id -> other elements using it
+    mutable IdRanges idRanges;
     Dict<int, Node> nodes;
     Dict<int, Node> refNodes;           ///< pilot nodes of couplings, rigid bodies, constraints
     Dict<int, Elem> elems;              ///< solid elements (types 0-16, 18-21)
@@ -1206,6 +1213,14 @@ public:
     bool NativeNodeList(int id, List<int>& nodes) const;
 
 private:
+    // The lock the caches are filled under; a copy of the model has a lock of its own.
+    struct CacheLock {
+        std::mutex mutex;
+        CacheLock() = default;
+        CacheLock(const CacheLock&) noexcept {}
+        CacheLock& operator=(const CacheLock&) noexcept { return *this; }
+    };
+    mutable CacheLock cacheLock_;
     // Sorted, disjoint, non-adjacent runs {first, last} of the ids marked by
     // MarkNativeNodeListInValues: a read model's ids come in a few runs, so marking costs
     // nearly nothing per element.

@@ -95,7 +95,7 @@ std::span<const int> FemModel::NodeElemMap::Lookup(int nodeId) const noexcept
     return rank >= 0 ? Stretch(static_cast<std::size_t>(rank)) : std::span<const int>();
 }
 
-void FemModel::UpdateIdRanges()
+void FemModel::UpdateIdRanges() const
 {
     // The bounds do not depend on the order the ids come in: the big tables are read in their
     // storage order, block after block, not chain by chain.
@@ -137,8 +137,9 @@ void FemModel::UpdateIdRanges()
             idRanges.highestCoupledNodeSetId = it.Value().id;
 }
 
-void FemModel::BuildNodeElemMap()
+void FemModel::BuildNodeElemMap() const
 {
+    const std::lock_guard<std::mutex> hold(cacheLock_.mutex);
     UpdateIdRanges();
     if (derivedTablesCurrent) return;
     nodeElemMap.Build(elems);
@@ -146,15 +147,25 @@ void FemModel::BuildNodeElemMap()
     derivedTablesCurrent = true;
 }
 
-int FemModel::FindElemWithNodes(const List<int>& nodeIds)
+void FemModel::EnsureNodeElemMaps() const
+{
+    const std::lock_guard<std::mutex> hold(cacheLock_.mutex);
+    if (derivedTablesCurrent) return;
+    UpdateIdRanges();
+    nodeElemMap.Build(elems);
+    nodeOtherElemMap.Build(otherElems);
+    derivedTablesCurrent = true;
+}
+
+int FemModel::FindElemWithNodes(const List<int>& nodeIds) const
 {
     return FindElemWithNodes(nodeIds.begin(), nodeIds.Count());
 }
 
-int FemModel::FindElemWithNodes(const int* nodeIds, int count)
+int FemModel::FindElemWithNodes(const int* nodeIds, int count) const
 {
     if (count < 2) return -1;   // one node never names one element
-    if (!derivedTablesCurrent) BuildNodeElemMap();
+    EnsureNodeElemMaps();
     const std::span<const int> firstElems = nodeElemMap.Lookup(nodeIds[0]);
     if (firstElems.empty()) return -1;
 
@@ -180,9 +191,9 @@ int FemModel::FindElemWithNodes(const int* nodeIds, int count)
     return candidates.Count() == 1 ? candidates[0] : -1;
 }
 
-bool FemModel::HasMixedTetOrders()
+bool FemModel::HasMixedTetOrders() const
 {
-    if (!derivedTablesCurrent) BuildNodeElemMap();
+    EnsureNodeElemMaps();
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         const Elem& elem = it.Value();
         if (elem.type != kTet4 && elem.type != kPyramid5) continue;

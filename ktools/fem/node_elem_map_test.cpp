@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,40 @@ TEST(FindElemWithNodes, RebuildsStaleMapsFirst)
     EXPECT_EQ(model.FindElemWithNodes(Ids({1, 14})), 12);
     EXPECT_EQ(model.FindElemWithNodes(Ids({1, 2, 4})), -1);   // now in 10 and 12
     EXPECT_TRUE(model.derivedTablesCurrent);
+}
+
+// A const model's lookups fill the maps they need, and threads asking one stale model at once
+// all get the answers of the model on its own (each through the one rebuild).
+TEST(FindElemWithNodes, AConstModelFillsItsMapsOnceForEveryThread)
+{
+    FemModel model;
+    BuildSmallMesh(model);
+    const FemModel& reader = model;
+    ASSERT_FALSE(reader.derivedTablesCurrent);
+    EXPECT_EQ(reader.FindElemWithNodes(Ids({3, 1, 2, 5})), 11);
+    EXPECT_TRUE(reader.derivedTablesCurrent);
+
+    AddNodes(model, 14, 14);
+    model.AddElem(12, 1, FemModel::kTet4, Ids({1, 2, 4, 14}));
+    ASSERT_FALSE(reader.derivedTablesCurrent);
+    constexpr int kThreads = 8;
+    std::vector<int> found(kThreads, 0), foundFace(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&reader, &found, &foundFace, t] {
+            found[static_cast<std::size_t>(t)] = reader.FindElemWithNodes(Ids({1, 14}));
+            int elemId = 0, faceIndex = -1;
+            if (reader.FindFaceByNodes(Ids({2, 4, 14}), elemId, faceIndex))
+                foundFace[static_cast<std::size_t>(t)] = elemId;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(found[static_cast<std::size_t>(t)], 12) << t;
+        EXPECT_EQ(foundFace[static_cast<std::size_t>(t)], 12) << t;
+    }
+    EXPECT_TRUE(reader.derivedTablesCurrent);
+    EXPECT_EQ(reader.FindElemWithNodes(Ids({1, 2, 4})), -1);  // in 10 and 12
 }
 
 // ----- Mixed tetrahedron orders -----

@@ -420,6 +420,12 @@ bool Settings::ReadBool(const String& section, const String& key, SourceLocation
     return ReadBool(section, key, std::string_view(TableDefault(section, key, where)) == "true", where);
 }
 
+String Settings::ReadStringOver(const String& section, const String& key, const String& field,
+                                SourceLocation where) const
+{
+    return field.IsEmpty() ? ReadString(section, key, where) : ReadString(section, key, field, where);
+}
+
 void Settings::WriteString(const String& section, const String& key, const String& value)
 {
     Section* found = sections_.Lookup(section);

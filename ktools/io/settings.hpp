@@ -72,6 +72,12 @@ public:
     double ReadReal(const String& section, const String& key, SourceLocation where = SourceLocation::current()) const;
     bool ReadBool(const String& section, const String& key, SourceLocation where = SourceLocation::current()) const;
 
+    /// A text a reader fills into a field over what it holds: the stored value; when the key is
+    /// missing, `field` as it is, or the table's default while `field` is still empty (a
+    /// record that no one has given that text yet).
+    String ReadStringOver(const String& section, const String& key, const String& field,
+                          SourceLocation where = SourceLocation::current()) const;
+
     /// Stores the value, creating the section when missing; always marks the registry modified.
     void WriteString(const String& section, const String& key, const String& value);
     /// Removes the entry when it exists (and marks the registry modified); else does nothing.

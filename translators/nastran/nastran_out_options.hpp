@@ -61,13 +61,13 @@ public:
 
 /// Name of the settings section of the NASTRAN options.
 constexpr const char* kNastranSettingsSection = "kel_nastran";
-/// What the settings give for an absent "executable" and "delete_file_list".
-constexpr const char* kNastranDefaultExecutable = "nastran";
-constexpr const char* kNastranDefaultDeleteList = "master,dball,ifpdat,txt,f04";
+/// What the settings give for an absent "executable" and "delete_file_list": the settings
+/// table's defaults of "kel_nastran".
+const char* NastranDefaultExecutable();
+const char* NastranDefaultDeleteList();
 
 /// The NASTRAN run options of the analysis commands when the core holds none yet: the record's
-/// defaults with the settings defaults (executable "nastran", delete list
-/// "master,dball,ifpdat,txt,f04"), then the keys of "kel_nastran" read over them, each with the
-/// field's current value as its default: "version", "executable", "include_path",
-/// "delete_files", "delete_file_list", "output_nset" (into output_type) and "geomcheck_off".
+/// defaults, then the keys of "kel_nastran" read over them with the settings table's defaults:
+/// "version", "executable", "include_path", "delete_files", "delete_file_list", "output_nset"
+/// (into output_type) and "geomcheck_off".
 void MakeNastranRunOptions(const KTools::Settings& settings, NastranOutOptions& options);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ktools/io/settings_table.hpp"
+
 using Viewer::ParseStartupArgs;
 using Viewer::StartupArgs;
 
@@ -179,4 +181,11 @@ TEST(LumaraStartupDirectory, ChoiceByStartAndSettings)
     }
     settings.WriteString("prog_defs", "def_dir", "/nonexistent/lumara");
     EXPECT_EQ(std::string(Viewer::ChooseWorkingDirectory(false, false, settings).CStr()), current);
+}
+
+// Every key the viewer seeds is on the settings table, which the reference prints.
+TEST(LumaraSettingsSeed, EverySeededKeyIsOnTheSettingsTable)
+{
+    for (const Viewer::DefaultEntry& entry : Viewer::ViewerDefaults())
+        EXPECT_NE(KTools::FindSettingKey(entry.section, entry.key), nullptr) << entry.section << "/" << entry.key;
 }

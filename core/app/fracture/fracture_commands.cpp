@@ -249,7 +249,7 @@ void InterpolateInitialTensors(KELCore& core, const KTools::FemModel& model,
 // else the reference temperature). Added to `strains`, which the fracture methods read, so that
 // both kinds of initial field enter as one. A template node whose elements have different
 // elasticity has no one such strain: an error naming it.
-void AddStrainsOfInitialStresses(KTools::FemModel& model, const KTools::FemResults& results,
+void AddStrainsOfInitialStresses(const KTools::FemModel& model, const KTools::FemResults& results,
                                  const FractureParams::InitialTensorTable& stresses,
                                  FractureParams::InitialTensorTable& strains)
 {

@@ -51,8 +51,9 @@ struct ModelResultsState {
     /// lines.
     EdgeExtractParams edgeExtractParams;
 
-    /// Still hands out the model for change: the GUI's wizards and dialogs take it non-const
-    /// (its node-to-element map is filled by lookups); the only accessor left so.
+    /// Still hands out the model for change: the GUI's wizards and dialogs change it through
+    /// this pointer; the only accessor left so. A reader needs no change of its own: the
+    /// model's lookups fill their caches on a const model too.
     KTools::FemModel* CurrentModel() const { return model.get(); }
     const KTools::FemModel* GlobalFeModel() const { return globalModel.get(); }
     const KTools::FemModel* OrigModel() const { return origModel.get(); }

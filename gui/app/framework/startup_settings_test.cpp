@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ktools/io/settings_table.hpp"
 #include "mesh_common/template_params.hpp"
 
 namespace {
@@ -257,6 +258,17 @@ TEST(StartupSettingsTest, LanguageChoice)
         if (c.saved) settings.WriteString("prog_defs", "language", c.saved);
         EXPECT_STREQ(KelApp::ChooseLanguage(settings).CStr(), c.expect);
     }
+}
+
+// Every key the start-up seeds is on the settings table, so that the reference lists every key a
+// fresh settings file holds; a seeded key off the table fails here.
+TEST(SettingsSeed, EverySeededKeyIsOnTheSettingsTable)
+{
+    int rows = 0;
+    for (const KelApp::SettingsDefaultSection* section = KelApp::kSettingsDefaults; section->name != nullptr; ++section)
+        for (const KelApp::SettingsDefaultRow* row = section->rows; row->key != nullptr; ++row, ++rows)
+            EXPECT_NE(KTools::FindSettingKey(section->name, row->key), nullptr) << section->name << "/" << row->key;
+    EXPECT_GT(rows, 50);
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ bool FemModel::AllSectionMaterialsDefined() const
 
 // ----- Queries and copies -----
 
-void FemModel::GetNodeElems(List<Elem>& out, int nodeId)
+void FemModel::GetNodeElems(List<Elem>& out, int nodeId) const
 {
     out.Clear();
     BuildNodeElemMap();

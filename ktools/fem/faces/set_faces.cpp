@@ -34,9 +34,9 @@ bool LocalNodeId(const FemModel::Elem& elem, int localIndex, int& nodeId)
 
 // Face keys of every solid-element face whose tested nodes (all of them, or the corners only)
 // are members of nodeSet; each element around the set's nodes is examined once.
-Dict<int, int> FacesOfNodeSet(FemModel& model, const FemModel::IdSet& nodeSet, bool cornersOnly)
+Dict<int, int> FacesOfNodeSet(const FemModel& model, const FemModel::IdSet& nodeSet, bool cornersOnly)
 {
-    if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
+    model.EnsureNodeElemMaps();
     Dict<int, int> faces;
     Dict<int, int> examined;
     // Per node of the element being examined: -1 not yet asked, else whether the set holds it.
@@ -74,7 +74,7 @@ Dict<int, int> FacesOfNodeSet(FemModel& model, const FemModel::IdSet& nodeSet, b
 
 }  // namespace
 
-Dict<int, int> FemModel::FindFacesOfNodeSet(const IdSet& nodeSet)
+Dict<int, int> FemModel::FindFacesOfNodeSet(const IdSet& nodeSet) const
 {
     return FacesOfNodeSet(*this, nodeSet, false);
 }
@@ -85,10 +85,10 @@ Dict<int, int> FemModel::IdSet::FindFacesWithCornersInSet() const
     return FacesOfNodeSet(*model, *this, true);
 }
 
-bool FemModel::FindFaceByNodes(const List<int>& nodeIds, int& elemId, int& faceIndex)
+bool FemModel::FindFaceByNodes(const List<int>& nodeIds, int& elemId, int& faceIndex) const
 {
     if (nodeIds.Count() < 3) return false;
-    if (!derivedTablesCurrent) BuildNodeElemMap();
+    EnsureNodeElemMaps();
     for (const int candidate : nodeElemMap.Lookup(nodeIds[0])) {
         const Elem* elem = elems.Lookup(candidate);
         const ElemClass* elemClass = nullptr;
