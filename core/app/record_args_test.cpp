@@ -639,7 +639,6 @@ TEST(RecordArgsReadBack, SifComputationParameters)
         p.do_epj = g.Bool();
         p.finite_strains = g.Bool();
         p.do_initial_strain = g.Bool();
-        p.do_midside_dc = g.Bool();
         KELCore core;
         Recorded(core, p);
         ExpectFields(core,
@@ -658,8 +657,7 @@ TEST(RecordArgsReadBack, SifComputationParameters)
                       {"initial_stress_scale", Real(p.initial_stress_scale)},
                       {"do_epj", Bool(p.do_epj)},
                       {"finite_strains", Bool(p.finite_strains)},
-                      {"do_initial_strain", Bool(p.do_initial_strain)},
-                      {"do_midside_dc", Bool(p.do_midside_dc)}},
+                      {"do_initial_strain", Bool(p.do_initial_strain)}},
                      "SifCompParams");
     }
 }

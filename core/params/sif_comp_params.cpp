@@ -86,11 +86,6 @@ const SifCompParam* SifCompTable()
         {"do_initial_strain", "include the initial strains", U::None,
          KEL_PARAM_FIELD(A, record.do_initial_strain), nullptr, "    do_initial_strain : ",
          KEL_PARAM_VALUE(SP, bool, do_initial_strain), R::Changed},
-        // The windows set it on the parameters they compute with; the record carries it so that
-        // a played session stores and writes the parameters the user's did.
-        {"do_midside_dc", "correct the displacements of mid-side nodes that are not at the quarter points",
-         U::None, KEL_PARAM_FIELD(A, record.do_midside_dc), nullptr, "    do_midside_dc : ",
-         KEL_PARAM_VALUE(SP, bool, do_midside_dc), R::Changed},
     };
     return kRows;
 }

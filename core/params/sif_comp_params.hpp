@@ -28,10 +28,10 @@ enum SifCompRow : int {
     kSifMethod, kCorrectMidSide, kDoThermTerms, kRefTemp, kDoPressTerms, kCrackFacePressType, kCrackFacePress,
     kDoCrackFaceContact, kLargeRotations, kInitialModelType, kInitialMeshFile, kInitialStressFile,
     kInitialStressStep, kInitialStressSubstep, kInitialStressScale, kDoEpj, kFiniteStrains, kDoInitialStrain,
-    kDoMidsideDc, kSifCompRowCount
+    kSifCompRowCount
 };
 
-/// The rows, in the order of the descriptors and of the session record.
+/// The 18 rows, in the order of the descriptors and of the session record.
 const SifCompParam* SifCompTable();
 
 /// The SIF method words (SifCompParams::SifMethod) and the analysis-code words of a model type.

@@ -191,7 +191,6 @@ void ExpectSame(const SifCompParams& a, const SifCompParams& b)
     EXPECT_FIELD(a, b, have_contact_data);
     EXPECT_FIELD(a, b, have_epj_data);
     EXPECT_FIELD(a, b, finite_strains);
-    EXPECT_FIELD(a, b, do_midside_dc);
 }
 
 void ExpectSame(const TemplateParams& a, const TemplateParams& b)
@@ -1283,32 +1282,6 @@ TEST(ParamTablesRoundTrip, EverySifComputationKeyword)
          {P::kInitialMeshFile, P::kInitialStressStep, P::kInitialStressSubstep, P::kInitialStressScale})
         besides.emplace_back(rows[row].keyword, file + type);
     PlayEveryRow<SifCompParamsMixin>(rows, P::kSifCompRowCount, besides, {});
-}
-
-// The windows compute with the mid-side displacement correction on (off where a stored record
-// says so): the statement the core records for those parameters gives a played session the
-// same flag, which its stored parameters and database then hold.
-TEST(ParamTablesRoundTrip, TheMidSideCorrectionOfTheWindowsIsPlayedBack)
-{
-    for (const bool midside : {true, false}) {
-        SCOPED_TRACE(midside ? "on" : "off");
-        SifCompParams given;
-        given.sif_method = SifCompParams::DISP_CORR;
-        given.do_press_terms = true;
-        given.have_press_data = true;
-        given.do_midside_dc = midside;
-        const std::string text = Recorded("ComputeSif", given);
-        SCOPED_TRACE(text);
-        EXPECT_EQ(Records(text, "do_midside_dc"), midside);
-        SifCompParams back;
-        auto command = std::make_unique<GroupCommand<SifCompParamsMixin>>("ComputeSif", [&](SifCompParamsMixin& g) {
-            g.Apply();
-            back = g.record;
-        });
-        ASSERT_EQ(Play(command, text), 0);
-        EXPECT_EQ(back.do_midside_dc, midside);
-        EXPECT_EQ(back.sif_method, SifCompParams::DISP_CORR);
-    }
 }
 
 // The analysis options the session record writes from the shared run options (every code's

@@ -67,5 +67,4 @@ void SifCompParamsMixin::Echo(std::ostream& out) const
     if (r.do_epj) out << label(P::kDoEpj) << 1 << std::endl;
     if (r.finite_strains) out << label(P::kFiniteStrains) << 1 << std::endl;
     if (r.do_initial_strain) out << label(P::kDoInitialStrain) << 1 << std::endl;
-    if (r.do_midside_dc) out << label(P::kDoMidsideDc) << 1 << std::endl;
 }
