@@ -218,6 +218,19 @@ std::vector<ToldCase> ToldCases()
          {"    " + noRadius},
          "",
          3},
+        // The same template refused by the command that inserts several flaws.
+        {"temp_radius out of range, several flaws",
+         {{"demo/block_hex20.inp", "block_hex20.inp"}},
+         {},
+         {kOpenBlock,
+          {"InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[ELLIPSE], flaw_params=[[2.5,1.5]], temp_radius=-3, "
+           "translation=[[0,10,0]])",
+           "kel.InsertMultParamFlaw(flaw_type=['CRACK'], crack_type=['ELLIPSE'], flaw_params=[[2.5,1.5]], "
+           "temp_radius=-3, translation=[[0,10,0]])"}},
+         {"    " + radius},
+         {"    " + radius},
+         "case.kcl, line 2, column 87",
+         3},
         {"num_circ out of range",
          {{"demo/block_hex20.inp", "block_hex20.inp"}},
          {},

@@ -318,6 +318,11 @@ void PCmdInsertMultParamFlaw::Execute()
         kinds.Append(kind);
         words.Append(word);
     }
+    for (int i = 0; i < kinds.Count(); ++i)
+        if (kinds[i] == FlawGeometry::kCrack) {
+            CheckCrackTemplate(false);
+            break;
+        }
     // The placement lists, when given at all (the session record leaves out a list that holds
     // only defaults). The orientation has three rotation slots and one angle for each axis.
     for (int i = 0; i < count; ++i) {
@@ -596,6 +601,7 @@ void PCmdInsertUserBdryFlaw::Execute()
     KclInsertStatus status(log);
     CheckAxes();
     TemplateParamsMixin::Apply(false);
+    CheckCrackTemplate(false);
     const FlawOrient orient = GetOrient(core);
     core->InsertUserBdryFlaw(points, frontFlags, fileName, numSmooth, orient, Options(), record, &status);
 }
@@ -641,6 +647,7 @@ void PCmdInsertUserMeshFlaw::Execute()
     KclInsertStatus status(log);
     CheckAxes();
     TemplateParamsMixin::Apply(false);
+    if (kind == FlawGeometry::kCrack) CheckCrackTemplate(false);
     const FlawOrient orient = GetOrient(core);
     core->InsertUserMeshFlaw(kind, meshFile, frontGroups, frontPoints, scaling, doReverse, orient, Options(), record,
                              &status);
