@@ -282,7 +282,7 @@ public:
             return std::acos(std::clamp(u.Dot(v) / (lu * lv), -1.0, 1.0));
         };
         // The faces round a corner joined by an edge through it that is no crease share a normal.
-        auto sectorNormal = [&](int node, int face) {
+        auto sectorNormal = [&](int node, int face, std::vector<int>* sectorOut = nullptr) {
             const List<UPair<int>>& list = *around.Lookup(node);
             std::vector<int> sector{face};
             for (std::size_t at = 0; at < sector.size(); ++at) {
@@ -306,6 +306,7 @@ public:
                 sum += angleAt(f, entry.second) * f.normal;
             }
             const double length = sum.Length();
+            if (sectorOut != nullptr) *sectorOut = sector;
             // A flat region's faces have the very same normal: kept, so its edges stay straight.
             return allAlike || !(length > 0.0) ? own : sum * (1.0 / length);
         };
@@ -351,14 +352,38 @@ public:
             return v - u * (2.0 * v.Dot(u));
         };
         auto onCreaseLine = [&](int node) { return creaseNeighbours.Contains(node); };
+        // The faces round a node on a crease line lie on one side of it only: their mean is the
+        // normal of their own middle. There the node takes the normals of its neighbours off the
+        // line, each mirrored along its edge, as on an arc.
+        auto nodeNormal = [&](int node, int face) {
+            std::vector<int> sector;
+            const Vec3D own = sectorNormal(node, face, &sector);
+            if (!onCreaseLine(node)) return own;
+            const Vec3D p = position(node);
+            Vec3D sum;
+            bool flat = true;
+            for (const int g : sector) {
+                const OldFace& f = faces_[static_cast<std::size_t>(g)];
+                for (int k = 0; k < f.numCorners; ++k) {
+                    const int w = f.corners[k];
+                    if (w == node || onCreaseLine(w)) continue;
+                    const auto* use = edges.Lookup(UPair<int>{std::min(node, w), std::max(node, w)});
+                    if (use == nullptr || isCrease(*use)) continue;
+                    const Vec3D there = sectorNormal(w, g);
+                    // A flat region: its neighbours' normals are the node's own, kept exactly.
+                    flat = flat && there == own;
+                    sum += mirrored(there, position(w) - p);
+                }
+            }
+            const double length = sum.Length();
+            return flat || !(length > 0.0) ? own : sum * (1.0 / length);
+        };
         // Each edge's midpoint once, shared by the faces on both its sides.
         for (auto it = edges.Begin(); it.Valid(); it.Next()) {
             auto& use = it.Value();
             if (use.curved || !around.Contains(use.na) || !around.Contains(use.nb)) continue;
             const Vec3D d = use.b - use.a;
-            // One end's estimate one-sided (a corner of a crease line, a node on a crease) takes
-            // the other end's, mirrored: the faces on one side of a node give it the normal of
-            // their own middle, not of the node.
+            // A crease line's end at a corner of it takes the other end's tangent, mirrored.
             if (isCrease(use)) {
                 Vec3D ta, tb;
                 const bool atA = smoothTangent(use.na, use.nb, ta), atB = smoothTangent(use.nb, use.na, tb);
@@ -370,10 +395,7 @@ public:
                 use.m = (use.a + use.b) * 0.5 + (ta - tb) * (d.Length() / 8.0);
             } else {
                 const int face = use.faces[0];
-                Vec3D na = sectorNormal(use.na, face), nb = sectorNormal(use.nb, face);
-                const bool edgeA = onCreaseLine(use.na), edgeB = onCreaseLine(use.nb);
-                if (edgeA && !edgeB) na = mirrored(nb, d);
-                if (edgeB && !edgeA) nb = mirrored(na, d);
+                const Vec3D na = nodeNormal(use.na, face), nb = nodeNormal(use.nb, face);
                 use.m = (use.a + use.b) * 0.5 - (na * d.Dot(na) - nb * d.Dot(nb)) * (1.0 / 8.0);
             }
             use.curved = true;

@@ -263,7 +263,7 @@ FemModel LinearBlock(int nu, int nv, int nw, int firstId, const Place& place)
     for (auto it = grid.elems.Begin(); it.Valid(); it.Next()) {
         KTools::List<int> nodes;
         for (const int n : it.Value().nodes) nodes.Append(n + shift);
-        model.AddElem(it.Key(), 1, FemModel::kBrick8, nodes);
+        model.AddElem(it.Key(), 1, it.Value().type, nodes);
     }
     return model;
 }
