@@ -439,9 +439,8 @@ std::unique_ptr<KCore::KELCore> SolveUncracked(const KelVerify::JobCase& job)
     return core;
 }
 
-// The part of Lame's hoop stress the remeshed cylinder's bore may be off by, 6 mm and more from
-// the penny, where the uncracked deck's own band is narrower.
-constexpr double kRemeshBand = 0.025;
+// The farthest a band of hoop stresses lies from Lame's, either way.
+double Farthest(const Band& band) { return std::max(std::fabs(band.lo), std::fabs(band.hi)); }
 
 TEST(PressurisedCylinder, TheWrittenDeckKeepsTheCurvedFacesTheBoreLamesHoopStressAndKIsTheWeightFunctions)
 {
@@ -486,11 +485,11 @@ TEST(PressurisedCylinder, TheWrittenDeckKeepsTheCurvedFacesTheBoreLamesHoopStres
         ASSERT_TRUE(crackedStress);
         const Band cracked = BoreBand(*run.core->CurrentModel(), *crackedStress, run.job.centre, 6.0 + kA);
         ASSERT_GT(cracked.nodes, 20);
-        // Away from the penny the bore is Lame's within the uncracked deck's own band, or within
-        // kRemeshBand where the remesh's tetrahedra, larger at the bore than the mapped bricks'
-        // rows across the wall, carry more of their own error of Lame's 1 / r^2 gradient.
-        EXPECT_GE(cracked.lo, std::min(own.lo, -kRemeshBand));
-        EXPECT_LE(cracked.hi, std::max(own.hi, kRemeshBand));
+        // Away from the penny the bore is as near Lame's as the uncracked deck's own solve gives it:
+        // the mapped bricks, four across the wall, carry an error of their own in Lame's 1 / r^2
+        // gradient (the same at every bore node), which the remesh's smaller tetrahedra at the
+        // bore may well undercut but must not exceed.
+        EXPECT_LE(Farthest(cracked), Farthest(own));
 
         ASSERT_GT(run.front.size(), 20u);
         double worst = 0.0;

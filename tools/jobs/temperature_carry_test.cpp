@@ -55,15 +55,29 @@ using KelTest::DeckText::Trim;
 using KelTest::DeckText::Upper;
 
 // kAnsysTable: the ANSYS deck whose given part takes its temperatures from a table of time and
-// node (BF,n,TEMP,%T%), the same values at both of its times.
-enum class Format { kAbaqus, kAnsys, kNastran, kAnsysTable };
+// node (BF,n,TEMP,%T%), the same values at both of its times. kAnsysDeleted: the ANSYS deck of
+// two load steps, the first as kAnsys, the second deleting the node temperatures (BFDELE) and
+// giving the whole model a new uniform temperature (TUNIF), which every node then has.
+// kAnsysRegiven: the same second step giving the other part (x >= 5) kRegiven by BF instead,
+// the nodes x < 5 back at the uniform temperature.
+enum class Format { kAbaqus, kAnsys, kNastran, kAnsysTable, kAnsysDeleted, kAnsysRegiven };
 const char* FormatName(Format f)
 {
-    return f == Format::kAbaqus ? "ABAQUS" : f == Format::kAnsys ? "ANSYS" : f == Format::kNastran ? "NASTRAN" : "ANSYS_TABLE";
+    return f == Format::kAbaqus        ? "ABAQUS"
+           : f == Format::kAnsys       ? "ANSYS"
+           : f == Format::kNastran     ? "NASTRAN"
+           : f == Format::kAnsysTable  ? "ANSYS_TABLE"
+           : f == Format::kAnsysDeleted ? "ANSYS_DELETED"
+                                       : "ANSYS_REGIVEN";
 }
-bool IsAnsys(Format f) { return f == Format::kAnsys || f == Format::kAnsysTable; }
+bool IsAnsys(Format f) { return f != Format::kAbaqus && f != Format::kNastran; }
+bool HasSecondStep(Format f) { return f == Format::kAnsysDeleted || f == Format::kAnsysRegiven; }
 
 constexpr double kDefault = 20.0;
+// kAnsysDeleted's second load step's uniform temperature.
+constexpr double kSecondUniform = 50.0;
+// kAnsysRegiven's second load step's value on x >= 5.
+constexpr double kRegiven = 70.0;
 constexpr double kTol = 1e-9;
 // The NASTRAN writer gives a GRID* coordinate nine significant digits and a TEMP* value seven
 // decimals: the field at the written place differs from the value written at the true one by up
@@ -86,16 +100,32 @@ double Truth(double x, double z)
     return Given(z) * atFive + kDefault * (atMiddle + atTen);
 }
 
+// kAnsysRegiven's second load step: kRegiven on x >= 5, and in the cells x <= 5 the quadratic in
+// xi = (x - 2.5) / 2.5 through kDefault at x = 0 and 2.5 and kRegiven at x = 5.
+double RegivenTruth(double x)
+{
+    if (x >= 5.0) return kRegiven;
+    const double xi = (x - 2.5) / 2.5;
+    return kRegiven * xi * (xi + 1.0) / 2.0 + kDefault * (1.0 - xi * (xi + 1.0) / 2.0);
+}
+
+// The uncracked field of load step `step` (from 0) at a place.
+double StepTruth(Format format, std::size_t step, double x, double z)
+{
+    if (step == 0) return Truth(x, z);
+    return format == Format::kAnsysDeleted ? kSecondUniform : RegivenTruth(x);
+}
+
 // ----- The independent deck parser -----
 
 struct P3 {
     double x = 0, y = 0, z = 0;
 };
 
-// Every node's place and the temperature the deck gives it (none: absent).
+// Every node's place and, load step by load step, the temperature the deck gives it (none: absent).
 struct DeckField {
     std::map<int, P3> nodes;
-    std::map<int, double> temperatures;
+    std::vector<std::map<int, double>> steps;
 };
 
 bool IsId(const std::string& field) { return !field.empty() && std::isdigit(static_cast<unsigned char>(field[0])); }
@@ -154,13 +184,15 @@ DeckField ParseAbaqus(const std::string& text)
             for (const int id : members(f[0])) target[id] = Number(f[1]);
         }
     }
-    deck.temperatures = initial;
-    for (const auto& [id, t] : step) deck.temperatures[id] = t;
+    deck.steps.push_back(initial);
+    for (const auto& [id, t] : step) deck.steps.back()[id] = t;
     return deck;
 }
 
 // ANSYS: NBLOCK nodes, BF on a node or on ALL, and the uniform temperature (BFUNIF, TUNIF) of
-// every node no BF names.
+// every node no BF names. The loads stand until deleted (BFDELE on ALL takes every BF
+// temperature off); a load step is what stands at its LSWRITE or SOLVE, and at the deck's end
+// when loads changed after the last of them.
 DeckField ParseAnsys(const std::string& text)
 {
     DeckField deck;
@@ -169,11 +201,26 @@ DeckField ParseAnsys(const std::string& text)
     bool uniform = false;
     double uniformValue = 0.0;
     std::map<int, double> named;
+    bool changed = false;
     // Tables of time and node read by *PREAD: name -> node -> the value at the last time (the
     // solve's), and the node references to them.
     std::map<std::string, std::map<int, double>> tables;
     std::map<std::string, int> rowsOf;
     std::map<int, std::string> referenced;
+    const auto standing = [&]() {
+        std::map<int, double> temperatures;
+        if (uniform)
+            for (const auto& [id, p] : deck.nodes) temperatures[id] = uniformValue;
+        for (const auto& [id, t] : named) temperatures[id] = t;
+        // A node the table does not hold has no temperature from it: left without one.
+        for (const auto& [id, table] : referenced) {
+            const auto found = tables[table].find(id);
+            if (found == tables[table].end()) temperatures.erase(id);
+            else temperatures[id] = found->second;
+        }
+        deck.steps.push_back(temperatures);
+        changed = false;
+    };
     while (std::getline(in, line)) {
         const std::string upper = Upper(Trim(line));
         if (upper.rfind("*DIM,", 0) == 0) {
@@ -217,6 +264,13 @@ DeckField ParseAnsys(const std::string& text)
             continue;
         }
         const std::vector<std::string> f = SplitCommas(upper);
+        if (f.empty()) continue;
+        if (f[0] == "LSWRITE" || f[0] == "SOLVE") {
+            standing();
+            continue;
+        }
+        const bool before = changed;
+        changed = true;
         if (f.size() >= 4 && f[0] == "BF" && f[2] == "TEMP" && f[3].rfind('%', 0) == 0 && f[1] != "ALL") {
             referenced[std::stoi(f[1])] = f[3];
         } else if (f.size() >= 4 && f[0] == "BF" && f[2] == "TEMP") {
@@ -224,23 +278,20 @@ DeckField ParseAnsys(const std::string& text)
                 for (const auto& [id, p] : deck.nodes) named[id] = Number(f[3]);
             else
                 named[std::stoi(f[1])] = Number(f[3]);
+        } else if (f.size() >= 3 && f[0] == "BFDELE" && f[1] == "ALL" && (f[2] == "TEMP" || f[2] == "ALL")) {
+            named.clear();
+            referenced.clear();
         } else if (f.size() >= 3 && f[0] == "BFUNIF" && f[1] == "TEMP") {
             uniform = true;
             uniformValue = Number(f[2]);
         } else if (f.size() >= 2 && f[0] == "TUNIF") {
             uniform = true;
             uniformValue = Number(f[1]);
+        } else {
+            changed = before;  // no temperature command
         }
     }
-    if (uniform)
-        for (const auto& [id, p] : deck.nodes) deck.temperatures[id] = uniformValue;
-    for (const auto& [id, t] : named) deck.temperatures[id] = t;
-    // A node the table does not hold has no temperature from it: left without one.
-    for (const auto& [id, table] : referenced) {
-        const auto found = tables[table].find(id);
-        if (found == tables[table].end()) deck.temperatures.erase(id);
-        else deck.temperatures[id] = found->second;
-    }
+    if (changed || deck.steps.empty()) standing();
     return deck;
 }
 
@@ -265,9 +316,10 @@ DeckField ParseNastran(const std::string& text)
             defaultValue = Number(c[2]);
         }
     }
+    deck.steps.emplace_back();
     if (hasDefault)
-        for (const auto& [id, p] : deck.nodes) deck.temperatures[id] = defaultValue;
-    for (const auto& [id, t] : named) deck.temperatures[id] = t;
+        for (const auto& [id, p] : deck.nodes) deck.steps.back()[id] = defaultValue;
+    for (const auto& [id, t] : named) deck.steps.back()[id] = t;
     return deck;
 }
 
@@ -345,9 +397,17 @@ std::string FieldDeck(Format format, FemModel& model)
         for (const int id : given) cards << "BF," << id << ",TEMP,%TT%\n";
         const size_t finish = deck.rfind("FINISH");
         deck.insert(finish == std::string::npos ? deck.size() : finish, cards.str());
-    } else if (format == Format::kAnsys) {
+    } else if (format == Format::kAnsys || HasSecondStep(format)) {
         cards << "TUNIF," << Num(kDefault) << "\n";
         for (const int id : given) cards << "BF," << id << ",TEMP," << Num(Given(model.nodes.Lookup(id)->position.z)) << "\n";
+        if (format == Format::kAnsysDeleted)
+            cards << "LSWRITE\nBFDELE,ALL,TEMP\nTUNIF," << Num(kSecondUniform) << "\nLSWRITE\n";
+        if (format == Format::kAnsysRegiven) {
+            cards << "LSWRITE\nBFDELE,ALL,TEMP\n";
+            for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+                if (it.Value().position.x >= 5.0 - 1e-12) cards << "BF," << it.Key() << ",TEMP," << Num(kRegiven) << "\n";
+            cards << "LSWRITE\n";
+        }
         const size_t finish = deck.rfind("FINISH");
         deck.insert(finish == std::string::npos ? deck.size() : finish, cards.str());
     } else {
@@ -366,24 +426,29 @@ int ModelType(Format format)
     return format == Format::kAbaqus ? KCore::kModelAbaqus : IsAnsys(format) ? KCore::kModelAnsys : KCore::kModelNastran;
 }
 
-// Every node of the written deck has the uncracked field's temperature at its place.
-void ExpectTheUncrackedField(const std::string& what, const DeckField& deck, double tol)
+// Every node of the written deck has the uncracked field's temperature at its place in every
+// load step: the field of the file comment, then StepTruth's.
+void ExpectTheUncrackedField(const std::string& what, Format format, const DeckField& deck, double tol)
 {
     SCOPED_TRACE(what);
     ASSERT_FALSE(deck.nodes.empty());
-    int wrong = 0;
-    for (const auto& [id, p] : deck.nodes) {
-        const auto t = deck.temperatures.find(id);
-        if (t == deck.temperatures.end()) {
-            if (++wrong <= 5) ADD_FAILURE() << "node " << id << " at " << p.x << ", " << p.y << ", " << p.z << ": none";
-            continue;
+    ASSERT_EQ(deck.steps.size(), HasSecondStep(format) ? 2u : 1u);
+    for (std::size_t s = 0; s < deck.steps.size(); ++s) {
+        SCOPED_TRACE(::testing::Message() << "load step " << s + 1);
+        int wrong = 0;
+        for (const auto& [id, p] : deck.nodes) {
+            const auto t = deck.steps[s].find(id);
+            if (t == deck.steps[s].end()) {
+                if (++wrong <= 5) ADD_FAILURE() << "node " << id << " at " << p.x << ", " << p.y << ", " << p.z << ": none";
+                continue;
+            }
+            const double expected = StepTruth(format, s, p.x, p.z);
+            if (std::fabs(t->second - expected) > tol && ++wrong <= 5)
+                ADD_FAILURE() << "node " << id << " at " << p.x << ", " << p.y << ", " << p.z << ": " << t->second
+                              << " instead of " << expected;
         }
-        const double expected = Truth(p.x, p.z);
-        if (std::fabs(t->second - expected) > tol && ++wrong <= 5)
-            ADD_FAILURE() << "node " << id << " at " << p.x << ", " << p.y << ", " << p.z << ": " << t->second
-                          << " instead of " << expected;
+        EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 class PartialField : public ::testing::TestWithParam<Format> {};
@@ -400,7 +465,7 @@ TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
     std::ofstream(path, std::ios::binary) << uncrackedText;
     // The fixture itself: its nodes give the closed-form field at their places.
     const double tol = format == Format::kNastran ? kNastranTol : kTol;
-    ExpectTheUncrackedField("the deck given", Parse(format, uncrackedText), tol);
+    ExpectTheUncrackedField("the deck given", format, Parse(format, uncrackedText), tol);
 
     KCore::KELCore core;
     core.OpenMeshModel(ModelType(format), path.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
@@ -410,7 +475,7 @@ TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
     const std::string saved = (dir / (std::string("saved") + ext)).string();
     core.SaveMeshModel(saved.c_str(), ModelType(format), {});
     const DeckField savedField = Parse(format, KelTest::ReadFile(saved));
-    ExpectTheUncrackedField("open and save", savedField, tol);
+    ExpectTheUncrackedField("open and save", format, savedField, tol);
 
     KelVerify::JobCase job;
     job.radius = 2.0;
@@ -425,7 +490,7 @@ TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
     core.SaveMeshModel(cracked.c_str(), ModelType(format), {});
     const DeckField crackedField = Parse(format, KelTest::ReadFile(cracked));
     EXPECT_GT(crackedField.nodes.size(), savedField.nodes.size());
-    ExpectTheUncrackedField("after the insertion", crackedField, tol);
+    ExpectTheUncrackedField("after the insertion", format, crackedField, tol);
 
     // Each written deck opened again by the program itself starts the thermal terms from the
     // uncracked model's stress-free temperature: the field written node by node must not lose it.
@@ -442,7 +507,8 @@ TEST_P(PartialField, EveryWrittenNodeHasTheUncrackedFieldAtItsPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PartialField,
-                         ::testing::Values(Format::kAbaqus, Format::kAnsys, Format::kNastran, Format::kAnsysTable),
+                         ::testing::Values(Format::kAbaqus, Format::kAnsys, Format::kNastran, Format::kAnsysTable,
+                                           Format::kAnsysDeleted, Format::kAnsysRegiven),
                          [](const ::testing::TestParamInfo<Format>& info) { return std::string(FormatName(info.param)); });
 
 }  // namespace

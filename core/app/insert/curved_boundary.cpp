@@ -70,6 +70,7 @@ struct OldFace {
     Vec3D centre;
     double reach = 0.0;
     Vec3D normal;
+    int corners[4] = {0, 0, 0, 0};   // the corners' node ids
 };
 
 // A crease of the old surface: an old face edge (corners a, b, mid-side point m when it has one).
@@ -156,14 +157,16 @@ private:
 // The uncracked model's surface: its exterior faces and their creases.
 class OldSurface {
 public:
-    OldSurface(const FemModel& model, double creaseDegrees)
+    OldSurface(const FemModel& model, double creaseDegrees) : creaseDegrees_(creaseDegrees)
     {
         Dict<FemModel::Face, FemModel::Face> exterior;
         model.CollectElemFaces(exterior);
         struct EdgeUse {
+            int na = 0, nb = 0;
             Vec3D a, b, m;
             bool curved = false;
             List<Vec3D> normals;
+            List<int> faces;
         };
         Dict<UPair<int>, EdgeUse> edges;
         std::vector<Vec3D> centres;
@@ -184,6 +187,7 @@ public:
                 if (whole) face.points[k] = node->position;
             }
             if (!whole) continue;
+            for (int k = 0; k < face.numCorners; ++k) face.corners[k] = f.nodes[k];
             for (int k = 0; k < face.numCorners; ++k) face.centre += face.points[k];
             face.centre = face.centre * (1.0 / face.numCorners);
             for (int k = 0; k < face.numCorners; ++k)
@@ -203,6 +207,8 @@ public:
                 EdgeUse* use = edges.Lookup(key);
                 if (use == nullptr) {
                     EdgeUse fresh;
+                    fresh.na = na;
+                    fresh.nb = nb;
                     fresh.a = face.points[ia];
                     fresh.b = face.points[ib];
                     fresh.curved = im >= 0;
@@ -211,6 +217,7 @@ public:
                     use = edges.Lookup(key);
                 }
                 use->normals.Append(face.normal);
+                use->faces.Append(static_cast<int>(faces_.size()));
             }
             widest_ = std::max(widest_, face.reach);
             centres.push_back(face.centre);
@@ -219,12 +226,14 @@ public:
         if (!faces_.empty()) faceIndex_ = std::make_unique<PointIndex>(centres);
 
         const double creaseCos = std::cos(creaseDegrees * kPi / 180.0);
+        auto isCrease = [&](const EdgeUse& use) {
+            return use.normals.Count() != 2 || use.normals[0].Dot(use.normals[1]) < creaseCos;
+        };
+        RoundLinearFaces(edges, isCrease);
         std::vector<Vec3D> middles;
         for (auto it = edges.Begin(); it.Valid(); it.Next()) {
             const EdgeUse& use = it.Value();
-            const bool crease =
-                use.normals.Count() != 2 || use.normals[0].Dot(use.normals[1]) < creaseCos;
-            if (!crease) continue;
+            if (!isCrease(use)) continue;
             creases_.push_back(Crease{use.a, use.b, use.m, use.curved});
             middles.push_back((use.a + use.b) * 0.5);
             longestChord_ = std::max(longestChord_, (use.b - use.a).Length());
@@ -233,6 +242,181 @@ public:
     }
 
     bool Empty() const { return faces_.empty(); }
+
+    // A face with corners only is a flat facet of a surface the model gives no shape of its own:
+    // it becomes the quadratic face through its corners and, on every edge, the midpoint of the
+    // curve that leaves each end square to the surface's normal there (the cubic of those end
+    // tangents, at its middle). A corner's normal is the mean of the normals of the faces round
+    // it that meet without a crease, angle-weighted, so a flat region keeps its own normal and
+    // every edge in it stays straight, and a crease keeps a normal on each side. A crease edge
+    // follows the crease line itself: its tangent at an end is the chord through its neighbours
+    // along the crease where the line turns there by less than the crease angle, else its own
+    // direction (a corner of the crease line).
+    template <class Edges, class IsCrease>
+    void RoundLinearFaces(Edges& edges, const IsCrease& isCrease)
+    {
+        const SurfElemClass* tri6 = ClassOfType(FemModel::kSurfTriangle6);
+        const SurfElemClass* quad8 = ClassOfType(FemModel::kSurfQuad8);
+        if (tri6 == nullptr || quad8 == nullptr) return;
+        // The faces round each corner node, with the angle each has there.
+        Dict<int, List<UPair<int>>> around;   // node -> (face, corner slot)
+        for (std::size_t i = 0; i < faces_.size(); ++i) {
+            const OldFace& face = faces_[i];
+            if (face.numNodes != face.numCorners) continue;
+            for (int k = 0; k < face.numCorners; ++k) {
+                List<UPair<int>>* list = around.Lookup(face.corners[k]);
+                if (list == nullptr) {
+                    around.Insert(face.corners[k], List<UPair<int>>());
+                    list = around.Lookup(face.corners[k]);
+                }
+                list->Append(UPair<int>{static_cast<int>(i), k});
+            }
+        }
+        if (around.Count() == 0) return;
+        auto angleAt = [&](const OldFace& face, int k) {
+            const Vec3D& p = face.points[k];
+            const Vec3D u = face.points[(k + 1) % face.numCorners] - p;
+            const Vec3D v = face.points[(k + face.numCorners - 1) % face.numCorners] - p;
+            const double lu = u.Length(), lv = v.Length();
+            if (!(lu > 0.0 && lv > 0.0)) return 0.0;
+            return std::acos(std::clamp(u.Dot(v) / (lu * lv), -1.0, 1.0));
+        };
+        // The faces round a corner joined by an edge through it that is no crease share a normal.
+        auto sectorNormal = [&](int node, int face, std::vector<int>* sectorOut = nullptr) {
+            const List<UPair<int>>& list = *around.Lookup(node);
+            std::vector<int> sector{face};
+            for (std::size_t at = 0; at < sector.size(); ++at) {
+                const OldFace& f = faces_[static_cast<std::size_t>(sector[at])];
+                for (int k = 0; k < f.numCorners; ++k) {
+                    const int other = f.corners[k];
+                    if (other == node) continue;
+                    const auto* use = edges.Lookup(UPair<int>{std::min(node, other), std::max(node, other)});
+                    if (use == nullptr || isCrease(*use)) continue;
+                    for (const int g : use->faces)
+                        if (std::find(sector.begin(), sector.end(), g) == sector.end()) sector.push_back(g);
+                }
+            }
+            Vec3D sum;
+            bool allAlike = true;
+            const Vec3D& own = faces_[static_cast<std::size_t>(face)].normal;
+            for (const UPair<int>& entry : list) {
+                if (std::find(sector.begin(), sector.end(), entry.first) == sector.end()) continue;
+                const OldFace& f = faces_[static_cast<std::size_t>(entry.first)];
+                allAlike = allAlike && f.normal == own;
+                sum += angleAt(f, entry.second) * f.normal;
+            }
+            const double length = sum.Length();
+            if (sectorOut != nullptr) *sectorOut = sector;
+            // A flat region's faces have the very same normal: kept, so its edges stay straight.
+            return allAlike || !(length > 0.0) ? own : sum * (1.0 / length);
+        };
+        // The crease line's tangent at node `at` of the crease edge at-to: the chord through the
+        // neighbours along the line, or the edge's own direction at a corner of the line.
+        Dict<int, List<int>> creaseNeighbours;
+        for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+            if (!isCrease(it.Value()) || it.Value().curved) continue;
+            for (const auto& [from, to] : {std::pair<int, int>{it.Key().first, it.Key().second},
+                                          std::pair<int, int>{it.Key().second, it.Key().first}}) {
+                List<int>* list = creaseNeighbours.Lookup(from);
+                if (list == nullptr) {
+                    creaseNeighbours.Insert(from, List<int>());
+                    list = creaseNeighbours.Lookup(from);
+                }
+                list->Append(to);
+            }
+        }
+        const double creaseCos = std::cos(creaseDegrees_ * kPi / 180.0);
+        auto position = [&](int node) {
+            const List<UPair<int>>* list = around.Lookup(node);
+            const OldFace& f = faces_[static_cast<std::size_t>((*list)[0].first)];
+            return f.points[(*list)[0].second];
+        };
+        // The tangent of the crease line at `at` along at-to, false at a corner of the line.
+        auto smoothTangent = [&](int at, int to, Vec3D& tangent) {
+            const Vec3D p = position(at), q = position(to);
+            const Vec3D own = (q - p) * (1.0 / (q - p).Length());
+            const List<int>* list = creaseNeighbours.Lookup(at);
+            if (list == nullptr || list->Count() != 2 || !around.Contains((*list)[0]) || !around.Contains((*list)[1]))
+                return false;
+            const int back = (*list)[0] == to ? (*list)[1] : (*list)[0];
+            const Vec3D r = position(back);
+            const Vec3D in = (p - r) * (1.0 / (p - r).Length());
+            if (in.Dot(own) < creaseCos) return false;
+            const Vec3D chord = q - r;
+            tangent = chord * (1.0 / chord.Length());
+            return true;
+        };
+        // A vector at one end of the chord d mirrored to the other end, as on an arc of a circle.
+        auto mirrored = [](const Vec3D& v, const Vec3D& d) {
+            const Vec3D u = d * (1.0 / d.Length());
+            return v - u * (2.0 * v.Dot(u));
+        };
+        auto onCreaseLine = [&](int node) { return creaseNeighbours.Contains(node); };
+        // The faces round a node on a crease line lie on one side of it only: their mean is the
+        // normal of their own middle. There the node takes the normals of its neighbours off the
+        // line, each mirrored along its edge, as on an arc.
+        auto nodeNormal = [&](int node, int face) {
+            std::vector<int> sector;
+            const Vec3D own = sectorNormal(node, face, &sector);
+            if (!onCreaseLine(node)) return own;
+            const Vec3D p = position(node);
+            Vec3D sum;
+            bool flat = true;
+            for (const int g : sector) {
+                const OldFace& f = faces_[static_cast<std::size_t>(g)];
+                for (int k = 0; k < f.numCorners; ++k) {
+                    const int w = f.corners[k];
+                    if (w == node || onCreaseLine(w)) continue;
+                    const auto* use = edges.Lookup(UPair<int>{std::min(node, w), std::max(node, w)});
+                    if (use == nullptr || isCrease(*use)) continue;
+                    const Vec3D there = sectorNormal(w, g);
+                    // A flat region: its neighbours' normals are the node's own, kept exactly.
+                    flat = flat && there == own;
+                    sum += mirrored(there, position(w) - p);
+                }
+            }
+            const double length = sum.Length();
+            return flat || !(length > 0.0) ? own : sum * (1.0 / length);
+        };
+        // Each edge's midpoint once, shared by the faces on both its sides.
+        for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+            auto& use = it.Value();
+            if (use.curved || !around.Contains(use.na) || !around.Contains(use.nb)) continue;
+            const Vec3D d = use.b - use.a;
+            // A crease line's end at a corner of it takes the other end's tangent, mirrored.
+            if (isCrease(use)) {
+                Vec3D ta, tb;
+                const bool atA = smoothTangent(use.na, use.nb, ta), atB = smoothTangent(use.nb, use.na, tb);
+                tb = tb * -1.0;   // both along a to b
+                const Vec3D own = d * (1.0 / d.Length());
+                if (!atA && !atB) ta = tb = own;
+                else if (!atA) ta = mirrored(tb, d) * -1.0;
+                else if (!atB) tb = mirrored(ta, d) * -1.0;
+                use.m = (use.a + use.b) * 0.5 + (ta - tb) * (d.Length() / 8.0);
+            } else {
+                const int face = use.faces[0];
+                const Vec3D na = nodeNormal(use.na, face), nb = nodeNormal(use.nb, face);
+                use.m = (use.a + use.b) * 0.5 - (na * d.Dot(na) - nb * d.Dot(nb)) * (1.0 / 8.0);
+            }
+            use.curved = true;
+        }
+        for (OldFace& face : faces_) {
+            if (face.numNodes != face.numCorners) continue;
+            const SurfElemClass* shape = face.numCorners == 3 ? tri6 : quad8;
+            bool whole = true;
+            for (int k = face.numCorners; k < shape->NumNodes() && whole; ++k) {
+                int e1 = 0, e2 = 0;
+                shape->MidsideEnds(k, e1, e2);
+                const int a = face.corners[e1], b = face.corners[e2];
+                const auto* use = edges.Lookup(UPair<int>{std::min(a, b), std::max(a, b)});
+                whole = use != nullptr && use->curved;
+                if (whole) face.points[k] = use->m;
+            }
+            if (!whole) continue;
+            face.shape = shape;
+            face.numNodes = shape->NumNodes();
+        }
+    }
 
     // The nearest foot of p on the corner facets within kOnFaceBand of their reach; face -1 for none.
     // A mid-side node of a new edge longer than the old faces sags below them by its own chord's
@@ -281,6 +465,7 @@ public:
     }
 
 private:
+    double creaseDegrees_ = kCreaseDegrees;
     std::vector<OldFace> faces_;
     std::unique_ptr<PointIndex> faceIndex_;
     double widest_ = 0.0;

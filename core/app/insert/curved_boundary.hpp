@@ -34,6 +34,8 @@ constexpr double kCreaseDegrees = 30.0;
 /// Crack and void faces (the nodes of the cracked model's crack and void node sets) are no part
 /// of the old surface and are left alone. A node whose move would fold or invert an element is
 /// left where the remesh put it, with its element's other moved nodes, and counted in `kept`.
+/// An old face with corners only stands for the smooth surface its corners and their normals
+/// give (flat regions stay flat, creases stay creases).
 CurvedBoundaryFit FitCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked,
                                     double creaseDegrees = kCreaseDegrees);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -237,6 +238,130 @@ TEST(CurvedBoundary, TheLogSaysTheVolumesAndWarnsOfAChangeBeyondTheTolerance)
         const std::string text = log.Text();
         EXPECT_NE(text.find("WARNING"), std::string::npos) << text;
         EXPECT_NE(text.find("more than a new division of the same surface gives"), std::string::npos) << text;
+    }
+}
+
+// ----- A model of linear faces: the quarter of a tube in eight-node bricks -----
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTubeInner = 10.0, kTubeOuter = 15.0, kTubeLength = 8.0;   // mm
+constexpr int kTubeOldCells = 6;                                            // old bricks round the quarter
+
+// A block of eight-node bricks over (u, v, w) in [0, 1]^3, each corner at `place`(u, v, w), ids
+// from `firstId` on; for the tube u runs across the wall, v round the quarter, w along it (a
+// right-handed order: the bricks' volumes are positive).
+FemModel LinearBlock(int nu, int nv, int nw, int firstId, const Place& place)
+{
+    FemModel grid;
+    KelTest::BlockMesher(grid).AddBlock(Vec3D(0.0, 0.0, 0.0), Vec3D(1.0, 1.0, 1.0), nu, nv, nw, FemModel::kBrick8);
+    FemModel model;
+    const int shift = firstId - 1;
+    for (auto it = grid.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        model.AddNode(it.Key() + shift, place(p.x, p.y, p.z), 0);
+    }
+    for (auto it = grid.elems.Begin(); it.Valid(); it.Next()) {
+        KTools::List<int> nodes;
+        for (const int n : it.Value().nodes) nodes.Append(n + shift);
+        model.AddElem(it.Key(), 1, it.Value().type, nodes);
+    }
+    return model;
+}
+
+// The true tube at (u, v, w); the quarter's ends exactly on their planes.
+Vec3D OnTube(double u, double v, double w)
+{
+    const double r = kTubeInner + (kTubeOuter - kTubeInner) * u, t = 0.5 * kPi * v;
+    return Vec3D(v == 1.0 ? 0.0 : r * std::cos(t), v == 0.0 ? 0.0 : r * std::sin(t), kTubeLength * w);
+}
+
+// The old bricks' facets at (u, v, w): the chord between the old corners round v.
+Vec3D OnOldFacets(double u, double v, double w)
+{
+    const int k = std::min(kTubeOldCells - 1, static_cast<int>(std::floor(v * kTubeOldCells + 1e-12)));
+    const double v0 = static_cast<double>(k) / kTubeOldCells, v1 = static_cast<double>(k + 1) / kTubeOldCells;
+    const double t = (v - v0) * kTubeOldCells;
+    return OnTube(u, v0, w) * (1.0 - t) + OnTube(u, v1, w) * t;
+}
+
+TEST(CurvedBoundary, NewNodesOfALinearTubeGoOntoTheCylindersAndItsFlatFacesAndRimsStay)
+{
+    // The old tube's corners lie on the true cylinders; its faces are flat facets. The remesh's
+    // new corners lie on those facets, up to the chords' sag off the cylinders (0.086 mm at the
+    // bore, 0.128 mm outside); put back on the surface the old corners and their normals give, they lie on the
+    // cylinders to what that surface's own fit of a 15 degree arc leaves (about 1e-4 of the
+    // radius, where the chords leave 8.6e-3), and the flat ends and cuts stay in their planes.
+    const FemModel uncracked = LinearBlock(1, kTubeOldCells, 2, 1, OnTube);
+    const FemModel before = LinearBlock(3, 15, 5, 100000, OnOldFacets);
+    FemModel cracked = before;
+    const KCore::CurvedBoundaryFit fit = KCore::FitCurvedBoundary(uncracked, cracked);
+    EXPECT_EQ(fit.offSurface, 0);
+    EXPECT_EQ(fit.kept, 0);
+    EXPECT_GT(fit.moved, 0);
+    double worstSagBefore = 0.0, worstAfter = 0.0;
+    for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& was = before.nodes.Lookup(it.Key())->position;
+        const Vec3D& now = it.Value().position;
+        SCOPED_TRACE(::testing::Message() << "node " << it.Key() << " at " << was.x << ", " << was.y << ", " << was.z);
+        for (const double plane : {0.0, kTubeLength}) {
+            if (was.z == plane) {
+                EXPECT_NEAR(now.z, plane, 1e-12);
+            }
+        }
+        if (std::abs(was.x) < 1e-12) {
+            EXPECT_NEAR(now.x, 0.0, 1e-12);
+        }
+        if (std::abs(was.y) < 1e-12) {
+            EXPECT_NEAR(now.y, 0.0, 1e-12);
+        }
+        const double r = std::hypot(was.x, was.y);
+        for (const double radius : {kTubeInner, kTubeOuter}) {
+            if (std::abs(r - radius) > 0.2) continue;
+            worstSagBefore = std::max(worstSagBefore, radius - r);
+            worstAfter = std::max(worstAfter, std::abs(std::hypot(now.x, now.y) - radius) / radius);
+            // A node stays at its place along the tube.
+            EXPECT_NEAR(now.z, was.z, 1e-12);
+        }
+        const bool boundary = std::abs(r - kTubeInner) < 0.2 || std::abs(r - kTubeOuter) < 0.2 ||
+                              std::abs(was.x) < 1e-12 || std::abs(was.y) < 1e-12 || was.z == 0.0 || was.z == kTubeLength;
+        if (!boundary) {
+            EXPECT_EQ(now, was);
+        }
+    }
+    EXPECT_GT(worstSagBefore, 0.12);
+    EXPECT_LT(worstAfter, 1.5e-4);
+    std::printf("linear tube: new cylinder nodes %.3g mm off the cylinders on the facets, %.3g of the radius once "
+                "fitted\n",
+                worstSagBefore, worstAfter);
+}
+
+TEST(CurvedBoundary, ALinearPlateStaysFlatAndAFoldedOneKeepsItsCrease)
+{
+    // A plate of eight-node bricks whose top is flat, and one whose top folds 40 degrees about
+    // x = 5 (more than the crease angle): new nodes on either stay on the old planes.
+    struct Case {
+        const char* name;
+        double fold;   // the slope of the top beyond x = 5
+    };
+    for (const Case& c : {Case{"flat", 0.0}, Case{"folded", std::tan(40.0 * kPi / 180.0)}}) {
+        SCOPED_TRACE(c.name);
+        const auto top = [&](double x) { return 2.0 + (x > 5.0 ? c.fold * (x - 5.0) : 0.0); };
+        // Old corners at x = 0, 2.5, 5, 7.5, 10; the new ones anywhere on the old planes.
+        const Place place = [&](double u, double v, double w) {
+            const double x = 10.0 * u;
+            return Vec3D(x, v * top(x), 4.0 * w);
+        };
+        const FemModel uncracked = LinearBlock(4, 1, 2, 1, place);
+        const FemModel before = LinearBlock(9, 2, 3, 100000, place);
+        FemModel cracked = before;
+        const KCore::CurvedBoundaryFit fit = KCore::FitCurvedBoundary(uncracked, cracked);
+        EXPECT_EQ(fit.offSurface, 0);
+        for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& was = before.nodes.Lookup(it.Key())->position;
+            const Vec3D& now = it.Value().position;
+            SCOPED_TRACE(::testing::Message() << "node " << it.Key() << " at " << was.x << ", " << was.y << ", " << was.z);
+            EXPECT_LT((now - was).Length(), 1e-12);
+        }
     }
 }
 

@@ -133,6 +133,8 @@ public:
     void OnFdele();                     ///< FDEL, FDELE
     void OnSfedele();                   ///< SFEDEL, SFEDELE
     void OnBfdele();                    ///< BFDEL, BFDELE, BFEDELE
+    /// Marks the load step the deletion opens (see OpenLoadStep) with the deletion `name`.
+    void MarkDeletion(const char* name);
     void OnPrescanInertia();            ///< pre-scan ACEL, OMEGA, DOMEGA, CGLOC, CGOMEGA, DCGOMG
 
     // ----- Surface pressures: free functions, declared after the class -----
@@ -189,6 +191,8 @@ public:
     int currentLoadStep = 0;            ///< model load step that loads go to
     int announcedLoadSteps = 0;         ///< number of _LSNUM lines met
     int closedLoadStep = 0;             ///< load step last closed by LSWRITE
+    double standingUniform = 0.0;       ///< the last uniform temperature a solution load step gave
+    int standingUniformStep = -1;       ///< the load step that gave it (-1: none)
     double time = -1.0;                 ///< value of the last TIME command
     int analysisType = 0;               ///< analysis type of the last ANTYPE
     KTools::String lastAntypeLine;      ///< text of the last ANTYPE line
@@ -423,6 +427,12 @@ public:
     /// preprocessing before any load step the line passes through and load step 0 records the
     /// value; else a type-17 condition marked with the value, in the opened load step.
     void ApplyUniformTemperature(const KTools::String& field);
+    /// Gives the current load step the uniform temperature `v` of the whole model, replacing one
+    /// given in it before.
+    void SetStepUniformTemperature(double v);
+    /// After a deletion of the body loads: the uniform temperature an earlier load step of the
+    /// solution gave, which stands, given to the current load step as well.
+    void RestateStandingUniformTemperature();
     void AddTableTemperature(const KTools::String& name);
     void AddNodalTemperatures(const KTools::Dict<int, double>& temperatures);
     /// The node at 1-based position `position` of element `elemId` (solid elements by their

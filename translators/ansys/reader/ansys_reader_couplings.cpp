@@ -198,11 +198,22 @@ void AnsysModelReader::OnPrescanInertia()
 }
 
 // ----- Load-step deletes: any deletion marks the whole load step -----
+//
+// A deletion after LSWRITE takes the loads off the load step that follows, as the loads given
+// after it go there: marking the step LSWRITE closed would write the deletion before that step's
+// own loads and leave the deleted ones standing in the next.
 
-void AnsysModelReader::OnDdele() { FemModel::SetStringValue(CurrentLoadStepValues(), Names::kDeleteDisp, Names::kDeleteAll); }
-void AnsysModelReader::OnFdele() { FemModel::SetStringValue(CurrentLoadStepValues(), Names::kDeleteForce, Names::kDeleteAll); }
-void AnsysModelReader::OnSfedele() { FemModel::SetStringValue(CurrentLoadStepValues(), Names::kDeleteSfe, Names::kDeleteAll); }
+void AnsysModelReader::MarkDeletion(const char* name)
+{
+    OpenLoadStep();
+    FemModel::SetStringValue(CurrentLoadStepValues(), name, Names::kDeleteAll);
+}
+
+void AnsysModelReader::OnDdele() { MarkDeletion(Names::kDeleteDisp); }
+void AnsysModelReader::OnFdele() { MarkDeletion(Names::kDeleteForce); }
+void AnsysModelReader::OnSfedele() { MarkDeletion(Names::kDeleteSfe); }
 void AnsysModelReader::OnBfdele()
 {
-    FemModel::SetStringValue(CurrentLoadStepValues(), Names::kDeleteBodyForce, Names::kDeleteAll);
+    MarkDeletion(Names::kDeleteBodyForce);
+    RestateStandingUniformTemperature();
 }

@@ -213,16 +213,47 @@ TEST(AnsysInertia, PrescanNotesOnlyKnownTables)
     EXPECT_FALSE(reader.inertiaTables.Contains(KTools::String("%NONE%")));
 }
 
-TEST(AnsysLoadStepDeletes, MarkTheLoadStepLswriteClosed)
+TEST(AnsysLoadStepDeletes, MarkTheLoadStepAfterLswriteWithTheLoadsGivenAfterThem)
 {
-    ProbedDeck deck(DeckFile("/SOLU\nD,1\nLSWRITE\nDDELE,15,UX\nFDEL,ALL\nSFEDELE,1\nBFEDELE,2\nFINISH\n"));
+    // The deletions after LSWRITE and the temperature after them belong to load step 2; the
+    // step LSWRITE closed keeps its own loads and no deletion.
+    ProbedDeck deck(DeckFile(
+        "/SOLU\nD,1\nLSWRITE\nDDELE,15,UX\nFDEL,ALL\nSFEDELE,1\nBFEDELE,2\nBFDELE,ALL,TEMP\nTUNIF,50\nLSWRITE\nFINISH\n"));
     LogCapture log;
     deck.Read();
-    ASSERT_EQ(deck.model.loadSteps.Count(), 2);
-    EXPECT_EQ(StringValue(deck.Step(1), "delete_disp"), "all,all,all");
-    EXPECT_EQ(StringValue(deck.Step(1), "delete_force"), "all,all,all");
-    EXPECT_EQ(StringValue(deck.Step(1), "delete_sfe"), "all,all,all");
-    EXPECT_EQ(StringValue(deck.Step(1), "delete_bodyforce"), "all,all,all");
+    ASSERT_EQ(deck.model.loadSteps.Count(), 3);
+    for (const char* name : {"delete_disp", "delete_force", "delete_sfe", "delete_bodyforce"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(StringValue(deck.Step(2), name), "all,all,all");
+        EXPECT_TRUE(deck.Step(1) == nullptr || !deck.Step(1)->Contains(name));
+    }
+    const FemModel::LoadStep* second = deck.model.GetLoadStep(2);
+    ASSERT_EQ(second->conditionIds.Count(), 1);
+    EXPECT_EQ(second->GetBoundCond(0)->type, FemModel::BoundCond::kTemp);
+    EXPECT_EQ(second->GetBoundCond(0)->value[0], 50.0);
+}
+
+TEST(AnsysLoadStepDeletes, TheBodyLoadsDeletedLeaveTheStandingUniformTemperature)
+{
+    // TUNIF in load step 1 stands in step 2: once BFDELE takes node 1's 100 off, every node is at
+    // 20 there. A TUNIF of step 2 itself replaces it.
+    struct Case {
+        const char* second;
+        double uniform;
+    };
+    for (const Case& c : {Case{"BFDELE,ALL,TEMP\n", 20.0}, Case{"BFDELE,ALL,TEMP\nTUNIF,50\n", 50.0},
+                          Case{"BFDELE,ALL,TEMP\nBFUNIF,TEMP,50\nTUNIF,60\n", 60.0}}) {
+        SCOPED_TRACE(c.second);
+        ProbedDeck deck(DeckFile(std::string("/SOLU\nTUNIF,20\nBF,1,TEMP,100\nLSWRITE\n") + c.second + "LSWRITE\nFINISH\n"));
+        LogCapture log;
+        deck.Read();
+        ASSERT_EQ(deck.model.loadSteps.Count(), 3);
+        const FemModel::LoadStep* second = deck.model.GetLoadStep(2);
+        ASSERT_EQ(second->conditionIds.Count(), 1);
+        EXPECT_EQ(second->GetBoundCond(0)->type, FemModel::BoundCond::kTemp);
+        EXPECT_EQ(second->GetBoundCond(0)->value[0], c.uniform);
+        EXPECT_EQ(second->GetBoundCond(0)->targetId, 0);
+    }
 }
 
 TEST(AnsysCouplings, MutatedDecksReadOrFailWithTheFieldCountError)

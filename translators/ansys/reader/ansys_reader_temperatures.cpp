@@ -266,17 +266,43 @@ void AnsysModelReader::ApplyUniformTemperature(const KTools::String& field)
     }
     section = Names::kBcData;
     OpenLoadStep();
-    if (!model->nodeSetNames.Contains(KTools::FemModel::kAllNodesSetName))
-        model->GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
-    KTools::FemModel::BoundCond* condition =
-        model->AddBoundCond(KTools::FemModel::BoundCond::kTemp, KTools::FemModel::BoundCond::kTargetNodeSet, 0);
+    SetStepUniformTemperature(v);
+    standingUniform = v;
+    standingUniformStep = currentLoadStep;
+}
+
+void AnsysModelReader::SetStepUniformTemperature(double v)
+{
+    KTools::FemModel::LoadStep* step = model->GetLoadStep(currentLoadStep);
+    // A second uniform temperature in the same load step replaces the first, as in the solve.
+    KTools::FemModel::BoundCond* condition = nullptr;
+    for (int i = 0; i < step->conditionIds.Count() && condition == nullptr; ++i) {
+        KTools::FemModel::BoundCond* bc = model->boundConds.Lookup(step->conditionIds[i]);
+        if (bc != nullptr && bc->type == KTools::FemModel::BoundCond::kTemp && bc->values &&
+            bc->values->Contains(Names::kUniformTemp))
+            condition = bc;
+    }
+    if (condition == nullptr) {
+        if (!model->nodeSetNames.Contains(KTools::FemModel::kAllNodesSetName))
+            model->GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
+        condition = model->AddBoundCond(KTools::FemModel::BoundCond::kTemp, KTools::FemModel::BoundCond::kTargetNodeSet, 0);
+        step = model->GetLoadStep(currentLoadStep);
+        step->conditionIds.Append(condition->id);
+        step->conditionScales.Append(1.0);
+    }
     condition->value[0] = v;
     KTools::FemModel::SetFloatValue(condition->values.Ensure(), Names::kUniformTemp, v);
-    KTools::FemModel::LoadStep* step = model->GetLoadStep(currentLoadStep);
-    step->conditionIds.Append(condition->id);
-    step->conditionScales.Append(1.0);
     if (v != 0.0) KTools::FemModel::SetStringValue(CurrentLoadStepValues(), Names::kHasNonzeroTemp, "yes");
     KTools::FemModel::SetFloatValue(CurrentLoadStepValues(), Names::kUniformTemp, v);
+}
+
+void AnsysModelReader::RestateStandingUniformTemperature()
+{
+    // The uniform temperature a load step of the solution gave stands in the steps after it; a
+    // load step of its own holds only what was given in it, so once the body loads are deleted
+    // the nodes they named fall back to that uniform temperature, which the step says itself.
+    if (standingUniformStep < 1 || standingUniformStep >= currentLoadStep) return;
+    SetStepUniformTemperature(standingUniform);
 }
 
 // ----- Pre-scan handlers -----
