@@ -671,7 +671,8 @@ TEST(FlawInsertCommands, UserMeshFlawTakesItsParametersAndFails)
         const char* box;
     } cases[] = {
         {"InsertUserMeshFlaw(mesh_file='crack.inp', temp_radius=0.5)", "Cannot open file (crack.inp)"},
-        {"InsertUserMeshFlaw(mesh_file='crack.inp')", "Cracks must have a template with a radius > 0"},
+        {"InsertUserMeshFlaw(mesh_file='crack.inp')",
+         "    temp_radius: not given: a crack's template needs a radius > 0 (temp_radius or radius)"},
         {"InsertUserMeshFlaw(flaw_type=HOLE, mesh_file='crack.inp')",
          "    flaw_type: HOLE\n    flaw_type takes one of: CRACK, NOTCH, VOID\n"},
         {"InsertUserMeshFlaw()", "    mesh_file"},
