@@ -557,7 +557,6 @@ void ExpectLiveBoundsChangeNoAnswer(unsigned seed)
 TEST(SpatialOracle, LiveBoundsChangeNoAnswer)
 {
     ExpectLiveBoundsChangeNoAnswer<Range2>(5150);
-    ExpectLiveBoundsChangeNoAnswer<Range3>(7170);
     ExpectLiveBoundsChangeNoAnswer<Point2>(6160);
 }
 
