@@ -89,7 +89,8 @@ def with_param(line, name, value):
 
 def without_param(line, name):
     """The keyword line without parameter `name`; the rest kept as written."""
-    pattern = re.compile(r",\s*%s\s*(=\s*[^,]*)?(?=,|$)" % re.escape(name), re.IGNORECASE)
+    spelt = r"\s+".join(re.escape(word) for word in name.split())
+    pattern = re.compile(r",\s*%s\s*(=\s*[^,]*)?(?=,|$)" % spelt, re.IGNORECASE)
     return pattern.sub("", line.rstrip(), count=1)
 
 

@@ -51,8 +51,10 @@ class FilterRules(unittest.TestCase):
               "*Coupling, constraint name=CP2, ref node=12, surface=TOP"],
              ["*Coupling, constraint name=CP1, ref node=cp_1_ref_node, surface=TOP"]),
             ("a rigid body's tied node set is ccx's node set",
-             "*Rigid Body, ref node=13, tie nset=RIGIDN\n*Rigid Body, TIE NSET = Top , REF NODE=14",
-             ["*Rigid Body, ref node=13,NSET=RIGIDN", "*Rigid Body, REF NODE=14,NSET=Top"],
+             "*Rigid Body, ref node=13, tie nset=RIGIDN\n*Rigid Body, TIE NSET = Top , REF NODE=14\n"
+             "*Rigid Body, ref node=15, tie  nset=Side",
+             ["*Rigid Body, ref node=13,NSET=RIGIDN", "*Rigid Body, REF NODE=14,NSET=Top",
+              "*Rigid Body, ref node=15,NSET=Side"],
              ["*Rigid Body, ref node=13, tie nset=RIGIDN"]),
         ]
         for rule, deck, present, absent in cases:
