@@ -281,8 +281,9 @@ public:
         bool keptPlace = false;
         /// One line: the load kind, the condition and set, the node and its place, the cause
         /// and the ways on (a retained-nodes file, moving the flaw's box, the setting
-        /// load_balance_warn_only of section kel_meshing).
-        String Describe() const;
+        /// load_balance_warn_only of section kel_meshing; with `goingOn`, that the setting is
+        /// given and the insertion goes on).
+        String Describe(bool goingOn) const;
     };
 
     MapBc(FemModel* oldModel, FemModel* newModel);

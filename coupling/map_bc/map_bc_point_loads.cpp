@@ -197,7 +197,7 @@ bool MapBc::InFlawBox(const Vec3D& P) const
            P.z >= flawBoxLo.z && P.z <= flawBoxHi.z;
 }
 
-String MapBc::PointRefusal::Describe() const
+String MapBc::PointRefusal::Describe(bool goingOn) const
 {
     String text = String::Format("%s %s", support ? "point support" : "point load", condition.CStr());
     if (set.Length() > 0) text = text + String::Format(" on set %s", set.CStr());
@@ -207,8 +207,10 @@ String MapBc::PointRefusal::Describe() const
     text = text + (inFlawBox    ? String(", because the flaw's region round it is meshed anew")
                    : keptPlace ? String(", though the remesh was to keep the node there")
                                : String(", and no node near it took it"));
-    return text + String("; ways on: keep the node (a retained-nodes file), move the flaw or its box away from it, "
-                         "or set load_balance_warn_only=1 in section kel_meshing to go on with it moved");
+    text = text + String("; ways on: keep the node (a retained-nodes file), move the flaw or its box away from it");
+    // Told to go on, the line says so rather than offering the setting already given.
+    return text + String(goingOn ? "; going on with it moved, as load_balance_warn_only=1 in section kel_meshing asks"
+                                 : ", or set load_balance_warn_only=1 in section kel_meshing to go on with it moved");
 }
 
 // The new nodes that carry a load given at P, with their shares. Where the crack has split the

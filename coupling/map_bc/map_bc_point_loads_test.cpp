@@ -382,7 +382,16 @@ TEST(CarryConcentratedLoads, InsideTheFlawBoxAPointConditionOffTheNewNodesIsRefu
             EXPECT_EQ(r.node, node);
             EXPECT_NEAR(r.nearest, c.nearest, 1e-12);
             EXPECT_EQ(r.inFlawBox, box);
-            const std::string text = r.Describe().CStr();
+            const std::string text = r.Describe(false).CStr();
+            EXPECT_NE(text.find(", or set load_balance_warn_only=1 in section kel_meshing to go on with it moved"),
+                      std::string::npos)
+                << text;
+            // Told to go on, the line says so instead of offering the setting again.
+            const std::string goingOn = r.Describe(true).CStr();
+            EXPECT_NE(goingOn.find("; going on with it moved, as load_balance_warn_only=1 in section kel_meshing asks"),
+                      std::string::npos)
+                << goingOn;
+            EXPECT_EQ(goingOn.find("or set"), std::string::npos) << goingOn;
             EXPECT_EQ(text.rfind(c.type == BC::kDisp ? "point support COND" : "point load COND", 0), 0u) << text;
             EXPECT_EQ(text.find(" on set PLACE: ") != std::string::npos, c.onSet) << text;
             EXPECT_NE(text.find("node " + std::to_string(node) + " at (" + KTools::String::Format("%g, %g, %g", c.at.x, c.at.y, c.at.z).CStr() + ")"),

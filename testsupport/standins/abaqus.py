@@ -11,6 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 import abaqus_deck  # noqa: E402
 import frd_results  # noqa: E402
+import machine_memory  # noqa: E402
 import standin_common as sc  # noqa: E402
 import standin_config  # noqa: E402
 
@@ -130,8 +131,18 @@ def solve_once(job, filtered, loop_threads):
     except OSError:
         shutil.rmtree(scratch, ignore_errors=True)
         raise
-    status, output = sc.run_bounded([standin_config.CCX, "-i", job], cwd=scratch,
-                                    env=ccx_environment(loop_threads))
+    # the memory the solve needs comes from the machine's pool, shared with every other test run
+    nodes = machine_memory.deck_nodes(filtered)
+    try:
+        shares = machine_memory.Shares(machine_memory.shares_for_nodes(nodes))
+    except OSError as e:
+        return 1, "", ["the machine's memory pool of solves cannot be used: %s" % e], scratch
+    with shares:
+        if not shares.acquire(sc.CHILD_TIME_LIMIT):
+            return 1, "", ["no memory for ccx came free within %d s (the machine's pool of solves in %s)"
+                           % (sc.CHILD_TIME_LIMIT, shares.folder)], scratch
+        status, output = sc.run_bounded([standin_config.CCX, "-i", job], cwd=scratch,
+                                        env=ccx_environment(loop_threads))
     errors = ccx_errors(output)
     if status is None:
         errors.append("ccx did not finish within %d s" % sc.CHILD_TIME_LIMIT)

@@ -2,6 +2,7 @@
 the generated stand-ins as the only argument)."""
 import os
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -11,6 +12,7 @@ sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.path.dirname(os.
 import abaqus_deck  # noqa: E402
 import frd2dtp  # noqa: E402
 import frd_results  # noqa: E402
+import machine_memory  # noqa: E402
 
 
 def filtered(text):
@@ -245,6 +247,79 @@ class ContactBlocks(unittest.TestCase):
         rs = self.result_set(["COPEN", "CSLIP1", "CSLIP2"], {1: (0.0, 0.0, 0.0)})
         with self.assertRaises(ValueError):
             frd2dtp.contact_blocks(rs)
+
+
+class MachineMemoryPool(unittest.TestCase):
+    """The memory two test runs side by side share for their solves."""
+
+    def test_nodes_of_a_deck(self):
+        # (deck, node lines): only the lines under *NODE count, not those of *NODE PRINT/OUTPUT/FILE
+        cases = [
+            ("*Node\n1, 0., 0., 0.\n2, 1., 0., 0.\n*Element, type=C3D4\n1, 1, 2, 3, 4", 2),
+            ("*NODE, NSET=A\n1,0,0,0\n** a comment\n2,0,0,1\n\n*node\n3,1,1,1", 3),
+            ("*Step\n*Node Print, nset=A\nU\n*Node Output\nU\n*NODE FILE\nU\n*End Step", 0),
+            ("*Nset, nset=N\n1, 2, 3\n*Node\r\n7, 0., 0., 0.", 1),
+        ]
+        for text, count in cases:
+            with self.subTest(text=text):
+                self.assertEqual(machine_memory.deck_nodes(text.split("\n")), count)
+
+    def test_a_solve_never_asks_more_than_the_pool(self):
+        self.assertEqual(machine_memory.shares_for_nodes(10 ** 9, total=8), 8)
+        self.assertEqual(machine_memory.shares_for_nodes(0, total=8), 1)
+        self.assertGreaterEqual(machine_memory.pool_shares(1024), 4)
+
+    def test_shares_are_taken_whole_and_given_back(self):
+        with tempfile.TemporaryDirectory() as folder:
+            first = machine_memory.Shares(2, total=3, folder=folder)
+            self.assertTrue(first.try_acquire())
+            second = machine_memory.Shares(2, total=3, folder=folder)
+            self.assertFalse(second.try_acquire())
+            self.assertEqual(second.held, [])  # none kept while it waits
+            with machine_memory.Shares(1, total=3, folder=folder) as third:
+                self.assertTrue(third.try_acquire())
+            first.release()
+            self.assertTrue(second.acquire(60))
+            second.release()
+
+    def test_a_run_that_dies_gives_its_shares_back(self):
+        with tempfile.TemporaryDirectory() as folder:
+            holder = ("import sys; sys.path.insert(0, %r); import machine_memory\n"
+                      "s = machine_memory.Shares(3, total=3, folder=%r)\n"
+                      "assert s.acquire(60)\nprint('held', flush=True)\nsys.stdin.read()\n"
+                      % (os.path.dirname(machine_memory.__file__), folder))
+            child = subprocess.Popen([sys.executable, "-I", "-c", holder], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+            try:
+                self.assertEqual(child.stdout.readline().strip(), "held")
+                waiting = machine_memory.Shares(1, total=3, folder=folder)
+                self.assertFalse(waiting.try_acquire())
+                child.kill()
+                child.wait(60)
+                self.assertTrue(waiting.acquire(60))
+                waiting.release()
+            finally:
+                if child.poll() is None:
+                    child.kill()
+                    child.wait(60)
+                child.stdin.close()
+                child.stdout.close()
+
+    def test_a_pool_folder_that_is_not_the_users_own_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            link = os.path.join(folder, "pool")
+            os.symlink(folder, link)
+            old = os.environ.get("KEL_CCX_MEMORY_POOL")
+            os.environ["KEL_CCX_MEMORY_POOL"] = link
+            try:
+                with self.assertRaises(OSError):
+                    machine_memory.pool_folder()
+            finally:
+                if old is None:
+                    del os.environ["KEL_CCX_MEMORY_POOL"]
+                else:
+                    os.environ["KEL_CCX_MEMORY_POOL"] = old
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=1)

@@ -37,21 +37,29 @@ bool LoadBalanceWarnOnly()
 
 namespace {
 
+// The end of a refusal's line: the setting that lets the insertion go on, or, where it is given,
+// that the insertion goes on.
+KTools::String GoOnWords(bool warnOnly)
+{
+    const KTools::String setting = KTools::String(kLoadBalanceWarnOnlyKey) + "=1 in section " + kLoadBalanceSection;
+    return warnOnly ? "going on with a warning, as " + setting + " asks" : "set " + setting + " to go on with a warning";
+}
+
 KTools::String WaysOn(const KTools::LoadBalance::Finding& finding)
 {
+    const bool warnOnly = LoadBalanceWarnOnly();
     KTools::String waysOn;
     if (finding.kind == KTools::LoadBalance::kTemperature) {
-        waysOn = "; ways on: move the flaw box so that the remeshed region keeps the temperatures' places, "
-                 "or set ";
+        waysOn = "; ways on: move the flaw box so that the remeshed region keeps the temperatures' places";
     } else if (finding.kind == KTools::LoadBalance::kBody) {
         // A body load acts on the whole of its elements: no retained node or box away from it
         // keeps it; what changed is the body it weighs (or its axis).
-        waysOn = "; ways on: set ";
+        return (warnOnly ? "; " : "; ways on: ") + GoOnWords(warnOnly);
     } else {
         waysOn = "; ways on: keep the loaded or held nodes with a retained-nodes file, move the flaw box off "
-                 "the load, or set ";
+                 "the load";
     }
-    return waysOn + kLoadBalanceWarnOnlyKey + "=1 in section " + kLoadBalanceSection + " to go on with a warning";
+    return waysOn + (warnOnly ? "; " : ", or ") + GoOnWords(warnOnly);
 }
 
 }  // namespace
@@ -451,8 +459,8 @@ void CheckDeckAsWritten(KTools::FemModel& written, KTools::FemModel& deck, const
     const bool warnOnly = LoadBalanceWarnOnly();
     KTools::List<KTools::String> lines;
     for (const LoadBalance::Finding& f : findings) {
-        lines.Append(label + f.Message() + "; the deck would be solved with other loads than the model's; set " +
-                     kLoadBalanceWarnOnlyKey + "=1 in section " + kLoadBalanceSection + " to go on with a warning");
+        lines.Append(label + f.Message() + "; the deck would be solved with other loads than the model's; " +
+                     GoOnWords(warnOnly));
         if (warnOnly) log.Warning("%s", lines[lines.Count() - 1].CStr());
         else log.Error("%s", lines[lines.Count() - 1].CStr());
     }
@@ -529,10 +537,10 @@ void ReportPointRefusals(const KTools::List<KTools::MapBc::PointRefusal>& refusa
     const bool warnOnly = LoadBalanceWarnOnly();
     KTools::Logger& log = KTools::Logger::Instance();
     for (const KTools::MapBc::PointRefusal& r : refusals) {
-        if (warnOnly) log.Warning("%s", r.Describe().CStr());
-        else log.Error("%s", r.Describe().CStr());
+        if (warnOnly) log.Warning("%s", r.Describe(true).CStr());
+        else log.Error("%s", r.Describe(false).CStr());
     }
-    if (!warnOnly) throw ExceptionBase(kLoadBalance, refusals[0].Describe());
+    if (!warnOnly) throw ExceptionBase(kLoadBalance, refusals[0].Describe(false));
 }
 
 }  // namespace KCore

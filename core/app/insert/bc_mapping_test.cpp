@@ -296,7 +296,11 @@ TEST(CheckLoadBalance, EachLossIsOneLineWithItsCauseAndTheWaysOn)
     } warnOnly;
     KelTest::LogCapture log;
     KCore::CheckLoadBalance(*uncracked, *cracked, nullptr, 0.0);
-    EXPECT_EQ(log.WarningsContaining(setting), 2);
+    // The warnings say the insertion goes on as asked, not to give the setting already given.
+    EXPECT_EQ(log.WarningsContaining("; going on with a warning, as load_balance_warn_only=1 in section kel_meshing asks"), 2)
+        << log.Text();
+    EXPECT_EQ(log.WarningsContaining("to go on with a warning"), 0) << log.Text();
+    EXPECT_EQ(log.WarningsContaining(ways), 1) << log.Text();
 }
 
 // Gravity on a body whose volume the remesh changed (2 -> 2.02: a curved face re-faceted, here a
