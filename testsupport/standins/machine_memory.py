@@ -115,6 +115,7 @@ class Shares:
         while not self.try_acquire():
             if time.monotonic() >= end:
                 return False
+            # fixed wait: the pause between tries of a wait for the condition, bounded by its deadline
             time.sleep(POLL_SECONDS)
         return True
 
