@@ -44,8 +44,6 @@ bool Retained(const FemModel::Node& node) { return node.values.Contains("Retain"
 
 // Corner counts of the solid shapes (the shape codes of SolidShape).
 constexpr int kCornerCounts[4] = {4, 5, 6, 8};
-// Face counts of the solid shapes.
-constexpr int kFaceCounts[4] = {4, 5, 5, 6};
 
 // The node ids that are corners of the solid elements the reconstruction is handed (those with
 // all the nodes of their type): flat over the id range when the ids lie close, else a table.
@@ -186,20 +184,6 @@ void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberB
             retained.push_back(keep ? 1 : 0);
         }
         recon.AddNodes(ids, points, retained);
-    }
-    {
-        // What the elements handed over bring to the face tables: the records alone say it,
-        // read as they lie.
-        std::size_t elements = 0, cornerIds = 0, faces = 0;
-        model.elems.VisitInStorageOrder([&](int, const FemModel::Elem& elem) {
-            int shape = 0, count = 0;
-            bool quadratic = false;
-            if (!SolidShape(elem.type, shape, count, quadratic) || elem.nodes.Count() < count) return;
-            ++elements;
-            cornerIds += static_cast<std::size_t>(kCornerCounts[shape]);
-            faces += static_cast<std::size_t>(kFaceCounts[shape]);
-        });
-        recon.ReserveElements(elements, cornerIds, faces);
     }
     List<int> nodes;  // one list for every element: its storage is reused
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {

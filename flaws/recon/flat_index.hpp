@@ -79,11 +79,6 @@ public:
         std::fill(data_ + size_, data_ + n, fill);
         size_ = n;
     }
-    /// Room for n values, so that growing to them moves nothing; never shrinks.
-    void reserve(std::size_t n)
-    {
-        if (n > capacity_) Reserve(n);
-    }
     /// n zero-valued values in place of the present ones.
     void AssignZeroed(std::size_t n)
     {

@@ -116,12 +116,6 @@ public:
         int Displacements() const { return displacements_; }
 
         int FaceCount() const { return face_count; }
-        /// Before the first addition: room for `elements` elements with `corners` corner ids
-        /// and `faces` faces listed in all (an interior face is listed by both its elements, so
-        /// about half as many distinct ones), so that a mesh handed over whole fills the tables
-        /// without growths, each of which moves or rehashes everything into fresh memory. A
-        /// hint: with faces already added nothing changes, and more than said still fits.
-        void Reserve(std::size_t elements, std::size_t corners, std::size_t faces);
         /// Frees the index that matches the faces of new elements (tens of megabytes for a large
         /// mesh) once the additions are done; a later addition first rebuilds it from the records.
         void ReleaseFaceIndex();
@@ -272,12 +266,6 @@ public:
     /// Throws DuplicateElemId for an id already present, and the lookup tables' error for a face
     /// met a third time.
     void AddElement(int id, int region, int kind, int midside, const KTools::List<int>& nodeIds);
-    /// Before the elements are added: their count, corner ids and faces in all, so that the
-    /// face tables are sized once (LookupTables::Reserve).
-    void ReserveElements(std::size_t elements, std::size_t corners, std::size_t faces)
-    {
-        lookup_tables.Reserve(elements, corners, faces);
-    }
     /// Stores a facet of surface-mesh input (switching to surface mode); true when the id is new.
     bool AddSurfaceFacet(int id, int nodeCount, const int* nodeIds, int region0, int region1, bool retained);
     /// Records a region's material (switching to surface mode).

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 
 #include "flaws/recon/geom_recon.hpp"
 #include "ktools/base/except.hpp"
@@ -194,27 +193,6 @@ void GeomRecon::LookupTables::GrowFaceSlots()
         while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
         face_slots_[i] = slot;
     }
-}
-
-void GeomRecon::LookupTables::Reserve(std::size_t elements, std::size_t corners, std::size_t faces)
-{
-    if (face_count > 0 || faces > SIZE_MAX / 16 || corners > SIZE_MAX / 8) return;
-    // Interior faces are listed twice, those on the boundary once: a few more than half.
-    const std::size_t distinct = faces / 2 + faces / 32 + 64;
-    face_records.reserve(distinct);
-    face_shared.reserve(distinct);
-    calls_.reserve(elements);
-    call_nodes_.reserve(corners);
-    slot_face_start.reserve(elements);
-    slot_shapes.reserve(elements);
-    slot_face_ids.reserve(faces);
-    // The size GrowFaceSlots would reach for the distinct faces: at most three quarters in use.
-    std::size_t size = 64;
-    while (4 * (distinct + 6) > 3 * size) size *= 2;
-    if (size <= face_slots_.size()) return;
-    face_slots_.AssignZeroed(size);
-    face_mask_ = size - 1;
-    face_shift_ = 64 - std::countr_zero(size);
 }
 
 void GeomRecon::LookupTables::ReleaseFaceIndex()

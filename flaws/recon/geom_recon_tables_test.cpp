@@ -93,8 +93,7 @@ TEST(GeomReconTables, HexGridFacesInClosedForm)
 // the face slots, tetrahedra and bricks, with node numberings in grid order, shuffled, widely
 // strided, and a fan of elements round one node that is the lowest corner of most faces; once
 // with the face index released halfway, so that the later elements meet the faces through the
-// index rebuilt from the records; and with the tables sized beforehand for more faces than come
-// and for far fewer, which must still fit.
+// index rebuilt from the records.
 struct ReferenceFace {
     int elem_a = -1;
     int elem_b = -1;
@@ -144,7 +143,6 @@ TEST(GeomReconTables, LargeMeshesMatchAPlainMapOfSortedCorners)
         std::function<int(int)> node;
         bool fan;  // a fan of tetrahedra round node 1 instead of the grid
         bool releaseHalfway = false;
-        std::size_t reserveFaces = 0;  // the faces listed the tables are sized for before the first element
     };
     std::vector<int> shuffled(20000);
     std::iota(shuffled.begin(), shuffled.end(), 1);
@@ -155,9 +153,6 @@ TEST(GeomReconTables, LargeMeshesMatchAPlainMapOfSortedCorners)
         {"strided", [](int id) { return id * 65536 + 7; }, false},
         {"fan round the lowest node", [](int id) { return id; }, true},
         {"shuffled, index released halfway", [&](int id) { return shuffled[static_cast<std::size_t>(id)]; }, false, true},
-        {"grid order, tables sized beforehand for more faces", [](int id) { return id; }, false, false, 80000},
-        {"shuffled, tables sized beforehand for too few faces",
-         [&](int id) { return shuffled[static_cast<std::size_t>(id)]; }, false, false, 80},
     };
     for (const Numbering& numbering : numberings) {
         SCOPED_TRACE(numbering.name);
@@ -181,7 +176,6 @@ TEST(GeomReconTables, LargeMeshesMatchAPlainMapOfSortedCorners)
                 for (int& node : e.nodes) node = numbering.node(node);
         }
         Tables tables;
-        if (numbering.reserveFaces > 0) tables.Reserve(elements.size(), 4 * elements.size(), numbering.reserveFaces);
         ReferenceTables reference;
         for (const KelTest::TestElement& e : elements) {
             if (numbering.releaseHalfway && &e == &elements[elements.size() / 2]) tables.ReleaseFaceIndex();
