@@ -2,6 +2,7 @@
 // the queries that read the maps.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,19 +18,29 @@ void FemModel::NodeElemMap::Build(const Dict<int, Elem>& table)
 {
     // A map shared with a copy stays the copy's: this model's is made anew.
     table_.reset();
+    // The references an element can make are its node count: read from the records alone, which
+    // lie together, so the flat copy below is sized once instead of regrown over millions.
+    std::size_t most = 0;
+    table.VisitInStorageOrder([&most](int, const Elem& elem) { most += static_cast<std::size_t>(elem.nodes.Count()); });
     // One walk of the element table (its node lists lie scattered in memory) into a flat copy
     // of the references, each element's repeats of a node (a collapsed element) dropped.
-    std::vector<int> referenced;    // node ids in walk order
+    std::vector<int> referenced;    // node ids in walk order, then their ranks
     std::vector<int> elemIds;       // the elements in walk order
     std::vector<std::size_t> ends;  // where each element's references end
+    referenced.reserve(most);
     elemIds.reserve(static_cast<std::size_t>(table.Count()));
     ends.reserve(static_cast<std::size_t>(table.Count()));
     long long low = 0, high = -1;
     for (auto it = table.Begin(); it.Valid(); it.Next()) {
         const List<int>& nodes = it.Value().nodes;
+        // A node seen before in the element has its bit set; only then is the element searched.
+        std::uint64_t seen = 0;
         for (int k = 0; k < nodes.Count(); ++k) {
             const int nodeId = nodes[k];
-            if (std::find(nodes.begin(), nodes.begin() + k, nodeId) != nodes.begin() + k) continue;
+            const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(nodeId) & 63u);
+            if ((seen & bit) != 0 && std::find(nodes.begin(), nodes.begin() + k, nodeId) != nodes.begin() + k)
+                continue;
+            seen |= bit;
             if (referenced.empty()) low = high = nodeId;
             low = std::min<long long>(low, nodeId);
             high = std::max<long long>(high, nodeId);
@@ -43,11 +54,13 @@ void FemModel::NodeElemMap::Build(const Dict<int, Elem>& table)
     Table& map = *built;
     map.low = low;
     // Per node: its reference count while counting, then the rank of its stretch (the order
-    // the table first names it). Node ids close together are ranked through a flat table.
+    // the table first names it). Node ids close together are ranked through a flat table. Each
+    // reference is ranked once and keeps its rank in place of its node id for the fill.
     const bool dense = high - low + 1 <= 4 * static_cast<long long>(referenced.size()) + 1024;
     std::vector<int> counts;
     if (dense) map.dense.assign(static_cast<std::size_t>(high - low + 1), -1);
-    for (const int nodeId : referenced) {
+    for (int& reference : referenced) {
+        const int nodeId = reference;
         int* rank = dense ? &map.dense[static_cast<std::size_t>(nodeId - low)] : map.sparse.Lookup(nodeId);
         if (rank == nullptr || *rank < 0) {
             const int fresh = static_cast<int>(map.nodeIds.size());
@@ -55,8 +68,10 @@ void FemModel::NodeElemMap::Build(const Dict<int, Elem>& table)
             else map.sparse.Insert(nodeId, fresh);
             map.nodeIds.push_back(nodeId);
             counts.push_back(1);
+            reference = fresh;
         } else {
             ++counts[static_cast<std::size_t>(*rank)];
+            reference = *rank;
         }
     }
     map.starts.resize(map.nodeIds.size() + 1);
@@ -68,10 +83,8 @@ void FemModel::NodeElemMap::Build(const Dict<int, Elem>& table)
     std::copy(map.starts.begin(), map.starts.end() - 1, fill.begin());
     std::size_t r = 0;
     for (std::size_t e = 0; e < elemIds.size(); ++e) {
-        for (; r < ends[e]; ++r) {
-            const int rank = Rank(*built, referenced[r]);
-            map.elemIds[static_cast<std::size_t>(fill[static_cast<std::size_t>(rank)]++)] = elemIds[e];
-        }
+        for (; r < ends[e]; ++r)
+            map.elemIds[static_cast<std::size_t>(fill[static_cast<std::size_t>(referenced[r])]++)] = elemIds[e];
     }
     table_ = std::move(built);
 }

@@ -269,6 +269,29 @@ public:
         return at >= 0 && at < static_cast<long long>(byId_.size()) ? byId_[static_cast<std::size_t>(at)] : nullptr;
     }
 
+    /// The positions 0 to n - 1 in the order of the node ids idOf(k) names, ids outside the
+    /// dense range last; in the given order when the ids are spread thinly. Nodes looked up in
+    /// that order are read as they lie: a read model's node records follow its ids.
+    template <class IdOf>
+    std::vector<int> OrderById(std::size_t n, IdOf idOf) const
+    {
+        std::vector<int> order(n);
+        if (!dense_) {
+            for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<int>(k);
+            return order;
+        }
+        const std::size_t outside = byId_.size();
+        auto slotOf = [&](int id) {
+            const long long at = id - low_;
+            return at >= 0 && at < static_cast<long long>(outside) ? static_cast<std::size_t>(at) : outside;
+        };
+        std::vector<int> start(outside + 2, 0);
+        for (std::size_t k = 0; k < n; ++k) ++start[slotOf(idOf(k)) + 1];
+        for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+        for (std::size_t k = 0; k < n; ++k) order[static_cast<std::size_t>(start[slotOf(idOf(k))]++)] = static_cast<int>(k);
+        return order;
+    }
+
 private:
     const FemModel& model_;
     bool dense_ = false;
@@ -324,7 +347,6 @@ void AddMidsideNodes(FemModel& model, Midsides& midsides, int firstId, int large
         Vec3D position;
     };
     std::vector<NewNode> newNodes;   // in walk order
-    newNodes.reserve(n);
     // Ends past the nodes as they were -> index in newNodes of the node made for that id, -1
     // while none.
     Dict<int, int> lateEnds;
@@ -340,6 +362,21 @@ void AddMidsideNodes(FemModel& model, Midsides& midsides, int firstId, int large
     };
     {
         const NodeIndex index(model);
+        // First the edges whose ends are both nodes of the model in one coordinate system, in
+        // the order of their smaller end's id, so that the end nodes are read nearly as they
+        // lie instead of once at random per edge: each such node goes to its place in walk
+        // order, ready. The walk below settles the others (an end made here or missing, ends in
+        // two systems, which may make an averaged system) and every id in walk order.
+        newNodes.resize(n);
+        for (const int k : index.OrderById(n, [&](std::size_t at) { return midsides.ends[at].first; })) {
+            const auto at = static_cast<std::size_t>(k);
+            const FemModel::Node* a = index.Find(midsides.ends[at].first);
+            const FemModel::Node* b = a != nullptr ? index.Find(midsides.ends[at].second) : nullptr;
+            if (b == nullptr || a->coordSys != b->coordSys) continue;
+            midsides.made[at] = 1;
+            newNodes[at] = NewNode{midsides.ids[at], a->coordSys,
+                                   FemModel::MidsidePosition(a->position, b->position, IsFrontNode(*a), IsFrontNode(*b))};
+        }
         auto endOf = [&](int id, End& end) {
             if (const FemModel::Node* node = index.Find(id)) {
                 end = End{node->position, node->coordSys, IsFrontNode(*node)};
@@ -352,18 +389,27 @@ void AddMidsideNodes(FemModel& model, Midsides& midsides, int firstId, int large
             end = End{node.position, node.coordSys, false};
             return true;
         };
+        // The nodes made move down to their places in walk order, past the edges that got none.
+        std::size_t kept = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            End a, b;
-            if (!endOf(midsides.ends[k].first, a) || !endOf(midsides.ends[k].second, b)) {
-                dangling.Insert(midsides.ids[k], 0);
-                continue;
+            NewNode node;
+            if (midsides.made[k] != 0) {
+                node = newNodes[k];
+            } else {
+                End a, b;
+                if (!endOf(midsides.ends[k].first, a) || !endOf(midsides.ends[k].second, b)) {
+                    dangling.Insert(midsides.ids[k], 0);
+                    continue;
+                }
+                midsides.made[k] = 1;
+                node = NewNode{midsides.ids[k], MidsideCoordSys(model, a.coordSys, b.coordSys),
+                               FemModel::MidsidePosition(a.position, b.position, a.front, b.front)};
             }
-            midsides.made[k] = 1;
             if (lateEnds.Count() > 0)
-                if (int* late = lateEnds.Lookup(midsides.ids[k])) *late = static_cast<int>(newNodes.size());
-            newNodes.push_back(NewNode{midsides.ids[k], MidsideCoordSys(model, a.coordSys, b.coordSys),
-                                       FemModel::MidsidePosition(a.position, b.position, a.front, b.front)});
+                if (int* late = lateEnds.Lookup(midsides.ids[k])) *late = static_cast<int>(kept);
+            newNodes[kept++] = node;
         }
+        newNodes.resize(kept);
     }
     // Every id handed out lies past the nodes the model had, and each is handed out once: none
     // is in the table yet, so each goes in as AddNode would put it without asking.
