@@ -146,7 +146,10 @@ public:
     KTools::Dict<EdgeKey, int> edgeKeys;
     KTools::Dict<TriKey, KTools::Pair<int, int>> triangleSides;
     KTools::Set<int> boundaryVertices;
+    /// The front faces' boxes by face id, kept up to date by AddFace and CloseFace.
     KTools::RangeSearchTree faceBoxes;
+    /// The face index rebalances after this many changes per live face.
+    static constexpr double kFaceIndexRebuildShare = 0.5;
     std::unique_ptr<KTools::PointSearchTree> vertexTree;
     KTools::Dict<int, KTools::List<Vertex*>> coincidentVertices;
     std::unique_ptr<AdvOctTree> octree;
