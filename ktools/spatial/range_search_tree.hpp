@@ -69,8 +69,12 @@ public:
     int LiveCount() const { return tree_.LiveCount(); }
     /// Insertions and removals since the tree was last emptied, built or rebuilt.
     int ChangeCount() const { return tree_.ChangeCount(); }
-    /// Rebuilds wait for at least half the live count of changes as well (see DynamicTree).
-    void SetRebuildGrowsWithSize(bool grow) { tree_.SetRebuildGrowsWithSize(grow); }
+    /// Rebuilds wait for at least half the live count of changes as well (see DynamicTree), or
+    /// the given share of it.
+    void SetRebuildGrowsWithSize(bool grow, double share = 0.5) { tree_.SetRebuildGrowsWithSize(grow, share); }
+    /// Subtree bounds hold the live items only, so queries skip subtrees whose items are all
+    /// removed; the same ids in the same order (see DynamicTree).
+    void SetLiveBounds(bool live) { tree_.SetLiveBounds(live); }
     /// The top node, null for an empty tree (read-only view for diagnostics).
     const TreeNode* Root() const { return tree_.Root(); }
 

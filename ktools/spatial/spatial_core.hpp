@@ -2,10 +2,11 @@
 // The machinery shared by the spatial indexes: the node and build-item records, the median
 // split, the balanced build and the dynamic k-d tree with its node pool, local re-arrangement
 // on insertion, dead marking on removal (optionally shrinking the subtree bounds to the live
-// items) and the balanced rebuild after 2000 changes. A rebuild is the same tree as a build of
-// the live items node by node; a large one makes its lower subtrees on a few threads, and the
-// items' handles spare it a lookup of every id (a large index that changes all the time, such as
-// the volume mesher's front, spends much of its time rebuilding).
+// items) and the balanced rebuild after 2000 changes, or after a share of the live count. A
+// rebuild is the same tree as a build of the live items node by node; a large one makes its
+// lower subtrees on a few threads, and the items' handles spare it a lookup of every id (a large
+// index that changes all the time and rebuilds every 2000 changes spends most of its time
+// rebuilding: such owners wait for a share of the live count instead).
 // The public trees (range_search_tree.hpp, point_search_tree.hpp, kd_tree.hpp) wrap these
 // templates; callers use those, not this header. Coordinates are model units; ids are the
 // caller's and are never interpreted.
@@ -783,11 +784,9 @@ private:
     // node and the map entry of the item's id exist already.
     void InsertBelowRoot(const Item& item)
     {
-        KTools::List<Node*> path;
         Node* node = root_;
         int depth = 0;
         while (node->left != nullptr && node->right != nullptr) {
-            path.Append(node);
             const int a = depth % kDims;
             node = Key(*node, a) > Key(item, a) ? node->left : node->right;  // equal keys go right
             ++depth;
@@ -829,7 +828,7 @@ private:
                 left->alive = true;
                 BoundsOfRefilledLeft(*left, parentMin, parentMax);
                 Enter(left);
-                RecomputeUpwards(node, path);
+                RecomputeUpwards(node);
                 return;
             }
         }
@@ -837,7 +836,7 @@ private:
         holder->alive = true;
         if (holder != node) ResetBounds(*holder);
         Enter(holder);
-        RecomputeUpwards(node, path);
+        RecomputeUpwards(node);
     }
 
     // Moves an item with its alive flag into another node; a new node gets its own box as bounds.
@@ -849,16 +848,31 @@ private:
         Repoint(&to);
     }
 
-    // Bounds of the re-arranged node and its children, then of every node above it. With live
-    // bounds the children are recomputed as well: an item moved into one may be dead.
-    void RecomputeUpwards(Node* stop, KTools::List<Node*>& path)
+    // Bounds of the re-arranged node and its children, then of the nodes above it as far up as
+    // they change: a node whose bounds come out as they were leaves those above it as they are.
+    // With live bounds the children are recomputed as well: an item moved into one may be dead.
+    // (Walking on to the root instead would only tighten bounds that hold their subtree already,
+    // which changes no query's answer or order.)
+    void RecomputeUpwards(Node* stop)
     {
         if (liveBounds_) {
             if (stop->left != nullptr) RecomputeBounds(*stop->left, true);
             if (stop->right != nullptr) RecomputeBounds(*stop->right, true);
         }
         RecomputeBounds(*stop, liveBounds_);
-        for (int k = path.Count() - 1; k >= 0; --k) RecomputeBounds(*path[k], liveBounds_);
+        for (Node* node = stop->parent; node != nullptr; node = node->parent) {
+            double oldMin[kDims];
+            double oldMax[kDims];
+            for (int a = 0; a < kDims; ++a) {
+                oldMin[a] = node->boundsMin[a];
+                oldMax[a] = node->boundsMax[a];
+            }
+            RecomputeBounds(*node, liveBounds_);
+            bool same = true;
+            for (int a = 0; a < kDims && same; ++a)
+                same = node->boundsMin[a] == oldMin[a] && node->boundsMax[a] == oldMax[a];
+            if (same) return;
+        }
     }
 
     // After the node's item died: its bounds and those above it, as far up as they change.

@@ -557,6 +557,7 @@ void ExpectLiveBoundsChangeNoAnswer(unsigned seed)
 TEST(SpatialOracle, LiveBoundsChangeNoAnswer)
 {
     ExpectLiveBoundsChangeNoAnswer<Range2>(5150);
+    ExpectLiveBoundsChangeNoAnswer<Range3>(7170);
     ExpectLiveBoundsChangeNoAnswer<Point2>(6160);
 }
 

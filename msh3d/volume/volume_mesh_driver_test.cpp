@@ -517,4 +517,56 @@ TEST(VolumeMeshDriver, EveryFailedAttemptRestartsFromTheRegion)
     }
 }
 
+// Every element (id, type, nodes) and every node (id, place) in table order: two meshes are the
+// same when these are.
+std::vector<double> MeshTable(const FemModel& mesh)
+{
+    std::vector<double> table;
+    for (auto it = mesh.elems.Begin(); it.Valid(); it.Next()) {
+        table.push_back(it.Key());
+        table.push_back(static_cast<double>(it.Value().type));
+        for (const int n : it.Value().nodes) table.push_back(n);
+    }
+    for (auto it = mesh.nodes.Begin(); it.Valid(); it.Next()) {
+        table.push_back(it.Key());
+        table.push_back(it.Value().position.x);
+        table.push_back(it.Value().position.y);
+        table.push_back(it.Value().position.z);
+    }
+    return table;
+}
+
+TEST(VolumeMeshDriver, TheMeshDoesNotDependOnWhenTheFaceIndexRebalances)
+{
+    // The front's face index answers its queries in an order that follows its shape, and its
+    // shape follows when it last rebalanced. Rebalancing every 2000 changes, once the changes
+    // reach half its size, or never must all give the one mesh, with pyramids and without.
+    struct Policy {
+        const char* name;
+        bool grow;
+        double share;
+    };
+    const Policy policies[] = {{"every 2000 changes", false, 0.5}, {"at half its size", true, 0.5},
+                               {"never", true, 1e9}};
+    const VolumeTest::Surface sphere = VolumeTest::Sphere(3);
+    const struct {
+        FemModel region;
+        double volume;
+    } cases[] = {{VolumeTest::SurfaceRegion(sphere), sphere.EnclosedVolume()},
+                 {VolumeTest::BoxWithBlockRegion(5), 5.0 * 5.0 * 5.0 - 1.0}};
+    for (const auto& [region, volume] : cases) {
+        std::vector<double> first;
+        for (const Policy& p : policies) {
+            SCOPED_TRACE(p.name);
+            VolumeMesh vm;
+            vm.faceBoxes.SetRebuildGrowsWithSize(p.grow, p.share);
+            const auto mesh = vm.Generate(1000000, 4, region);
+            ExpectSound(CheckVolumeModel(*mesh, region), volume);
+            const std::vector<double> table = MeshTable(*mesh);
+            if (first.empty()) first = table;
+            else EXPECT_TRUE(table == first) << "the mesh changed with the index's rebalancing";
+        }
+    }
+}
+
 }  // namespace

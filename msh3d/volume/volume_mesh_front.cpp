@@ -37,7 +37,16 @@ void SortIdTriple(const int source[3], int target[3])
     std::sort(target, target + 3);
 }
 
-VolumeMesh::VolumeMesh() = default;
+VolumeMesh::VolumeMesh()
+{
+    // The front's face index is kept as faces come and go: a closed face's box only dies, and
+    // the index rebalances once the changes since it last did reach the share below of its live
+    // faces, so its upkeep grows with the front, not with the front's square as a rebalance every
+    // few thousand changes did. Live bounds let queries skip the ground the front has left. The
+    // meshes do not depend on when it rebalances (the faces near a new vertex are taken by id).
+    faceBoxes.SetRebuildGrowsWithSize(true, kFaceIndexRebuildShare);
+    faceBoxes.SetLiveBounds(true);
+}
 
 VolumeMesh::~VolumeMesh()
 {

@@ -262,8 +262,15 @@ VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::
     const KTools::RangeSearchTree::AABB box{p.x - r, p.y - r, p.z - r, p.x + r, p.y + r, p.z + r, 0};
     const Vertex trial{nextVertexId, 0, p, KTools::Vec3D()};
     const int none[3] = {0, 0, 0};
+    // The new vertex's place is a weighted mean over the faces it serves, summed in list order,
+    // so the faces near it are taken by id: the index answers them in an order that follows its
+    // own shape, and the mesh would change with every change in when the index rebalances.
+    KTools::List<int> nearby = faceBoxes.FindOverlapping(box);
+    std::sort(nearby.begin(), nearby.end());
     KTools::List<const Face*> list{&f};
-    for (const int id : faceBoxes.FindOverlapping(box)) {
+    for (int k = 0; k < nearby.Count(); ++k) {
+        const int id = nearby[k];
+        if (k > 0 && nearby[k - 1] == id) continue;
         const Face* h = faces.Lookup(id);
         if (h == nullptr || h == &f || h->IsQuad()) continue;
         if ((p - h->centroid).Length() > 1.25 * h->targetSize) continue;
