@@ -442,9 +442,13 @@ public:
     /// face already there is removed, any other inserted. From an empty dictionary this leaves
     /// the faces that occur an odd number of times: the exterior faces of a conforming mesh and
     /// both sides of every interface between different non-zero sections.
-    void CollectElemFaces(Dict<Face, Face>& faces) const;
-    /// Emptied first, then node id -> the exterior faces (CollectElemFaces) that list it.
-    void MapNodesToExteriorFaces(Dict<int, List<Face>>& nodeFaces) const;
+    /// With `among`, only the faces with the corners of a face that lists a node of `among` are
+    /// toggled: the same answer for every face listing such a node, at the cost of those faces
+    /// alone (a big model's every face is the dear part of the walk).
+    void CollectElemFaces(Dict<Face, Face>& faces, const Set<int>* among = nullptr) const;
+    /// Emptied first, then node id -> the exterior faces (CollectElemFaces) that list it; with
+    /// `among`, for the nodes of `among` only (their faces in another order).
+    void MapNodesToExteriorFaces(Dict<int, List<Face>>& nodeFaces, const Set<int>* among = nullptr) const;
     /// Unit normal (p1 - p0) x (p2 - p0) of the first three node ids; (0, 0, 0) when that cross
     /// product is exactly zero. The element is not read.
     Vec3D PlaneNormalOfNodes(const Elem& elem, const List<int>& nodeIds) const;

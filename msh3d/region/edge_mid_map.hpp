@@ -34,12 +34,13 @@ public:
         SetMidNode(a, b, mid);
         return mid;
     }
-    /// Whether `node` is the mid-side node of some edge.
-    bool IsMidNode(int node) const
+    /// Every node that is the mid-side node of some edge: a table to ask many nodes of, where a
+    /// walk of the edges for each would grow with their product.
+    KTools::Set<int> MidNodes() const
     {
-        for (auto it = mids_.Begin(); it.Valid(); it.Next())
-            if (it.Value() == node) return true;
-        return false;
+        KTools::Set<int> nodes;
+        for (auto it = mids_.Begin(); it.Valid(); it.Next()) nodes.Insert(it.Value());
+        return nodes;
     }
     int NextMid() const { return nextMid_; }
     void SetNextMid(int next) { nextMid_ = next; }

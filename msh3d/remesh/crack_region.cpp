@@ -190,8 +190,9 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
     ShiftToCentre(flaw);
     // Mid-side nodes are placed again after meshing; they carry no retained flag.
     KTools::List<int> midFlagged;
+    const KTools::Set<int> mids = midNodes.MidNodes();
     for (auto it = nodeFlags.Begin(); it.Valid(); it.Next())
-        if (midNodes.IsMidNode(it.Key())) midFlagged.Append(it.Key());
+        if (mids.Contains(it.Key())) midFlagged.Append(it.Key());
     for (const int node : midFlagged) nodeFlags.Remove(node);
     // A retained region keeps its mesh: every corner of its elements is retained, so the faces
     // round it keep theirs and a flaw that cuts one of them is refused; its elements stay out of

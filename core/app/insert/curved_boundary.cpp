@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <map>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -33,6 +33,17 @@ using KTools::SurfElemClass;
 using KTools::UPair;
 using KTools::Vec2D;
 using KTools::Vec3D;
+
+// A model's exterior faces (FemModel::CollectElemFaces): collected once for each model and read
+// by every step here, the walk of every element face being the dear part for a big model.
+using Exterior = Dict<FemModel::Face, FemModel::Face>;
+
+Exterior ExteriorOf(const FemModel& model)
+{
+    Exterior exterior;
+    model.CollectElemFaces(exterior);
+    return exterior;
+}
 
 constexpr double kPi = 3.14159265358979323846;
 // A node lies on an old face when its foot on the face's corner facet is nearer than this part of
@@ -252,12 +263,10 @@ private:
 // The uncracked model's surface: its exterior faces and their creases.
 class OldSurface {
 public:
-    OldSurface(const FemModel& model, double creaseDegrees)
+    OldSurface(const FemModel& model, const Exterior& exterior, double creaseDegrees)
         : creaseDegrees_(creaseDegrees), creaseCos_(std::cos(creaseDegrees * kPi / 180.0))
     {
         const KTools::CompletedMidsides completed(model);
-        Dict<FemModel::Face, FemModel::Face> exterior;
-        model.CollectElemFaces(exterior);
         struct EdgeUse {
             int na = 0, nb = 0;
             Vec3D a, b, m;
@@ -761,11 +770,9 @@ struct BoundaryNode {
 
 // The nodes of the cracked model's exterior faces that belong to the old surface, in face order
 // (every face but those wholly of crack and void nodes).
-List<BoundaryNode> BoundaryNodes(const FemModel& cracked, double creaseCos)
+List<BoundaryNode> BoundaryNodes(const FemModel& cracked, const Exterior& exterior, double creaseCos)
 {
     const Dict<int, int> crack = CrackNodes(cracked);
-    Dict<FemModel::Face, FemModel::Face> exterior;
-    cracked.CollectElemFaces(exterior);
     Dict<int, int> index;
     List<int> nodes;
     List<List<Vec3D>> normals;
@@ -804,12 +811,13 @@ List<BoundaryNode> BoundaryNodes(const FemModel& cracked, double creaseCos)
     return result;
 }
 
-}  // namespace
-
-CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked, double creaseDegrees)
+// FitCurvedBoundary on the exterior faces of both models; the fit moves nodes only, so the
+// cracked model's faces stay what they were.
+CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const Exterior& oldFaces, FemModel& cracked,
+                             const Exterior& newFaces, double creaseDegrees)
 {
     CurvedBoundaryFit fit;
-    const OldSurface surface(uncracked, creaseDegrees);
+    const OldSurface surface(uncracked, oldFaces, creaseDegrees);
     if (surface.Empty()) return fit;
     surface.Rounding(fit.roundingGain, fit.roundingLoss, nullptr);
     fit.doubtfulCreases = surface.DoubtfulCreases();
@@ -836,19 +844,26 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
     // A mid-side node the open's completion made stands at a chord's middle, off the surface the
     // faces read linear stand for: a node there goes onto that surface like any new node, the
     // face of a kept element on the same edge curved with it.
+    // The old places sorted by cell: one flat table, searched by halving, instead of a tree
+    // node and a list for each of a big model's nodes.
     const KTools::CompletedMidsides completed(uncracked);
-    std::map<Cell, std::vector<Vec3D>> oldPlaces;
+    std::vector<std::pair<Cell, Vec3D>> oldPlaces;
+    oldPlaces.reserve(static_cast<std::size_t>(uncracked.nodes.Count()));
     for (auto it = uncracked.nodes.Begin(); it.Valid(); it.Next())
-        if (!completed.Contains(it.Key())) oldPlaces[cellOf(it.Value().position)].push_back(it.Value().position);
+        if (!completed.Contains(it.Key())) oldPlaces.emplace_back(cellOf(it.Value().position), it.Value().position);
+    const auto byCell = [](const std::pair<Cell, Vec3D>& a, const std::pair<Cell, Vec3D>& b) {
+        return a.first < b.first;
+    };
+    std::sort(oldPlaces.begin(), oldPlaces.end(), byCell);
     const auto oldNodeThere = [&](const Vec3D& p) {
         const auto [cx, cy, cz] = cellOf(p);
         for (long long dx = -1; dx <= 1; ++dx)
             for (long long dy = -1; dy <= 1; ++dy)
                 for (long long dz = -1; dz <= 1; ++dz) {
-                    const auto found = oldPlaces.find(Cell(cx + dx, cy + dy, cz + dz));
-                    if (found == oldPlaces.end()) continue;
-                    for (const Vec3D& q : found->second)
-                        if ((q - p).Length() <= cell) return true;
+                    const std::pair<Cell, Vec3D> probe(Cell(cx + dx, cy + dy, cz + dz), Vec3D());
+                    const auto [from, to] = std::equal_range(oldPlaces.begin(), oldPlaces.end(), probe, byCell);
+                    for (auto at = from; at != to; ++at)
+                        if ((at->second - p).Length() <= cell) return true;
                 }
         return false;
     };
@@ -865,7 +880,7 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
     // rim) onto the nearest old crease's own curve, any other onto the old face its foot lies on.
     Dict<int, Vec3D> moves;
     const double creaseCos = std::cos(creaseDegrees * kPi / 180.0);
-    for (const BoundaryNode& entry : BoundaryNodes(cracked, creaseCos)) {
+    for (const BoundaryNode& entry : BoundaryNodes(cracked, newFaces, creaseCos)) {
         const int n = entry.id;
         if (!isNew(n)) continue;
         const Vec3D p = *placed.Lookup(n);
@@ -891,10 +906,11 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
         carried.Clear();
         for (auto it = endsOf.Begin(); it.Valid(); it.Next()) {
             const int m = it.Key();
-            if (moves.Contains(m) || !isNew(m)) continue;
+            if (moves.Contains(m)) continue;
             const Vec3D* da = moves.Lookup(it.Value().first);
             const Vec3D* db = moves.Lookup(it.Value().second);
-            if (da == nullptr && db == nullptr) continue;
+            // Only a node whose end moved asks whether it is new: the search is the dear part.
+            if ((da == nullptr && db == nullptr) || !isNew(m)) continue;
             const Vec3D a = *placed.Lookup(it.Value().first), b = *placed.Lookup(it.Value().second);
             const Vec3D d = b - a;
             const double l2 = d.Dot(d);
@@ -946,23 +962,9 @@ CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked
     return fit;
 }
 
-Dict<int, double> RoundedFaceAreas(const FemModel& model, double creaseDegrees, double* volume)
+// The volume of SolidVolume over the model's exterior faces.
+double VolumeOver(const FemModel& model, const Exterior& exterior)
 {
-    Dict<int, double> areas;
-    if (volume != nullptr) *volume = 0.0;
-    // An opened model's elements are all quadratic; only those the completion made so round.
-    if (KTools::CompletedMidsides(model).Empty()) return areas;
-    const OldSurface surface(model, creaseDegrees);
-    double gain = 0.0, loss = 0.0;
-    surface.Rounding(gain, loss, &areas);
-    if (volume != nullptr) *volume = gain + loss;
-    return areas;
-}
-
-double SolidVolume(const FemModel& model)
-{
-    Dict<FemModel::Face, FemModel::Face> exterior;
-    model.CollectElemFaces(exterior);
     // About the middle of the nodes' box, so that far-off coordinates do not drown the sum.
     Vec3D lo, hi;
     bool first = true;
@@ -994,11 +996,34 @@ double SolidVolume(const FemModel& model)
     return volume;
 }
 
+}  // namespace
+
+CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked, double creaseDegrees)
+{
+    return FitOnFaces(uncracked, ExteriorOf(uncracked), cracked, ExteriorOf(cracked), creaseDegrees);
+}
+
+Dict<int, double> RoundedFaceAreas(const FemModel& model, double creaseDegrees, double* volume)
+{
+    Dict<int, double> areas;
+    if (volume != nullptr) *volume = 0.0;
+    // An opened model's elements are all quadratic; only those the completion made so round.
+    if (KTools::CompletedMidsides(model).Empty()) return areas;
+    const OldSurface surface(model, ExteriorOf(model), creaseDegrees);
+    double gain = 0.0, loss = 0.0;
+    surface.Rounding(gain, loss, &areas);
+    if (volume != nullptr) *volume = gain + loss;
+    return areas;
+}
+
+double SolidVolume(const FemModel& model) { return VolumeOver(model, ExteriorOf(model)); }
+
 CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& cracked, bool crack,
                                           double creaseDegrees)
 {
     KTools::Logger& log = KTools::Logger::Instance();
-    const CurvedBoundaryFit fit = FitCurvedBoundary(uncracked, cracked, creaseDegrees);
+    const Exterior oldFaces = ExteriorOf(uncracked), newFaces = ExteriorOf(cracked);
+    const CurvedBoundaryFit fit = FitOnFaces(uncracked, oldFaces, cracked, newFaces, creaseDegrees);
     log.Info("curved boundary: %d new boundary nodes put on the uncracked model's faces, %d mid-side nodes moved "
              "with them, largest move %.6g",
              fit.moved, fit.carried, fit.largestMove);
@@ -1017,8 +1042,8 @@ CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& c
                     "faces and stay where the remesh put them",
                     fit.offSurface, fit.firstOffSurface);
     if (!crack) return fit;
-    const double before = SolidVolume(uncracked);
-    const double after = SolidVolume(cracked);
+    const double before = VolumeOver(uncracked, oldFaces);
+    const double after = VolumeOver(cracked, newFaces);
     const double change = before != 0.0 ? (after - before) / std::abs(before) : 0.0;
     if (before == 0.0) {
         log.Info("volume of the solid elements 0 -> %.9g", after);

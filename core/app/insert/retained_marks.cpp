@@ -3,6 +3,8 @@
 // the remeshing read. A model cut out of a global model keeps its cut surface (the node set
 // "AUTO_CUT_SURF") unless the user said otherwise.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/load_balance.hpp"
@@ -100,16 +102,18 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
     KTools::Set<int> border;
     KTools::Set<int> cleared;   // the nodes of loaded faces that reach into the box
     KTools::FemModelTools tools(&femModel);
-    KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;   // made when a load needs it
-    bool nodeFacesMade = false;
+    // Corner pair -> the nodes along that edge and how many faces of the load hold it.
+    struct Edge {
+        KTools::List<int> nodes;
+        int faces = 0;
+        KTools::Vec3D normal;   ///< of the first loaded face holding it
+    };
+    // The edges of each load's outline, judged once the exterior faces round their first
+    // corners are known.
+    std::vector<std::pair<KTools::UPair<int>, Edge>> outline;
+    KTools::Set<int> ends;
     for (auto it = femModel.boundConds.Begin(); it.Valid(); it.Next()) {
         if (!IsSurfaceLoad(it.Value().type)) continue;
-        // Corner pair -> the nodes along that edge and how many faces of the load hold it.
-        struct Edge {
-            KTools::List<int> nodes;
-            int faces = 0;
-            KTools::Vec3D normal;   ///< of the first loaded face holding it
-        };
         KTools::Dict<KTools::UPair<int>, Edge> edges;
         const KTools::Dict<int, int> faces = LoadedFaces(femModel, it.Value());
         for (auto f = faces.Begin(); f.Valid(); f.Next()) {
@@ -156,13 +160,15 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
         }
         for (auto e = edges.Begin(); e.Valid(); e.Next()) {
             if (e.Value().faces != 1) continue;
-            if (!nodeFacesMade) {
-                femModel.MapNodesToExteriorFaces(nodeFaces);
-                nodeFacesMade = true;
-            }
-            if (IsShapeEdge(femModel, nodeFaces, e.Key().first, e.Key().second, e.Value().normal)) continue;
-            for (const int n : e.Value().nodes) border.Insert(n);
+            outline.emplace_back(e.Key(), e.Value());
+            ends.Insert(e.Key().first);
         }
+    }
+    KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;
+    if (!outline.empty()) femModel.MapNodesToExteriorFaces(nodeFaces, &ends);
+    for (const auto& [key, edge] : outline) {
+        if (IsShapeEdge(femModel, nodeFaces, key.first, key.second, edge.normal)) continue;
+        for (const int n : edge.nodes) border.Insert(n);
     }
     KTools::List<int> out;
     for (auto it = border.Begin(); it.Valid(); it.Next())
@@ -216,7 +222,7 @@ KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools:
     KTools::Set<int> kept;
     if (points.Count() > 0) {
         KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;
-        femModel.MapNodesToExteriorFaces(nodeFaces);
+        femModel.MapNodesToExteriorFaces(nodeFaces, &points);
         for (auto it = points.Begin(); it.Valid(); it.Next()) {
             const KTools::List<FemModel::Face>* faces = nodeFaces.Lookup(it.Key());
             if (faces == nullptr || faces->Count() == 0) continue;

@@ -95,36 +95,63 @@ bool FemModel::Face::operator==(const Face& other) const noexcept
 
 // ----- Exterior faces -----
 
-void FemModel::CollectElemFaces(Dict<Face, Face>& faces) const
+void FemModel::CollectElemFaces(Dict<Face, Face>& faces, const Set<int>* among) const
 {
-    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
-        const Elem& elem = it.Value();
-        const ElemClass* elemClass = nullptr;
-        const SurfElemClass* surfClass = nullptr;
-        if (GetElemClass(elem.type, elemClass, surfClass) != kSolidKind) continue;
-        for (int j = 0; j < elemClass->NumFaces(); ++j) {
-            const int count = elemClass->NumFaceNodes(j);
-            const int* row = elemClass->FaceNodes(j);
-            KEL_ASSERT(count <= Face::kMaxNodes);
-            int ids[Face::kMaxNodes];
-            for (int i = 0; i < count; ++i) ids[i] = ElemNodeId(elem, row[i]);
-            Face face(count, ids, elem.section);
-            face.elemId = elem.id;
-            face.faceIndex = j;
-            // A face met a second time is shared by two elements: it leaves the collection.
-            if (!faces.Remove(face)) faces.Insert(face, face);
+    // With `among`: the faces listing one of its nodes, as corner sets (section 0 matches any
+    // section), and their corners, which every face of those corners has.
+    Dict<Face, int> wanted;
+    Set<int> wantedCorners;
+    const auto walkFaces = [this](const auto& visit) {
+        for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+            const Elem& elem = it.Value();
+            const ElemClass* elemClass = nullptr;
+            const SurfElemClass* surfClass = nullptr;
+            if (GetElemClass(elem.type, elemClass, surfClass) != kSolidKind) continue;
+            for (int j = 0; j < elemClass->NumFaces(); ++j) {
+                const int count = elemClass->NumFaceNodes(j);
+                const int* row = elemClass->FaceNodes(j);
+                KEL_ASSERT(count <= Face::kMaxNodes);
+                int ids[Face::kMaxNodes];
+                for (int i = 0; i < count; ++i) ids[i] = ElemNodeId(elem, row[i]);
+                visit(elem, j, count, ids);
+            }
         }
+    };
+    if (among != nullptr) {
+        walkFaces([&](const Elem&, int, int count, const int* ids) {
+            bool listed = false;
+            for (int i = 0; i < count && !listed; ++i) listed = among->Contains(ids[i]);
+            if (!listed) return;
+            const Face face(count, ids, 0);
+            if (wanted.Contains(face)) return;
+            wanted.Insert(face, 0);
+            for (int i = 0; i < face.cornerCount; ++i) wantedCorners.Insert(face.corners[i]);
+        });
     }
+    walkFaces([&](const Elem& elem, int j, int count, const int* ids) {
+        if (among != nullptr) {
+            const int corners = count > Face::kMaxCorners ? count / 2 : count;
+            for (int i = 0; i < corners; ++i)
+                if (!wantedCorners.Contains(ids[i])) return;
+            if (!wanted.Contains(Face(count, ids, 0))) return;
+        }
+        Face face(count, ids, elem.section);
+        face.elemId = elem.id;
+        face.faceIndex = j;
+        // A face met a second time is shared by two elements: it leaves the collection.
+        if (!faces.Remove(face)) faces.Insert(face, face);
+    });
 }
 
-void FemModel::MapNodesToExteriorFaces(Dict<int, List<Face>>& nodeFaces) const
+void FemModel::MapNodesToExteriorFaces(Dict<int, List<Face>>& nodeFaces, const Set<int>* among) const
 {
     nodeFaces.Clear();
     Dict<Face, Face> exterior;
-    CollectElemFaces(exterior);
+    CollectElemFaces(exterior, among);
     for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
         const Face& face = it.Value();
         for (const int nodeId : face.nodes) {
+            if (among != nullptr && !among->Contains(nodeId)) continue;
             List<Face>* faces = nodeFaces.Lookup(nodeId);
             if (faces == nullptr) {
                 nodeFaces.Insert(nodeId, List<Face>());

@@ -364,6 +364,59 @@ TEST(ElemFacesMap, SharedFacesOfTwoBricksAreNotExterior)
         }
 }
 
+// Restricted to some nodes, the collection gives each of them the exterior faces the whole walk
+// gives it: shared faces leave, both sides of a section interface stay.
+TEST(ElemFacesCollect, AmongSomeNodesTheirFacesAreThoseOfTheWholeWalk)
+{
+    struct Case {
+        const char* name;
+        int section2;
+        int faces;   // the exterior faces listing node (1, 0, 0), on the bricks' common face
+    };
+    const Case cases[] = {{"equal sections", 1, 4}, {"sections 1 and 2", 2, 6}, {"sections 0 and 2", 0, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        AddBrick8(model, 1, 1, 0);
+        AddBrick8(model, 2, c.section2, 1);
+        KTools::Set<int> among;
+        among.Insert(GridNodeId(1, 0, 0));
+        Dict<Face, Face> faces;
+        model.CollectElemFaces(faces, &among);
+        EXPECT_EQ(faces.Count(), c.faces);
+        for (auto it = faces.Begin(); it.Valid(); it.Next())
+            EXPECT_NE(std::find(it.Value().nodes.begin(), it.Value().nodes.end(), GridNodeId(1, 0, 0)),
+                      it.Value().nodes.end());
+    }
+
+    // Corners and mid-side nodes of a grid of quadratic bricks, inside and on the boundary: the
+    // same faces as the map of every node.
+    Brick20Grid grid(2);
+    Dict<int, List<Face>> every;
+    grid.model.MapNodesToExteriorFaces(every);
+    KTools::Set<int> among;
+    for (auto it = grid.model.nodes.Begin(); it.Valid(); it.Next())
+        if (it.Key() % 3 == 0) among.Insert(it.Key());
+    Dict<int, List<Face>> some;
+    grid.model.MapNodesToExteriorFaces(some, &among);
+    int listed = 0;
+    for (auto it = grid.model.nodes.Begin(); it.Valid(); it.Next()) {
+        const List<Face>* all = every.Lookup(it.Key());
+        const List<Face>* part = some.Lookup(it.Key());
+        if (!among.Contains(it.Key()) || all == nullptr) {
+            EXPECT_EQ(part, nullptr) << "node " << it.Key();
+            continue;
+        }
+        ASSERT_NE(part, nullptr) << "node " << it.Key();
+        std::set<std::vector<int>> expected, found;
+        for (const Face& f : *all) expected.insert({f.elemId, f.faceIndex});
+        for (const Face& f : *part) found.insert({f.elemId, f.faceIndex});
+        EXPECT_EQ(found, expected) << "node " << it.Key();
+        ++listed;
+    }
+    EXPECT_GT(listed, 0);
+}
+
 // ----- Face nodes into an id set -----
 
 TEST(ElemFacesNodes, AddElemFaceNodesByElementKind)
