@@ -50,15 +50,6 @@ void AbaqusFileIterator::SplitLine()
     KeepTokens(count);
 }
 
-const std::vector<std::string_view>& AbaqusFileIterator::Fields()
-{
-    if (!splitCurrent_) {
-        ScanFields();
-        splitCurrent_ = true;
-    }
-    return fields_;
-}
-
 void AbaqusFileIterator::ScanFields()
 {
     fields_.clear();

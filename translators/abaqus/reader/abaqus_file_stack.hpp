@@ -28,8 +28,15 @@ public:
     void SplitLine() override;
     /// The fields of the current line as SplitLine cuts them, as views of the line's text: the
     /// data lines of a large mesh are read without copying a field. Valid until the line
-    /// changes.
-    const std::vector<std::string_view>& Fields();
+    /// changes. Asked several times for every data line: the split line's answer is inline.
+    const std::vector<std::string_view>& Fields()
+    {
+        if (!splitCurrent_) {
+            ScanFields();
+            splitCurrent_ = true;
+        }
+        return fields_;
+    }
 
     /// Reads the next line that has a field and, for a keyword line ending in a comma, appends
     /// the lines that continue it (each joined line ending in a comma continues it further).
