@@ -93,7 +93,7 @@ struct NotAnIntegerField : BadField {
 int Integer(const KTools::String& text);
 /// IntegerOf by the whole rule: blanks, a sign, the range.
 int IntegerOfField(std::string_view text);
-/// The same for a field seen in its line's text, not copied out of it. Asked for every id of a
+/// Integer for a field seen in its line's text, not copied out of it. Asked for every id of a
 /// mesh: the common field, one to nine digits alone (which cannot leave the int range), is read
 /// inline; every other field goes to IntegerOfField.
 inline int IntegerOf(std::string_view text)
