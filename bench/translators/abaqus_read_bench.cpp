@@ -7,7 +7,12 @@
 // The floor of a whole read: a minimal parser that keeps the mesh (the file read whole, each
 // node line into an id and three coordinates, each element line into an id and its node ids,
 // all with std::from_chars into flat vectors). Goals, printed at exit: the whole ReadAbaqusModel
-// within 2 times that parser, its peak heap within 1.3 times the parser's.
+// within 2 times that parser, its peak heap within 1.3 times the parser's. The two are timed in
+// one benchmark, in alternation after an untimed pass of each, and compared by their median
+// passes: a pass's time depends on the heap it finds (pages a fresh heap must fault in, what
+// earlier benchmarks left), so each is timed on the heap the other leaves, never one on a fresh
+// heap and the other on a warm one. A pass is timed up to its return: the model's or the flat
+// arrays' teardown falls outside the timer on both sides.
 //
 // The peak heap of a whole read (ReadAbaqusModel) of a block of C3D20 bricks (100 x 50 x 20 by
 // default: 100,000 elements and 423,171 nodes; KEL_BENCH_ABAQUS_C3D20_NZ sets another nz), with
@@ -20,11 +25,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -226,28 +233,59 @@ long long PeakHeapOf(Pass pass)
     return gHeapPeak;
 }
 
-void BM_MinimalMeshParser(benchmark::State& state)
+double Median(std::vector<double> values)
 {
-    const KelBench::GeneratedDeck& deck = TheDeck();
-    auto pass = [&] { return static_cast<long long>(ParseMeshMinimally(deck.Path()).elemIds.size()); };
-    gWholeRead.floorSeconds = KelBench::BestPass(state, deck, "elements", pass);
-    // The heap is counted in a pass of its own: the count costs time on every allocation.
-    gWholeRead.floorPeak = PeakHeapOf(pass);
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-void BM_AbaqusWholeRead(benchmark::State& state)
+// The seconds from the start of `pass` to its return; what it returns is destroyed after.
+template <class Pass>
+double SecondsToReturn(Pass pass)
 {
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = pass();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(&result);
+    return seconds;
+}
+
+void BM_WholeReadAgainstMinimalParser(benchmark::State& state)
+{
+    constexpr int kRounds = 7;
     const KelBench::GeneratedDeck& deck = TheDeck();
-    auto pass = [&] {
-        KTools::FemModel model;
-        if (!ReadAbaqusModel(model, deck.Path().c_str(), kAbaqusReadOrdinary, 0, false)) {
+    auto parse = [&] { return ParseMeshMinimally(deck.Path()); };
+    auto read = [&] {
+        auto model = std::make_unique<KTools::FemModel>();
+        if (!ReadAbaqusModel(*model, deck.Path().c_str(), kAbaqusReadOrdinary, 0, false)) {
             std::fprintf(stderr, "%s: the read failed\n", deck.Path().c_str());
             std::exit(1);
         }
-        return static_cast<long long>(model.elems.Count());
+        return model;
     };
-    gWholeRead.readSeconds = KelBench::BestPass(state, deck, "elements", pass);
-    gWholeRead.readPeak = PeakHeapOf(pass);
+    for (auto _ : state) {
+        const long long parsed = static_cast<long long>(parse().elemIds.size());
+        const long long kept = static_cast<long long>(read()->elems.Count());
+        if (parsed != kept) {
+            std::fprintf(stderr, "%s: the parser kept %lld elements, the read %lld\n", deck.Path().c_str(), parsed, kept);
+            std::exit(1);
+        }
+        std::vector<double> floor;
+        std::vector<double> whole;
+        for (int round = 0; round < kRounds; ++round) {
+            floor.push_back(SecondsToReturn(parse));
+            whole.push_back(SecondsToReturn(read));
+        }
+        gWholeRead.floorSeconds = Median(floor);
+        gWholeRead.readSeconds = Median(whole);
+        state.counters["elements"] = double(parsed);
+        state.counters["parser_median_ms"] = 1e3 * gWholeRead.floorSeconds;
+        state.counters["read_median_ms"] = 1e3 * gWholeRead.readSeconds;
+    }
+    // The heap is counted in passes of their own: the count costs time on every allocation.
+    gWholeRead.floorPeak = PeakHeapOf([&] { return parse().elemIds.size(); });
+    gWholeRead.readPeak = PeakHeapOf([&] { return read()->elems.Count(); });
 }
 
 void BM_AbaqusPrescan(benchmark::State& state)
@@ -507,7 +545,6 @@ void BM_NastranC3D20BlockHeap(benchmark::State& state)
 BENCHMARK(BM_GetlineSplitFromChars)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AbaqusPrescan)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AbaqusMeshOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_MinimalMeshParser)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AbaqusWholeRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeReadAgainstMinimalParser)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AbaqusC3D20BlockHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NastranC3D20BlockHeap)->Unit(benchmark::kMillisecond)->Iterations(1);

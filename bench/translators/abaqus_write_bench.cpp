@@ -2,8 +2,9 @@
 // another count) with WriteAbaqusModel against a plain snprintf("%19.11e") loop over the same
 // coordinates; goal within 2 times, printed at exit. The floor of the write beside it: one plain
 // loop that formats the same numbers, every node's id and coordinates and every element's id and
-// node ids, with std::to_chars into one text in the deck's widths ("%8d", "%19.11e"), on one
-// thread; goal within 2 times, printed at exit. The same model with every id multiplied by
+// node ids, with std::to_chars in the deck's widths ("%8d", "%19.11e") into one buffer that holds
+// the whole text, written to the stream in one go, on one thread (the writer may use a few);
+// goal within 2 times, printed at exit. The same model with every id multiplied by
 // 1000 measures the sparse-id path: its peak memory is printed beside the dense one (goal within
 // 1.5 times).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -95,48 +97,69 @@ void BM_SnprintfLoop(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-// A number right-aligned in `width` columns at the end of `out`.
-void AppendField(std::string& out, const char* digits, const char* end, int width)
+// A number right-aligned in `width` columns written at `at`; the end of what was written.
+char* PutField(char* at, const char* digits, const char* end, int width)
 {
     const int length = static_cast<int>(end - digits);
-    if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
-    out.append(digits, end);
+    if (length < width) {
+        std::memset(at, ' ', static_cast<std::size_t>(width - length));
+        at += width - length;
+    }
+    std::memcpy(at, digits, static_cast<std::size_t>(length));
+    return at + length;
 }
 
+// The most text the floor can give for `model`: an int is at most 11 characters, a "%.11e"
+// number at most 19 ("-1.23456789012e+308"), so no field outgrows max(width, that).
+std::size_t MostText(const KTools::FemModel& model)
+{
+    std::size_t size = static_cast<std::size_t>(model.nodes.Count()) * (11 + 3 * (1 + 19) + 1);
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next())
+        size += 11 + static_cast<std::size_t>(it.Value().nodes.Count()) * (1 + 11) + 1;
+    return size;
+}
+
+// The floor: the same numbers formatted with std::to_chars, as the writer formats them, into one
+// buffer reserved for the whole text and kept from pass to pass (its pages are in memory, as the
+// writer's reused piece buffers are), then handed to a fresh std::ostringstream in one write,
+// the destination the writer is timed with. On one thread.
 void BM_ToCharsLoop(benchmark::State& state)
 {
     static KTools::FemModel model = MakeModel(NodeCount(), 1);
+    static std::string buffer(MostText(model), ' ');
     long long bytes = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::string out;
+        char* at = buffer.data();
         char digits[48];
         auto integer = [&](int value) {
-            AppendField(out, digits, std::to_chars(digits, digits + sizeof digits, value).ptr, 8);
+            at = PutField(at, digits, std::to_chars(digits, digits + sizeof digits, value).ptr, 8);
         };
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
             const KTools::Vec3D& p = it.Value().position;
             integer(it.Key());
             for (const double value : {p.x, p.y, p.z}) {
-                out += ',';
-                AppendField(out, digits,
-                            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 11).ptr,
-                            19);
+                *at++ = ',';
+                at = PutField(at, digits,
+                              std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 11).ptr,
+                              19);
             }
-            out += '\n';
+            *at++ = '\n';
         }
         for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
             integer(it.Key());
             for (int node : it.Value().nodes) {
-                out += ',';
+                *at++ = ',';
                 integer(node);
             }
-            out += '\n';
+            *at++ = '\n';
         }
-        benchmark::DoNotOptimize(out.data());
+        std::ostringstream out;
+        out.write(buffer.data(), at - buffer.data());
+        benchmark::DoNotOptimize(out);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (gTimings.formatting == 0 || s < gTimings.formatting) gTimings.formatting = s;
-        bytes = static_cast<long long>(out.size());
+        bytes = static_cast<long long>(out.tellp());
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }

@@ -73,9 +73,8 @@ FileIterator::FileIterator(std::istream& stream, int rawLines) : stream_(stream)
 
 FileIterator::~FileIterator() { delete[] line_; }
 
-void FileIterator::ReserveLine(long long length, int keep)
+void FileIterator::GrowLine(long long length, int keep)
 {
-    if (length <= lineSize_) return;
     long long size = lineSize_;
     while (size < length) {
         size = 2 * size + 1;
@@ -116,7 +115,8 @@ void FileIterator::ReadRawLine()
 
 void FileIterator::ReadRawLineFromBuffer()
 {
-    stream_.clear();
+    // Almost every line finds the stream good: clearing a good state changes nothing.
+    if (stream_.rdstate() != std::ios_base::goodbit) stream_.clear();
     line_[0] = '\0';
     LineChanged();
     lineEndMissing_ = false;

@@ -132,8 +132,14 @@ protected:
     /// tokens are marked not current.
     void SetLineText(const char* text, int length);
     /// Grows the line buffer (size 255, 511, 1023, ...) until it holds `length` characters,
-    /// keeping the first `keep` characters of the current text.
-    void ReserveLine(long long length, int keep);
+    /// keeping the first `keep` characters of the current text. Asked for every line read: a
+    /// line that fits is answered inline.
+    void ReserveLine(long long length, int keep)
+    {
+        if (length > lineSize_) GrowLine(length, keep);
+    }
+    /// ReserveLine for a line longer than the buffer.
+    void GrowLine(long long length, int keep);
     /// Whether the current line (no comment character set) has a token; ReadLine skips lines
     /// without. Splits the line, making its tokens current; an iterator whose split can be
     /// answered by a scan answers without splitting, leaving the split to the first token read.

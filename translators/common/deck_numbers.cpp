@@ -43,26 +43,12 @@ std::string_view Digits(std::string_view text, std::size_t& at)
 
 }  // namespace
 
-FieldForm Parse(std::string_view text, Exponents exponents, double& value)
+namespace {
+
+// Parse for a trimmed field that is not blank, by the rule step by step. Kept out of Parse: the
+// common field never comes here, and Parse then does not set up what this walk needs.
+[[gnu::noinline]] FieldForm ParseByRule(std::string_view text, Exponents exponents, double& value)
 {
-    text = TrimmedView(text);
-    if (text.empty()) {
-        value = 0.0;
-        return FieldForm::kNumber;
-    }
-    // The common field, a decimal number with an E or e exponent if any, is read in one go: what
-    // the system's conversion takes whole, to a finite value in the normal range, the rule below
-    // reads to the same value. Anything else (a D or bare-sign exponent, a plus sign, zero, a
-    // value past either end of the range, no number) goes through the rule.
-    {
-        double read = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
-        if (error == std::errc() && end == text.data() + text.size() && std::isfinite(read) &&
-            std::fabs(read) >= std::numeric_limits<double>::min()) {
-            value = read;
-            return FieldForm::kNumber;
-        }
-    }
     std::size_t at = 0;
     const bool negative = text[0] == '-';
     if (IsSign(text[0])) ++at;
@@ -111,6 +97,29 @@ FieldForm Parse(std::string_view text, Exponents exponents, double& value)
         return FieldForm::kUnderflow;
     value = negative ? -magnitude : magnitude;
     return FieldForm::kNumber;
+}
+
+}  // namespace
+
+FieldForm Parse(std::string_view text, Exponents exponents, double& value)
+{
+    text = TrimmedView(text);
+    if (text.empty()) {
+        value = 0.0;
+        return FieldForm::kNumber;
+    }
+    // The common field, a decimal number with an E or e exponent if any, is read in one go: what
+    // the system's conversion takes whole, to a finite value in the normal range, the rule
+    // reads to the same value. Anything else (a D or bare-sign exponent, a plus sign, zero, a
+    // value past either end of the range, no number) goes through the rule.
+    double read = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error == std::errc() && end == text.data() + text.size() && std::isfinite(read) &&
+        std::fabs(read) >= std::numeric_limits<double>::min()) {
+        value = read;
+        return FieldForm::kNumber;
+    }
+    return ParseByRule(text, exponents, value);
 }
 
 KTools::String NonFiniteField::Reason() const
@@ -174,7 +183,7 @@ int Integer(const KTools::String& text)
     return IntegerOf(std::string_view(text.CStr(), static_cast<std::size_t>(text.Length())));
 }
 
-int IntegerOf(std::string_view text)
+int IntegerOfField(std::string_view text)
 {
     // One walk over the field: blanks, an optional sign, the digits, blanks. The value is summed
     // in 64 bits and stops growing once past the int range; the field is refused then, as it is
@@ -182,14 +191,6 @@ int IntegerOf(std::string_view text)
     constexpr std::int64_t kBeyond = std::int64_t{std::numeric_limits<int>::max()} + 2;
     const char* p = text.data();
     const char* const end = p + text.size();
-    // The common field, an id of one to nine digits alone, is read without the checks below:
-    // it cannot leave the int range.
-    if (!text.empty() && text.size() <= 9) {
-        int digitsValue = 0;
-        const char* q = p;
-        for (; q < end && IsDigit(*q); ++q) digitsValue = digitsValue * 10 + (*q - '0');
-        if (q == end) return digitsValue;
-    }
     while (p < end && IsBlank(*p)) ++p;
     if (p == end) return 0;
     const bool negative = *p == '-';

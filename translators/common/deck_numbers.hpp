@@ -91,7 +91,22 @@ struct NotAnIntegerField : BadField {
 /// "99999999999" throw NotAnIntegerField: read as their leading digits they would put a load, a
 /// tie or an element on another node without a word.
 int Integer(const KTools::String& text);
-/// The same for a field seen in its line's text, not copied out of it.
-int IntegerOf(std::string_view text);
+/// IntegerOf by the whole rule: blanks, a sign, the range.
+int IntegerOfField(std::string_view text);
+/// Integer for a field seen in its line's text, not copied out of it. Asked for every id of a
+/// mesh: the common field, one to nine digits alone (which cannot leave the int range), is read
+/// inline; every other field goes to IntegerOfField.
+inline int IntegerOf(std::string_view text)
+{
+    if (!text.empty() && text.size() <= 9) {
+        int value = 0;
+        for (const char c : text) {
+            if (c < '0' || c > '9') return IntegerOfField(text);
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+    return IntegerOfField(text);
+}
 
 }  // namespace DeckNumbers

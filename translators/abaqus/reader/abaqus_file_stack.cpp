@@ -13,18 +13,24 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 constexpr bool IsEnd(char c) { return c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) == 255; }
 
-// The characters that go on a field without changing the split: all but the line ends, blanks,
-// commas and double quotes.
-constexpr std::array<bool, 256> kFieldText = [] {
-    std::array<bool, 256> text{};
+// What a character is to the split: text that goes on a field, a blank, a comma, a double quote,
+// or the end of the line. One lookup answers, so a field's end costs no chain of comparisons.
+enum CharClass : unsigned char { kText, kBlankChar, kComma, kQuote, kLineEnd };
+
+constexpr std::array<CharClass, 256> kCharClass = [] {
+    std::array<CharClass, 256> classes{};
     for (int c = 0; c < 256; ++c) {
         const char ch = static_cast<char>(c);
-        text[static_cast<std::size_t>(c)] = !IsEnd(ch) && !IsBlank(ch) && ch != ',' && ch != '"';
+        classes[static_cast<std::size_t>(c)] = IsEnd(ch)     ? kLineEnd
+                                               : IsBlank(ch) ? kBlankChar
+                                               : ch == ','   ? kComma
+                                               : ch == '"'   ? kQuote
+                                                             : kText;
     }
-    return text;
+    return classes;
 }();
 
-bool IsFieldText(char c) { return kFieldText[static_cast<unsigned char>(c)]; }
+CharClass ClassOf(char c) { return kCharClass[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -44,35 +50,27 @@ void AbaqusFileIterator::SplitLine()
     KeepTokens(count);
 }
 
-const std::vector<std::string_view>& AbaqusFileIterator::Fields()
-{
-    if (!splitCurrent_) {
-        ScanFields();
-        splitCurrent_ = true;
-    }
-    return fields_;
-}
-
 void AbaqusFileIterator::ScanFields()
 {
     fields_.clear();
     const char* p = line_;
-    while (IsBlank(*p)) ++p;
-    if (IsEnd(*p)) return;  // a blank line gives no field
+    while (ClassOf(*p) == kBlankChar) ++p;
+    if (ClassOf(*p) == kLineEnd) return;  // a blank line gives no field
     for (;;) {
         // One field from its first character that is not a blank: runs of field text and blanks
         // taken in one go, a double quote opening a stretch that runs to the next quote. The
         // field ends at its last character that is not a blank.
         const char* const start = p;
         const char* last = p;
+        CharClass next = ClassOf(*p);
         for (;;) {
-            if (IsFieldText(*p)) {
+            if (next == kText) {
                 do ++p;
-                while (IsFieldText(*p));
+                while ((next = ClassOf(*p)) == kText);
                 last = p;
-            } else if (IsBlank(*p)) {
-                ++p;
-            } else if (*p == '"') {
+            } else if (next == kBlankChar) {
+                next = ClassOf(*++p);
+            } else if (next == kQuote) {
                 ++p;
                 while (*p != '"' && !IsEnd(*p)) ++p;
                 if (IsEnd(*p)) {
@@ -84,16 +82,17 @@ void AbaqusFileIterator::ScanFields()
                     return;
                 }
                 last = ++p;
+                next = ClassOf(*p);
             } else {
                 break;  // a comma or the end of the line
             }
         }
         fields_.emplace_back(start, static_cast<std::size_t>(last - start));
-        if (IsEnd(*p)) return;
+        if (next == kLineEnd) return;
         // Past the comma: a line that ends there ends with an empty field.
-        ++p;
-        while (IsBlank(*p)) ++p;
-        if (IsEnd(*p)) {
+        do next = ClassOf(*++p);
+        while (next == kBlankChar);
+        if (next == kLineEnd) {
             fields_.emplace_back(p, 0);
             return;
         }
@@ -167,6 +166,9 @@ bool AbaqusFileIterator::IsComment() const
 
 void AbaqusFileIterator::SkipComments()
 {
+    // A line that starts with neither a blank nor '*' is no comment and no indented keyword:
+    // the data lines of a mesh, nearly every line of a large deck.
+    if (line_[0] != ' ' && line_[0] != '*') return;
     while (IsComment()) {
         lastComment_ = KTools::String(line_);
         ReadLine();
@@ -278,6 +280,10 @@ void AbaqusFileStack::NextLine()
 {
     if (Depth() == 0) return;
     Top().NextLine();
+    // A line whose first character is neither the line's end, a blank nor '*' is no end of its
+    // file and no include: nothing to settle.
+    const char first = Top().LineText()[0];
+    if (first != '\0' && !IsBlank(first) && first != '*') return;
     Settle();
 }
 
@@ -306,9 +312,7 @@ void AbaqusFileStack::Settle()
 
 KTools::String AbaqusFileStack::Line() { return KTools::String(Current().LineText()); }
 
-AbaqusFileIterator& AbaqusFileStack::Current()
+AbaqusFileIterator& AbaqusFileStack::EndIterator()
 {
     return TopOrEnd([](AbaqusFileIterator& end) { end.Begin(); });
 }
-
-bool AbaqusFileStack::AtEnd() { return Depth() == 0 || Top().Exhausted(); }

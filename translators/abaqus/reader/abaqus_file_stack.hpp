@@ -28,8 +28,15 @@ public:
     void SplitLine() override;
     /// The fields of the current line as SplitLine cuts them, as views of the line's text: the
     /// data lines of a large mesh are read without copying a field. Valid until the line
-    /// changes.
-    const std::vector<std::string_view>& Fields();
+    /// changes. Asked several times for every data line: the split line's answer is inline.
+    const std::vector<std::string_view>& Fields()
+    {
+        if (!splitCurrent_) {
+            ScanFields();
+            splitCurrent_ = true;
+        }
+        return fields_;
+    }
 
     /// Reads the next line that has a field and, for a keyword line ending in a comma, appends
     /// the lines that continue it (each joined line ending in a comma continues it further).
@@ -45,8 +52,9 @@ public:
     void ClearLastComment() { lastComment_ = KTools::String(); }
     /// The current line's text, not copied; valid until the line changes.
     const char* LineText() const { return line_; }
-    /// Whether the input has ended and the current line is empty.
-    bool Exhausted() const { return stream_.eof() && line_[0] == '\0'; }
+    /// Whether the input has ended and the current line is empty. The line is looked at first:
+    /// it is almost never empty, and the stream's state lies several loads away.
+    bool Exhausted() const { return line_[0] == '\0' && stream_.eof(); }
     /// How many blank lines the reading passed over right before the current line (a blank
     /// first data line means something to a few keywords).
     int BlankLinesBefore() const { return blankLinesBefore_; }
@@ -110,9 +118,10 @@ public:
     KTools::String Line();
 
     /// The iterator of the top file (an iterator at the end of an empty input when none).
-    AbaqusFileIterator& Current();
+    /// Asked several times for every data line: the common answer is inline.
+    AbaqusFileIterator& Current() { return Depth() > 0 ? Top() : EndIterator(); }
     /// True when no file is open, or the top file has ended with an empty current line.
-    bool AtEnd();
+    bool AtEnd() { return Depth() == 0 || Top().Exhausted(); }
     /// Whether the current line is an include that NextLine() enters when it meets it: the
     /// first field is '*' and "INCLUDE" in any letter case (longer words too), and there is a
     /// second field.
@@ -125,6 +134,8 @@ public:
     [[noreturn]] void Fail(const KTools::String& reason);
 
 private:
+    /// The iterator at the end of an empty input that Current() answers on an empty stack.
+    AbaqusFileIterator& EndIterator();
     /// Opens and pushes one file without looking at its first line.
     void OpenFile(const KTools::String& name);
     /// Leaves exhausted files for their includers and enters include lines until the current

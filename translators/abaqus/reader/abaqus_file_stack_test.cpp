@@ -185,17 +185,19 @@ TEST(AbaqusFileStack, EntersIncludesWhereverTheyStand)
 }
 
 // Only a line whose first field is the keyword includes: blanks and tabs before it change
-// nothing, a keyword further along the line or behind an empty first field is data.
+// nothing (after a keyword line or a data line alike), a keyword further along the line or
+// behind an empty first field is data.
 TEST(AbaqusFileStack, IncludeIsTheLinesFirstFieldAlone)
 {
     DeckDir deck("abaqus_stack_include_field");
     deck.Write("a.inp", "2, 0, 0, 0\n");
     const std::string main = deck.Write("main.inp",
                                         "*NODE\n  \t*INCLUDE, INPUT=a.inp\n5, *INCLUDE, INPUT=a.inp\n"
+                                        "\t*INCLUDE, INPUT=a.inp\n"
                                         ", *INCLUDE, INPUT=a.inp\n\"*INCLUDE\", INPUT=a.inp\n");
     AbaqusFileStack stack;
     stack.Open(main.c_str());
-    EXPECT_EQ(AllLines(stack), (std::vector<std::string>{"*NODE", "2, 0, 0, 0", "5, *INCLUDE, INPUT=a.inp",
+    EXPECT_EQ(AllLines(stack), (std::vector<std::string>{"*NODE", "2, 0, 0, 0", "5, *INCLUDE, INPUT=a.inp", "2, 0, 0, 0",
                                                          ", *INCLUDE, INPUT=a.inp", "\"*INCLUDE\", INPUT=a.inp"}));
     EXPECT_EQ(stack.Depth(), 0);
 }

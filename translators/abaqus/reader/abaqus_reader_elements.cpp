@@ -254,8 +254,12 @@ int ConvertElementNodes(const List<int>& nodes, FemModel::ElemType& type, std::s
         type = FemModel::kPyramid5;
         return 2;
     }
+    // Every element of a mesh passes here: the given nodes are read through one pointer and
+    // the count once, not through the list per node.
+    const int* const given = nodes.begin();
+    const int count = nodes.Count();
     for (int position : order)
-        if (position >= 1 && position <= nodes.Count()) modelNodes.Append(at(position));
+        if (position >= 1 && position <= count) modelNodes.Append(given[position - 1]);
     return 0;
 }
 
