@@ -39,7 +39,7 @@ WrittenLoads LoadsAsWritten(KTools::FemModel& written);
 /// Concentrated loads on the crack-face and crack-front node sets are left out: the readers take
 /// those as the system's own and do not read them back. The model's loads are taken without
 /// those of its own sets, the deck's without those of either's; a deck that names as crack-face
-/// nodes loaded nodes the model does not has lost those loads as read back, and says so. The
+/// nodes loaded nodes the model does not has lost those loads as read back, which the sums find. The
 /// moments are taken about the model's centroid, or the deck's when only the deck takes any.
 void CheckDeckAsWritten(const WrittenLoads& written, KTools::FemModel* writtenModel, KTools::FemModel& deck,
                         const KTools::String& file);
