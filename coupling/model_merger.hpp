@@ -8,6 +8,7 @@
 // the caller; it reads them only. Where the meshes meet, local boundary corner nodes are matched
 // to global nodes by id (a local model that kept the global ids) or by nearest coordinates (a
 // renumbered cracked model), and mid-side nodes through their matched edge ends.
+#include <functional>
 #include <memory>
 
 #include "ktools/base/dict.hpp"
@@ -172,7 +173,8 @@ private:
     void MergeConstraints(const FemModel& local, FemModel& merged);
     void MergeModelValues(const FemModel& local, FemModel& merged);
     // The steps of the split after the cut surface.
-    void SplitConnections(const FemModel& source, const Dict<int, int>& nodeClass, const IdDict& localElemSet,
+    // nodeClass: a node's class by its id, -1 for a node of no class.
+    void SplitConnections(const FemModel& source, const std::function<int(int)>& nodeClass, const IdDict& localElemSet,
                           FemModel& local, FemModel& global);
 };
 

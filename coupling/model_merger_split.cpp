@@ -2,6 +2,7 @@
 // remainder, each under the source's ids, with the cut surface recorded on both sides.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -122,25 +123,30 @@ void ModelMerger::SplitSubmodel(const FemModel& source, const List<int>& localEl
     IdDict localElemSet;
     for (int i = 0; i < localElems.Count(); ++i) localElemSet.Insert(localElems[i], 0);
 
-    // 1. node classes. The table's order is the order the nodes go into the two models; the
-    // classes of ids up to a bound the model's ids fill well are also kept in an array indexed
-    // by id, which answers the many lookups of the walks below.
-    Dict<int, int> nodeClass;
+    // 1. node classes. The nodes go into the two models in the order a table of the classes,
+    // filled as they are first met, would be walked: the ids as first met, and that order from
+    // the table's own rule without building it. The classes of ids up to a bound the model's
+    // ids fill well are kept in an array indexed by id, the others in a table; they answer the
+    // many lookups of the walks below.
+    std::vector<int> firstMet;
+    Dict<int, int> sparseClass;
     int highest = 0;
     for (auto it = source.nodes.Begin(); it.Valid(); it.Next()) highest = std::max(highest, it.Key());
     for (auto it = source.refNodes.Begin(); it.Valid(); it.Next()) highest = std::max(highest, it.Key());
     const long long nodeCount = static_cast<long long>(source.nodes.Count()) + source.refNodes.Count();
     std::vector<std::int8_t> denseClass(highest <= 4 * nodeCount + 1024 ? static_cast<std::size_t>(highest) + 1 : 0,
                                         std::int8_t{-1});
+    firstMet.reserve(static_cast<std::size_t>(nodeCount));
     const auto dense = [&denseClass](int id) { return id > 0 && static_cast<std::size_t>(id) < denseClass.size(); };
     const auto classOf = [&](int id) {
         if (dense(id)) return static_cast<int>(denseClass[static_cast<std::size_t>(id)]);
-        const int* c = nodeClass.Lookup(id);
+        const int* c = sparseClass.Lookup(id);
         return c ? *c : -1;
     };
     const auto setClass = [&](int id, int c) {
-        nodeClass.Insert(id, c);
+        if (classOf(id) < 0) firstMet.push_back(id);
         if (dense(id)) denseClass[static_cast<std::size_t>(id)] = static_cast<std::int8_t>(c);
+        else sparseClass.Insert(id, c);
     };
     for (auto it = source.elems.Begin(); it.Valid(); it.Next()) {
         const bool isLocal = localElemSet.Contains(it.Key());
@@ -154,6 +160,8 @@ void ModelMerger::SplitSubmodel(const FemModel& source, const List<int>& localEl
     for (auto it = source.nodes.Begin(); it.Valid(); it.Next())
         if (classOf(it.Key()) < 0) setClass(it.Key(), kGlobalOnly);
     for (auto it = source.refNodes.Begin(); it.Valid(); it.Next()) setClass(it.Key(), kReference);
+    std::vector<int> walkOrder;
+    Dict<int, int>::WalkOrderOfAllNew(firstMet.data(), static_cast<int>(firstMet.size()), walkOrder);
 
     // 2. both emptied; each keeps its load steps
     local.Clear();
@@ -166,18 +174,19 @@ void ModelMerger::SplitSubmodel(const FemModel& source, const List<int>& localEl
     }
 
     // 4. nodes
-    for (auto it = nodeClass.Begin(); it.Valid(); it.Next()) {
-        const int id = it.Key();
+    for (const int at : walkOrder) {
+        const int id = firstMet[static_cast<std::size_t>(at)];
         if (id <= 0) continue;
-        if (it.Value() == kReference) {
+        const int c = classOf(id);
+        if (c == kReference) {
             global.AddRefNodeRecord(id, *source.FindRefNode(id));
             continue;
         }
         const FemModel::Node* node = source.FindNode(id);
         // an element's node id that names no node of the source has nothing to copy
         if (!node) continue;
-        if (GoesLocal(it.Value())) local.AddNodeRecord(id, *node);
-        if (it.Value() == kGlobalOnly || it.Value() == kCut) global.AddNodeRecord(id, *node);
+        if (GoesLocal(c)) local.AddNodeRecord(id, *node);
+        if (c == kGlobalOnly || c == kCut) global.AddNodeRecord(id, *node);
     }
 
     // 5. other elements
@@ -424,11 +433,11 @@ void ModelMerger::SplitSubmodel(const FemModel& source, const List<int>& localEl
         }
     }
 
-    SplitConnections(source, nodeClass, localElemSet, local, global);
+    SplitConnections(source, classOf, localElemSet, local, global);
 }
 
-void ModelMerger::SplitConnections(const FemModel& source, const Dict<int, int>& nodeClass, const IdDict& localElemSet,
-                                   FemModel& local, FemModel& global)
+void ModelMerger::SplitConnections(const FemModel& source, const std::function<int(int)>& nodeClass,
+                                   const IdDict& localElemSet, FemModel& local, FemModel& global)
 {
     (void)localElemSet;
     Logger& log = Logger::Instance();
@@ -560,8 +569,8 @@ void ModelMerger::SplitConnections(const FemModel& source, const Dict<int, int>&
     // nodes of a class other than local-only (nodes without a class do not count)
     const auto touchesOutside = [&nodeClass](const List<int>& nodes) {
         for (int k = 0; k < nodes.Count(); ++k) {
-            const int* c = nodeClass.Lookup(nodes[k]);
-            if (c && *c != kLocalOnly) return true;
+            const int c = nodeClass(nodes[k]);
+            if (c >= 0 && c != kLocalOnly) return true;
         }
         return false;
     };

@@ -96,7 +96,7 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
         writes.write(localOut, model, false);
         localOut.close();
         if (!localOut) throw BadFilename(writes.localDeck, errno);
-        CheckWrittenDeck(writes.localDeck, model);
+        CheckWrittenDeck(writes.localDeck, LoadsAsWritten(model), &model);
         return;
     }
     WrapperSupport::TimerScope timer("Merge models", progress_level);
@@ -119,10 +119,14 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
         fullOut.close();
         if (!fullOut) throw BadFilename(fullDeck, errno);
     }
-    CheckWrittenDeck(fullDeck, *merged);
+    // The merged model is as big as the deck read back for its check, and nothing after the
+    // check reads it: it goes before the read, unless its temperatures are to be compared.
+    const WrittenLoads loads = LoadsAsWritten(*merged);
+    if (!loads.temperatures) merged.reset();
+    CheckWrittenDeck(fullDeck, loads, merged.get());
 }
 
-void DeckCodeWrapper::CheckWrittenDeck(const String& file, KTools::FemModel& written)
+void DeckCodeWrapper::CheckWrittenDeck(const String& file, const WrittenLoads& written, KTools::FemModel* writtenModel)
 {
     // A deck that cannot be read back cannot be checked: the run stops rather than solve it
     // unchecked.
@@ -133,7 +137,7 @@ void DeckCodeWrapper::CheckWrittenDeck(const String& file, KTools::FemModel& wri
         deck = ReadWrittenDeck(file);
     }
     if (!deck) throw ExceptionBase(kLoadBalance, file + ": the deck as written cannot be read back for its load check");
-    CheckDeckAsWritten(written, *deck, file);
+    CheckDeckAsWritten(written, writtenModel, *deck, file);
 }
 
 }  // namespace KCore

@@ -11,6 +11,8 @@
 
 namespace KCore {
 
+struct WrittenLoads;
+
 class DeckCodeWrapper : public CodeWrapper {
 public:
     /// What a results read is for.
@@ -83,8 +85,10 @@ private:
     /// A deck this wrapper wrote, read by the code's reader as a model is opened; null when the
     /// reader fails.
     virtual FemModelPtr ReadWrittenDeck(const KTools::String& file) = 0;
-    /// Reads back the deck `file` written from `written` and holds its loads to the model's.
-    void CheckWrittenDeck(const KTools::String& file, KTools::FemModel& written);
+    /// Reads back the deck `file` written from a model and holds its loads to the model's: what
+    /// LoadsAsWritten took from it (`written`), and the model itself (`writtenModel`, null when
+    /// let go) where its temperatures are compared.
+    void CheckWrittenDeck(const KTools::String& file, const WrittenLoads& written, KTools::FemModel* writtenModel);
     /// The mesh of a deck; null when the reader fails.
     virtual FemModelPtr ReadDeckMesh(const KTools::String& file) = 0;
     /// The results of a results file for `kind`; null when the reader fails.

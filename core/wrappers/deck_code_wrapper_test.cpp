@@ -17,6 +17,7 @@
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "core/wrappers/ansys_wrapper.hpp"
 #include "core/wrappers/nastran_wrapper.hpp"
+#include "coupling/model_merger.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -58,6 +59,24 @@ public:
             o << edit(text.str());
         };
         this->WriteDecks(out, KTools::String(), false, model, &options, nullptr, 0, writes);
+    }
+    // The run of a local model joined to its global model (`global`, which the join takes):
+    // the local deck alone into `localFile`, the joined one through `write` and `edit` into
+    // `fullFile`, then checked as written.
+    void WriteMergedDeck(const std::string& localFile, const std::string& fullFile, FemModel& local,
+                         std::unique_ptr<FemModel> global, AnalysisOptions& options, const Write& write, const Edit& edit)
+    {
+        std::ofstream out(localFile, std::ios::binary | std::ios::trunc);
+        typename Wrapper::DeckWrites writes;
+        writes.localDeck = localFile.c_str();
+        writes.writeLocalAlone = [&](std::ostream& o) { write(o, local); };
+        writes.readGlobal = [&] { return std::move(global); };
+        writes.write = [&](std::ostream& o, FemModel& m, bool) {
+            std::ostringstream text;
+            write(text, m);
+            o << edit(text.str());
+        };
+        this->WriteDecks(out, fullFile.c_str(), true, local, &options, nullptr, 0, writes);
     }
 };
 
@@ -314,6 +333,69 @@ TEST(DeckAsWritten, ATemperatureTheDeckDeletesStopsTheRun)
         if (!deleted) {
             EXPECT_EQ(log.Text().find("ERROR : "), std::string::npos) << log.Text();
         }
+    }
+}
+
+// The deck of a local model joined to its global model is checked as written, as the local deck
+// alone is, though the joined model is let go before the deck is read back: the demo block cut
+// into one brick of its top layer and the rest, joined again. The sound deck passes with its
+// balance; the joined deck without its tension, or with its temperature deleted (which needs the
+// joined model itself at the check), stops the run.
+TEST(DeckAsWritten, AJoinedDeckIsCheckedAsWritten)
+{
+    struct JoinedCase {
+        const char* name;
+        const char* extra;    // added to the step of the demo block
+        const char* card;     // the start of the lines the joined deck loses; null: none
+        const char* message;  // the start of the error after "full.inp as written: ", or of the balance line
+    };
+    const JoinedCase kCases[] = {
+        {"sound", "", nullptr, "load step 1: force (0, 0, 40000) -> (0, 0, 40000)"},
+        {"without the tension", "", "*Dsload",
+         "load step 1: surface load on all targets: force (0, 0, 40000) -> (0, 0, 0)"},
+        {"without its temperature", "*TEMPERATURE\nNALL, 100.\n", "*Temperature", "load step 1: temperature on "},
+    };
+    for (const JoinedCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_deck_as_written");
+        auto source = DemoBlock(c.extra);
+        // The brick of the top layer at the block's corner (10, 10, 10) holds node 81's corner.
+        int top = 0;
+        for (auto it = source->elems.Begin(); it.Valid() && top == 0; it.Next())
+            for (const int n : it.Value().nodes)
+                if (const FemModel::Node* node = source->FindNode(n);
+                    node != nullptr && (node->position - Vec3D(10, 10, 10)).Length() < 1e-9)
+                    top = it.Key();
+        ASSERT_NE(top, 0);
+        FemModel local;
+        auto global = std::make_unique<FemModel>();
+        KTools::ModelMerger().SplitSubmodel(*source, KTools::List<int>{top}, local, *global);
+        EditedDeckWrapper<KCore::AbaqusWrapper> wrapper;
+        AbaqusOutOptions options;
+        options.connection_type = 0;
+        KelTest::LogCapture log;
+        bool dropped = false;
+        const auto edit = [&](const std::string& text) {
+            if (c.card == nullptr) return text;
+            const std::string edited = WithoutCard(text, c.card);
+            dropped = edited != text;
+            return edited;
+        };
+        try {
+            wrapper.WriteMergedDeck(
+                "job.inp", "full.inp", local, std::move(global), options,
+                [&](std::ostream& out, FemModel& m) { WriteAbaqusModel(out, m, options, kAbaqusOutAnalysis); }, edit);
+            EXPECT_EQ(c.card, nullptr) << "a joined deck that lost its " << c.card << " card passed";
+            EXPECT_EQ(log.Text().find("ERROR : "), std::string::npos) << log.Text();
+            EXPECT_NE(log.Text().find(std::string("full.inp as written: ") + c.message), std::string::npos)
+                << log.Text();
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_NE(c.card, nullptr) << e.message.CStr();
+            EXPECT_EQ(e.code, KCore::kLoadBalance);
+            const std::string message = e.message.CStr();
+            EXPECT_EQ(message.rfind(std::string("full.inp as written: ") + c.message, 0), 0u) << message;
+        }
+        EXPECT_EQ(dropped, c.card != nullptr);
     }
 }
 

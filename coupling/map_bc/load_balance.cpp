@@ -1734,6 +1734,13 @@ String LoadBalance::Finding::Message() const
     return text;
 }
 
+bool LoadBalance::GivesTemperatures(FemModel& model)
+{
+    for (int s = 0; s < model.loadSteps.Count(); ++s)
+        if (!StepTemperatures(model, s).Empty()) return true;
+    return false;
+}
+
 List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, FemModel& after)
 {
     List<Finding> findings;

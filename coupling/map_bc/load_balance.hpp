@@ -217,6 +217,10 @@ public:
     /// temperature there, else its nodal temperatures interpolated. One finding per step and
     /// target of the first place that differs (kind kTemperature).
     static List<Finding> CompareTemperatures(FemModel& before, FemModel& after);
+    /// Whether a load step of model gives a temperature CompareTemperatures compares (a nodal
+    /// field, the deck's defaults included, or an element temperature): without one, before is
+    /// not read by it and every comparison with model as before finds nothing.
+    static bool GivesTemperatures(FemModel& model);
     /// One line per load step: "load step 1: force (0, 0, -9) -> (0, 0, -9), moment (...) ->
     /// (...)", the sums of every load kind, numbers in the "C" locale with six significant digits
     /// (rounding below kRounding of the step's scales, as Compare takes them, printed as 0).

@@ -426,27 +426,52 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
     throw ExceptionBase(kLoadBalance, message);
 }
 
-void CheckDeckAsWritten(KTools::FemModel& written, KTools::FemModel& deck, const KTools::String& file)
+namespace {
+
+// The crack-face and front nodes of a model, by the set names the readers know them by.
+void AddCrackNodes(const KTools::FemModel& model, KTools::Set<int>& crackNodes)
+{
+    for (const char* name : {ModelValueNames::kAllMainSideNodes, ModelValueNames::kAllMateSideNodes, ModelValueNames::kAllFrontNodes}) {
+        for (const KTools::String& spelt : {KTools::String(name), KTools::String(name).ToUpper()}) {
+            const KTools::FemModel::IdSet* set = model.FindNodeSet(spelt);
+            if (set == nullptr) continue;
+            KTools::List<int> ids;
+            set->GetNodeIds(ids, true);
+            for (const int id : ids) crackNodes.Insert(id);
+        }
+    }
+}
+
+}  // namespace
+
+WrittenLoads LoadsAsWritten(KTools::FemModel& written)
 {
     using KTools::LoadBalance;
     WrapperSupport::TimerScope timer("Check the loads of the deck as written", 4);
-    // The crack-face and front nodes of either model, by the set names the readers know them by.
-    KTools::Set<int> crackNodes;
-    for (KTools::FemModel* m : {&written, &deck})
-        for (const char* name : {ModelValueNames::kAllMainSideNodes, ModelValueNames::kAllMateSideNodes, ModelValueNames::kAllFrontNodes}) {
-            for (const KTools::String& spelt : {KTools::String(name), KTools::String(name).ToUpper()}) {
-                const KTools::FemModel::IdSet* set = m->FindNodeSet(spelt);
-                if (set == nullptr) continue;
-                KTools::List<int> ids;
-                set->GetNodeIds(ids, true);
-                for (const int id : ids) crackNodes.Insert(id);
-            }
-        }
-    const bool moments = LoadBalance::TakesMoments(written) || LoadBalance::TakesMoments(deck);
-    const KTools::Vec3D centre = moments ? LoadBalance::Centroid(written) : KTools::Vec3D();
-    const LoadBalance::Balance before = LoadBalance::Compute(written, centre, &crackNodes);
+    WrittenLoads loads;
+    AddCrackNodes(written, loads.crackNodes);
+    // A model without a load that has a moment has none about any point.
+    loads.takesMoments = LoadBalance::TakesMoments(written);
+    if (loads.takesMoments) loads.centre = LoadBalance::Centroid(written);
+    loads.balance = LoadBalance::Compute(written, loads.centre, &loads.crackNodes);
+    loads.size = LoadBalance::ModelSize(written);
+    loads.temperatures = LoadBalance::GivesTemperatures(written);
+    return loads;
+}
+
+void CheckDeckAsWritten(const WrittenLoads& written, KTools::FemModel* writtenModel, KTools::FemModel& deck,
+                        const KTools::String& file)
+{
+    using KTools::LoadBalance;
+    WrapperSupport::TimerScope timer("Check the loads of the deck as written", 4);
+    KEL_ASSERT(writtenModel != nullptr || !written.temperatures);
+    KTools::Set<int> crackNodes = written.crackNodes;
+    AddCrackNodes(deck, crackNodes);
+    const KTools::Vec3D centre =
+        written.takesMoments || !LoadBalance::TakesMoments(deck) ? written.centre : LoadBalance::Centroid(deck);
+    const LoadBalance::Balance& before = written.balance;
     const LoadBalance::Balance after = LoadBalance::Compute(deck, centre, &crackNodes);
-    const double size = LoadBalance::ModelSize(written);
+    const double size = written.size;
     KTools::Logger& log = KTools::Logger::Instance();
     const KTools::String label = file + " as written: ";
     for (const KTools::String& line : LoadBalance::StepLines(before, after, size)) log.Info("%s", (label + line).CStr());
@@ -454,7 +479,8 @@ void CheckDeckAsWritten(KTools::FemModel& written, KTools::FemModel& deck, const
     // Every node's temperature in every load step as the deck gives it read back, the deck's
     // defaults and the temperatures that stand from earlier steps included: a writer that
     // deletes or leaves out a temperature changes no resultant.
-    for (const LoadBalance::Finding& f : LoadBalance::CompareTemperatures(written, deck)) findings.Append(f);
+    if (written.temperatures)
+        for (const LoadBalance::Finding& f : LoadBalance::CompareTemperatures(*writtenModel, deck)) findings.Append(f);
     if (findings.Count() == 0) return;
     const bool warnOnly = LoadBalanceWarnOnly();
     KTools::List<KTools::String> lines;

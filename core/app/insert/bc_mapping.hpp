@@ -11,17 +11,38 @@ class FlawGeometry;
 
 namespace KCore {
 
-/// The load check on a deck as it is written for the analysis: `written` the model the deck was
-/// written from, `deck` the deck read back by the code's own reader, `file` its name. Writes one
-/// balance line per load step to the log ("<file> as written: load step 1: force ..."), then
-/// each load step and load kind whose loads the deck does not carry as the model does
-/// (LoadBalance::CompareSums), and each temperature target whose node temperatures the deck
-/// does not give as the model does (LoadBalance::CompareTemperatures), one line each: as
-/// errors, the first raising ExceptionBase kLoadBalance with its line; as warnings, with nothing
-/// raised, when LoadBalanceWarnOnly.
-/// Concentrated loads on the crack-face and crack-front node sets are left out on both sides:
-/// the readers take those as the system's own and do not read them back.
-void CheckDeckAsWritten(KTools::FemModel& written, KTools::FemModel& deck, const KTools::String& file);
+/// What the load check on a deck as written takes from the model the deck was written from,
+/// taken before the deck is read back, so that a model as big as the deck need not be held
+/// beside it: its crack-face and crack-front nodes (by the set names the readers know them by),
+/// its balance (moments about its centroid when it takes any), its size, and whether it gives
+/// temperatures, which are compared place by place on the model itself (then it must be kept).
+struct WrittenLoads {
+    KTools::Set<int> crackNodes;
+    bool takesMoments = false;
+    KTools::Vec3D centre;
+    KTools::LoadBalance::Balance balance;
+    double size = 0.0;
+    bool temperatures = false;
+};
+/// The WrittenLoads of `written`.
+WrittenLoads LoadsAsWritten(KTools::FemModel& written);
+
+/// The load check on a deck as it is written for the analysis: `written` what LoadsAsWritten
+/// took from the model the deck was written from, `writtenModel` that model (null when it was let
+/// go; it must be given when written.temperatures), `deck` the deck read back by the code's own
+/// reader, `file` its name. Writes one balance line per load step to the log ("<file> as
+/// written: load step 1: force ..."), then each load step and load kind whose loads the deck
+/// does not carry as the model does (LoadBalance::CompareSums), and each temperature target
+/// whose node temperatures the deck does not give as the model does
+/// (LoadBalance::CompareTemperatures), one line each: as errors, the first raising ExceptionBase
+/// kLoadBalance with its line; as warnings, with nothing raised, when LoadBalanceWarnOnly.
+/// Concentrated loads on the crack-face and crack-front node sets are left out: the readers take
+/// those as the system's own and do not read them back. The model's loads are taken without
+/// those of its own sets, the deck's without those of either's; a deck that names as crack-face
+/// nodes loaded nodes the model does not has lost those loads as read back, which the sums find. The
+/// moments are taken about the model's centroid, or the deck's when only the deck takes any.
+void CheckDeckAsWritten(const WrittenLoads& written, KTools::FemModel* writtenModel, KTools::FemModel& deck,
+                        const KTools::String& file);
 
 /// The unit normal of the first face of the model's crack-face table whose first three nodes
 /// span a triangle (n = (P3 - P2) x (P1 - P2)); (0, 0, 0) when none does. A face counts as
