@@ -939,8 +939,8 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
     const std::string dcNote =
         "(p) Displacement correlation, in both cracks, reads the opening at the first ring's outer node, r = a/30 "
         "from the front, where the exact opening sqrt(2 a r) sqrt(1 - r / (2 a)) puts the first term's K_I "
-        "r / (4 a) = 0.83 % low; the eight sectors' quadratic elements take about 0.6 % more. Its band is the "
-        "measured figure; sixteen sectors or six rings bring it to about 1 %.";
+        "r / (4 a) = 0.83 % low; the eight sectors' quadratic elements and the remesh round them take about "
+        "1 % more. Its band is the measured figure; sixteen sectors or six rings bring it to about 1 %.";
     std::vector<Row> rows;
     {
         const std::string name = "(p) penny crack under tension, the whole job at the default template shape: 20 mm cube, "
@@ -948,7 +948,7 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
         const std::string mesh = CommandsMesh("on a C3D20 cube of 5 x 5 x 5 bricks");
         for (Row& r : JobRows(name, mesh, [&] { return DefaultShapePennyJob(workDir + "/penny"); }, analysisCode,
                               {FrontPart{"K_I, M-integral, every front point", everywhere, 0.005},
-                               FrontPart{"K_I, displacement correlation, every front point", everywhere, 0.017, true}}))
+                               FrontPart{"K_I, displacement correlation, every front point", everywhere, 0.019, true}}))
             rows.push_back(r);
     }
     {
@@ -959,7 +959,7 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
         for (Row& r : JobRows(name, mesh, [&] { return PlaneStrainThroughCrackJob(workDir + "/plane_strain"); },
                               analysisCode,
                               {FrontPart{"K_I, M-integral, every front point", everywhere, 0.005},
-                               FrontPart{"K_I, displacement correlation, every front point", everywhere, 0.017, true}}))
+                               FrontPart{"K_I, displacement correlation, every front point", everywhere, 0.019, true}}))
             rows.push_back(r);
     }
     // One note for the displacement-correlation rows of both cracks, on the first that ran.

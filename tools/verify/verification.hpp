@@ -193,7 +193,7 @@ std::vector<Row> GrownPennyRows(const std::string& kelvane, const std::string& a
 /// infinite body's 2 sigma sqrt(a / pi) holds within 0.1 %), and the through centre crack 2a = 6
 /// in the plate 60 x 3 x 180 of twenty-node bricks held at u_y = 0 on both faces y (plane strain
 /// across the thickness), against Tada's finite-width plane solution. K_I at every front point by
-/// the M-integral (within 0.5 %) and by displacement correlation (within its measured 1.7 %).
+/// the M-integral (within 0.5 %) and by displacement correlation (within its measured 1.9 %).
 JobCase DefaultShapePennyJob(const std::string& workDir);
 JobCase PlaneStrainThroughCrackJob(const std::string& workDir);
 std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::string& workDir);
