@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/recon/geom_recon.hpp"
@@ -325,7 +327,7 @@ void AddTemplateFront(DisplayObject& display, const TemplateParams& coreParams, 
     }
     const int rings = params.temp_type == TemplateParams::NOTCH ? params.notch_num_rings : params.num_rings;
     std::unique_ptr<FractureParams::FrontLayerIterator> layers =
-        core.MakeTemplateLayerWalk(params, front, flags);
+        KCore::InsertFrontOf(core).MakeTemplateLayerWalk(params, front, flags);
     if (!layers) return;  // a template kind without a walk of its layers
     for (layers->First(); layers->More(); layers->Next()) {
         // The rings the layer holds: the outermost wanted is never beyond the last of them.
@@ -476,24 +478,26 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
                                                     std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
                                                     std::unique_ptr<KTools::SearchTreePoly>& facetTree)
 {
-    if (!core.CrackHistory()) core.GetCrackGrowth();
-    if (!core.ModelRecon())
+    if (!KCore::GrowthFrontOf(core).CrackHistory()) KCore::GrowthFrontOf(core).GetCrackGrowth();
+    if (!KCore::ModelFrontOf(core).ModelRecon())
         throw std::logic_error("BuildTemplateDisplay: the core holds no model-surface reconstruction");
     PickTrees trees;
     std::unique_ptr<CrackFaceCorners> crack;
-    if (core.CurrentModel()) crack = std::make_unique<CrackFaceCorners>(*core.CurrentModel());
-    std::unique_ptr<DisplayObject> display =
-        BuildModel(*core.ModelRecon(), core.CrackHistory(), false, trees, crack.get());
+    if (KCore::ModelFrontOf(core).CurrentModel())
+        crack = std::make_unique<CrackFaceCorners>(*KCore::ModelFrontOf(core).CurrentModel());
+    std::unique_ptr<DisplayObject> display = BuildModel(
+        *KCore::ModelFrontOf(core).ModelRecon(), KCore::GrowthFrontOf(core).CrackHistory(), false, trees, crack.get());
 
     // Made with their defaults when the core has none.
-    if (!core.StoredTemplates()) core.GetTemplateParams();
-    if (core.CurrentFlaw() && core.StoredTemplates() && core.CurrentModel()) {
-        const TemplateParams& params = *core.StoredTemplates();
+    if (!KCore::InsertFrontOf(core).StoredTemplates()) KCore::InsertFrontOf(core).GetTemplateParams();
+    if (KCore::InsertFrontOf(core).CurrentFlaw() && KCore::InsertFrontOf(core).StoredTemplates() &&
+        KCore::ModelFrontOf(core).CurrentModel()) {
+        const TemplateParams& params = *KCore::InsertFrontOf(core).StoredTemplates();
         int flags = 0;
-        if (core.CurrentFlaw()->symmetric) flags += FractureParams::kSymmetric;
+        if (KCore::InsertFrontOf(core).CurrentFlaw()->symmetric) flags += FractureParams::kSymmetric;
         if (params.tet_elems) flags += FractureParams::kTetElements;
         List<TemplateNodes::FrontData> fronts;
-        core.GetTemplateFrontData(*core.CurrentModel(), fronts);
+        KCore::InsertFrontOf(core).GetTemplateFrontData(*KCore::ModelFrontOf(core).CurrentModel(), fronts);
         display->BeginGroup(kTemplateGroup);
         for (const TemplateNodes::FrontData& front : fronts)
             AddTemplateFront(*display, params, front, core, flags);

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/insert/flaw_insert_commands.hpp"
 #include "kcl/growth/fracture_commands.hpp"
@@ -149,7 +151,10 @@ PCmdExit::PCmdExit(KELCore* kelCore, std::ostream* logStream) : KclCommand("Exit
     IndexParameters();
 }
 
-void PCmdExit::Execute() { core->Exit(); }
+void PCmdExit::Execute()
+{
+    KCore::SettingsFrontOf(*core).Exit();
+}
 
 // Its header keeps "a" before the vowel, as scripts that read the echo have always seen it.
 void PCmdExit::Echo(std::ostream& out) { out << "executing a Exit command" << std::endl; }
@@ -202,7 +207,7 @@ void PCmdOpenMeshMemModel::Execute()
 {
     // A model type outside the set raises before the core sees the model, which stays held.
     const int code = KclModelTypeCode(modelType);
-    core->OpenMeshMemModel(model, modelName, code, retainedNodes);
+    KCore::ModelFrontOf(*core).OpenMeshMemModel(model, modelName, code, retainedNodes);
 }
 
 void PCmdOpenMeshMemModel::Echo(std::ostream& out)
@@ -227,7 +232,10 @@ PCmdReadMemResponse::PCmdReadMemResponse(KELCore* kelCore, std::ostream* logStre
 
 PCmdReadMemResponse::~PCmdReadMemResponse() = default;
 
-void PCmdReadMemResponse::Execute() { core->ReadMemResponse(results); }
+void PCmdReadMemResponse::Execute()
+{
+    KCore::ModelFrontOf(*core).ReadMemResponse(results);
+}
 
 void PCmdReadMemResponse::Echo(std::ostream& out)
 {
@@ -251,7 +259,7 @@ PCmdWriteCrackGeometry::PCmdWriteCrackGeometry(KELCore* kelCore, std::ostream* l
 void PCmdWriteCrackGeometry::Execute()
 {
     const String name = fileName;
-    core->WriteCrackGeometry(name);
+    KCore::InsertFrontOf(*core).WriteCrackGeometry(name);
 }
 
 void PCmdWriteCrackGeometry::Echo(std::ostream& out)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "fracture/fretting/fret_contact_data.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -542,6 +543,181 @@ TEST(StateAccess, EveryGetterOfTheCoreIsChecked)
     }
     // The table's one entry the scan cannot tell from an operation: it rebuilds, then reads.
     EXPECT_EQ(found + 1, checked.size()) << "kel_core.hpp does not read as expected";
+}
+
+// The product files outside the core that still include the core object's header, each with
+// why; every other caller includes the family fronts it uses (core/app/state/*_front.hpp) and
+// the state words (core_flags.hpp). A new includer fails here; one that no longer needs the
+// header must be struck, so that the list only shrinks. The tests and the test support (whose
+// test double derives from the core object) may include it.
+const std::set<std::string> kWholeCoreIncluders = {
+    // The scripting module's core derives from the core object.
+    "python/pykel/kel_app.hpp",
+    // The programs that make a core object of their own.
+    "gui/app/kelvane_entry.cpp",
+    "python/pykel/pykel_stub.cpp",
+    "tools/kel_batch.cpp",
+    "tools/reference_page.cpp",
+    "tools/verify/program_job.hpp",
+    "fuzz/fuzz_fdb.cpp",
+    "bench/runs/batch_playback_bench.cpp",
+    "bench/runs/big_model_open_bench.cpp",
+    "bench/runs/growth_loop_bench.cpp",
+    "bench/runs/sif_computation_bench.cpp",
+    // The static analysis command keeps the core's state across a cancelled run (the core's
+    // nested CommandKeep).
+    "gui/commands/base/static_analysis_command.cpp",
+};
+
+TEST(CoreStateScan, ProductFilesOutsideTheCoreIncludeTheFamilyFrontsNotTheCoreObject)
+{
+    std::set<std::string> found;
+    const std::size_t scanned =
+        ForEachSource(fs::path(KEL_SOURCE_DIR), [&](const std::string& rel, const std::string& leaf, const fs::path& path) {
+            if (rel.rfind("core/", 0) == 0 || rel.rfind("testsupport/", 0) == 0 || leaf.find("_test.") != std::string::npos)
+                return;
+            if (ReadText(path).find("#include \"core/app/kel_core.hpp\"") != std::string::npos) found.insert(rel);
+        });
+    EXPECT_GT(scanned, 100u);
+    for (const std::string& file : found)
+        EXPECT_TRUE(kWholeCoreIncluders.count(file))
+            << file << " includes core/app/kel_core.hpp: include the family fronts it calls instead";
+    for (const std::string& file : kWholeCoreIncluders)
+        EXPECT_TRUE(found.count(file)) << file << " no longer includes kel_core.hpp: strike it from kWholeCoreIncluders";
+}
+
+TEST(StateAccess, AConstCoreGivesConstFronts)
+{
+    using KCore::KELCore;
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::ModelFrontOf(std::declval<const KELCore&>())), const KCore::ModelFront&>));
+    EXPECT_TRUE(
+        (std::is_same_v<decltype(KCore::InsertFrontOf(std::declval<const KELCore&>())), const KCore::InsertFront&>));
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::AnalysisFrontOf(std::declval<const KELCore&>())),
+                                const KCore::AnalysisFront&>));
+    EXPECT_TRUE(
+        (std::is_same_v<decltype(KCore::GrowthFrontOf(std::declval<const KELCore&>())), const KCore::GrowthFront&>));
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::SettingsFrontOf(std::declval<const KELCore&>())),
+                                const KCore::SettingsFront&>));
+    // The change of the model goes through its named road, which a const front does not offer.
+    EXPECT_TRUE(OffersModelForChange<KCore::ModelFront&>::value);
+    EXPECT_FALSE(OffersModelForChange<const KCore::ModelFront&>::value);
+}
+
+TEST(StateAccess, AFrontIsTheCoreItself)
+{
+    // A front hands every call to the core object it is: what the core holds, the front reads.
+    KCore::KELCore core;
+    const KCore::KELCore& readOnly = core;
+    EXPECT_EQ(static_cast<const void*>(&KCore::GrowthFrontOf(core)), static_cast<const void*>(&KCore::GrowthFrontOf(readOnly)));
+    const Units mm(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    ASSERT_NE(core.FemUnits(), mm);
+    KCore::SettingsFrontOf(core).SetFemUnits(static_cast<int>(mm.code));
+    EXPECT_EQ(core.FemUnits(), mm);
+    EXPECT_EQ(KCore::SettingsFrontOf(readOnly).FemUnits(), mm);
+    EXPECT_EQ(KCore::ModelFrontOf(readOnly).ModelState(), core.ModelState());
+    EXPECT_EQ(KCore::ModelFrontOf(readOnly).CurrentModel(), core.CurrentModel());
+}
+
+// Every read (const member) of a family front, with whether its return type hands out a write.
+#define KEL_FRONT_READ(front, name, ...)                                                            \
+    {                                                                                                  \
+        #name, kHandsOutWrite<decltype(std::declval<const KCore::front&>().name(__VA_ARGS__))>         \
+    }
+const std::pair<const char*, bool> kFrontReads[] = {
+    KEL_FRONT_READ(ModelFront, CurrentModel),
+    KEL_FRONT_READ(ModelFront, CurrentResults),
+    KEL_FRONT_READ(ModelFront, ModelName),
+    KEL_FRONT_READ(ModelFront, ModelRecon),
+    KEL_FRONT_READ(ModelFront, ModelState),
+    KEL_FRONT_READ(ModelFront, ModelType),
+    KEL_FRONT_READ(ModelFront, OrigGeomRecon),
+    KEL_FRONT_READ(ModelFront, OrigModel),
+    KEL_FRONT_READ(ModelFront, OrigModelName),
+    KEL_FRONT_READ(ModelFront, HasTemperatures),
+    KEL_FRONT_READ(ModelFront, StaticMeta),
+    KEL_FRONT_READ(ModelFront, GetRetainedNodeIds),
+    KEL_FRONT_READ(ModelFront, BuildSurfaceSearchTree, std::declval<const GeomRecon&>()),
+    KEL_FRONT_READ(ModelFront, CurrentStepNumber),
+    KEL_FRONT_READ(InsertFront, CurrentFlaw),
+    KEL_FRONT_READ(InsertFront, MeshingParameters),
+    KEL_FRONT_READ(InsertFront, StoredTemplates),
+    KEL_FRONT_READ(InsertFront, EdgeParams),
+    KEL_FRONT_READ(AnalysisFront, CrackTractions),
+    KEL_FRONT_READ(AnalysisFront, GetSifCompParams),
+    KEL_FRONT_READ(AnalysisFront, StoredSifParams),
+    KEL_FRONT_READ(AnalysisFront, HasElasticPlasticJData),
+    KEL_FRONT_READ(AnalysisFront, HasCrackFaceContact),
+    KEL_FRONT_READ(AnalysisFront, HasCrackFaceTraction),
+    KEL_FRONT_READ(AnalysisFront, AbaqusContactParams),
+    KEL_FRONT_READ(AnalysisFront, AbaqusOptions),
+    KEL_FRONT_READ(AnalysisFront, AnsysContactParams),
+    KEL_FRONT_READ(AnalysisFront, AnsysInitialStrain),
+    KEL_FRONT_READ(AnalysisFront, AnsysOptions),
+    KEL_FRONT_READ(AnalysisFront, NastranContactParams),
+    KEL_FRONT_READ(AnalysisFront, NastranOptions),
+    KEL_FRONT_READ(AnalysisFront, OxboltOptions),
+    KEL_FRONT_READ(AnalysisFront, SierraOptions),
+    KEL_FRONT_READ(AnalysisFront, FrettingState),
+    KEL_FRONT_READ(AnalysisFront, GetFrettingState),
+    KEL_FRONT_READ(GrowthFront, CrackHistory),
+    KEL_FRONT_READ(GrowthFront, FailedComputations),
+    KEL_FRONT_READ(GrowthFront, GetFitDataList),
+    KEL_FRONT_READ(GrowthFront, GetGrowthVariables),
+    KEL_FRONT_READ(GrowthFront, StoredGrowthParams),
+    KEL_FRONT_READ(GrowthFront, StoredGrowthVariables),
+    KEL_FRONT_READ(GrowthFront, StoredHistorySummary),
+    KEL_FRONT_READ(SettingsFront, BuildDate),
+    KEL_FRONT_READ(SettingsFront, BuildNumber),
+    KEL_FRONT_READ(SettingsFront, CommandRecorder),
+    KEL_FRONT_READ(SettingsFront, ConfigBool, KTools::String()),
+    KEL_FRONT_READ(SettingsFront, ConfigDouble, KTools::String()),
+    KEL_FRONT_READ(SettingsFront, ConfigInt, KTools::String()),
+    KEL_FRONT_READ(SettingsFront, DisplayUnits),
+    KEL_FRONT_READ(SettingsFront, FemUnits),
+    KEL_FRONT_READ(SettingsFront, SessionLogName),
+    KEL_FRONT_READ(SettingsFront, WorkingDirectory),
+};
+#undef KEL_FRONT_READ
+
+// The reads of a const front that hand back an object the caller may change, each with why.
+const std::set<std::string> kFrontReadsMakingNew = {
+    // A new search tree over the surface, built for the caller and owned by it; the core keeps
+    // nothing of it.
+    "BuildSurfaceSearchTree",
+};
+
+TEST(StateAccess, NoReadOfAConstFrontHandsOutAWayToChangeTheState)
+{
+    for (const auto& [name, writes] : kFrontReads) {
+        if (kFrontReadsMakingNew.count(name))
+            EXPECT_TRUE(writes) << name << " no longer hands out a new object: strike it from kFrontReadsMakingNew";
+        else
+            EXPECT_FALSE(writes) << name << " of a const front hands out a non-const pointer or reference to the core's state";
+    }
+}
+
+TEST(StateAccess, EveryReadOfTheFrontsIsChecked)
+{
+    // The const member functions the front headers declare, a declaration over several lines
+    // read as one: a new read must join the table above, so that it is held to read-only too.
+    std::set<std::string> checked;
+    for (const auto& entry : kFrontReads) checked.insert(entry.first);
+    const std::regex read(R"(\b([A-Z]\w*)\((?:[^()]|\([^()]*\))*\)\s*const\s*$)");
+    std::size_t declared = 0;
+    for (const char* header :
+         {"model_front.hpp", "insert_front.hpp", "analysis_front.hpp", "growth_front.hpp", "settings_front.hpp"}) {
+        const std::string text = WithoutComments(ReadText(fs::path(KEL_SOURCE_DIR) / "core/app/state" / header));
+        ASSERT_FALSE(text.empty()) << header << " does not read";
+        std::size_t start = 0;
+        for (std::size_t end = text.find(';'); end != std::string::npos; start = end + 1, end = text.find(';', start)) {
+            std::smatch m;
+            const std::string statement = text.substr(start, end - start);
+            if (!std::regex_search(statement, m, read)) continue;
+            ++declared;
+            EXPECT_TRUE(checked.count(m[1].str())) << header << ": " << m[1].str() << " is not in the table";
+        }
+    }
+    EXPECT_EQ(declared, checked.size()) << "the front headers do not read as expected";
 }
 
 }  // namespace

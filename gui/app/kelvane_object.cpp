@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
 #include "flaws/recon/geom_recon.hpp"
@@ -52,7 +55,7 @@ KelvaneObject::KelvaneObject(KCore::KELCore* coreArg, FX::FXApp* app, const KToo
     : title(VersionText("KELVANE ")), productLabel(VersionText("KELVANE\n")), core(coreArg)
 {
     // The database file saves and restores the views the user sees: the program's view manager.
-    if (core != nullptr) core->SetViewMngrWrapper(std::make_unique<ViewMngrWrapper>());
+    if (core != nullptr) KCore::SettingsFrontOf(*core).SetViewMngrWrapper(std::make_unique<ViewMngrWrapper>());
     RegisterCommands();
 
     startup_ = KelApp::ReadStartupSettings(settings);
@@ -97,11 +100,14 @@ void KelvaneObject::ReplaceModelDisplay()
     // The view draws the current model as the core holds it, cracked or not (the uncracked copy
     // is only the base of the next insertion), with its crack faces and templates.
     // A core that holds only the uncracked model (nothing inserted into it yet) shows that one.
-    if (!core->ModelRecon() && core->CurrentModel()) core->RebuildGeomRecon();
+    if (!KCore::ModelFrontOf(*core).ModelRecon() && KCore::ModelFrontOf(*core).CurrentModel())
+        KCore::ModelFrontOf(*core).RebuildGeomRecon();
     // Built first: a build that throws leaves the shown display and its search trees as they were.
     std::unique_ptr<DisplayObject> display =
-        core->ModelRecon() ? BuildTemplateDisplay(*core, splineTree, polyTree)
-                        : BuildModelDisplay(core->GetGeomRecon(), &core->GetCrackGrowth(), splineTree, polyTree);
+        KCore::ModelFrontOf(*core).ModelRecon()
+            ? BuildTemplateDisplay(*core, splineTree, polyTree)
+            : BuildModelDisplay(KCore::ModelFrontOf(*core).GetGeomRecon(),
+                                &KCore::GrowthFrontOf(*core).GetCrackGrowth(), splineTree, polyTree);
     KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
     const bool haveCamera = panel != nullptr;
     const KELView::Camera camera = haveCamera ? panel->GetCamera() : KELView::Camera();
@@ -141,12 +147,12 @@ void KelvaneObject::ClearModelDisplay()
 
 CrackGrowth* KelvaneObject::GetCrackGrowth()
 {
-    return &core->GetCrackGrowth();
+    return &KCore::GrowthFrontOf(*core).GetCrackGrowth();
 }
 
 void KelvaneObject::ResetMeshingParameters()
 {
-    core->ReloadMeshingParameters();
+    KCore::InsertFrontOf(*core).ReloadMeshingParameters();
 }
 
 void KelvaneObject::SetMeshOn(bool on, bool redraw)
@@ -186,7 +192,7 @@ bool KelvaneObject::GetNodeCoord(int nodeId, KTools::Vec3D& point)
 bool KelvaneObject::GetNodeNormal(int nodeId, KTools::Vec3D& point, KTools::Vec3D& normal)
 {
     if (!HasSurface()) return false;
-    return core->GetGeomRecon().GetSurfaceNodeNormal(nodeId, point, normal);
+    return KCore::ModelFrontOf(*core).GetGeomRecon().GetSurfaceNodeNormal(nodeId, point, normal);
 }
 
 bool KelvaneObject::ClosestSurfacePoint(double& distance, const KTools::Vec3D& point, KTools::Vec3D& closest,
@@ -206,7 +212,7 @@ KTools::List<NodeCoordHandler::CornerNode> KelvaneObject::GetCornerNodes()
 {
     KTools::List<CornerNode> corners;
     if (!HasSurface()) return corners;
-    const GeomRecon& recon = core->GetGeomRecon();
+    const GeomRecon& recon = KCore::ModelFrontOf(*core).GetGeomRecon();
     for (auto it = recon.nodes.Begin(); it.Valid(); it.Next()) corners.Append(CornerNode(it.Key(), it.Value()));
     return corners;
 }
@@ -214,12 +220,12 @@ KTools::List<NodeCoordHandler::CornerNode> KelvaneObject::GetCornerNodes()
 // The core builds its surface reconstruction from the uncracked model on first use.
 bool KelvaneObject::HasSurface() const
 {
-    return core != nullptr && (core->OrigGeomRecon() || core->OrigModel());
+    return core != nullptr && (KCore::ModelFrontOf(*core).OrigGeomRecon() || KCore::ModelFrontOf(*core).OrigModel());
 }
 
 const KTools::FemModel* KelvaneObject::GetModel()
 {
-    return core == nullptr ? nullptr : core->CurrentModel();
+    return core == nullptr ? nullptr : KCore::ModelFrontOf(*core).CurrentModel();
 }
 
 // ---- Messages and the window title ----
@@ -238,9 +244,11 @@ FX::FXuint KelvaneObject::ShowError(const KTools::ExceptBase& error)
 
 KTools::String KelvaneObject::WindowTitle() const
 {
-    const KTools::String base = core == nullptr ? KTools::String() : core->ModelName().StripExtension();
+    const KTools::String base =
+        core == nullptr ? KTools::String() : KCore::ModelFrontOf(*core).ModelName().StripExtension();
     if (base.IsEmpty()) return title;
-    const KTools::String results = core->StaticMeta() ? core->StaticMeta()->rsltFile : KTools::String();
+    const KTools::String results =
+        KCore::ModelFrontOf(*core).StaticMeta() ? KCore::ModelFrontOf(*core).StaticMeta()->rsltFile : KTools::String();
     if (results.IsEmpty()) return KTools::String::Format("KELVANE: %s", base.FileName().CStr());
     return KTools::String::Format("KELVANE: %s.fdb/%s", base.FileName().CStr(), results.FileName().CStr());
 }
@@ -254,7 +262,7 @@ void KelvaneObject::UpdateWindowTitle()
 
 bool KelvaneObject::SetWorkingDirectory(const KTools::String& directory)
 {
-    if (core == nullptr || !core->SetWorkingDirectory(directory)) return false;
+    if (core == nullptr || !KCore::SettingsFrontOf(*core).SetWorkingDirectory(directory)) return false;
     workingDirSet = true;
     KTools::Settings::Instance().WriteString("SETTINGS", "directory", directory);
     if (mainWindow != nullptr) mainWindow->getApp()->reg().writeStringEntry("SETTINGS", "directory", directory.CStr());
@@ -366,8 +374,8 @@ KTools::List<KTools::String> KelvaneObject::FileTypeNames(int availableCodesArg)
 
 FlawGeometry::LocalSegmentOrientList* KelvaneObject::UpdateCrackFrames()
 {
-    if (core == nullptr || !core->CurrentFlaw()) return nullptr;
-    segmentOrientations = core->CurrentFlaw()->GetLocalSegmentOrients();
+    if (core == nullptr || !KCore::InsertFrontOf(*core).CurrentFlaw()) return nullptr;
+    segmentOrientations = KCore::InsertFrontOf(*core).CurrentFlaw()->GetLocalSegmentOrients();
     return &segmentOrientations;
 }
 
@@ -486,12 +494,12 @@ FlawGeometry::LocalSegmentOrientList KelvaneObject::CrackViewFrames(const FlawGe
 
 void KelvaneObject::MakeCrackNamedViews(bool projection, ViewMngrBase& views)
 {
-    if (core == nullptr || (core->ModelState() & KCore::KELCore::kStateFlawPatches) == 0) return;
+    if (core == nullptr || (KCore::ModelFrontOf(*core).ModelState() & KCore::kStateFlawPatches) == 0) return;
     KTools::List<KELView::Camera> cameras;
     if (UpdateCrackFrames() != nullptr) {
         // The views frame the whole grown crack: every front of the history with the flaw.
         const FlawGeometry::LocalSegmentOrientList frames =
-            CrackViewFrames(*core->CurrentFlaw(), &core->GetCrackGrowth());
+            CrackViewFrames(*KCore::InsertFrontOf(*core).CurrentFlaw(), &KCore::GrowthFrontOf(*core).GetCrackGrowth());
         for (int i = 0; i < frames.orients.Count(); ++i) cameras.Append(FrameCamera(frames.orients[i], projection));
     }
     ReplaceCrackNamedViews(views, cameras);

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <memory>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/log_file_path_panel.hpp"
@@ -43,7 +44,7 @@ void KelvaneObject::StartSessionLog(const KTools::String& path)
 {
     if (sessionLogOpen || !offerSessionLog || core == nullptr) return;
 
-    KTools::String directory = workingDirSet ? core->WorkingDirectory() : path.DirName();
+    KTools::String directory = workingDirSet ? KCore::SettingsFrontOf(*core).WorkingDirectory() : path.DirName();
     KTools::String fileName = KelLogic::NextSessionFileName(directory);
     std::unique_ptr<std::ofstream> out = OpenRecord(fileName);
     while (out == nullptr) {
@@ -58,12 +59,12 @@ void KelvaneObject::StartSessionLog(const KTools::String& path)
     sessionLogOpen = true;
     *out << "# " << title.CStr() << '\n';
     out->flush();
-    core->StartSessionRecord(std::move(out), fileName);
+    KCore::SettingsFrontOf(*core).StartSessionRecord(std::move(out), fileName);
 
     // Meshing preferences the user saved in the settings hold for the run from here on.
     Msh3D::MeshParams fromSettings;
     fromSettings.LoadSettings();
-    if (fromSettings != Msh3D::MeshParams()) core->SetMeshingParameters(fromSettings);
+    if (fromSettings != Msh3D::MeshParams()) KCore::InsertFrontOf(*core).SetMeshingParameters(fromSettings);
 }
 
 void KelvaneObject::StartPythonRecording(const KTools::String& path)
@@ -83,10 +84,10 @@ void KelvaneObject::StartPythonRecording(const KTools::String& path)
     }
 
     *out << "# " << title.CStr() << '\n';
-    core->StartPythonScript(std::move(out));
+    KCore::SettingsFrontOf(*core).StartPythonScript(std::move(out));
 }
 
 void KelvaneObject::StopPythonRecording()
 {
-    if (core != nullptr) core->StopPythonScript();
+    if (core != nullptr) KCore::SettingsFrontOf(*core).StopPythonScript();
 }

@@ -7,7 +7,10 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/fracture/kept_sif_results.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"
@@ -64,7 +67,7 @@ bool ComputeSifsUnderStatus(KelvaneObject& app, const std::function<void()>& com
         status.emplace(app.mainWindow, KTools::Translate("SIF Computation"), KTools::Translate("Computing SIFs ..."));
     try {
         KCore::UndoSifResultsOnCancel(*app.core, compute);
-    } catch (const KCore::KELCore::CancelException&) {
+    } catch (const KCore::CancelException&) {
         const std::string failure = status ? status->StopText(std::string()) : std::string();
         status.reset();
         const char* cancelled = KTools::Translate("The SIF computation was cancelled; the SIFs are as before.");
@@ -86,20 +89,20 @@ bool KelvaneObject::ComputeSifs()
     SifCompParams options = KelLogic::StartingSifOptions(c);
     const SifCompParams before = options;
 
-    if (options.do_therm_terms && (c.ModelState() & KCore::KELCore::kStateTemperatures) == 0) {
+    if (options.do_therm_terms && (KCore::ModelFrontOf(c).ModelState() & KCore::kStateTemperatures) == 0) {
         options.do_therm_terms = false;
         Warn("Turning off thermal term as there are no temperatures.");
     }
     if (options.sif_method == SifCompParams::DISP_CORR || options.do_crack_face_contact || options.do_press_terms)
         options.do_midside_dc = true;
-    if (c.HasElasticPlasticJData()) {
+    if (KCore::AnalysisFrontOf(c).HasElasticPlasticJData()) {
         options.have_epj_data = true;
         options.do_epj = true;
     }
 
     bool notch = false;
-    if (c.StoredTemplates()) {
-        const TemplateParams& templates = *c.StoredTemplates();
+    if (KCore::InsertFrontOf(c).StoredTemplates()) {
+        const TemplateParams& templates = *KCore::InsertFrontOf(c).StoredTemplates();
         if (!templates.use_templates) {
             options.sif_method = SifCompParams::DISP_CORR;
             options.do_midside_dc = true;
@@ -110,9 +113,10 @@ bool KelvaneObject::ComputeSifs()
             return false;
         }
     }
-    if (c.CurrentFlaw() && c.CurrentFlaw()->kind == FlawGeometry::kVoid) options.flaw_mark = true;
+    if (KCore::InsertFrontOf(c).CurrentFlaw() && KCore::InsertFrontOf(c).CurrentFlaw()->kind == FlawGeometry::kVoid)
+        options.flaw_mark = true;
 
-    if (!RunComputeSifsDialog(mainWindow, options, c.StoredTemplates())) return false;
+    if (!RunComputeSifsDialog(mainWindow, options, KCore::InsertFrontOf(c).StoredTemplates())) return false;
 
     if (notch && (options.sif_method == SifCompParams::DISP_CORR || options.sif_method == SifCompParams::VCCT)) {
         InformationBox(mainWindow, "SIFs cannot be computed", "Not available for notches.");
@@ -131,8 +135,8 @@ bool KelvaneObject::ComputeSifs()
             computed = ComputeSifsUnderStatus(*this, [&] {
                 // SIFs of other options than those they were computed with are no longer the
                 // model's; a cancel gives them back with the rest.
-                if (options != before) c.ClearStepFrontPoints(-1);
-                c.ComputeSif(options, true);
+                if (options != before) KCore::GrowthFrontOf(c).ClearStepFrontPoints(-1);
+                KCore::AnalysisFrontOf(c).ComputeSif(options, true);
             });
         }
         // The user sees that K along the fronts is there to look at.
@@ -150,25 +154,26 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
                                          GrowthParams*& params, KTools::MaterialTable*& materials)
 {
     KCore::KELCore& c = *core;
-    growth = &c.GetCrackGrowth();
-    if (!KelLogic::HasStepZeroMap(*growth)) c.RebuildGrowthLoadStepMap();
+    growth = &KCore::GrowthFrontOf(c).GetCrackGrowth();
+    if (!KelLogic::HasStepZeroMap(*growth)) KCore::AnalysisFrontOf(c).RebuildGrowthLoadStepMap();
 
     if (!growth->LastStepHasSifs()) {
         SifCompParams options = KelLogic::StartingSifOptions(c);
-        if ((c.ModelState() & KCore::KELCore::kStateSifParams) == 0 &&
-            !RunComputeSifsDialog(mainWindow, options, c.StoredTemplates()))
+        if ((KCore::ModelFrontOf(c).ModelState() & KCore::kStateSifParams) == 0 &&
+            !RunComputeSifsDialog(mainWindow, options, KCore::InsertFrontOf(c).StoredTemplates()))
             return false;
         options.do_epj = false;
         try {
-            if (!ComputeSifsUnderStatus(*this, [&] { c.ComputeSif(options, true); })) return false;
+            if (!ComputeSifsUnderStatus(*this, [&] { KCore::AnalysisFrontOf(c).ComputeSif(options, true); }))
+                return false;
         } catch (const KCore::ExceptionBase& error) {
             ShowError(error);
             return false;
         }
-        growth = &c.GetCrackGrowth();
+        growth = &KCore::GrowthFrontOf(c).GetCrackGrowth();
     }
 
-    params = &c.GetGrowthParams();
+    params = &KCore::GrowthFrontOf(c).GetGrowthParams();
     events.Clear();
     if (params->load_schedule_data) events = params->load_schedule_data->GetLeafEvents();
     for (int i = 0; i < events.Count(); ++i) {
@@ -188,7 +193,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
     delete materials;
     materials = nullptr;
     // The table reads the model's materials and keeps pointing at it: no model, no table.
-    if (!c.CurrentModel()) return false;
-    materials = new KTools::MaterialTable(*c.CurrentModel());
+    if (!KCore::ModelFrontOf(c).CurrentModel()) return false;
+    materials = new KTools::MaterialTable(*KCore::ModelFrontOf(c).CurrentModel());
     return true;
 }

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
 #include "display/math/eqn_renderer.hpp"
@@ -161,12 +162,12 @@ int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, Kelvan
     if (!units.IsEmpty()) {
         Units parsed;
         parsed.FromString(units);
-        core->SetDisplayUnits(static_cast<int>(parsed.code));
+        KCore::SettingsFrontOf(*core).SetDisplayUnits(static_cast<int>(parsed.code));
     }
     TemplateParams templateDefaults;
     templateDefaults.SetDefaults();
     KelApp::ReadTemplateSettings(settings, templateDefaults);
-    core->SetTemplateDefaults(templateDefaults);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(templateDefaults);
 
     const KTools::String startDir = KelApp::ChooseStartDirectory(
         settings, KelApp::StartedFromCommandPrompt(), CurrentDirectory(), EnvText("HOME"));

@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "core/app/code_wrapper.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "ktools/io/platform.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/tractions/crack_traction.hpp"
@@ -63,8 +65,9 @@ KTools::List<GuardedFile> GuardedFiles(int modelType, const AnalysisOptions& opt
         const KTools::String inDir = InWorkingDirectory(name, dir);
         if (!(inDir == name)) files.Append({inDir, format});
     };
-    add(core.OrigModelName(), kWouldOverwriteUncracked);
-    if (core.StaticMeta()) add(core.StaticMeta()->globalFile, kWouldOverwriteGlobal);
+    add(KCore::ModelFrontOf(core).OrigModelName(), kWouldOverwriteUncracked);
+    if (KCore::ModelFrontOf(core).StaticMeta())
+        add(KCore::ModelFrontOf(core).StaticMeta()->globalFile, kWouldOverwriteGlobal);
     if (options.has_global_model) {
         add(options.global_model, kWouldOverwriteGlobal);
         // An ANSYS global model named without extension is read as its ".cdb".
@@ -136,7 +139,10 @@ bool CanWriteWithoutTruncating(const KTools::String& path)
 
 KTools::String OpenDatabaseName(const KCore::KELCore& core) { return DatabaseNameOf(OpenAnalysisOf(core)); }
 
-OpenAnalysis OpenAnalysisOf(const KCore::KELCore& core) { return {core.WorkingDirectory(), core.ModelName()}; }
+OpenAnalysis OpenAnalysisOf(const KCore::KELCore& core)
+{
+    return {KCore::SettingsFrontOf(core).WorkingDirectory(), KCore::ModelFrontOf(core).ModelName()};
+}
 
 bool CheckAnalysisFiles(int modelType, AnalysisOptions& options, const KTools::String& base_name,
                         const KCore::KELCore& core, const OpenAnalysis& open, const AnalysisFileNotice& notice)
@@ -177,8 +183,8 @@ bool CheckAnalysisFiles(AnalysisOptions& options, const KTools::String& base_nam
 
 bool CheckExternalTractionFiles(const KCore::KELCore& core, const AnalysisFileNotice& notice)
 {
-    if (!core.CrackTractions()) return true;
-    for (const auto& traction : core.CrackTractions()->tractions) {
+    if (!KCore::AnalysisFrontOf(core).CrackTractions()) return true;
+    for (const auto& traction : KCore::AnalysisFrontOf(core).CrackTractions()->tractions) {
         const auto* external = dynamic_cast<const ExternalCrackTraction*>(traction.get());
         if (external == nullptr) continue;
         std::error_code ec;

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -18,18 +21,21 @@ namespace {
 using C = Condition;
 
 // The growth-run condition: the bit the failed growth analysis run sets.
-constexpr std::int32_t kGrowthRunBit = KCore::KELCore::kStateGrowthAnalysis;
-constexpr std::int32_t kElectrostaticBit = KCore::KELCore::kStateVoltages;
+constexpr std::int32_t kGrowthRunBit = KCore::kStateGrowthAnalysis;
+constexpr std::int32_t kElectrostaticBit = KCore::kStateVoltages;
 
 constexpr const char kFrontNodesPrefix[] = "front_nodes_";
 constexpr int kFrontNodesPrefixLength = sizeof(kFrontNodesPrefix) - 1;  // 12
 
-bool StateBit(const KCore::KELCore& core, std::int32_t bit) { return (core.ModelState() & bit) != 0; }
+bool StateBit(const KCore::KELCore& core, std::int32_t bit)
+{
+    return (KCore::ModelFrontOf(core).ModelState() & bit) != 0;
+}
 
 int StepCount(KCore::KELCore& core)
 {
     // Only after history held: the record is there and fetching it creates nothing.
-    return core.CrackHistory() ? core.GetCrackGrowth().steps.Count() : 0;
+    return KCore::GrowthFrontOf(core).CrackHistory() ? KCore::GrowthFrontOf(core).GetCrackGrowth().steps.Count() : 0;
 }
 
 // One term of a rule: the condition, negated or not.
@@ -61,31 +67,41 @@ bool IsFrontNodeSetName(const KTools::String& name)
 bool ConditionHolds(Condition condition, KCore::KELCore& core)
 {
     switch (condition) {
-    case C::kUnsaved: return StateBit(core, KCore::KELCore::kStateChanged);
-    case C::kLoaded: return StateBit(core, KCore::KELCore::kStateMeshLoaded);
-    case C::kCracked: return StateBit(core, KCore::KELCore::kStateFlawPatches);
-    case C::kResults: return StateBit(core, KCore::KELCore::kStateDisplacements);
+    case C::kUnsaved:
+        return StateBit(core, KCore::kStateChanged);
+    case C::kLoaded:
+        return StateBit(core, KCore::kStateMeshLoaded);
+    case C::kCracked:
+        return StateBit(core, KCore::kStateFlawPatches);
+    case C::kResults:
+        return StateBit(core, KCore::kStateDisplacements);
     case C::kElectrostatic: return StateBit(core, kElectrostaticBit);
     case C::kGrowthRun: return StateBit(core, kGrowthRunBit);
-    case C::kModel: return core.CurrentModel() != nullptr;
-    case C::kHistory: return core.CrackHistory() != nullptr;
+    case C::kModel:
+        return KCore::ModelFrontOf(core).CurrentModel() != nullptr;
+    case C::kHistory:
+        return KCore::GrowthFrontOf(core).CrackHistory() != nullptr;
     case C::kTwoSteps: return StepCount(core) >= 2;
-    case C::kVoidFlaw: return core.CurrentFlaw() != nullptr && core.CurrentFlaw()->kind == FlawGeometry::kVoid;
-    case C::kUncracked: return core.OrigModel() != nullptr;
+    case C::kVoidFlaw:
+        return KCore::InsertFrontOf(core).CurrentFlaw() != nullptr &&
+               KCore::InsertFrontOf(core).CurrentFlaw()->kind == FlawGeometry::kVoid;
+    case C::kUncracked:
+        return KCore::ModelFrontOf(core).OrigModel() != nullptr;
     case C::kTemplateOk: {
-        const TemplateParams& params = core.GetTemplateParams();
+        const TemplateParams& params = KCore::InsertFrontOf(core).GetTemplateParams();
         return params.front_elem_type != TemplateParams::COLLAPSED_BRICK || params.constrained_front;
     }
     case C::kFretting:
-        return core.FrettingState() != nullptr && core.FrettingState()->model_file.Length() > 0;
+        return KCore::AnalysisFrontOf(core).FrettingState() != nullptr &&
+               KCore::AnalysisFrontOf(core).FrettingState()->model_file.Length() > 0;
     case C::kSubcritical: {
-        const GrowthParams& params = core.GetGrowthParams();
+        const GrowthParams& params = KCore::GrowthFrontOf(core).GetGrowthParams();
         return params.growth_type == GrowthParams::GrowthType::SUBCRITICAL && params.load_schedule_data != nullptr;
     }
     case C::kFrontSets: {
-        if (core.CurrentModel() == nullptr) return false;
+        if (KCore::ModelFrontOf(core).CurrentModel() == nullptr) return false;
         KTools::List<KTools::String> names;
-        core.CurrentModel()->GetNodeSetNames(names);
+        KCore::ModelFrontOf(core).CurrentModel()->GetNodeSetNames(names);
         for (const KTools::String& name : names) {
             if (IsFrontNodeSetName(name)) return true;
         }
@@ -97,9 +113,9 @@ bool ConditionHolds(Condition condition, KCore::KELCore& core)
 
 bool LifePredictionAvailable(KCore::KELCore& core)
 {
-    if (core.CurrentModel() == nullptr) return true;
+    if (KCore::ModelFrontOf(core).CurrentModel() == nullptr) return true;
     if (!AllHold({Is(C::kHistory), Is(C::kResults)}, core)) return false;
-    const CrackGrowth& growth = core.GetCrackGrowth();
+    const CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     if (growth.steps.Count() == 2) {
         // A two-step record whose second front ends with one point has nothing to integrate.
         const CrackStep& second = growth.steps[1];
@@ -148,7 +164,7 @@ bool IsAvailable(Rule rule, KCore::KELCore& core)
         return AllHold({Is(C::kModel), Is(C::kResults), Is(C::kHistory), Is(C::kSubcritical)}, core);
     case Rule::kLoadedResults: return AllHold({Is(C::kLoaded), Is(C::kResults)}, core);
     case Rule::kGrowthHistory:
-        if (core.CurrentModel() == nullptr) return true;
+        if (KCore::ModelFrontOf(core).CurrentModel() == nullptr) return true;
         return AllHold({Is(C::kHistory), Is(C::kTwoSteps)}, core);
     case Rule::kCrackDataExport:
         return AllHold({Is(C::kLoaded), Is(C::kCracked), Is(C::kResults), Is(C::kHistory)}, core);

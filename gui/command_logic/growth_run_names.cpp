@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "core/app/code_wrapper.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "mesh_common/template_params.hpp"
@@ -26,8 +26,8 @@ GrowthStart GrowthStartOf(const GrowthStartFacts& facts)
 {
     using KCore::KELCore;
     GrowthStart start;
-    const bool unsaved = (facts.modelState & KELCore::kStateChanged) != 0;
-    const bool noResults = (facts.modelState & KELCore::kStateDisplacements) == 0;
+    const bool unsaved = (facts.modelState & KCore::kStateChanged) != 0;
+    const bool noResults = (facts.modelState & KCore::kStateDisplacements) == 0;
     int step = facts.currentStepNumber;
     if ((noResults || unsaved || step != 0 || facts.crackSteps > 1) && (facts.namesResultsFile || step < 1)) ++step;
 

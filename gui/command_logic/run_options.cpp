@@ -1,7 +1,10 @@
 #include "gui/command_logic/run_options.hpp"
 
 #include "core/app/code_wrapper.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/template_params.hpp"
@@ -66,10 +69,10 @@ bool HasFeature(const KTools::FemModel& model, const char* name)
 
 KTools::String RunGlobalModelName(const KCore::KELCore& core)
 {
-    if (!core.StaticMeta()) return KTools::String();
-    const KTools::String& global = core.StaticMeta()->globalFile;
+    if (!KCore::ModelFrontOf(core).StaticMeta()) return KTools::String();
+    const KTools::String& global = KCore::ModelFrontOf(core).StaticMeta()->globalFile;
     if (global.IsEmpty()) return global;
-    if (global.DirName() == core.WorkingDirectory()) return global.FileName();
+    if (global.DirName() == KCore::SettingsFrontOf(core).WorkingDirectory()) return global.FileName();
     return global;
 }
 
@@ -79,33 +82,33 @@ void LoadRunOptions(std::unique_ptr<AnsysOutOptions>& ansys, std::unique_ptr<Aba
                     const KTools::Settings& settings, const KTools::FemModel& model)
 {
     const KTools::String globalName = RunGlobalModelName(core);
-    const TemplateParams& templates = core.GetTemplateParams();
+    const TemplateParams& templates = KCore::InsertFrontOf(core).GetTemplateParams();
 
     // Built whole before any owner changes, so a throw leaves the callers' records as they were.
-    auto newAnsys = StoredOrNew(core.AnsysOptions(), [&](AnsysOutOptions& options) {
+    auto newAnsys = StoredOrNew(KCore::AnalysisFrontOf(core).AnsysOptions(), [&](AnsysOutOptions& options) {
         SetGlobalModel(globalName, options);
         ReadAnsysSettings(settings, options);
         ApplyTemplates(templates, true, options);
     });
-    auto newAbaqus = StoredOrNew(core.AbaqusOptions(), [&](AbaqusOutOptions& options) {
+    auto newAbaqus = StoredOrNew(KCore::AnalysisFrontOf(core).AbaqusOptions(), [&](AbaqusOutOptions& options) {
         SetGlobalModel(globalName, options);
         KCore::ReadSharedRunSettings(settings, KCore::kModelAbaqus, options);
         ReadAbaqusSettings(settings, options);
         ApplyTemplates(templates, true, options);
     });
-    auto newNastran = StoredOrNew(core.NastranOptions(), [&](NastranOutOptions& options) {
+    auto newNastran = StoredOrNew(KCore::AnalysisFrontOf(core).NastranOptions(), [&](NastranOutOptions& options) {
         // The NASTRAN loader starts from a fresh record with its own settings defaults, so it
         // runs before the global model is set.
         MakeNastranRunOptions(settings, options);
         SetGlobalModel(globalName, options);
         ApplyTemplates(templates, false, options);
     });
-    auto newSierra = StoredOrNew(core.SierraOptions(), [&](SierraOutOptions& options) {
+    auto newSierra = StoredOrNew(KCore::AnalysisFrontOf(core).SierraOptions(), [&](SierraOutOptions& options) {
         SetGlobalModel(globalName, options);
         KCore::ReadSharedRunSettings(settings, KCore::kModelSierra, options);
         ApplyTemplates(templates, false, options);
     });
-    auto newOxbolt = StoredOrNew(core.OxboltOptions(), [&](OxboltOutOptions& options) {
+    auto newOxbolt = StoredOrNew(KCore::AnalysisFrontOf(core).OxboltOptions(), [&](OxboltOutOptions& options) {
         SetGlobalModel(globalName, options);
         KCore::ReadSharedRunSettings(settings, KCore::kModelOxbolt, options);
     });
@@ -113,22 +116,26 @@ void LoadRunOptions(std::unique_ptr<AnsysOutOptions>& ansys, std::unique_ptr<Aba
     AnalysisOptions* const all[] = {newAnsys.get(), newAbaqus.get(), newNastran.get(), newSierra.get(),
                                     newOxbolt.get()};
 
-    if (LoadStepsCarryTractions(core.GetLoadStepMap()) || core.HasCrackFaceTraction())
+    if (LoadStepsCarryTractions(KCore::AnalysisFrontOf(core).GetLoadStepMap()) ||
+        KCore::AnalysisFrontOf(core).HasCrackFaceTraction())
         for (AnalysisOptions* options : all) options->crack_face_tractions = true;
 
-    if (core.HasCrackFaceContact()) {
+    if (KCore::AnalysisFrontOf(core).HasCrackFaceContact()) {
         newAnsys->crack_face_contact = true;
         newAbaqus->crack_face_contact = true;
         newNastran->crack_face_contact = true;
         newOxbolt->crack_face_contact = true;
-        if (core.AnsysContactParams()) newAnsys->crack_contact = *core.AnsysContactParams();
-        if (core.AbaqusContactParams()) newAbaqus->crack_contact = *core.AbaqusContactParams();
-        if (core.NastranContactParams()) newNastran->crack_contact = *core.NastranContactParams();
+        if (KCore::AnalysisFrontOf(core).AnsysContactParams())
+            newAnsys->crack_contact = *KCore::AnalysisFrontOf(core).AnsysContactParams();
+        if (KCore::AnalysisFrontOf(core).AbaqusContactParams())
+            newAbaqus->crack_contact = *KCore::AnalysisFrontOf(core).AbaqusContactParams();
+        if (KCore::AnalysisFrontOf(core).NastranContactParams())
+            newNastran->crack_contact = *KCore::AnalysisFrontOf(core).NastranContactParams();
     }
 
-    if (core.AnsysInitialStrain()) {
+    if (KCore::AnalysisFrontOf(core).AnsysInitialStrain()) {
         newAnsys->initial_strain = true;
-        newAnsys->initialStrainFiles = *core.AnsysInitialStrain();
+        newAnsys->initialStrainFiles = *KCore::AnalysisFrontOf(core).AnsysInitialStrain();
     }
 
     if (HasFeature(model, "modal_analysis")) newAbaqus->output_frequency = 1;  // every frame

@@ -1,6 +1,7 @@
 #include "gui/command_logic/sif_options.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -9,18 +10,19 @@ namespace KelLogic {
 SifModelFacts SifModelFactsOf(const KCore::KELCore& core)
 {
     SifModelFacts facts;
-    facts.modelState = core.ModelState();
-    if (core.CurrentModel()) facts.hasRefTemp = core.CurrentModel()->GetRefTemp(facts.refTemp);
-    facts.hasInitialStrain = core.AnsysInitialStrain() != nullptr;
-    facts.hasEpjData = core.HasElasticPlasticJData();
+    facts.modelState = KCore::ModelFrontOf(core).ModelState();
+    if (KCore::ModelFrontOf(core).CurrentModel())
+        facts.hasRefTemp = KCore::ModelFrontOf(core).CurrentModel()->GetRefTemp(facts.refTemp);
+    facts.hasInitialStrain = KCore::AnalysisFrontOf(core).AnsysInitialStrain() != nullptr;
+    facts.hasEpjData = KCore::AnalysisFrontOf(core).HasElasticPlasticJData();
     return facts;
 }
 
 void DefaultSifOptions(const SifModelFacts& facts, SifCompParams& options)
 {
-    const bool pressures = (facts.modelState & KCore::KELCore::kStateCrackFacePressures) != 0;
-    const bool contact = (facts.modelState & KCore::KELCore::kStateContactPressures) != 0;
-    const bool temperatures = (facts.modelState & KCore::KELCore::kStateTemperatures) != 0;
+    const bool pressures = (facts.modelState & KCore::kStateCrackFacePressures) != 0;
+    const bool contact = (facts.modelState & KCore::kStateContactPressures) != 0;
+    const bool temperatures = (facts.modelState & KCore::kStateTemperatures) != 0;
     options.do_press_terms = pressures;
     options.have_press_data = pressures;
     options.do_crack_face_contact = contact;
@@ -48,12 +50,13 @@ void CopyInitialStress(const SifCompParams& from, SifCompParams& to, bool withFl
 
 SifCompParams StartingSifOptions(KCore::KELCore& core)
 {
-    if ((core.ModelState() & KCore::KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0)
+        return KCore::AnalysisFrontOf(core).GetSifCompParams();
     SifCompParams options;
     DefaultSifOptions(SifModelFactsOf(core), options);
     // Initial stresses come from another analysis the user named; the defaults cannot know them.
-    if (core.StoredSifParams() && core.StoredSifParams()->init_stress)
-        CopyInitialStress(*core.StoredSifParams(), options, true);
+    if (KCore::AnalysisFrontOf(core).StoredSifParams() && KCore::AnalysisFrontOf(core).StoredSifParams()->init_stress)
+        CopyInitialStress(*KCore::AnalysisFrontOf(core).StoredSifParams(), options, true);
     return options;
 }
 

@@ -1,6 +1,6 @@
 #include "gui/command_logic/unsaved_question.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 
 namespace KelLogic {
 
@@ -15,9 +15,9 @@ constexpr unsigned kOk = 64;
 UnsavedQuestion QuestionFor(std::int32_t modelState, LeaveModel leave)
 {
     UnsavedQuestion question;
-    if ((modelState & KCore::KELCore::kStateChanged) == 0) return question;
+    if ((modelState & KCore::kStateChanged) == 0) return question;
     question.title = "Save Model Warning";
-    if ((modelState & KCore::KELCore::kStateGrowthAnalysis) != 0) {
+    if ((modelState & KCore::kStateGrowthAnalysis) != 0) {
         // Nothing the user could save: a warning on quitting only.
         if (leave != LeaveModel::kQuit) return question;
         question.ask = true;

@@ -15,7 +15,10 @@
 
 #include <fx.h>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -82,7 +85,7 @@ const CrackTractionList* Guarded(KCore::KELCore& core, KelvaneObject& app, Call 
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
-    return core.CrackTractions();
+    return KCore::AnalysisFrontOf(core).CrackTractions();
 }
 
 }  // namespace
@@ -91,12 +94,14 @@ const CrackTractionList* CmdCrackTractionCallback::Const(int index, double press
                                                                    const CftTemperature& temperature,
                                                                    const KTools::String& amplitude)
 {
-    return Guarded(*core, *app, [&] { core->CrackTractConst(index, pressure, loadCase, temperature, amplitude); });
+    return Guarded(*core, *app, [&] {
+        KCore::AnalysisFrontOf(*core).CrackTractConst(index, pressure, loadCase, temperature, amplitude);
+    });
 }
 
 const CrackTractionList* CmdCrackTractionCallback::Delete(int index)
 {
-    return Guarded(*core, *app, [&] { core->CrackTractDelete(index); });
+    return Guarded(*core, *app, [&] { KCore::AnalysisFrontOf(*core).CrackTractDelete(index); });
 }
 
 const CrackTractionList* CmdCrackTractionCallback::External(
@@ -105,8 +110,9 @@ const CrackTractionList* CmdCrackTractionCallback::External(
     const KTools::String& amplitude)
 {
     return Guarded(*core, *app, [&] {
-        core->CrackTractExternalDist(index, modelType, meshFile, stressFile, externalStep, externalSubStep,
-                                     stressScale, loadCase, temperature, amplitude, false, -1);
+        KCore::AnalysisFrontOf(*core).CrackTractExternalDist(index, modelType, meshFile, stressFile, externalStep,
+                                                             externalSubStep, stressScale, loadCase, temperature,
+                                                             amplitude, false, -1);
     });
 }
 
@@ -124,7 +130,7 @@ const CrackTractionList* CmdCrackTractionCallback::Surface(int index, const KToo
         KTools::String fileName;
         if (faces.Count() > 0) {
             // A bare model name leaves the file in the working directory, the process's own.
-            fileName = SurfaceFileName(core->ModelName(), index);
+            fileName = SurfaceFileName(KCore::ModelFrontOf(*core).ModelName(), index);
             std::string text;
             for (const int face : faces) text += std::to_string(face) + "\n";
             std::ofstream out(fileName.CStr(), std::ios::binary | std::ios::trunc);
@@ -138,7 +144,7 @@ const CrackTractionList* CmdCrackTractionCallback::Surface(int index, const KToo
                 throw KCore::BadFilename(fileName);
             }
         }
-        core->CrackTractSurface(index, dist, loadCase, fileName, temperature, amplitude);
+        KCore::AnalysisFrontOf(*core).CrackTractSurface(index, dist, loadCase, fileName, temperature, amplitude);
     });
 }
 
@@ -147,8 +153,9 @@ const CrackTractionList* CmdCrackTractionCallback::Radial1D(int index, int axis,
                                                                    const CftTemperature& temperature,
                                                                    const KTools::String& amplitude)
 {
-    return Guarded(*core, *app,
-                   [&] { core->CrackTract1DRad(index, axis, offset, dist, loadCase, temperature, amplitude); });
+    return Guarded(*core, *app, [&] {
+        KCore::AnalysisFrontOf(*core).CrackTract1DRad(index, axis, offset, dist, loadCase, temperature, amplitude);
+    });
 }
 
 const CrackTractionList* CmdCrackTractionCallback::Radial2D(int index, int axis,
@@ -156,7 +163,9 @@ const CrackTractionList* CmdCrackTractionCallback::Radial2D(int index, int axis,
                                                                    const CftTemperature& temperature,
                                                                    const KTools::String& amplitude)
 {
-    return Guarded(*core, *app, [&] { core->CrackTract2DRad(index, axis, dist, loadCase, temperature, amplitude); });
+    return Guarded(*core, *app, [&] {
+        KCore::AnalysisFrontOf(*core).CrackTract2DRad(index, axis, dist, loadCase, temperature, amplitude);
+    });
 }
 
 const CrackTractionList* CmdCrackTractionCallback::Poly1D(
@@ -165,11 +174,15 @@ const CrackTractionList* CmdCrackTractionCallback::Poly1D(
     const KTools::String& amplitude)
 {
     return Guarded(*core, *app, [&] {
-        core->CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase, temperature, amplitude);
+        KCore::AnalysisFrontOf(*core).CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase,
+                                                       temperature, amplitude);
     });
 }
 
-const CrackTractionList* CmdCrackTractionCallback::GetTractions() { return core->CrackTractions(); }
+const CrackTractionList* CmdCrackTractionCallback::GetTractions()
+{
+    return KCore::AnalysisFrontOf(*core).CrackTractions();
+}
 
 // ---- The commands ----
 
@@ -177,7 +190,7 @@ Kui::KuiStateToken* CmdEditCrackGeomDialog::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    if (!core.OrigModel()) {
+    if (!KCore::ModelFrontOf(core).OrigModel()) {
         UiPrompter::Current().Message(MessageKind::Information, app.mainWindow,
                                       Translate("Cannot edit crack geometry"),
                                       FXString(Translate("Cannot edit crack geometry.\nThis requires the uncracked FE model.")),
@@ -186,22 +199,25 @@ Kui::KuiStateToken* CmdEditCrackGeomDialog::Execute()
     }
     // The editor works on copies: the core's flaw changes only when the edit is accepted.
     const std::unique_ptr<FlawGeometry> flaw =
-        core.CurrentFlaw() ? std::make_unique<FlawGeometry>(*core.CurrentFlaw()) : std::make_unique<FlawGeometry>();
+        KCore::InsertFrontOf(core).CurrentFlaw()
+            ? std::make_unique<FlawGeometry>(*KCore::InsertFrontOf(core).CurrentFlaw())
+            : std::make_unique<FlawGeometry>();
     std::unique_ptr<KTools::SearchTreeSpline> tree;
     try {
-        tree = core.MakeBoundarySearchTree();
+        tree = KCore::ModelFrontOf(core).MakeBoundarySearchTree();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
         return nullptr;
     }
     EditGeomDialog dialog(app.mainWindow, FXString(Translate("Edit crack geometry")),
-                          KelCmd::CurrentViewRecord(app.mainWindow), core.OrigModel(), flaw.get(), tree.get());
+                          KelCmd::CurrentViewRecord(app.mainWindow), KCore::ModelFrontOf(core).OrigModel(), flaw.get(),
+                          tree.get());
     dialog.acceptButton->setText(Translate("Replace crack with edited version..."));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
 
     // An edit that removed every patch would leave no crack to mesh: it is not taken.
     const FlawGeometry* edited = dialog.GetFlaw();
-    if (edited != nullptr && edited->patches.Count() > 0) core.SetFlawGeometry(*edited);
+    if (edited != nullptr && edited->patches.Count() > 0) KCore::InsertFrontOf(core).SetFlawGeometry(*edited);
     return nullptr;
 }
 
@@ -209,10 +225,11 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    const int analysisCode = core.StaticMeta() ? core.StaticMeta()->analType : 0;
+    const int analysisCode =
+        KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0;
     const LoadStepMap* loadSteps = nullptr;
     try {
-        loadSteps = &core.GetLoadStepMap();
+        loadSteps = &KCore::AnalysisFrontOf(core).GetLoadStepMap();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
         return nullptr;
@@ -221,9 +238,9 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
                         kSpace, kSpace, kSpace, kSpace, kSpace);
     // The panel owns the callback from here on; it goes with the dialog.
     std::unique_ptr<CrackTractionCallback> callback = std::make_unique<CmdCrackTractionCallback>(&core, &app);
-    auto* panel = new CrackTractionPanel(dialog.container, &dialog, app.availableCodes, analysisCode, loadSteps,
-                                         core.OrigModel(), core.CurrentModel(),
-                                         KelCmd::CurrentViewRecord(app.mainWindow), callback);
+    auto* panel = new CrackTractionPanel(
+        dialog.container, &dialog, app.availableCodes, analysisCode, loadSteps, KCore::ModelFrontOf(core).OrigModel(),
+        KCore::ModelFrontOf(core).CurrentModel(), KelCmd::CurrentViewRecord(app.mainWindow), callback);
     // The prompter runs it centred on the main window.
     if (UiPrompter::Current().RunModal(dialog) != 0) return nullptr;
 
@@ -237,11 +254,12 @@ Kui::KuiStateToken* CmdEditRetained::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    if (!core.CurrentModel()) return nullptr;  // the rule needs a model; nothing to edit without one
-    const KTools::List<int> retained = core.GetRetainedNodeIds();
+    if (!KCore::ModelFrontOf(core).CurrentModel())
+        return nullptr;  // the rule needs a model; nothing to edit without one
+    const KTools::List<int> retained = KCore::ModelFrontOf(core).GetRetainedNodeIds();
     auto wizard = std::make_unique<EditRetainedWizard>(app.mainWindow, KTools::String(Translate("Edit retained nodes")),
-                                                       KelCmd::CurrentViewRecord(app.mainWindow), core.CurrentModel(),
-                                                       retained);
+                                                       KelCmd::CurrentViewRecord(app.mainWindow),
+                                                       KCore::ModelFrontOf(core).CurrentModel(), retained);
     // Its only step is its last: Next reads Finish and ends the modal run with result 1. The
     // step runs through the prompter, as every dialog of the commands does.
     KELWizardDBox& step = *wizard->steps[0];
@@ -255,7 +273,7 @@ Kui::KuiStateToken* CmdEditRetained::Execute()
     std::sort(edited.begin(), edited.end());
     wizard.reset();
     try {
-        core.SetRetainedNodes(retained, edited);
+        KCore::ModelFrontOf(core).SetRetainedNodes(retained, edited);
         app.RebuildDisplayAndResetView();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
@@ -269,15 +287,15 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     KELCore& core = *app.core;
     const GeomRecon* surface = nullptr;
     try {
-        surface = &core.GetGeomRecon();
+        surface = &KCore::ModelFrontOf(core).GetGeomRecon();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
         return nullptr;
     }
     ExtractEdgesWizard wizard(app.mainWindow, FXString(Translate("Edge extraction")),
                               KelCmd::CurrentViewRecord(app.mainWindow), surface);
-    wizard.workingDirectory = core.WorkingDirectory();
-    const EdgeExtractParams& params = core.EdgeParams();
+    wizard.workingDirectory = KCore::SettingsFrontOf(core).WorkingDirectory();
+    const EdgeExtractParams& params = KCore::InsertFrontOf(core).EdgeParams();
     wizard.SetInt("kink_angle", WholeDegrees(params.kink_angle));
     wizard.SetBool("do_planar_seed", params.do_planar_seed);
     wizard.SetInt("planar_angle", WholeDegrees(params.planar_angle));
@@ -299,8 +317,9 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     const KTools::List<double> tolerances =
         ListOf<double>(wizard, "retain_tolerance", KELDataMixin::kDoubleList, KELDataMixin::kObsDoubleList);
     try {
-        core.SetEdgeParameters(static_cast<double>(kinkAngle), planarSeed, static_cast<double>(planarAngle),
-                               planarFacets, lines, infinite, tolerances);
+        KCore::InsertFrontOf(core).SetEdgeParameters(static_cast<double>(kinkAngle), planarSeed,
+                                                     static_cast<double>(planarAngle), planarFacets, lines, infinite,
+                                                     tolerances);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }

@@ -6,7 +6,10 @@
 #include "gui/commands/crystal_commands.hpp"
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_object_get_node.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -67,7 +70,9 @@ using KelCmd::OpenResultWindow;
 bool CubicMaterialsOrWarned(KelvaneObject& app)
 {
     const KCore::KELCore& core = *app.core;
-    if (!core.CurrentModel() || KelCmd::AllMaterialsCubic(*core.CurrentModel())) return true;
+    if (!KCore::ModelFrontOf(core).CurrentModel() ||
+        KelCmd::AllMaterialsCubic(*KCore::ModelFrontOf(core).CurrentModel()))
+        return true;
     KelCmd::GrowthBox(MessageKind::Information, app.mainWindow, "Cubic Material Warning",
                       "Resolved SIF's currently only implemented for cubic materials.", MBOX_OK);
     return false;
@@ -81,25 +86,28 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     if (!CubicMaterialsOrWarned(app)) return;
     const bool computed = app.ComputeSifs();
     KCore::KELCore& core = *app.core;
-    core.GetGrowthParams();
-    CrackGrowth& growth = core.GetCrackGrowth();
+    KCore::GrowthFrontOf(core).GetGrowthParams();
+    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     if (!computed) return;
     const KELView::Camera camera = FirstCrackCamera(app);
-    const SifCompParams options = core.GetSifCompParams();
-    OpenResultWindow(app, KelCmd::ResolvedSifTitle(base, options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
-        auto* dialog = new Dialog(frame, window, camera, &growth, core.StoredSifParams(), &core.FemUnits(),
-                                  &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
-                                  core.CurrentModel(), &core);
-        // "View Orientations": the crystal at a point of the chosen front, in material 1's
-        // orientation (a material without one gives a zero matrix).
-        KCore::KELCore* owner = &core;
-        CrackGrowth* history = &growth;
-        dialog->viewOrientations = [owner, history, window](int step, int front) {
-            double orientation[9] = {};
-            if (owner->CurrentModel()) KTools::MaterialTable(*owner->CurrentModel()).GetOrientation(1, orientation);
-            RunViewOrientPopup(window, step, front, history, orientation);
-        };
-    });
+    const SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
+    OpenResultWindow(
+        app, KelCmd::ResolvedSifTitle(base, options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
+            auto* dialog = new Dialog(frame, window, camera, &growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+                                      &KCore::SettingsFrontOf(core).FemUnits(),
+                                      &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(),
+                                      app.modelDisplay.get(), KCore::ModelFrontOf(core).CurrentModel(), &core);
+            // "View Orientations": the crystal at a point of the chosen front, in material 1's
+            // orientation (a material without one gives a zero matrix).
+            KCore::KELCore* owner = &core;
+            CrackGrowth* history = &growth;
+            dialog->viewOrientations = [owner, history, window](int step, int front) {
+                double orientation[9] = {};
+                if (KCore::ModelFrontOf(*owner).CurrentModel())
+                    KTools::MaterialTable(*KCore::ModelFrontOf(*owner).CurrentModel()).GetOrientation(1, orientation);
+                RunViewOrientPopup(window, step, front, history, orientation);
+            };
+        });
 }
 
 // The path variants: the cubic check, SIFs of the last crack step (or the load-step map) made
@@ -114,9 +122,10 @@ void ResolvedOnPath(KelvaneObject& app, KelCmd::SifStart start)
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate(" Resolved stress intensity factors"),
                      [&](FXComposite* frame, FXTopWindow* window) {
-                         new Dialog(frame, window, camera, growth, core.StoredSifParams(), &core.FemUnits(),
-                                    &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
-                                    core.CurrentModel(), &core);
+                         new Dialog(frame, window, camera, growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+                                    &KCore::SettingsFrontOf(core).FemUnits(),
+                                    &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(),
+                                    app.modelDisplay.get(), KCore::ModelFrontOf(core).CurrentModel(), &core);
                      });
 }
 
@@ -166,17 +175,18 @@ Kui::KuiStateToken* CmdElectrostaticERR::Execute()
     // The computation refuses models without electrostatic results or fronts: its error is shown
     // here and no window opens.
     try {
-        core.ComputeElectrostaticERR();
+        KCore::AnalysisFrontOf(core).ComputeElectrostaticERR();
     } catch (const KCore::ExceptionBase& error) {
         app.ShowError(error);
         return nullptr;
     }
-    CrackGrowth& growth = core.GetCrackGrowth();
+    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Electrostatic energy release rate"),
                      [&](FXComposite* frame, FXTopWindow* window) {
-                         new ESERRDialog(frame, window, camera, &growth, &core.FemUnits(), &core.DisplayUnits(),
-                                         app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+                         new ESERRDialog(frame, window, camera, &growth, &KCore::SettingsFrontOf(core).FemUnits(),
+                                         &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(),
+                                         app.modelDisplay.get(), &core);
                      });
     return nullptr;
 }

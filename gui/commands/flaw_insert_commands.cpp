@@ -12,7 +12,9 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/flaw_insert_options.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "flaws/shapes/user_flaw.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_object_get_node.hpp"
@@ -88,9 +90,9 @@ public:
     bool Preamble(bool& merge) const
     {
         merge = false;
-        const std::int32_t state = core_->ModelState();
-        if ((state & KELCore::kStateFlawPatches) == 0) return true;
-        if ((state & KELCore::kStateChanged) != 0) {
+        const std::int32_t state = KCore::ModelFrontOf(*core_).ModelState();
+        if ((state & KCore::kStateFlawPatches) == 0) return true;
+        if ((state & KCore::kStateChanged) != 0) {
             InsertError(Window(), "Cannot insert a flaw into an unsaved model.");
             return false;
         }
@@ -111,20 +113,21 @@ public:
         }
         c.display = app_->modelDisplay.get();
         // The reconstruction the model display was built from; none before a model is shown.
-        if (app_->modelDisplay != nullptr) c.recon = &core_->GetGeomRecon();
+        if (app_->modelDisplay != nullptr) c.recon = &KCore::ModelFrontOf(*core_).GetGeomRecon();
         c.searchTree = app_->polyTree ? static_cast<KTools::GeoSearchTree*>(app_->polyTree.get())
                                       : static_cast<KTools::GeoSearchTree*>(app_->splineTree.get());
         nodes_ = std::make_unique<KELObjectGetNode>(app_);
         c.nodes = nodes_.get();
-        c.model = core_->CurrentModel();
+        c.model = KCore::ModelFrontOf(*core_).CurrentModel();
         return c;
     }
 
     // The proposed name of a flaw file: the working directory once the user set one.
     KTools::String ProposedFlawFile() const
     {
-        if (!app_->workingDirSet || core_->WorkingDirectory().Length() == 0) return KTools::String();
-        KTools::String name = core_->WorkingDirectory();
+        if (!app_->workingDirSet || KCore::SettingsFrontOf(*core_).WorkingDirectory().Length() == 0)
+            return KTools::String();
+        KTools::String name = KCore::SettingsFrontOf(*core_).WorkingDirectory();
         name += "/";
         return name;
     }
@@ -173,7 +176,7 @@ public:
             Restore();
             return;
         }
-        core_->SetCurrentStepNumber(0);
+        KCore::ModelFrontOf(*core_).SetCurrentStepNumber(0);
         app_->RebuildDisplayAndResetView();
         KELView::Camera camera;
         if (Window() != nullptr && Window()->SidePanel() != nullptr)
@@ -185,7 +188,7 @@ private:
     void Restore()
     {
         try {
-            core_->RestoreOriginalModel();
+            KCore::ModelFrontOf(*core_).RestoreOriginalModel();
         } catch (const KTools::ExceptBase& error) {
             // Without an uncracked model there is nothing to go back to; the core said why.
             KTools::Logger::Instance().Warning("Uncracked model not restored (%d)", error.Code());
@@ -395,8 +398,8 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     bool merge = false;
     if (!insertion.Preamble(merge)) return;
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->MeshingParameters();
-    const TemplateParams templates = core->GetTemplateParams();
+    const Msh3D::MeshParams meshing = KCore::InsertFrontOf(*core).MeshingParameters();
+    const TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
 
     const FlawDialogContext context = insertion.Context();
     FlawWizard wizard(context.owner, KTools::Translate("Flaw insertion"), context.cameraSet, context.display,
@@ -415,8 +418,8 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     const int symmetrySurfaceKind = wizard.data->sym_surface_code != 0 ? 1 : 0;
 
     FlawGeometry& own = *built;
-    core->SetMeshingParameters(meshParams);
-    core->SetTemplateDefaults(own.template_params);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(meshParams);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(own.template_params);
     const std::unique_ptr<FlawGeometry> placed = Placed(own, placement);
 
     if ((own.kind == FlawGeometry::kCrack || own.kind == FlawGeometry::kNotch) &&
@@ -441,8 +444,8 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     const FlawInsertOptions options = OptionsFor(*placed, refinementLevel, symmetrySurface, symmetrySurfaceKind);
 
     if (merge) {
-        if (core->CurrentFlaw() != nullptr &&
-            !CheckFlawCompatibility(*core->CurrentFlaw(), *placed, insertion.Window()))
+        if (KCore::InsertFrontOf(*core).CurrentFlaw() != nullptr &&
+            !CheckFlawCompatibility(*KCore::InsertFrontOf(*core).CurrentFlaw(), *placed, insertion.Window()))
             return;
         if (!savedToFile) {
             flawFile = kTempFlawFile;
@@ -450,7 +453,7 @@ static void RunCmdFlawWizard(KelvaneObject* app)
         }
         // The file holds the placed flaw, so it goes in as it stands.
         insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
-            core->InsertMergedFlaw(flawFile, FlawOrient(), options, own.template_params, s);
+            KCore::InsertFrontOf(*core).InsertMergedFlaw(flawFile, FlawOrient(), options, own.template_params, s);
         });
         return;
     }
@@ -459,20 +462,20 @@ static void RunCmdFlawWizard(KelvaneObject* app)
         const auto* meshData = dynamic_cast<const UserMeshFlawData*>(&own);
         const auto* boundary = dynamic_cast<const UserBdryCrack*>(&own);
         if (own.kind == FlawGeometry::kVoid && own.void_type == UserMeshVoid::kVoidType && meshData != nullptr) {
-            core->InsertUserMeshFlaw(FlawGeometry::kVoid, meshData->mesh_file, KTools::List<KTools::String>(),
-                                     KTools::List<KTools::Vec3D>(), meshData->scaling, false, placement, options,
-                                     own.template_params, s);
+            KCore::InsertFrontOf(*core).InsertUserMeshFlaw(
+                FlawGeometry::kVoid, meshData->mesh_file, KTools::List<KTools::String>(), KTools::List<KTools::Vec3D>(),
+                meshData->scaling, false, placement, options, own.template_params, s);
         } else if (own.kind == FlawGeometry::kCrack && own.crack_type == UserBdryCrack::kCrackType &&
                    boundary != nullptr) {
-            core->InsertUserBdryFlaw(boundary->points, boundary->front_flags, "", 0, placement, options,
-                                     own.template_params, s);
+            KCore::InsertFrontOf(*core).InsertUserBdryFlaw(boundary->points, boundary->front_flags, "", 0, placement,
+                                                           options, own.template_params, s);
         } else if (own.kind == FlawGeometry::kCrack && own.crack_type == UserMeshCrack::kCrackType &&
                    meshData != nullptr) {
-            core->InsertUserMeshFlaw(FlawGeometry::kCrack, meshData->mesh_file, meshData->front_groups,
-                                     meshData->front_points, meshData->scaling, meshData->do_reverse, placement,
-                                     options, own.template_params, s);
+            KCore::InsertFrontOf(*core).InsertUserMeshFlaw(
+                FlawGeometry::kCrack, meshData->mesh_file, meshData->front_groups, meshData->front_points,
+                meshData->scaling, meshData->do_reverse, placement, options, own.template_params, s);
         } else {
-            core->InsertParamFlaw(own, placement, refinementLevel, s);
+            KCore::InsertFrontOf(*core).InsertParamFlaw(own, placement, refinementLevel, s);
         }
     });
 }
@@ -484,7 +487,7 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     bool merge = false;
     if (!insertion.Preamble(merge)) return;
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->MeshingParameters();
+    const Msh3D::MeshParams meshing = KCore::InsertFrontOf(*core).MeshingParameters();
 
     KelStrings files;
     if (!AskOpenFiles(insertion.Window(), "crk", KTools::Translate("Flaw definition"), files,
@@ -494,7 +497,7 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     KTools::String flawFile = files[0];
     if (files.Count() > 1) {
         try {
-            core->CombineFlawFiles(files, flawFile);
+            KCore::InsertFrontOf(*core).CombineFlawFiles(files, flawFile);
         } catch (const KTools::ExceptBase& error) {
             app->ShowError(error);
             return;
@@ -524,13 +527,14 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     std::unique_ptr<FlawFileWizardBase> wizard;
     SymmetryPlaneChoice plane;
     if (flaw->symmetric) {
-        if (core->CurrentModel() == nullptr || !FindSymmetryPlane(*flaw, *core->CurrentModel(), plane, insertion.Window()))
+        if (KCore::ModelFrontOf(*core).CurrentModel() == nullptr ||
+            !FindSymmetryPlane(*flaw, *KCore::ModelFrontOf(*core).CurrentModel(), plane, insertion.Window()))
             return;
         // The page's surface code: 0 a node set, 1 a surface of element faces.
         wizard = std::make_unique<SymFlawOrientWizard>(
             context.owner, FX::FXString(KTools::Translate("Orient file flaw")), context.cameraSet, context.display,
-            context.recon, context.searchTree, *flaw, context.nodes, core->CurrentModel(), plane.nodeIds, plane.name,
-            plane.kind == 0 ? 0 : 1, plane.normal, plane.offset);
+            context.recon, context.searchTree, *flaw, context.nodes, KCore::ModelFrontOf(*core).CurrentModel(),
+            plane.nodeIds, plane.name, plane.kind == 0 ? 0 : 1, plane.normal, plane.offset);
     } else {
         wizard = std::make_unique<FlawOrientWizard>(context.owner, FX::FXString(KTools::Translate("Orient user flaw")),
                                                     context.cameraSet, context.display, context.recon,
@@ -551,8 +555,8 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     TemplateParams placedTemplates = flaw->template_params;
     wizard->GetPlacement(placement, placedMeshing, placedTemplates);
     wizard.reset();
-    core->SetMeshingParameters(placedMeshing);
-    core->SetTemplateDefaults(placedTemplates);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(placedMeshing);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(placedTemplates);
     flaw->template_params = placedTemplates;
     const std::unique_ptr<FlawGeometry> placed = Placed(*flaw, placement);
 
@@ -560,20 +564,21 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     const std::unique_ptr<KCore::KELCoreStatusHandler> status = MakeInsertStatus(insertion.Window());
     const TemplateParams templates = flaw->template_params;
     if (merge) {
-        if (core->CurrentFlaw() != nullptr &&
-            !CheckFlawCompatibility(*core->CurrentFlaw(), *placed, insertion.Window()))
+        if (KCore::InsertFrontOf(*core).CurrentFlaw() != nullptr &&
+            !CheckFlawCompatibility(*KCore::InsertFrontOf(*core).CurrentFlaw(), *placed, insertion.Window()))
             return;
         const FlawInsertOptions options = OptionsFor(*placed, 1, symmetrySurface, symmetrySurfaceKind);
         // Here the file holds the flaw in its own frame: the wizard's placement goes with it.
         insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
-            core->InsertMergedFlaw(flawFile, placement, options, templates, s);
+            KCore::InsertFrontOf(*core).InsertMergedFlaw(flawFile, placement, options, templates, s);
         });
         return;
     }
     const bool symmetry = flaw->symmetric;
     insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
-        core->InsertFileFlaw(flawFile, placement, templates, symmetry,
-                             symmetry ? symmetrySurface : KTools::String(), symmetrySurfaceKind, s);
+        KCore::InsertFrontOf(*core).InsertFileFlaw(flawFile, placement, templates, symmetry,
+                                                   symmetry ? symmetrySurface : KTools::String(), symmetrySurfaceKind,
+                                                   s);
     });
 }
 
@@ -581,13 +586,13 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
 {
     KCore::KELCore* core = app->core;
     Insertion insertion(app);
-    const bool cracked = (core->ModelState() & KELCore::kStateFlawPatches) != 0;
+    const bool cracked = (KCore::ModelFrontOf(*core).ModelState() & KCore::kStateFlawPatches) != 0;
     if (cracked)
         InsertError(insertion.Window(), "Cannot insert multiple cracks into a cracked model.\nSave crack(s) to file "
                                         "or Cancel.");
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->MeshingParameters();
-    const TemplateParams templates = core->GetTemplateParams();
+    const Msh3D::MeshParams meshing = KCore::InsertFrontOf(*core).MeshingParameters();
+    const TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
 
     const FlawDialogContext context = insertion.Context();
     MultipleCrackDialog dialog(context.owner, KTools::Translate("Multiple crack definition"), context.cameraSet,
@@ -606,8 +611,8 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
         return;
     }
 
-    core->SetMeshingParameters(meshParams);
-    core->SetTemplateDefaults(chosen[0]->template_params);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(meshParams);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(chosen[0]->template_params);
 
     std::unique_ptr<FlawGeometry> combined = Placed(*chosen[0], placements[0]);
     for (int i = 1; i < chosen.Count(); ++i) combined->Merge(*Placed(*chosen[i], placements[i]));
@@ -621,7 +626,7 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
     KTools::List<FlawGeometry*> flaws;
     for (int i = 0; i < chosen.Count(); ++i) flaws.Append(chosen[i].get());
     insertion.Run([&](KCore::KELCoreStatusHandler* s) {
-        core->InsertMultParamFlaw(flaws, placements, refinementLevels, s);
+        KCore::InsertFrontOf(*core).InsertMultParamFlaw(flaws, placements, refinementLevels, s);
     });
 }
 

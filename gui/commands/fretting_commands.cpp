@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
@@ -118,9 +121,11 @@ std::unique_ptr<KTools::FemModel> ReadSelectionModel(KelvaneObject& app, int mod
 // The core's boundary geometry, or null when the core has none to give.
 GeomRecon* BoundaryGeometry(KELCore& core)
 {
-    if (!core.ModelRecon() && !core.OrigModel() && !core.CurrentModel()) return nullptr;
+    if (!KCore::ModelFrontOf(core).ModelRecon() && !KCore::ModelFrontOf(core).OrigModel() &&
+        !KCore::ModelFrontOf(core).CurrentModel())
+        return nullptr;
     try {
-        return &core.GetGeomRecon();
+        return &KCore::ModelFrontOf(core).GetGeomRecon();
     } catch (const KCore::ExceptionBase&) {
         return nullptr;
     }
@@ -130,8 +135,8 @@ GeomRecon* BoundaryGeometry(KELCore& core)
 // old display goes once the window holds the new one. False, nothing changed, without geometry.
 bool ShowRegionDisplay(KelvaneObject& app, GeomRecon& recon, bool colorRegions)
 {
-    std::unique_ptr<DisplayObject> display =
-        BuildModelDisplay(recon, &app.core->GetCrackGrowth(), app.splineTree, app.polyTree, colorRegions);
+    std::unique_ptr<DisplayObject> display = BuildModelDisplay(recon, &KCore::GrowthFrontOf(*app.core).GetCrackGrowth(),
+                                                               app.splineTree, app.polyTree, colorRegions);
     if (app.mainWindow != nullptr) app.mainWindow->SetDisplay(display.get());
     app.modelDisplay = std::move(display);
     return true;
@@ -175,7 +180,7 @@ Kui::KuiStateToken* CmdFrettingDataRead::Execute()
     app.StartSessionLog(dataFile);
     KelCmd::StoreFrettingState(core, *state);
     try {
-        core.FretNucleationDataImport(dataFile, fitType, fitId);
+        KCore::AnalysisFrontOf(core).FretNucleationDataImport(dataFile, fitType, fitId);
     } catch (const KCore::ExceptionBase& error) {
         app.ShowError(error);
     }
@@ -241,7 +246,8 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
     {
         CommandStatusText status(app.mainWindow, FileStatus("Processing (%s)", modelPath));
         try {
-            core.FretModelImport(modelType, modelPath, resultFiles, loadCases, pairs, resultsOption);
+            KCore::AnalysisFrontOf(core).FretModelImport(modelType, modelPath, resultFiles, loadCases, pairs,
+                                                         resultsOption);
         } catch (const KCore::ExceptionBase& error) {
             app.ShowError(error);
         }
@@ -250,7 +256,7 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
         const std::unique_ptr<Fretting::FretModelData> state =
             KelCmd::CopyFrettingState(KelCmd::CoreFrettingState(core));
         state->color_regions = true;
-        core.NameModel(modelPath.BaseName());
+        KCore::ModelFrontOf(core).NameModel(modelPath.BaseName());
         if (GeomRecon* recon = BoundaryGeometry(core)) ShowRegionDisplay(app, *recon, true);
         FitViewWithoutMesh(app);
         app.UpdateWindowTitle();
@@ -284,16 +290,18 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     std::unique_ptr<KTools::SearchTreePoly> polyTree;
     GeomRecon* recon = BoundaryGeometry(core);
     std::unique_ptr<DisplayObject> display;
-    if (recon != nullptr) display = BuildModelDisplay(*recon, &core.GetCrackGrowth(), splineTree, polyTree, false);
+    if (recon != nullptr)
+        display = BuildModelDisplay(*recon, &KCore::GrowthFrontOf(core).GetCrackGrowth(), splineTree, polyTree, false);
     std::unique_ptr<KTools::FemModel> model;
     std::unique_ptr<KTools::MeshTools> locator;
-    if (core.CurrentModel()) {
-        model = std::make_unique<KTools::FemModel>(*core.CurrentModel());
+    if (KCore::ModelFrontOf(core).CurrentModel()) {
+        model = std::make_unique<KTools::FemModel>(*KCore::ModelFrontOf(core).CurrentModel());
         model->BuildNodeElemMap();
         locator = std::make_unique<KTools::MeshTools>(*model);
     }
     std::unique_ptr<KTools::FemResults> results;
-    if (core.CurrentResults()) results = std::make_unique<KTools::FemResults>(*core.CurrentResults());
+    if (KCore::ModelFrontOf(core).CurrentResults())
+        results = std::make_unique<KTools::FemResults>(*KCore::ModelFrontOf(core).CurrentResults());
 
     FrettingNucleationWizard wizard(app.mainWindow, KTools::Translate("Fretting nucleation"),
                                     KelCmd::CurrentViewRecord(app.mainWindow), display.get(), recon, model.get(),
@@ -314,7 +322,8 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     if (addResidual) {
         KTools::List<int> faces;
         wizard.GetResidualInputs(residual, faces);
-        const String path = FretGui::ResidualSurfaceFile(core.WorkingDirectory(), core.ModelName());
+        const String path = FretGui::ResidualSurfaceFile(KCore::SettingsFrontOf(core).WorkingDirectory(),
+                                                         KCore::ModelFrontOf(core).ModelName());
         if (!FretGui::WriteResidualSurfaceIds(path, faces, surfaceFile)) {
             KTools::Logger::Instance().Warning("%s", "Error saving residual surface data to file");
             UiPrompter::Current().Message(MessageKind::Error, app.mainWindow, KTools::Translate("Fretting nucleation"),
@@ -326,8 +335,9 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     app.StartSessionLog(state->model_file);
     KelCmd::StoreFrettingState(core, *state);
     try {
-        core.FretNucleationCycles(modelCode, parameters, averaging, saveFile, addResidual, residual, surfaceFile,
-                                  state->first_load_case, state->last_load_case);
+        KCore::AnalysisFrontOf(core).FretNucleationCycles(modelCode, parameters, averaging, saveFile, addResidual,
+                                                          residual, surfaceFile, state->first_load_case,
+                                                          state->last_load_case);
     } catch (const KCore::ExceptionBase& error) {
         app.ShowError(error);
     }

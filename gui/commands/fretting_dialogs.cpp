@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "fracture/fretting/fretting_gcrit.hpp"
 #include "fracture/fretting/fretting_ruiz.hpp"
 #include "fracture/fretting/fretting_seq.hpp"
@@ -60,11 +60,14 @@ std::unique_ptr<Fretting::FretModelData> CopyFrettingState(const Fretting::FretM
     return copy;
 }
 
-const Fretting::FretModelData& CoreFrettingState(const KCore::KELCore& core) { return core.GetFrettingState(); }
+const Fretting::FretModelData& CoreFrettingState(const KCore::KELCore& core)
+{
+    return KCore::AnalysisFrontOf(core).GetFrettingState();
+}
 
 void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& state)
 {
-    core.SetFrettingState(CopyFrettingState(state));
+    KCore::AnalysisFrontOf(core).SetFrettingState(CopyFrettingState(state));
 }
 
 }  // namespace KelCmd

@@ -1,7 +1,8 @@
 // The commands around the current model's analysis results: reading a results file of the
 // model's analysis code, the response window (deformed mesh and contours) and the crack growth
 // data file, written after SIFs of the newest crack step were made sure of.
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/framework/startup_settings.hpp"
 #include "gui/commands/base/command_set.hpp"
@@ -49,7 +50,7 @@ Kui::KuiStateToken* CmdReadResults::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    const int code = core.StaticMeta() ? core.StaticMeta()->analType : 0;
+    const int code = KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0;
 
     KELDialogBox dialog(app.mainWindow, FXString(KTools::Translate("Results file")));
     new ReadDispPanel(dialog.container, &dialog, KTools::String(KTools::Translate(ResultPatterns(code))));
@@ -59,7 +60,7 @@ Kui::KuiStateToken* CmdReadResults::Execute()
     const bool mapResults = dialog.GetBool("do_map_results", true);
     if (app.mainWindow != nullptr) app.mainWindow->SetStatusText(KTools::String("Reading results (") + fileName + ") ...");
     try {
-        core.ReadResponse(fileName, mapResults);
+        KCore::ModelFrontOf(core).ReadResponse(fileName, mapResults);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
@@ -77,7 +78,8 @@ Kui::KuiStateToken* CmdViewResponse::Execute()
     auto* window = new KELTopLevel(app.mainWindow->getApp(), FXString(KTools::Translate("Response")), DECOR_ALL, 0, 0,
                                    0, 0, 4, 4, 4, 4);
     app.mainWindow->SetStatusText(KTools::Translate("Finding model surface information ..."));
-    new RespViewDialog(window->frame, SidePanelRecord(app), core.CurrentModel(), core.CurrentResults());
+    new RespViewDialog(window->frame, SidePanelRecord(app), KCore::ModelFrontOf(core).CurrentModel(),
+                       KCore::ModelFrontOf(core).CurrentResults());
     window->create();
     app.mainWindow->ClearStatusText();
     window->show(PLACEMENT_SCREEN);
@@ -88,9 +90,9 @@ Kui::KuiStateToken* CmdExportQuillon::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    const CrackGrowth& growth = core.GetCrackGrowth();
+    const CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     if (growth.steps.Count() > 0 && !growth.LastStepHasSifs() &&
-        (core.ModelState() & KELCore::kStateDisplacements) != 0) {
+        (KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
     }
 
@@ -101,7 +103,7 @@ Kui::KuiStateToken* CmdExportQuillon::Execute()
                          KTools::Translate("Crack Data File")))
         return nullptr;
     try {
-        core.WriteQuillon(path);
+        KCore::ModelFrontOf(core).WriteQuillon(path);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/bcs/crop_panel.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
@@ -217,8 +218,9 @@ void GlobLocPanel::Activate()
     localFile.Set(names.localFile);
     retainedFile.Set(names.retainedFile);
     const bool workingDirSet = app != nullptr && app->workingDirSet && app->core != nullptr;
-    folder.Set(GlobLocRules::StartFolder(workingDirSet, workingDirSet ? app->core->WorkingDirectory() : String(),
-                                         d.modelFileName));
+    folder.Set(GlobLocRules::StartFolder(
+        workingDirSet, workingDirSet ? KCore::SettingsFrontOf(*app->core).WorkingDirectory() : String(),
+        d.modelFileName));
 }
 
 bool GlobLocPanel::IsValid()
@@ -304,8 +306,9 @@ void GlobLocPanel::Apply()
     // The core takes the model over; it stays ours only when the core throws before taking it.
     KTools::FemModel* handed = d.model.release();
     try {
-        app->core->Submodeler({}, d.fileType.Get(), d.modelFileName, retainedPath, localPath, globalPath,
-                              Names(d.extraFiles), groups, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr, &handed);
+        KCore::ModelFrontOf(*app->core)
+            .Submodeler({}, d.fileType.Get(), d.modelFileName, retainedPath, localPath, globalPath, Names(d.extraFiles),
+                        groups, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr, &handed);
     } catch (const KTools::ExceptBase& error) {
         if (handed != nullptr) d.model.reset(handed);
         // Taken over before the failure: the model as first read comes back from the saved copy.

@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "core/app/file_output_table.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/plot_settings.hpp"
@@ -33,6 +36,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/units.hpp"
 #include "records/growth/crack_growth_rate.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
@@ -249,8 +253,8 @@ FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, con
 {
     if (givenHistory != nullptr) history = givenHistory->Clone();
     if (givenParams != nullptr) params = std::make_unique<GrowthParams>(*givenParams);
-    if (core != nullptr && core->CurrentModel())
-        materials = std::make_unique<KTools::MaterialTable>(*core->CurrentModel());
+    if (core != nullptr && KCore::ModelFrontOf(*core).CurrentModel())
+        materials = std::make_unique<KTools::MaterialTable>(*KCore::ModelFrontOf(*core).CurrentModel());
     GiveHistoryMap();
     hasMainDisplay = display != nullptr;
     viewDisplay = display != nullptr ? std::make_unique<DisplayObject>(*display) : std::make_unique<DisplayObject>();
@@ -422,8 +426,9 @@ void FatigueLifing::UpdateButtons()
 
 SurfaceDepth FatigueLifing::BuildSurfaceDepth()
 {
-    if (core == nullptr || !core->CurrentModel()) return {};
-    if (!surfaceTree_) surfaceTree_ = core->BuildSurfaceSearchTree(core->GetGeomRecon());
+    if (core == nullptr || !KCore::ModelFrontOf(*core).CurrentModel()) return {};
+    if (!surfaceTree_)
+        surfaceTree_ = KCore::ModelFrontOf(*core).BuildSurfaceSearchTree(KCore::ModelFrontOf(*core).GetGeomRecon());
     auto tree = std::static_pointer_cast<KTools::SearchTreeSpline>(surfaceTree_);
     return [tree](const KTools::Vec3D& p) {
         double best = HUGE_VAL;
@@ -601,7 +606,9 @@ long FatigueLifing::onSetParameters(FXObject*, FXSelector, void*)
         return 1;
     }
     KELDialogBox box(this, Tr("Growth Parameters"), DECOR_TITLE | DECOR_BORDER);
-    const int codeType = core != nullptr && core->StaticMeta() ? core->StaticMeta()->analType : 4;
+    const int codeType = core != nullptr && KCore::ModelFrontOf(*core).StaticMeta()
+                             ? KCore::ModelFrontOf(*core).StaticMeta()->analType
+                             : 4;
     auto* page = new LifePanel(box.container, codes, codeType, history.get(), &loadStepMap, 0, core != nullptr);
     if (!params) {
         params = std::make_unique<GrowthParams>();
@@ -817,8 +824,9 @@ long FatigueLifing::onDataTable(FXObject*, FXSelector, void*)
     unsigned flags = LifeTableFlags(abscissa.Get(), plottedQuantity.Get(), 0);
     std::unique_ptr<FileOutputTable> table;
     try {
-        table = core->GetFatigueDataTable(selectedStep, 0, 0, flags, *params, path, *history,
-                                          Units(static_cast<std::uint32_t>(femUnits)), core->DisplayUnits());
+        table = KCore::GrowthFrontOf(*core).GetFatigueDataTable(selectedStep, 0, 0, flags, *params, path, *history,
+                                                                Units(static_cast<std::uint32_t>(femUnits)),
+                                                                KCore::SettingsFrontOf(*core).DisplayUnits());
     } catch (const KTools::ExceptBase& error) {
         UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("KELVANE Error"),
                                       FXString(error.what()), MBOX_OK);
@@ -840,10 +848,10 @@ long FatigueLifing::onDataTable(FXObject*, FXSelector, void*)
     KTools::String file;
     if (!AskSaveFile(this, "txt", KTools::Translate("Fatigue Data"), out, file)) return 1;
     out.close();
-    const Units shown = core->DisplayUnits();
+    const Units shown = KCore::SettingsFrontOf(*core).DisplayUnits();
     const auto failure = WriteExportFile(file, [&] {
-        core->WriteFatigueData(file, flags, selectedStep, 0, 0, params.get(), &path, history.get(), &shown, table.get(),
-                               table->GetFormatSpec());
+        KCore::GrowthFrontOf(*core).WriteFatigueData(file, flags, selectedStep, 0, 0, params.get(), &path,
+                                                     history.get(), &shown, table.get(), table->GetFormatSpec());
     });
     if (failure)
         UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("KELVANE Error"),
@@ -869,9 +877,10 @@ long FatigueLifing::onCrackFrontPlots(FXObject*, FXSelector, void*)
         ShowBox({LifeBox::Information, "Dynamic Pairing Event", "Cannot create plot for dynamic pairing load event.\n"});
         return 1;
     }
-    FlawGeometry::LocalSegmentOrientList frames = core != nullptr && core->CurrentFlaw()
-                                                      ? core->CurrentFlaw()->GetLocalSegmentOrients()
-                                                      : LifeFrontsFrame(*history, stepCount);
+    FlawGeometry::LocalSegmentOrientList frames =
+        core != nullptr && KCore::InsertFrontOf(*core).CurrentFlaw()
+            ? KCore::InsertFrontOf(*core).CurrentFlaw()->GetLocalSegmentOrients()
+            : LifeFrontsFrame(*history, stepCount);
     Units fem(static_cast<std::uint32_t>(femUnits)), shown(static_cast<std::uint32_t>(displayUnits));
     KELModalTopLevel window(this, Tr("Crack Front Growth Parameters"), DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER);
     if (abscissa.Get() == kLifeByPath && pathPoints.Count() > 0) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "gui/base/plot_settings.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -359,9 +359,9 @@ std::unique_ptr<FileOutputTable> KsGrowthDialog::GetOutputTable(int flags)
 {
     if (core == nullptr || growthParams == nullptr || growthHistory == nullptr) return nullptr;
     return TableOrNone([&] {
-        return core->GetGrowthDataTable(ChosenCrackStep(), frontChoice.Get(), EventNode(),
-                                        static_cast<unsigned>(flags), *growthParams, *growthHistory, feUnits,
-                                        displayUnits);
+        return KCore::GrowthFrontOf(*core).GetGrowthDataTable(ChosenCrackStep(), frontChoice.Get(), EventNode(),
+                                                              static_cast<unsigned>(flags), *growthParams,
+                                                              *growthHistory, feUnits, displayUnits);
     });
 }
 
@@ -380,7 +380,7 @@ void KsGrowthDialog::WriteFile(const KTools::String& fileName, int flags, FileOu
     options.table = table;
     options.format_string = format;
     // The core's errors pass to the frame's write handler: the file goes and the error is shown.
-    core->WriteGrowthData(fileName, EventNode(), options, growthParams, growthHistory);
+    KCore::GrowthFrontOf(*core).WriteGrowthData(fileName, EventNode(), options, growthParams, growthHistory);
 }
 
 // --- Along a path ----------------------------------------------------------------------------
@@ -472,8 +472,8 @@ std::unique_ptr<FileOutputTable> KsPathGrowthDialog::GetOutputTable(int flags)
     // entries has no table, and the page shows nothing.
     if (pathPanel != nullptr && pathPanel->Path().entries.Count() < 2) return nullptr;
     return TableOrNone([&] {
-        return core->GetGrowthPathTable(EventNode(), static_cast<unsigned>(flags), *growthParams, PathParams(),
-                                        *growthHistory, feUnits, displayUnits);
+        return KCore::GrowthFrontOf(*core).GetGrowthPathTable(EventNode(), static_cast<unsigned>(flags), *growthParams,
+                                                              PathParams(), *growthHistory, feUnits, displayUnits);
     });
 }
 
@@ -494,9 +494,9 @@ void KsPathGrowthDialog::WriteFile(const KTools::String& fileName, int flags, Fi
     // The file holds the path the panel shows, as the pages do: one of fewer than two entries
     // (a plane path before its plane is defined) is refused as the core refuses a short path.
     if (pathPanel != nullptr && pathPanel->Path().entries.Count() < 2)
-        throw KCore::ExceptionBase(KCore::KELCore::kNoSifDataToWrite, "");
+        throw KCore::ExceptionBase(KCore::kNoSifDataToWrite, "");
     const SifPathParams path = PathParams();
     // Called only after the frame's save question created the file; a failure of the core
     // passes to the frame's write handler, which removes that file and shows the error.
-    core->WriteGrowthPathData(fileName, EventNode(), options, growthParams, &path, growthHistory);
+    KCore::GrowthFrontOf(*core).WriteGrowthPathData(fileName, EventNode(), options, growthParams, &path, growthHistory);
 }

@@ -5,7 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "flaws/recon/geom_recon.hpp"
 #include "flaws/recon/topo_recon_3d.hpp"
 #include "kcl/language/command_echo.hpp"
@@ -96,7 +99,7 @@ void PCmdReadCIData::Execute()
 {
     List<KTools::Vec3D> points;
     List<List<double>> values;
-    core->ReadCIData(fileName, points, values, true);
+    KCore::ModelFrontOf(*core).ReadCIData(fileName, points, values, true);
 }
 
 PCmdReadFullGrowthHist::PCmdReadFullGrowthHist(KCore::KELCore* c, std::ostream* l)
@@ -104,7 +107,10 @@ PCmdReadFullGrowthHist::PCmdReadFullGrowthHist(KCore::KELCore* c, std::ostream* 
 {
 }
 
-void PCmdReadFullGrowthHist::Execute() { core->ReadFullGrowthHist(fileName); }
+void PCmdReadFullGrowthHist::Execute()
+{
+    KCore::GrowthFrontOf(*core).ReadFullGrowthHist(fileName);
+}
 
 void PCmdReadFullGrowthHist::Echo(std::ostream& out)
 {
@@ -117,7 +123,10 @@ PCmdReadGrowthParams::PCmdReadGrowthParams(KCore::KELCore* c, std::ostream* l)
 {
 }
 
-void PCmdReadGrowthParams::Execute() { core->ReadGrowthParams(fileName); }
+void PCmdReadGrowthParams::Execute()
+{
+    KCore::GrowthFrontOf(*core).ReadGrowthParams(fileName);
+}
 
 void PCmdReadGrowthParams::Echo(std::ostream& out)
 {
@@ -130,14 +139,20 @@ PCmdReadResponse::PCmdReadResponse(KCore::KELCore* c, std::ostream* l) : KclFile
     labelWidth = 19;
 }
 
-void PCmdReadResponse::Execute() { core->ReadResponse(fileName, true); }
+void PCmdReadResponse::Execute()
+{
+    KCore::ModelFrontOf(*core).ReadResponse(fileName, true);
+}
 
 PCmdSaveGrowthParams::PCmdSaveGrowthParams(KCore::KELCore* c, std::ostream* l)
     : KclFileNameCommand("SaveGrowthParams", true, c, l)
 {
 }
 
-void PCmdSaveGrowthParams::Execute() { core->SaveGrowthParams(fileName); }
+void PCmdSaveGrowthParams::Execute()
+{
+    KCore::GrowthFrontOf(*core).SaveGrowthParams(fileName);
+}
 
 // ----- CloseModel and GetBuildInfo -----
 
@@ -147,7 +162,10 @@ PCmdCloseModel::PCmdCloseModel(KCore::KELCore* kelCore, std::ostream* logStream)
     IndexParameters();
 }
 
-void PCmdCloseModel::Execute() { core->CloseModel(); }
+void PCmdCloseModel::Execute()
+{
+    KCore::ModelFrontOf(*core).CloseModel();
+}
 
 void PCmdCloseModel::Echo(std::ostream& out) { EchoHeader(out, name); }
 
@@ -159,8 +177,8 @@ PCmdGetBuildInfo::PCmdGetBuildInfo(KCore::KELCore* kelCore, std::ostream* logStr
 
 void PCmdGetBuildInfo::Execute()
 {
-    buildNumber = core->BuildNumber();
-    buildDate = core->BuildDate();
+    buildNumber = KCore::SettingsFrontOf(*core).BuildNumber();
+    buildDate = KCore::SettingsFrontOf(*core).BuildDate();
     std::ostream& out = log != nullptr ? *log : std::cout;
     out << "    build number : " << buildNumber.CStr() << std::endl;
     out << "    build date   : " << buildDate.CStr() << std::endl;
@@ -187,7 +205,8 @@ PCmdOpenFdbModel::PCmdOpenFdbModel(KCore::KELCore* kelCore, std::ostream* logStr
 
 void PCmdOpenFdbModel::Execute()
 {
-    core->OpenFdbModel(fileName, origMeshFile, FileNames(extraFiles), meshFile, respFile, globalFile);
+    KCore::ModelFrontOf(*core).OpenFdbModel(fileName, origMeshFile, FileNames(extraFiles), meshFile, respFile,
+                                            globalFile);
 }
 
 void PCmdOpenFdbModel::Echo(std::ostream& out)
@@ -224,8 +243,9 @@ void PCmdOpenMeshModel::Execute()
         fileName = String();
         return;
     }
-    core->OpenMeshModel(code, fileName, globalName, extras, retainedNodes, retainedNodesFile, retainOldFronts, nullptr,
-                        nullptr, retainAutoCutSurf, true, checkInputMesh != 0);
+    KCore::ModelFrontOf(*core).OpenMeshModel(code, fileName, globalName, extras, retainedNodes, retainedNodesFile,
+                                             retainOldFronts, nullptr, nullptr, retainAutoCutSurf, true,
+                                             checkInputMesh != 0);
 }
 
 void PCmdOpenMeshModel::Echo(std::ostream& out)
@@ -262,7 +282,7 @@ void PCmdRunAnalysis::Execute()
     const int code = KclModelTypeCode(modelType);
     std::unique_ptr<AnalysisOptions> options = AnOptRecordFor(code);
     AnOptParamMixin::Apply(code, *options, *core);
-    core->RunAnalysis(code, fileName, options.get());
+    KCore::AnalysisFrontOf(*core).RunAnalysis(code, fileName, options.get());
 }
 
 void PCmdRunAnalysis::Echo(std::ostream& out)
@@ -295,8 +315,8 @@ PCmdSaveFdbModel::PCmdSaveFdbModel(KCore::KELCore* kelCore, std::ostream* logStr
 void PCmdSaveFdbModel::Execute()
 {
     const int code = KclModelTypeCode(analysisCode);
-    const auto codes = FlagCodes<KCore::KELCore::AnalysisFlags>(kKclAnalysisFlags, flags);
-    core->SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, code, codes);
+    const auto codes = FlagCodes<KCore::AnalysisFlags>(kKclAnalysisFlags, flags);
+    KCore::ModelFrontOf(*core).SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, code, codes);
 }
 
 void PCmdSaveFdbModel::Echo(std::ostream& out)
@@ -324,8 +344,8 @@ PCmdSaveMeshModel::PCmdSaveMeshModel(KCore::KELCore* kelCore, std::ostream* logS
 void PCmdSaveMeshModel::Execute()
 {
     const int code = KclModelTypeCode(modelType);
-    const auto codes = FlagCodes<KCore::KELCore::AnalysisFlags>(kKclAnalysisFlags, flags);
-    core->SaveMeshModel(fileName, code, codes);
+    const auto codes = FlagCodes<KCore::AnalysisFlags>(kKclAnalysisFlags, flags);
+    KCore::ModelFrontOf(*core).SaveMeshModel(fileName, code, codes);
 }
 
 void PCmdSaveMeshModel::Echo(std::ostream& out)
@@ -351,12 +371,12 @@ PCmdSubmodeler::PCmdSubmodeler(KCore::KELCore* kelCore, std::ostream* logStream,
 
 void PCmdSubmodeler::Execute()
 {
-    using Flag = KCore::KELCore::SubmodelerFlags;
+    using Flag = KCore::SubmodelerFlags;
     List<Flag> codes = FlagCodes<Flag>(kKclSubmodelerFlags, flags);
     const int type = KclModelTypeCode(modelType);
     double range[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     const List<double>* given[3] = {&xRange, &yRange, &zRange};
-    const Flag rangeFlags[3] = {KCore::KELCore::kSubXRange, KCore::KELCore::kSubYRange, KCore::KELCore::kSubZRange};
+    const Flag rangeFlags[3] = {KCore::kSubXRange, KCore::kSubYRange, KCore::kSubZRange};
     for (int axis = 0; axis < 3; ++axis) {
         if (given[axis]->Count() < 2) continue;
         codes.Append(rangeFlags[axis]);
@@ -370,8 +390,9 @@ void PCmdSubmodeler::Execute()
         KTools::FemModel*& model;
         ~SlotGuard() { delete model; }
     } guard{slot};
-    core->Submodeler(codes, type, origFileName, elemFileName, submodelFileName, globalFileName, extraFiles, elemGroups,
-                     range[0], range[1], range[2], range[3], range[4], range[5], nullptr, &slot);
+    KCore::ModelFrontOf(*core).Submodeler(codes, type, origFileName, elemFileName, submodelFileName, globalFileName,
+                                          extraFiles, elemGroups, range[0], range[1], range[2], range[3], range[4],
+                                          range[5], nullptr, &slot);
 }
 
 void PCmdSubmodeler::Echo(std::ostream& out)
@@ -419,7 +440,7 @@ PCmdSifHistory::PCmdSifHistory(KCore::KELCore* kelCore, std::ostream* logStream)
 
 void PCmdSifHistory::Execute()
 {
-    using Flag = KCore::KELCore::SifHistFlags;
+    using Flag = KCore::SifHistFlags;
     const List<Flag> codes = FlagCodes<Flag>(kSifHistFlags, flags);
     // The words are coded into a copy: an empty word keeps the record's code, the one it was
     // made with, and never the word of an earlier call.
@@ -434,7 +455,7 @@ void PCmdSifHistory::Execute()
     };
     if (pathType.Length() > 0) params.path_type = code(KParams::kHistPathType, pathType);
     if (startType.Length() > 0) params.start_type = code(KParams::kHistStartType, startType);
-    core->SifHistory(codes, params, growthDataFile, sifFiles, nullptr);
+    KCore::AnalysisFrontOf(*core).SifHistory(codes, params, growthDataFile, sifFiles, nullptr);
 }
 
 void PCmdSifHistory::Echo(std::ostream& out)
@@ -467,8 +488,8 @@ void PCmdTestDumpFemModel::Execute()
 {
     const int mask = KclModelDumpMask(flags);
     // A dump of no model is a plain mistake of the record, not a dump of nothing.
-    if (!core->CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("TestDumpFemModel"));
-    core->CurrentModel()->DumpTestModel(mask);
+    if (!KCore::ModelFrontOf(*core).CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("TestDumpFemModel"));
+    KCore::ModelFrontOf(*core).CurrentModel()->DumpTestModel(mask);
 }
 
 void PCmdTestDumpFemModel::Echo(std::ostream& out)
@@ -487,11 +508,11 @@ PCmdTestDumpReconGroups::PCmdTestDumpReconGroups(KCore::KELCore* kelCore, std::o
 
 void PCmdTestDumpReconGroups::Execute()
 {
-    if (!core->CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
-    if (!core->ModelRecon()) core->RebuildGeomRecon();
-    if (!core->ModelRecon() || !core->ModelRecon()->topo)
+    if (!KCore::ModelFrontOf(*core).CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
+    if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::ModelFrontOf(*core).RebuildGeomRecon();
+    if (!KCore::ModelFrontOf(*core).ModelRecon() || !KCore::ModelFrontOf(*core).ModelRecon()->topo)
         throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
-    core->ModelRecon()->topo->DumpGroups();
+    KCore::ModelFrontOf(*core).ModelRecon()->topo->DumpGroups();
 }
 
 void PCmdTestDumpReconGroups::Echo(std::ostream& out) { EchoHeader(out, name); }

@@ -3,7 +3,10 @@
 #include <memory>
 #include <utility>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/growth/growth_commands.hpp"
@@ -109,11 +112,20 @@ void PCmdWriteOneFile::Echo(std::ostream& out)
     EchoLine(out, KParams::WriteOneFileKeyword(KParams::kWoFileName), 10, fileName);
 }
 
-void PCmdWriteQuillon::Execute() { core->WriteQuillon(fileName); }
+void PCmdWriteQuillon::Execute()
+{
+    KCore::ModelFrontOf(*core).WriteQuillon(fileName);
+}
 
-void PCmdWriteKDerivData::Execute() { core->WriteKDerivData(fileName); }
+void PCmdWriteKDerivData::Execute()
+{
+    KCore::AnalysisFrontOf(*core).WriteKDerivData(fileName);
+}
 
-void PCmdWriteStdTempData::Execute() { core->WriteStdTempData(fileName); }
+void PCmdWriteStdTempData::Execute()
+{
+    KCore::InsertFrontOf(*core).WriteStdTempData(fileName);
+}
 
 // ----- WriteInternal -----
 
@@ -126,7 +138,10 @@ PCmdWriteInternal::PCmdWriteInternal(KELCore* kelCore, std::ostream* logStream)
     IndexParameters();
 }
 
-void PCmdWriteInternal::Execute() { core->WriteInternal(request, fileName); }
+void PCmdWriteInternal::Execute()
+{
+    KCore::ModelFrontOf(*core).WriteInternal(request, fileName);
+}
 
 void PCmdWriteInternal::Echo(std::ostream& out)
 {
@@ -145,7 +160,10 @@ PCmdWriteCOD::PCmdWriteCOD(KELCore* kelCore, std::ostream* logStream)
     IndexParameters();
 }
 
-void PCmdWriteCOD::Execute() { core->WriteCOD(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true)); }
+void PCmdWriteCOD::Execute()
+{
+    KCore::AnalysisFrontOf(*core).WriteCOD(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
+}
 
 void PCmdWriteCOD::Echo(std::ostream& out)
 {
@@ -163,7 +181,10 @@ PCmdWriteJInt::PCmdWriteJInt(KELCore* kelCore, std::ostream* logStream)
     IndexParameters();
 }
 
-void PCmdWriteJInt::Execute() { core->WriteJInt(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true)); }
+void PCmdWriteJInt::Execute()
+{
+    KCore::AnalysisFrontOf(*core).WriteJInt(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
+}
 
 void PCmdWriteJInt::Echo(std::ostream& out)
 {
@@ -189,7 +210,7 @@ void PCmdWriteSif::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, false);
     Apply();
-    core->WriteSif(fileName, options, record);
+    KCore::AnalysisFrontOf(*core).WriteSif(fileName, options, record);
 }
 
 void PCmdWriteSif::Echo(std::ostream& out)
@@ -217,7 +238,7 @@ void PCmdWriteResolved::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
     Apply();
-    core->WriteResolvedSif(fileName, options, record);
+    KCore::AnalysisFrontOf(*core).WriteResolvedSif(fileName, options, record);
 }
 
 void PCmdWriteResolved::Echo(std::ostream& out)
@@ -243,7 +264,7 @@ void PCmdWriteResolvedMaxDir::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
     Apply();
-    core->WriteResolvedMaxDir(fileName, options, record);
+    KCore::AnalysisFrontOf(*core).WriteResolvedMaxDir(fileName, options, record);
 }
 
 void PCmdWriteResolvedMaxDir::Echo(std::ostream& out)
@@ -294,19 +315,19 @@ void PCmdWritePathTable::Reset()
 void PCmdWriteSifPath::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, true);
-    core->WriteSifPath(fileName, options, Path());
+    KCore::AnalysisFrontOf(*core).WriteSifPath(fileName, options, Path());
 }
 
 void PCmdWriteResolvedSifPath::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
-    core->WriteResolvedSifPath(fileName, options, Path());
+    KCore::AnalysisFrontOf(*core).WriteResolvedSifPath(fileName, options, Path());
 }
 
 void PCmdWriteResolvedMaxDirPath::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
-    core->WriteResolvedMaxDirPath(fileName, options, Path());
+    KCore::AnalysisFrontOf(*core).WriteResolvedMaxDirPath(fileName, options, Path());
 }
 
 // ----- WriteSERR -----
@@ -336,7 +357,7 @@ void PCmdWriteSERR::Execute()
     if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
     o.display_units = units.code;
     o.format_string = formatString;
-    core->WriteElectrostaticERR(fileName, o);
+    KCore::AnalysisFrontOf(*core).WriteElectrostaticERR(fileName, o);
 }
 
 void PCmdWriteSERR::Echo(std::ostream& out)
@@ -370,9 +391,9 @@ PCmdWriteSifHistory::PCmdWriteSifHistory(KELCore* kelCore, std::ostream* logStre
 
 void PCmdWriteSifHistory::Execute()
 {
-    const List<KELCore::WriteSifHistFlags> codes =
-        FlagList<KELCore::WriteSifHistFlags>(KELCore::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
-    core->WriteSifHistory(fileName, frontId, codes, geometryName);
+    const List<KCore::WriteSifHistFlags> codes =
+        FlagList<KCore::WriteSifHistFlags>(KELCore::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
+    KCore::AnalysisFrontOf(*core).WriteSifHistory(fileName, frontId, codes, geometryName);
 }
 
 void PCmdWriteSifHistory::Echo(std::ostream& out)
@@ -412,8 +433,9 @@ void PCmdWriteFatigueData::Execute()
     // A statement that gives no growth key integrates with the core's growth parameters: its
     // own empty group has no growth model or load schedule and gave a table of zero cycles.
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    core->WriteFatigueData(fileName, bits, step, front, point, growth, &(this->SifPathParamMixin::record), nullptr,
-                           &units, nullptr, formatString);
+    KCore::GrowthFrontOf(*core).WriteFatigueData(fileName, bits, step, front, point, growth,
+                                                 &(this->SifPathParamMixin::record), nullptr, &units, nullptr,
+                                                 formatString);
 }
 
 void PCmdWriteFatigueData::Echo(std::ostream& out)
@@ -459,7 +481,7 @@ void PCmdWriteGrowthData::Execute()
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     // As for the fatigue table: a statement without growth keys takes the core's growth parameters.
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    core->WriteGrowthData(fileName, event, options, growth, nullptr);
+    KCore::GrowthFrontOf(*core).WriteGrowthData(fileName, event, options, growth, nullptr);
 }
 
 void PCmdWriteGrowthData::Echo(std::ostream& out)
@@ -489,9 +511,9 @@ PCmdWriteGrowthParams::PCmdWriteGrowthParams(KELCore* kelCore, std::ostream* log
 void PCmdWriteGrowthParams::Execute()
 {
     // The values go in the order of the words, not combined: the last separator named wins.
-    const List<KELCore::WriteSifFlags> values =
-        FlagList<KELCore::WriteSifFlags>(KELCore::kWriteSifFlagWords, flags, kBadWriteSifFlag);
-    core->WriteGrowthParams(fileName, step, frontId, values);
+    const List<KCore::WriteSifFlags> values =
+        FlagList<KCore::WriteSifFlags>(KELCore::kWriteSifFlagWords, flags, kBadWriteSifFlag);
+    KCore::GrowthFrontOf(*core).WriteGrowthParams(fileName, step, frontId, values);
 }
 
 void PCmdWriteGrowthParams::Echo(std::ostream& out)
@@ -531,7 +553,8 @@ void PCmdWriteGrowthPathData::Execute()
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     SifPathParamMixin::Apply();
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    core->WriteGrowthPathData(fileName, event, options, growth, &(this->SifPathParamMixin::record), nullptr);
+    KCore::GrowthFrontOf(*core).WriteGrowthPathData(fileName, event, options, growth,
+                                                    &(this->SifPathParamMixin::record), nullptr);
 }
 
 void PCmdWriteGrowthPathData::Echo(std::ostream& out)
@@ -560,7 +583,10 @@ PCmdWriteGrowthRateFile::PCmdWriteGrowthRateFile(KELCore* kelCore, std::ostream*
     IndexParameters();
 }
 
-void PCmdWriteGrowthRateFile::Execute() { core->WriteGrowthRateFile(fileName, step); }
+void PCmdWriteGrowthRateFile::Execute()
+{
+    KCore::GrowthFrontOf(*core).WriteGrowthRateFile(fileName, step);
+}
 
 void PCmdWriteGrowthRateFile::Echo(std::ostream& out)
 {

@@ -3,7 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "kcl/language/kcl_playback.hpp"
@@ -46,7 +47,10 @@ PCmdComputeCOD::PCmdComputeCOD(KCore::KELCore* kelCore, std::ostream* logStream)
     IndexParameters();
 }
 
-void PCmdComputeCOD::Execute() { core->ComputeCOD(distance, atNodes); }
+void PCmdComputeCOD::Execute()
+{
+    KCore::AnalysisFrontOf(*core).ComputeCOD(distance, atNodes);
+}
 
 void PCmdComputeCOD::Echo(std::ostream& out)
 {
@@ -75,7 +79,7 @@ void PCmdFretModelImport::Execute()
         const List<int>& entry = resultsLcs[i];
         cases.Append(entry.Count() == 2 ? KTools::ResultsId{entry[0], entry[1]} : KTools::ResultsId{i + 1, 0});
     }
-    core->FretModelImport(code, fileName, resultsFiles, cases, contactPair, resultsOption);
+    KCore::AnalysisFrontOf(*core).FretModelImport(code, fileName, resultsFiles, cases, contactPair, resultsOption);
 }
 
 void PCmdFretModelImport::Echo(std::ostream& out)
@@ -127,8 +131,9 @@ void PCmdFretNucleationCycles::Execute()
         for (const List<double>& row : residualRows)
             if (row.Count() >= 2) residual.SetValue(row[0], row[1]);
     }
-    core->FretNucleationCycles(modelCode, parameters, averagingCode, saveFile, addResidual, residual, residualFile,
-                               LoadStepOf(maxLoadStep), LoadStepOf(minLoadStep));
+    KCore::AnalysisFrontOf(*core).FretNucleationCycles(modelCode, parameters, averagingCode, saveFile, addResidual,
+                                                       residual, residualFile, LoadStepOf(maxLoadStep),
+                                                       LoadStepOf(minLoadStep));
 }
 
 void PCmdFretNucleationCycles::Echo(std::ostream& out)
@@ -160,7 +165,10 @@ PCmdFretNucleationDataImport::PCmdFretNucleationDataImport(KCore::KELCore* kelCo
     IndexParameters();
 }
 
-void PCmdFretNucleationDataImport::Execute() { core->FretNucleationDataImport(rawDataFile, functionType, functionId); }
+void PCmdFretNucleationDataImport::Execute()
+{
+    KCore::AnalysisFrontOf(*core).FretNucleationDataImport(rawDataFile, functionType, functionId);
+}
 
 void PCmdFretNucleationDataImport::Echo(std::ostream& out)
 {
@@ -193,7 +201,7 @@ void PCmdInclude::Execute()
         lines.Append("IncludeFile Error: ");
         lines.Append(String::Format("   Cannot open file (%s)", fileName.CStr()));
         if (playback != nullptr) playback->ReportErrors(lines);
-        if (core != nullptr) core->WriteErrorStatus(2, lines);
+        if (core != nullptr) KCore::SettingsFrontOf(*core).WriteErrorStatus(2, lines);
         // The status says which error; the exit code that it came from an include.
         KclFatalExit(1);
     }

@@ -3,7 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "ktools/base/string.hpp"
@@ -15,7 +17,8 @@ void MarkVoid(const KCore::KELCore& core, SifCompParams& params)
 {
     // A record of the same command object that marked a void earlier must not carry the mark
     // to a crack inserted since.
-    params.flaw_mark = core.CurrentFlaw() != nullptr && core.CurrentFlaw()->kind == FlawGeometry::kVoid;
+    params.flaw_mark = KCore::InsertFrontOf(core).CurrentFlaw() != nullptr &&
+                       KCore::InsertFrontOf(core).CurrentFlaw()->kind == FlawGeometry::kVoid;
 }
 
 }  // namespace
@@ -36,7 +39,7 @@ void PCmdComputeSif::Execute()
     MarkVoid(*core, record);
     // K that was not computed is an error of the statement: the next one would write or grow
     // from values that are not there.
-    core->ComputeSif(record, true);
+    KCore::AnalysisFrontOf(*core).ComputeSif(record, true);
 }
 
 void PCmdComputeSif::Echo(std::ostream& out)
@@ -59,7 +62,7 @@ void PCmdComputeJRings::Execute()
 {
     SifCompParamsMixin::Apply();
     MarkVoid(*core, record);
-    core->ComputeJRings(record, true);
+    KCore::AnalysisFrontOf(*core).ComputeJRings(record, true);
 }
 
 void PCmdComputeJRings::Echo(std::ostream& out)
@@ -91,8 +94,8 @@ void PCmdComputeGrowthParams::Execute()
     GrowthVariablesMixin::Apply();
     // As ComputeSif: growth that was not computed fails the statement, so that playback stops
     // before a later one writes or grows from extensions that are not there.
-    core->ComputeGrowthParams(SifCompParamsMixin::record, GrowthParamMixin::record, GrowthVariablesMixin::record,
-                              true);
+    KCore::GrowthFrontOf(*core).ComputeGrowthParams(SifCompParamsMixin::record, GrowthParamMixin::record,
+                                                    GrowthVariablesMixin::record, true);
 }
 
 void PCmdComputeGrowthParams::Echo(std::ostream& out)

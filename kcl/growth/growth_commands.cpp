@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/growth/fracture_commands.hpp"
 #include "kcl/language/keyword_sets.hpp"
@@ -82,7 +82,8 @@ bool SameValue(KclBindingKind kind, const void* a, const void* b)
 // SetGrowthParams statement without variables would leave them.
 GrowthVariables HeldVariables(const KCore::KELCore& core)
 {
-    return core.StoredGrowthVariables() ? *core.StoredGrowthVariables() : GrowthVariables();
+    return KCore::GrowthFrontOf(core).StoredGrowthVariables() ? *KCore::GrowthFrontOf(core).StoredGrowthVariables()
+                                                              : GrowthVariables();
 }
 
 }  // namespace
@@ -145,11 +146,12 @@ void PCmdAutoGrowth::Execute()
     if (growthGiven) {
         // The run grows with the growth parameters the statement gave, as after SetGrowthParams.
         GrowthParamMixin::Apply(*core, log, *this);
-        core->SetGrowthParams(&(GrowthParamMixin::record), HeldVariables(*core), nullptr);
+        KCore::GrowthFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), HeldVariables(*core), nullptr);
     }
     try {
-        core->AutoGrowth(code, curStep, fileName, SifCompParamsMixin::record, GrowthPlanMixin::record,
-                         TemplateParamsMixin::record, fits, *options, nullptr, nullptr, checkFit);
+        KCore::GrowthFrontOf(*core).AutoGrowth(code, curStep, fileName, SifCompParamsMixin::record,
+                                               GrowthPlanMixin::record, TemplateParamsMixin::record, fits, *options,
+                                               nullptr, nullptr, checkFit);
     } catch (const KCore::GrowthStepFailed& failure) {
         // A script's call raises it: the script, not the record, decides what comes next.
         if (raiseStepFailure) throw;
@@ -162,7 +164,7 @@ void PCmdAutoGrowth::Execute()
         const int lineEnd = text.Find("\n");
         KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), "AutoGrowth",
                                          (lineEnd >= 0 ? text.Substring(0, lineEnd) : text).CStr());
-        core->KeepFailedComputation(KTools::String("AutoGrowth: ") + text);
+        KCore::GrowthFrontOf(*core).KeepFailedComputation(KTools::String("AutoGrowth: ") + text);
         KTools::List<KTools::String> lines;
         lines.Append("Error: ");
         lines.Append(text);
@@ -175,7 +177,7 @@ void PCmdAutoGrowth::Execute()
                                                                "with status %d"),
                                              kHookExitRunStatus);
             PrintErrorBox(lines, log);
-            ExitWithStatus(*core, kHookExitRunStatus, core->FailedComputations());
+            ExitWithStatus(*core, kHookExitRunStatus, KCore::GrowthFrontOf(*core).FailedComputations());
         }
         PrintErrorBox(lines, log);
     }
@@ -223,7 +225,7 @@ PCmdCheckGrowthStatus::PCmdCheckGrowthStatus(KCore::KELCore* kelCore, std::ostre
 
 void PCmdCheckGrowthStatus::Execute()
 {
-    core->CheckGrowthStatus(fileName, step, print, sxTransition, tranLambda, debugPairsPlot);
+    KCore::GrowthFrontOf(*core).CheckGrowthStatus(fileName, step, print, sxTransition, tranLambda, debugPairsPlot);
 }
 
 void PCmdCheckGrowthStatus::Echo(std::ostream& out) { EchoHeader(out, name); }
@@ -241,7 +243,10 @@ PCmdDebugDumpGrowthData::PCmdDebugDumpGrowthData(KCore::KELCore* kelCore, std::o
     IndexParameters();
 }
 
-void PCmdDebugDumpGrowthData::Execute() { core->DebugDumpGrowthData(fileName, step, front, point); }
+void PCmdDebugDumpGrowthData::Execute()
+{
+    KCore::GrowthFrontOf(*core).DebugDumpGrowthData(fileName, step, front, point);
+}
 
 void PCmdDebugDumpGrowthData::Echo(std::ostream&) {}
 
@@ -280,10 +285,10 @@ void PCmdGrowCrack::Execute()
     if (growthGiven) {
         // The step grows with the growth parameters the statement gave, as after SetGrowthParams.
         GrowthParamMixin::Apply(*core, log, *this);
-        core->SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, nullptr);
+        KCore::GrowthFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, nullptr);
     }
-    core->GrowCrack(SifCompParamsMixin::record, GrowthVariablesMixin::record, TemplateParamsMixin::record, fits,
-                    fileName, &status, checkFit);
+    KCore::GrowthFrontOf(*core).GrowCrack(SifCompParamsMixin::record, GrowthVariablesMixin::record,
+                                          TemplateParamsMixin::record, fits, fileName, &status, checkFit);
 }
 
 void PCmdGrowCrack::Echo(std::ostream& out)
@@ -338,8 +343,8 @@ void PCmdGrowCrackFromFile::Execute()
     SifCompParamsMixin::Apply();
     TemplateParamsMixin::Apply(true);
     FitFrontParamMixin::Apply(*core, fits);
-    core->GrowCrackFromFile(FrontFiles(readFiles, frontIndices), SifCompParamsMixin::record,
-                            TemplateParamsMixin::record, fits, saveFile, &status);
+    KCore::GrowthFrontOf(*core).GrowCrackFromFile(FrontFiles(readFiles, frontIndices), SifCompParamsMixin::record,
+                                                  TemplateParamsMixin::record, fits, saveFile, &status);
 }
 
 void PCmdGrowCrackFromFile::Echo(std::ostream& out)
@@ -390,8 +395,8 @@ void PCmdGrowMergeCrack::Execute()
     GrowthVariablesMixin::Apply();
     TemplateParamsMixin::Apply(true);
     FitFrontParamMixin::Apply(*core, fits);
-    core->GrowMergeCrack(SifCompParamsMixin::record, GrowthVariablesMixin::record, TemplateParamsMixin::record, fits,
-                         fileName, &status);
+    KCore::GrowthFrontOf(*core).GrowMergeCrack(SifCompParamsMixin::record, GrowthVariablesMixin::record,
+                                               TemplateParamsMixin::record, fits, fileName, &status);
 }
 
 void PCmdGrowMergeCrack::Echo(std::ostream& out)

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <utility>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/recon/geom_recon.hpp"
 #include "flaws/shapes/user_flaw.hpp"
@@ -175,7 +177,8 @@ void PCmdInsertFileFlaw::Execute()
     // A file that does not open is the user's error, not a command that quietly does nothing.
     FileFlawWithTemplates(fileName, *this, true);
     const FlawOrient orient = GetOrient(core);
-    core->InsertFileFlaw(fileName, orient, record, symmetry, symmetrySurfName, symmetrySurfaceSet, &status);
+    KCore::InsertFrontOf(*core).InsertFileFlaw(fileName, orient, record, symmetry, symmetrySurfName, symmetrySurfaceSet,
+                                               &status);
 }
 
 void PCmdInsertFileFlaw::Echo(std::ostream& out)
@@ -212,7 +215,7 @@ void PCmdInsertMergedFlaw::Execute()
     KclInsertStatus status(log);
     FileFlawWithTemplates(fileName, *this, false);
     const FlawOrient orient = GetOrient(core);
-    core->InsertMergedFlaw(fileName, orient, Options(), record, &status);
+    KCore::InsertFrontOf(*core).InsertMergedFlaw(fileName, orient, Options(), record, &status);
 }
 
 void PCmdInsertMergedFlaw::Echo(std::ostream& out)
@@ -243,7 +246,7 @@ PCmdInsertMultFileFlaw::PCmdInsertMultFileFlaw(KCore::KELCore* kelCore, std::ost
 void PCmdInsertMultFileFlaw::Execute()
 {
     KclInsertStatus status(log);
-    core->InsertMultFileFlaw(fileNames, &status);
+    KCore::InsertFrontOf(*core).InsertMultFileFlaw(fileNames, &status);
 }
 
 void PCmdInsertMultFileFlaw::Echo(std::ostream& out)
@@ -397,7 +400,7 @@ void PCmdInsertMultParamFlaw::Execute()
     List<FlawGeometry*> given;
     for (std::unique_ptr<ParametricFlaw>& flaw : flaws) given.Append(flaw.get());
     KclInsertStatus status(log);
-    core->InsertMultParamFlaw(given, orients, refinementLevel, &status);
+    KCore::InsertFrontOf(*core).InsertMultParamFlaw(given, orients, refinementLevel, &status);
 }
 
 void PCmdInsertMultParamFlaw::Echo(std::ostream& out)
@@ -501,11 +504,11 @@ void PCmdInsertParamFlaw::Execute()
     const int anchor = AnchorNode();
     if (anchor >= 0) {
         // The surface of the current model, reconstructed first when the core holds none.
-        if (!core->CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
-        if (!core->ModelRecon()) core->RebuildGeomRecon();
-        if (!core->ModelRecon()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
+        if (!KCore::ModelFrontOf(*core).CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
+        if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::ModelFrontOf(*core).RebuildGeomRecon();
+        if (!KCore::ModelFrontOf(*core).ModelRecon()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
         Vec3D p, n;
-        if (!core->ModelRecon()->GetSurfaceNodeNormal(anchor, p, n))
+        if (!KCore::ModelFrontOf(*core).ModelRecon()->GetSurfaceNodeNormal(anchor, p, n))
             KclCommand::ParameterErrorExit(core, log, "    Specified node not a surface node");
         if (anchorNormal && nodeStress.Count() > 0 && nodeStress.Count() != 6)
             KclCommand::ParameterErrorExit(core, log, "    No stress does not have 6 components");
@@ -549,7 +552,7 @@ void PCmdInsertParamFlaw::Execute()
         flaw->Build();
         flaw->template_params = own;
     }
-    core->InsertParamFlaw(*flaw, orient, refinementLevel, &status);
+    KCore::InsertFrontOf(*core).InsertParamFlaw(*flaw, orient, refinementLevel, &status);
 }
 
 void PCmdInsertParamFlaw::Echo(std::ostream& out)
@@ -603,7 +606,8 @@ void PCmdInsertUserBdryFlaw::Execute()
     TemplateParamsMixin::Apply(false);
     CheckCrackTemplate(false);
     const FlawOrient orient = GetOrient(core);
-    core->InsertUserBdryFlaw(points, frontFlags, fileName, numSmooth, orient, Options(), record, &status);
+    KCore::InsertFrontOf(*core).InsertUserBdryFlaw(points, frontFlags, fileName, numSmooth, orient, Options(), record,
+                                                   &status);
 }
 
 void PCmdInsertUserBdryFlaw::Echo(std::ostream& out)
@@ -649,8 +653,8 @@ void PCmdInsertUserMeshFlaw::Execute()
     TemplateParamsMixin::Apply(false);
     if (kind == FlawGeometry::kCrack) CheckCrackTemplate(false);
     const FlawOrient orient = GetOrient(core);
-    core->InsertUserMeshFlaw(kind, meshFile, frontGroups, frontPoints, scaling, doReverse, orient, Options(), record,
-                             &status);
+    KCore::InsertFrontOf(*core).InsertUserMeshFlaw(kind, meshFile, frontGroups, frontPoints, scaling, doReverse, orient,
+                                                   Options(), record, &status);
 }
 
 void PCmdInsertUserMeshFlaw::Echo(std::ostream& out)
@@ -688,7 +692,10 @@ PCmdIntegrateStep::PCmdIntegrateStep(KCore::KELCore* kelCore, std::ostream* logS
     IndexParameters();
 }
 
-void PCmdIntegrateStep::Execute() { core->IntegrateStep(step); }
+void PCmdIntegrateStep::Execute()
+{
+    KCore::GrowthFrontOf(*core).IntegrateStep(step);
+}
 
 void PCmdIntegrateStep::Echo(std::ostream& out) { EchoHeader(out, name); }
 

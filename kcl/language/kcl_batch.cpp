@@ -7,7 +7,8 @@
 #include <string>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
@@ -113,9 +114,9 @@ int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_
     SetLogs(commands, nullptr);
     if (!played) return 5;
     try {
-        core.Exit();
+        KCore::SettingsFrontOf(core).Exit();
         // Exit wrote ERROR_STATUS: a computation failed that the script went on after.
-        if (core.FailedComputations().Count() > 0) return 5;
+        if (KCore::GrowthFrontOf(core).FailedComputations().Count() > 0) return 5;
     } catch (const KTools::ExceptBase& error) {
         KclCommand::PrintErrorBox(Lines("Error: ", ExceptionMessageOf(error)), &log);
         return 5;

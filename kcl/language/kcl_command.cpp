@@ -1,6 +1,6 @@
 #include "kcl/language/kcl_command.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/platform.hpp"
 
@@ -289,7 +289,7 @@ void KclCommand::Bind(const String& paramName, std::unique_ptr<KTools::FemResult
 void KclInsertStatus::Stage(int stage, int region)
 {
     // Each stage is a point where the user's stop ends the insertion, as a cancel.
-    if (KTools::CancelRequested()) throw KCore::KELCore::CancelException();
+    if (KTools::CancelRequested()) throw KCore::CancelException();
     String line;
     switch (stage) {
     case 0: line = "Geometry Reconstruction..."; break;

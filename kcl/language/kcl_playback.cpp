@@ -17,7 +17,7 @@
 #include <string>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"

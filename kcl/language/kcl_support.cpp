@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "ktools/base/except.hpp"
@@ -51,7 +51,7 @@ bool KclBoxesRaisedScope::Active() { return gBoxesRaised; }
 void ExitWithStatus(KCore::KELCore& core, int status, const KTools::List<KTools::String>& lines)
 {
     try {
-        core.WriteErrorStatus(status, lines);
+        KCore::SettingsFrontOf(core).WriteErrorStatus(status, lines);
     } catch (const KTools::ExceptBase&) {
         // The core has logged why the status file could not be written; the run still ends
         // with its status, which a driving program reads as the exit code.

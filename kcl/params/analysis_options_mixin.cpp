@@ -7,7 +7,8 @@
 #include <variant>
 
 #include "core/app/code_wrapper.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/insert_front.hpp"
 #include "kcl/params/contact_options.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
@@ -384,7 +385,7 @@ void AnOptParamMixin::Apply(int code, AnalysisOptions& o, KCore::KELCore& core)
     }
 
     // Templates in use decide the front elements and the ring count, whatever the flags said.
-    const TemplateParams& t = core.GetTemplateParams();
+    const TemplateParams& t = KCore::InsertFrontOf(core).GetTemplateParams();
     if (t.use_templates) {
         o.num_contours = t.temp_type == TemplateParams::NOTCH ? t.notch_num_rings : t.num_rings;
         o.front_elem_type = t.front_elem_type;
@@ -436,12 +437,12 @@ void AnOptParamMixin::ApplyAbaqus(AbaqusOutOptions& o, KCore::KELCore& core)
     }
     if (o.crack_face_contact) {
         o.crack_contact = AbaqusContactFrom(crackContact, true);
-        core.SetAbaqusCrackContact(o.crack_contact);
+        KCore::AnalysisFrontOf(core).SetAbaqusCrackContact(o.crack_contact);
     }
     BuildAbaqusPairs(*this, o);
     o.template_material = templateMaterial;
     if (!templateMaterial.IsEmpty()) o.template_material_flag = true;
-    core.SetAbaqusOptions(o);
+    KCore::AnalysisFrontOf(core).SetAbaqusOptions(o);
 }
 
 void AnOptParamMixin::ApplyAnsys(AnsysOutOptions& o, KCore::KELCore& core)
@@ -494,7 +495,7 @@ void AnOptParamMixin::ApplyAnsys(AnsysOutOptions& o, KCore::KELCore& core)
     }
     if (o.crack_face_contact) {
         o.crack_contact = AnsysContactFrom(crackContact, true);
-        core.SetAnsysCrackContact(o.crack_contact);
+        KCore::AnalysisFrontOf(core).SetAnsysCrackContact(o.crack_contact);
     }
     if (!initialStrainXyz.IsEmpty() && !initialStrainStrain.IsEmpty()) {
         o.initial_strain = true;
@@ -502,10 +503,10 @@ void AnOptParamMixin::ApplyAnsys(AnsysOutOptions& o, KCore::KELCore& core)
         o.initialStrainFiles.strainFile = initialStrainStrain;
         o.initialStrainFiles.coordFormat = initialStrainXyzFormat;
         o.initialStrainFiles.strainFormat = initialStrainFormat;
-        core.SetAnsysInitialStrain(o.initialStrainFiles);
+        KCore::AnalysisFrontOf(core).SetAnsysInitialStrain(o.initialStrainFiles);
     }
     BuildAnsysPairs(*this, o);
-    core.SetAnsysOptions(o);
+    KCore::AnalysisFrontOf(core).SetAnsysOptions(o);
 }
 
 void AnOptParamMixin::ApplyNastran(NastranOutOptions& o, KCore::KELCore& core)
@@ -535,10 +536,10 @@ void AnOptParamMixin::ApplyNastran(NastranOutOptions& o, KCore::KELCore& core)
     }
     if (o.crack_face_contact) {
         o.crack_contact = NastranContactFrom(crackContact);
-        core.SetNastranCrackContact(o.crack_contact);
+        KCore::AnalysisFrontOf(core).SetNastranCrackContact(o.crack_contact);
     }
     BuildNastranPairs(*this, o);
-    core.SetNastranOptions(o);
+    KCore::AnalysisFrontOf(core).SetNastranOptions(o);
 }
 
 void AnOptParamMixin::ApplySierra(SierraOutOptions& o, KCore::KELCore& core)
@@ -563,7 +564,7 @@ void AnOptParamMixin::ApplySierra(SierraOutOptions& o, KCore::KELCore& core)
         }
     }
     if (o.sierra_flags & 1) o.composite_tets = true;
-    core.SetSierraOptions(o);
+    KCore::AnalysisFrontOf(core).SetSierraOptions(o);
 }
 
 std::unique_ptr<AnalysisOptions> AnOptRecordFor(int code)

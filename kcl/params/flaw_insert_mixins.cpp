@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/model_front.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -250,8 +250,9 @@ FlawOrient FlawInsertMixin::GetOrient(const KCore::KELCore* core)
     CheckRotation(rotationAxes, rotationMag, P::PlacementKeyword(P::kRotationAxes),
                   P::PlacementKeyword(P::kRotationMag), -1);
     const int anchor = AnchorNode();
-    if (anchor >= 0 && core != nullptr && core->CurrentModel())
-        if (const auto* node = core->CurrentModel()->nodes.Lookup(anchor)) translation = node->position;
+    if (anchor >= 0 && core != nullptr && KCore::ModelFrontOf(*core).CurrentModel())
+        if (const auto* node = KCore::ModelFrontOf(*core).CurrentModel()->nodes.Lookup(anchor))
+            translation = node->position;
     if (symmetry) symmetrySurfaceSet = symmetrySurfType == P::kSymmetrySurfTypeWords.WordOf(1) ? 1 : 0;
     FlawOrient orient;
     for (int i = 0; i < rotationAxes.Count(); ++i) {

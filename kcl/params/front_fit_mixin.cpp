@@ -1,6 +1,6 @@
 #include "kcl/params/front_fit_mixin.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/settings_front.hpp"
 
 namespace P = KParams;
 
@@ -23,13 +23,13 @@ void FitFrontParamMixin::BindParams(KclCommand& c)
 void FitFrontParamMixin::Apply(const KCore::KELCore& core, KTools::List<FitFrontParams::FitData>& fits) const
 {
     FitFrontParams::Defaults defaults;
-    defaults.smoothType = core.ConfigInt(ConfigKey(P::kSmoothingMethod));
-    defaults.polyOrder = core.ConfigInt(ConfigKey(P::kPolynomialOrder));
-    defaults.discard = core.ConfigInt(ConfigKey(P::kDiscard));
-    defaults.extrapolate = core.ConfigDouble(ConfigKey(P::kExtrapolate));
-    defaults.multPolyRatio = core.ConfigInt(ConfigKey(P::kMultPolyRatio));
-    defaults.mvPolyRange = core.ConfigInt(ConfigKey(P::kMvPolyRange));
-    defaults.retain = core.ConfigBool(ConfigKey(P::kRetainAllNodes));
+    defaults.smoothType = KCore::SettingsFrontOf(core).ConfigInt(ConfigKey(P::kSmoothingMethod));
+    defaults.polyOrder = KCore::SettingsFrontOf(core).ConfigInt(ConfigKey(P::kPolynomialOrder));
+    defaults.discard = KCore::SettingsFrontOf(core).ConfigInt(ConfigKey(P::kDiscard));
+    defaults.extrapolate = KCore::SettingsFrontOf(core).ConfigDouble(ConfigKey(P::kExtrapolate));
+    defaults.multPolyRatio = KCore::SettingsFrontOf(core).ConfigInt(ConfigKey(P::kMultPolyRatio));
+    defaults.mvPolyRange = KCore::SettingsFrontOf(core).ConfigInt(ConfigKey(P::kMvPolyRange));
+    defaults.retain = KCore::SettingsFrontOf(core).ConfigBool(ConfigKey(P::kRetainAllNodes));
     // The partial-fit lists stay out: each entry's partial fit is false and its tolerance 0.
     FitFrontParams::ScriptValues values;
     values.smoothingMethods = smoothingMethods;

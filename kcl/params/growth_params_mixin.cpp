@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/growth_model_data.hpp"
@@ -183,7 +183,7 @@ void GrowthParamMixin::ReadLoadScheduleFile(KCore::KELCore& core, std::ostream* 
     std::ifstream in(loadScheduleFile.CStr());
     if (!in)
         ParameterError(core, log, 2, String::Format("    Cannot open load schedule file (%s)", loadScheduleFile.CStr()));
-    LoadStepMap map(core.GetLoadStepMap());
+    LoadStepMap map(KCore::AnalysisFrontOf(core).GetLoadStepMap());
     std::unique_ptr<FatigueLoadSchedule> schedule;
     try {
         KTools::FileIterator it(in, 0);

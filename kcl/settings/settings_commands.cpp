@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "kcl/settings/units_commands.hpp"
@@ -45,7 +47,10 @@ PCmdSetLoadSchedule::PCmdSetLoadSchedule(KCore::KELCore* c, std::ostream* l)
 {
 }
 
-void PCmdSetLoadSchedule::Execute() { core->SetLoadSchedule(fileName); }
+void PCmdSetLoadSchedule::Execute()
+{
+    KCore::GrowthFrontOf(*core).SetLoadSchedule(fileName);
+}
 
 void PCmdSetLoadSchedule::Echo(std::ostream& out)
 {
@@ -57,7 +62,10 @@ PCmdSetStatusFile::PCmdSetStatusFile(KCore::KELCore* c, std::ostream* l) : KclFi
 {
 }
 
-void PCmdSetStatusFile::Execute() { core->SetStatusFile(fileName); }
+void PCmdSetStatusFile::Execute()
+{
+    KCore::SettingsFrontOf(*core).SetStatusFile(fileName);
+}
 
 PCmdSetWorkingDirectory::PCmdSetWorkingDirectory(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("SetWorkingDirectory", logStream), core(kelCore)
@@ -69,7 +77,10 @@ PCmdSetWorkingDirectory::PCmdSetWorkingDirectory(KCore::KELCore* kelCore, std::o
 }
 
 // The core's answer is its warning; a record goes on in the directory it was in.
-void PCmdSetWorkingDirectory::Execute() { core->SetWorkingDirectory(directory); }
+void PCmdSetWorkingDirectory::Execute()
+{
+    KCore::SettingsFrontOf(*core).SetWorkingDirectory(directory);
+}
 
 void PCmdSetWorkingDirectory::Echo(std::ostream& out)
 {
@@ -99,7 +110,8 @@ void PCmdSetGrowthParams::Execute()
     const bool fromFile = fileName.Length() > 0;
     if (!fromFile && !GrowthParamMixin::Apply(*core, log, *this)) return;
     GrowthVariablesMixin::Apply();
-    core->SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, fromFile ? &fileName : nullptr);
+    KCore::GrowthFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record,
+                                                fromFile ? &fileName : nullptr);
 }
 
 void PCmdSetGrowthParams::Echo(std::ostream& out)
@@ -118,10 +130,10 @@ PCmdSetEdgeParameters::PCmdSetEdgeParameters(KCore::KELCore* kelCore, std::ostre
     : KclCommand("SetEdgeParameters", logStream), core(kelCore)
 {
     if (core != nullptr) {
-        kinkAngle = core->ConfigDouble("SetEdgeParameters.kink_angle");
-        doPlanarSeed = core->ConfigBool("SetEdgeParameters.do_planar_seed");
-        planarAngle = core->ConfigDouble("SetEdgeParameters.planar_angle");
-        planarFacets = core->ConfigInt("SetEdgeParameters.planar_facets");
+        kinkAngle = KCore::SettingsFrontOf(*core).ConfigDouble("SetEdgeParameters.kink_angle");
+        doPlanarSeed = KCore::SettingsFrontOf(*core).ConfigBool("SetEdgeParameters.do_planar_seed");
+        planarAngle = KCore::SettingsFrontOf(*core).ConfigDouble("SetEdgeParameters.planar_angle");
+        planarFacets = KCore::SettingsFrontOf(*core).ConfigInt("SetEdgeParameters.planar_facets");
     }
     EdgeParamsArgs& args = *this;
     KclAddTableParams(*this, P::EdgeParamsTable(), P::kEdgeParamsRowCount, args);
@@ -131,8 +143,8 @@ PCmdSetEdgeParameters::PCmdSetEdgeParameters(KCore::KELCore* kelCore, std::ostre
 
 void PCmdSetEdgeParameters::Execute()
 {
-    core->SetEdgeParameters(kinkAngle, doPlanarSeed, planarAngle, planarFacets, retainLines, retainInfiniteExtent,
-                            retainTolerance);
+    KCore::InsertFrontOf(*core).SetEdgeParameters(kinkAngle, doPlanarSeed, planarAngle, planarFacets, retainLines,
+                                                  retainInfiniteExtent, retainTolerance);
 }
 
 void PCmdSetEdgeParameters::Echo(std::ostream& out)
@@ -167,7 +179,7 @@ PCmdSetMeshingParameters::PCmdSetMeshingParameters(KCore::KELCore* kelCore, std:
 void PCmdSetMeshingParameters::Execute()
 {
     record.volume_meshing = KclKeywordCode(kVolumeMeshers, volumeMeshingMethod);
-    core->SetMeshingParameters(record);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(record);
 }
 
 // Only what differs from the meshing parameters the settings give; the echo runs before the
@@ -228,7 +240,10 @@ PCmdSetTrimRegions::PCmdSetTrimRegions(KCore::KELCore* kelCore, std::ostream* lo
     IndexParameters();
 }
 
-void PCmdSetTrimRegions::Execute() { core->SetTrimRegions(regions); }
+void PCmdSetTrimRegions::Execute()
+{
+    KCore::InsertFrontOf(*core).SetTrimRegions(regions);
+}
 
 void PCmdSetTrimRegions::Echo(std::ostream& out)
 {
@@ -254,10 +269,9 @@ PCmdSetUserExtensionsFile::PCmdSetUserExtensionsFile(KCore::KELCore* kelCore, st
 // The codes in the order given, not a mask.
 void PCmdSetUserExtensionsFile::Execute()
 {
-    List<KCore::KELCore::UserExtFlags> codes;
-    for (const int code : KclKeywordCodes(kUserExtFlags, flags))
-        codes.Append(static_cast<KCore::KELCore::UserExtFlags>(code));
-    core->SetUserExtensionsFile(fileName, codes, true);
+    List<KCore::UserExtFlags> codes;
+    for (const int code : KclKeywordCodes(kUserExtFlags, flags)) codes.Append(static_cast<KCore::UserExtFlags>(code));
+    KCore::SettingsFrontOf(*core).SetUserExtensionsFile(fileName, codes, true);
 }
 
 void PCmdSetUserExtensionsFile::Echo(std::ostream& out)

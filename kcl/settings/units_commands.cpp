@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "kcl/language/command_echo.hpp"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr int kWidth = 15;
 // The FE units of SetFemUnits and SetUnits.
 void SetFemUnitsOf(KCore::KELCore& core, const UnitsMixin& units)
 {
-    core.SetFemUnits(static_cast<int>(units.GetUnits()));
+    KCore::SettingsFrontOf(core).SetFemUnits(static_cast<int>(units.GetUnits()));
 }
 
 }  // namespace
@@ -40,7 +40,10 @@ PCmdSetDisplayUnits::PCmdSetDisplayUnits(KCore::KELCore* c, std::ostream* l)
 {
 }
 
-void PCmdSetDisplayUnits::Execute() { core->SetDisplayUnits(static_cast<int>(GetUnits())); }
+void PCmdSetDisplayUnits::Execute()
+{
+    KCore::SettingsFrontOf(*core).SetDisplayUnits(static_cast<int>(GetUnits()));
+}
 
 PCmdSetFemUnits::PCmdSetFemUnits(KCore::KELCore* c, std::ostream* l) : KclUnitsCommand("SetFemUnits", c, l) {}
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/app/code_wrapper.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "kcl/language/kcl_support.hpp"
@@ -95,7 +95,8 @@ PCmdCrackTract1DPoly::PCmdCrackTract1DPoly(KCore::KELCore* kelCore, std::ostream
 void PCmdCrackTract1DPoly::Execute()
 {
     const CftTemperature temperature = GetTemperature();
-    core->CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase, temperature, amplitude);
+    KCore::AnalysisFrontOf(*core).CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase,
+                                                   temperature, amplitude);
 }
 
 void PCmdCrackTract1DPoly::Echo(std::ostream& out)
@@ -130,7 +131,7 @@ void PCmdCrackTract1DRad::Execute()
 {
     const CftTemperature temperature = GetTemperature();
     const KTools::InterpFunc table = TableOf(dist, scale, core, log);
-    core->CrackTract1DRad(index, axis, offset, table, loadCase, temperature, amplitude);
+    KCore::AnalysisFrontOf(*core).CrackTract1DRad(index, axis, offset, table, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTract1DRad::Echo(std::ostream& out)
@@ -171,7 +172,7 @@ void PCmdCrackTract2DRad::Execute()
     grid.ys = axial;
     for (int i = 0; i < dist.Count(); ++i)
         for (int j = 0; j < dist[i].Count(); ++j) grid.values.FindOrInsert(KTools::InterpTable::CellKey{i, j}) = dist[i][j];
-    core->CrackTract2DRad(index, axis, grid, loadCase, temperature, amplitude);
+    KCore::AnalysisFrontOf(*core).CrackTract2DRad(index, axis, grid, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTract2DRad::Echo(std::ostream& out)
@@ -208,7 +209,7 @@ PCmdCrackTractConst::PCmdCrackTractConst(KCore::KELCore* kelCore, std::ostream* 
 void PCmdCrackTractConst::Execute()
 {
     const CftTemperature temperature = GetTemperature();
-    core->CrackTractConst(index, pressure, loadCase, temperature, amplitude);
+    KCore::AnalysisFrontOf(*core).CrackTractConst(index, pressure, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTractConst::Echo(std::ostream& out)
@@ -230,7 +231,10 @@ PCmdCrackTractDelete::PCmdCrackTractDelete(KCore::KELCore* kelCore, std::ostream
     IndexParameters();
 }
 
-void PCmdCrackTractDelete::Execute() { core->CrackTractDelete(index); }
+void PCmdCrackTractDelete::Execute()
+{
+    KCore::AnalysisFrontOf(*core).CrackTractDelete(index);
+}
 
 void PCmdCrackTractDelete::Echo(std::ostream& out)
 {
@@ -260,8 +264,9 @@ void PCmdCrackTractExternalDist::Execute()
         externalSubstep = 0;
         second = secondSubstep;
     }
-    core->CrackTractExternalDist(index, code, meshFile, stressFile, externalStep, externalSubstep, stressScale,
-                                 loadCase, temperature, amplitude, modalAnalysis, second);
+    KCore::AnalysisFrontOf(*core).CrackTractExternalDist(index, code, meshFile, stressFile, externalStep,
+                                                         externalSubstep, stressScale, loadCase, temperature, amplitude,
+                                                         modalAnalysis, second);
 }
 
 void PCmdCrackTractExternalDist::Echo(std::ostream& out)
@@ -299,7 +304,7 @@ void PCmdCrackTractSurface::Execute()
 {
     const CftTemperature temperature = GetTemperature();
     const KTools::InterpFunc table = TableOf(dist, scale, core, log);
-    core->CrackTractSurface(index, table, loadCase, fileName, temperature, amplitude);
+    KCore::AnalysisFrontOf(*core).CrackTractSurface(index, table, loadCase, fileName, temperature, amplitude);
 }
 
 void PCmdCrackTractSurface::Echo(std::ostream& out)

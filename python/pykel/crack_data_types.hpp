@@ -6,7 +6,7 @@
 // record: their attributes give None or () and their methods None or 0.
 //
 // Written against the C API that Python 3.11 and 3.12 share. Call with the interpreter's lock held.
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
 #include "records/history/crack_growth.hpp"
 
 // Python's own declaration of its object type, so that this header needs no Python.h.
@@ -19,5 +19,5 @@ namespace KELMod {
 bool AddCrackDataTypes(PyObject* module, PyObject* vec3dClass);
 // New objects holding copies; null with Python's error set.
 PyObject* NewQuillon(const CrackGrowth& record);
-PyObject* NewIntResults(const KCore::KELCore::IntegrationResults& results);
+PyObject* NewIntResults(const KCore::IntegrationResults& results);
 }  // namespace KELMod

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/app/kel_core.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "python/pykel/crack_data_types.hpp"
 #include "testsupport/log_capture.hpp"

@@ -4,7 +4,11 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -28,9 +32,9 @@ using KCore::KELCore;
 
 void LoadAnalysisRecords(KELCore& core, AnalysisRecords& records)
 {
-    if (core.CurrentModel()) {
+    if (KCore::ModelFrontOf(core).CurrentModel()) {
         KelLogic::LoadRunOptions(records.ansys, records.abaqus, records.nastran, records.sierra, records.oxbolt, core,
-                                 KTools::Settings::Instance(), *core.CurrentModel());
+                                 KTools::Settings::Instance(), *KCore::ModelFrontOf(core).CurrentModel());
         return;
     }
     records.ansys = std::make_unique<AnsysOutOptions>();
@@ -42,19 +46,22 @@ void LoadAnalysisRecords(KELCore& core, AnalysisRecords& records)
 
 void SetWizardOptions(AnalysisOptsWizard& wizard, const KELCore& core, const AnalysisRecords& records)
 {
-    wizard.LoadOptions(core.ModelType(), *records.ansys, *records.abaqus, *records.nastran, *records.sierra,
-                       *records.oxbolt);
+    wizard.LoadOptions(KCore::ModelFrontOf(core).ModelType(), *records.ansys, *records.abaqus, *records.nastran,
+                       *records.sierra, *records.oxbolt);
 }
 
 KTools::String OpenDatabasePath(const KELCore& core)
 {
-    if (core.ModelName().IsEmpty() || !(core.ModelName().Extension().ToLower() == "fdb")) return KTools::String();
-    if (core.WorkingDirectory().IsEmpty() || !(core.ModelName().FileName() == core.ModelName()))
-        return core.ModelName();
-    KTools::String path = core.WorkingDirectory();
+    if (KCore::ModelFrontOf(core).ModelName().IsEmpty() ||
+        !(KCore::ModelFrontOf(core).ModelName().Extension().ToLower() == "fdb"))
+        return KTools::String();
+    if (KCore::SettingsFrontOf(core).WorkingDirectory().IsEmpty() ||
+        !(KCore::ModelFrontOf(core).ModelName().FileName() == KCore::ModelFrontOf(core).ModelName()))
+        return KCore::ModelFrontOf(core).ModelName();
+    KTools::String path = KCore::SettingsFrontOf(core).WorkingDirectory();
     const char last = path.CharAt(path.Length() - 1);
     if (last != '/' && last != '\\') path += '/';
-    path += core.ModelName();
+    path += KCore::ModelFrontOf(core).ModelName();
     return path;
 }
 
@@ -103,19 +110,19 @@ bool CheckAnalysisFilesShown(KelvaneObject& app, AnalysisOptions& copy, const KT
 void StoreAnalysisOptions(KELCore& core, const AnalysisOptions& copy)
 {
     if (const auto* ansys = dynamic_cast<const AnsysOutOptions*>(&copy)) {
-        core.SetAnsysOptions(*ansys);
-        core.SetAnsysCrackContact(ansys->crack_contact);
-        if (ansys->initial_strain) core.SetAnsysInitialStrain(ansys->initialStrainFiles);
+        KCore::AnalysisFrontOf(core).SetAnsysOptions(*ansys);
+        KCore::AnalysisFrontOf(core).SetAnsysCrackContact(ansys->crack_contact);
+        if (ansys->initial_strain) KCore::AnalysisFrontOf(core).SetAnsysInitialStrain(ansys->initialStrainFiles);
     } else if (const auto* abaqus = dynamic_cast<const AbaqusOutOptions*>(&copy)) {
-        core.SetAbaqusOptions(*abaqus);
-        core.SetAbaqusCrackContact(abaqus->crack_contact);
+        KCore::AnalysisFrontOf(core).SetAbaqusOptions(*abaqus);
+        KCore::AnalysisFrontOf(core).SetAbaqusCrackContact(abaqus->crack_contact);
     } else if (const auto* nastran = dynamic_cast<const NastranOutOptions*>(&copy)) {
-        core.SetNastranOptions(*nastran);
-        core.SetNastranCrackContact(nastran->crack_contact);
+        KCore::AnalysisFrontOf(core).SetNastranOptions(*nastran);
+        KCore::AnalysisFrontOf(core).SetNastranCrackContact(nastran->crack_contact);
     } else if (const auto* sierra = dynamic_cast<const SierraOutOptions*>(&copy)) {
-        core.SetSierraOptions(*sierra);
+        KCore::AnalysisFrontOf(core).SetSierraOptions(*sierra);
     } else if (const auto* oxbolt = dynamic_cast<const OxboltOutOptions*>(&copy)) {
-        core.SetOxboltOptions(*oxbolt);
+        KCore::AnalysisFrontOf(core).SetOxboltOptions(*oxbolt);
     }
 }
 
@@ -134,21 +141,24 @@ WorkingDirChange WorkingDirChangeFor(bool chosen, const KTools::String& current,
 SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
 {
     SifCompParams params;
-    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
-    if (staticExtras && core.StoredTemplates() && core.StoredTemplates()->front_elem_type == TemplateParams::TET)
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0)
+        return KCore::AnalysisFrontOf(core).GetSifCompParams();
+    if (staticExtras && KCore::InsertFrontOf(core).StoredTemplates() &&
+        KCore::InsertFrontOf(core).StoredTemplates()->front_elem_type == TemplateParams::TET)
         params.sif_method = SifCompParams::DISP_CORR;
     double refTemp = 0.0;
-    const bool hasRefTemp = core.CurrentModel() && core.CurrentModel()->GetRefTemp(refTemp);
+    const bool hasRefTemp =
+        KCore::ModelFrontOf(core).CurrentModel() && KCore::ModelFrontOf(core).CurrentModel()->GetRefTemp(refTemp);
     if (!params.do_therm_terms) {
-        if (core.HasTemperatures()) params.do_therm_terms = true;
+        if (KCore::ModelFrontOf(core).HasTemperatures()) params.do_therm_terms = true;
     }
     if (params.do_therm_terms && hasRefTemp) params.ref_temp = refTemp;
     if (!params.do_press_terms) {
-        params.do_press_terms = core.HasCrackFaceTraction();
+        params.do_press_terms = KCore::AnalysisFrontOf(core).HasCrackFaceTraction();
         params.have_press_data = params.do_press_terms;
     }
     if (!params.do_crack_face_contact) {
-        params.do_crack_face_contact = core.HasCrackFaceContact();
+        params.do_crack_face_contact = KCore::AnalysisFrontOf(core).HasCrackFaceContact();
         params.have_contact_data = params.do_crack_face_contact;
     }
     if (staticExtras) params.do_midside_dc = true;
@@ -158,29 +168,34 @@ SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
 SifCompParams PrepareSifParams(KelvaneObject& app)
 {
     KELCore& core = *app.core;
-    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0)
+        return KCore::AnalysisFrontOf(core).GetSifCompParams();
     SifCompParams params = AnalysisSifStart(core, true);
     // A dialog closed without accepting still computes with the parameters shown.
-    RunComputeSifsDialog(app.mainWindow, params, core.StoredTemplates());
+    RunComputeSifsDialog(app.mainWindow, params, KCore::InsertFrontOf(core).StoredTemplates());
     return params;
 }
 
 bool RewriteLastDatabase(KelvaneObject& app)
 {
     KELCore& core = *app.core;
-    if (core.StoredHistorySummary().Count() == 0) {
+    if (KCore::GrowthFrontOf(core).StoredHistorySummary().Count() == 0) {
         UiPrompter::Current().Message(
             MessageKind::Information, app.mainWindow, KTools::Translate("Update .fdb"),
             FX::FXString(KTools::Translate("No analysis database file is recorded; the .fdb file was not updated.")),
             FX::MBOX_OK);
         return false;
     }
-    const KTools::String fileName = core.StoredHistorySummary()[core.StoredHistorySummary().Count() - 1].file_name;
-    const AnalysisMeta meta = core.StaticMeta() ? *core.StaticMeta() : AnalysisMeta();
+    const KTools::String fileName =
+        KCore::GrowthFrontOf(core)
+            .StoredHistorySummary()[KCore::GrowthFrontOf(core).StoredHistorySummary().Count() - 1]
+            .file_name;
+    const AnalysisMeta meta =
+        KCore::ModelFrontOf(core).StaticMeta() ? *KCore::ModelFrontOf(core).StaticMeta() : AnalysisMeta();
     // The core's own writer: the database carries the fingerprints of its mesh, its results and
     // its own text, as every save does.
     try {
-        core.WriteFdbFile(fileName, meta);
+        KCore::ModelFrontOf(core).WriteFdbFile(fileName, meta);
     } catch (const KCore::ExceptionBase& e) {
         KTools::String message = KTools::Translate("Cannot write the .fdb file; the old file is kept: ");
         message += fileName;

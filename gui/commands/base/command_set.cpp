@@ -1,6 +1,6 @@
 #include "gui/commands/base/command_set.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 
 using KelCmd::Rule;
 

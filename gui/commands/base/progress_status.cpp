@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/kit/dialogs/kel_status_message.hpp"
@@ -200,7 +200,7 @@ AutoGrowthStatus::~AutoGrowthStatus()
 
 void AutoGrowthStatus::Step(int step, int stage)
 {
-    if (window->Cancelled()) throw KCore::KELCore::CancelException();
+    if (window->Cancelled()) throw KCore::CancelException();
     if (reports_.Report(step, stage) && onGrownCrack) onGrownCrack();
     const FX::FXString text = plannedSteps > 0 ? FormatTranslated("    Crack growth step %d of %d ", step, plannedSteps)
                                                : FormatTranslated("    Crack growth step  %d      ", step);
@@ -231,7 +231,7 @@ void AutoGrowthStatus::Step(int step, int stage)
         break;
     default: break;
     }
-    if (!window->Show(false)) throw KCore::KELCore::CancelException();
+    if (!window->Show(false)) throw KCore::CancelException();
     if (mainWindow != nullptr) mainWindow->ShowStatusText(KTools::Translate("Please wait ..."));
 }
 

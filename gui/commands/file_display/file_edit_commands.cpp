@@ -5,7 +5,10 @@
 #include <fx.h>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -38,7 +41,7 @@ bool KelAppCommand::MayLeaveModel(KelLogic::LeaveModel leave)
     KelvaneObject* app = App();
     if (app == nullptr || app->core == nullptr) return true;
     KCore::KELCore& core = *app->core;
-    const KelLogic::UnsavedQuestion question = KelLogic::QuestionFor(core.ModelState(), leave);
+    const KelLogic::UnsavedQuestion question = KelLogic::QuestionFor(KCore::ModelFrontOf(core).ModelState(), leave);
     if (!question.ask) return true;
     const FX::FXuint answer = UiPrompter::Current().Message(
         question.offerSave ? MessageKind::Question : MessageKind::Information, app->mainWindow,
@@ -53,7 +56,7 @@ bool KelAppCommand::MayLeaveModel(KelLogic::LeaveModel leave)
     Kui::KuiCommand* save = app->commands.Find("CmdSaveAsFile");
     if (save == nullptr || !save->IsEnabled()) return false;
     std::unique_ptr<Kui::KuiStateToken> token(save->Execute());
-    return (core.ModelState() & KCore::KELCore::kStateChanged) == 0;
+    return (KCore::ModelFrontOf(core).ModelState() & KCore::kStateChanged) == 0;
 }
 
 Kui::KuiStateToken* CmdCloseFile::Execute()
@@ -66,12 +69,12 @@ Kui::KuiStateToken* CmdCloseFile::Execute()
     KELMainWindow* window = app->mainWindow;
     if (window != nullptr) window->SetStatusText(Translate("Closing model ..."));
     try {
-        core.CloseModel();
+        KCore::ModelFrontOf(core).CloseModel();
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);  // the rest of the close goes on
     }
     if (window != nullptr) window->ClearStatusText();
-    core.ClearGrowthRunMark();
+    KCore::GrowthFrontOf(core).ClearGrowthRunMark();
     ViewMngrBase::Instance().Reset();
     if (window != nullptr) window->ClearDisplay();
     app->UpdateWindowTitle();
@@ -99,7 +102,7 @@ Kui::KuiStateToken* CmdWorkingDir::Execute()
         UiPrompter::Current().Message(MessageKind::Question, app->mainWindow, Translate("Session Log"),
                                       Translate("The session log is already open.\nClose it and start a new log?"),
                                       FX::MBOX_YES_NO) == KELMessageBox::ID_CLICKED_YES) {
-        core.StopSessionRecord();
+        KCore::SettingsFrontOf(core).StopSessionRecord();
         app->sessionLogOpen = false;
         app->offerSessionLog = true;
         app->workingDirSet = false;
@@ -130,7 +133,7 @@ Kui::KuiStateToken* CmdPreferences::Execute()
     KTools::Settings& settings = KTools::Settings::Instance();
     settings.Save();
     app->availableCodes = KelApp::ParseAvailableCodes(settings.ReadString("avail_codes", "codes"));
-    app->core->ReloadMeshingParameters();
+    KCore::InsertFrontOf(*app->core).ReloadMeshingParameters();
     return nullptr;
 }
 
@@ -141,14 +144,15 @@ Kui::KuiStateToken* CmdConvUnits::Execute()
     KELDialogBox dialog(OwnerOrRoot(app->mainWindow), Translate("Model units"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10,
                         10, 10, 10, 10);
     auto* panel = new UnitsConvPanel(dialog.container, &dialog, Translate("Set Unit Conversion"));
-    panel->SetUnitFlags(static_cast<int>(core.FemUnits().code), static_cast<int>(core.DisplayUnits().code));
+    panel->SetUnitFlags(static_cast<int>(KCore::SettingsFrontOf(core).FemUnits().code),
+                        static_cast<int>(KCore::SettingsFrontOf(core).DisplayUnits().code));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
     int fem = 0;
     int display = 0;
     panel->GetUnitFlags(fem, display);
     try {
-        core.SetFemUnits(fem);
-        core.SetDisplayUnits(display);
+        KCore::SettingsFrontOf(core).SetFemUnits(fem);
+        KCore::SettingsFrontOf(core).SetDisplayUnits(display);
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
     }
@@ -162,7 +166,7 @@ Kui::KuiStateToken* CmdViewBCs::Execute()
     ViewCameraSet view;
     if (window != nullptr && window->SidePanel() != nullptr) view = *window->SidePanel()->GetViewRecord();
     ViewBCsWizard wizard(OwnerOrRoot(window), KTools::String(Translate("View boundary conditions")), view,
-                         app->core->CurrentModel());
+                         KCore::ModelFrontOf(*app->core).CurrentModel());
     // A viewer: its one step ends with Finish or Cancel alike, and the result is not used. The
     // step runs through the prompter, as every dialog of the commands does.
     KELWizardDBox& step = *wizard.steps[0];

@@ -9,7 +9,8 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/base/command_set.hpp"
@@ -90,7 +91,7 @@ Kui::KuiStateToken* CmdImportFile::Execute()
     StatusText status(app->mainWindow, Translate("Importing model ..."));
     if (!wizard.Run()) {
         try {
-            app->core->CloseModel();
+            KCore::ModelFrontOf(*app->core).CloseModel();
         } catch (const KTools::ExceptBase& error) {
             app->ShowError(error);
         }
@@ -111,11 +112,13 @@ Kui::KuiStateToken* CmdImportFile::Execute()
     try {
         // The wizard has run the input checks: the core does not repeat them.
         // A deck in the working directory goes by its name, as the session record names it.
-        const KTools::String deck = KelLogic::NameInFolder(record.fileName, app->core->WorkingDirectory());
-        app->core->OpenMeshModel(record.fileType, deck, record.globalName, record.extraFiles,
-                                 KTools::List<int>(), retainedFile, false, record.model.get(),
-                                 record.globalModel.get(), record.retainCutSurf, true, false);
-        app->core->SetFemUnits(record.unitsCode);
+        const KTools::String deck =
+            KelLogic::NameInFolder(record.fileName, KCore::SettingsFrontOf(*app->core).WorkingDirectory());
+        KCore::ModelFrontOf(*app->core)
+            .OpenMeshModel(record.fileType, deck, record.globalName, record.extraFiles, KTools::List<int>(),
+                           retainedFile, false, record.model.get(), record.globalModel.get(), record.retainCutSurf,
+                           true, false);
+        KCore::SettingsFrontOf(*app->core).SetFemUnits(record.unitsCode);
     } catch (const KTools::ExceptBase& error) {
         status.Clear();
         app->ShowError(error);
@@ -137,7 +140,7 @@ Kui::KuiStateToken* CmdSaveAsFile::Execute()
     if (chosen.IsEmpty()) return nullptr;
     // In the working directory the database and its companions go by their names, as the
     // session record names them: the database then moves with its folder.
-    fileName = KelLogic::NameInFolder(chosen, app->core->WorkingDirectory());
+    fileName = KelLogic::NameInFolder(chosen, KCore::SettingsFrontOf(*app->core).WorkingDirectory());
     extension = chosen.Extension();
     SaveFdb();
     return nullptr;
@@ -147,8 +150,9 @@ bool CmdSaveAsFile::SaveFdb()
 {
     KelvaneObject* app = App();
     KCore::KELCore& core = *app->core;
-    const int modelCode = core.StaticMeta() ? core.StaticMeta()->analType : 0;
-    const KTools::String global = core.StaticMeta() ? core.StaticMeta()->globalFile : KTools::String();
+    const int modelCode = KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0;
+    const KTools::String global =
+        KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->globalFile : KTools::String();
     if (!global.IsEmpty() &&
         UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, Translate("Save As... Warning"),
                                       Translate("Local+global merging is not done; \n select OK to continue."),
@@ -171,13 +175,14 @@ bool CmdSaveAsFile::SaveFdb()
 
     bool saved = true;
     try {
-        core.SaveFdbModel(fileName, mesh, results, global, code, KTools::List<KCore::KELCore::AnalysisFlags>());
+        KCore::ModelFrontOf(core).SaveFdbModel(fileName, mesh, results, global, code,
+                                               KTools::List<KCore::AnalysisFlags>());
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         saved = false;
     }
     status.Clear();
-    core.NameModel(fileName.FileName());
+    KCore::ModelFrontOf(core).NameModel(fileName.FileName());
     app->UpdateWindowTitle();
     return saved;
 }
@@ -189,16 +194,17 @@ Kui::KuiStateToken* CmdExportFile::Execute()
     KelvaneObject* app = App();
     KCore::KELCore& core = *app->core;
     MeshOutWizard wizard(app->mainWindow, app);
-    MeshExportRecord record =
-        MeshExport::StartRecord(core.StaticMeta() ? core.StaticMeta()->analType : 0, core.ModelName(),
-                                core.StaticMeta() ? core.StaticMeta()->globalFile : KTools::String());
+    MeshExportRecord record = MeshExport::StartRecord(
+        KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0,
+        KCore::ModelFrontOf(core).ModelName(),
+        KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->globalFile : KTools::String());
     wizard.SetStartValues(record);
 
     StatusText status(app->mainWindow, Translate("Saving files ..."));
     if (!wizard.Run()) return nullptr;
     wizard.GetResult(record);
     try {
-        core.SaveMeshModel(record.fileName, record.fileType, MeshExport::SaveFlags(record));
+        KCore::ModelFrontOf(core).SaveMeshModel(record.fileName, record.fileType, MeshExport::SaveFlags(record));
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
     }

@@ -7,7 +7,9 @@
 #include <fx.h>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "core/wrappers/sierra_wrapper.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -43,7 +45,7 @@ KTools::String ExceptionText(int code, const KTools::String& detail)
 void CmdOpenFileBase::ShowOpenedModel(const KTools::String& fileName)
 {
     KelvaneObject* app = App();
-    app->core->NameModel(fileName.BaseName());
+    KCore::ModelFrontOf(*app->core).NameModel(fileName.BaseName());
     KELMainWindow* window = app->mainWindow;
     if (window != nullptr) window->ClearDisplay();
     // The projection is read before the view is reset, so the crack views keep the user's choice.
@@ -57,7 +59,8 @@ void CmdOpenFileBase::ShowOpenedModel(const KTools::String& fileName)
 bool CmdOpenFileBase::WorkingDirectoryWanted(const KTools::String& dir)
 {
     KelvaneObject* app = App();
-    switch (KelOpen::WorkingDirectoryStep(app->workingDirSet, app->core->WorkingDirectory(), dir)) {
+    switch (
+        KelOpen::WorkingDirectoryStep(app->workingDirSet, KCore::SettingsFrontOf(*app->core).WorkingDirectory(), dir)) {
     case KelOpen::WorkDirStep::Set:
         return true;
     case KelOpen::WorkDirStep::Keep:
@@ -67,7 +70,7 @@ bool CmdOpenFileBase::WorkingDirectoryWanted(const KTools::String& dir)
     }
     FX::FXString text;
     text.format(Translate("The current working directory is:\n\n%s\n\nWould you like to change it to:\n\n%s"),
-                app->core->WorkingDirectory().CStr(), dir.CStr());
+                KCore::SettingsFrontOf(*app->core).WorkingDirectory().CStr(), dir.CStr());
     return UiPrompter::Current().Message(MessageKind::Question, app->mainWindow, Translate("Working Directory"), text,
                                          FX::MBOX_YES_NO) == KELMessageBox::ID_CLICKED_YES;
 }
@@ -197,7 +200,7 @@ bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
         ~AfterCoreCall()
         {
             if (app->mainWindow != nullptr) app->mainWindow->ClearStatusText();
-            app->core->ClearGrowthRunMark();
+            KCore::GrowthFrontOf(*app->core).ClearGrowthRunMark();
         }
     } after{app};
     bool opened = true;
@@ -207,10 +210,11 @@ bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
         status.emplace(window, Translate("Open Status"),
                        KTools::String::Format(Translate("Reading %s ..."), fileName.FileName().CStr()).CStr());
     try {
-        app->core->OpenFdbModel(fileName, header.origModel, extraFiles, header.meshFile, header.resultsFile,
-                                header.globalFile);
+        KCore::ModelFrontOf(*app->core)
+            .OpenFdbModel(fileName, header.origModel, extraFiles, header.meshFile, header.resultsFile,
+                          header.globalFile);
         status.reset();
-    } catch (const KCore::KELCore::CancelException&) {
+    } catch (const KCore::CancelException&) {
         status.reset();
         app->ShowError(KTools::String::Format(Translate("Reading the file was cancelled (%s)"), fileName.CStr()));
         opened = false;

@@ -14,7 +14,8 @@
 
 #include <fx.h>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "fracture/rates/user_api.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -114,10 +115,9 @@ public:
 
 // The user-extension flag of the core for each hook, in the order the core records them; the
 // hook of each is the user-hook interface's own reading of the flag.
-constexpr KCore::KELCore::UserExtFlags kExtensionFlags[] = {
-    KCore::KELCore::USER_INITIALIZE,  KCore::KELCore::USER_NEW_POINT, KCore::KELCore::USER_KINK_ANG,
-    KCore::KELCore::USER_CYCLES_RATE, KCore::KELCore::USER_TIME_RATE, KCore::KELCore::USER_START_STEP,
-    KCore::KELCore::USER_END_STEP,
+constexpr KCore::UserExtFlags kExtensionFlags[] = {
+    KCore::USER_INITIALIZE, KCore::USER_NEW_POINT,  KCore::USER_KINK_ANG, KCore::USER_CYCLES_RATE,
+    KCore::USER_TIME_RATE,  KCore::USER_START_STEP, KCore::USER_END_STEP,
 };
 
 }  // namespace
@@ -138,9 +138,9 @@ Kui::KuiStateToken* CmdPlayback::Execute()
         return nullptr;
 
     const String dir = path.DirName();
-    if (!(app->workingDirSet && core->WorkingDirectory() == dir)) app->SetWorkingDirectory(dir);
+    if (!(app->workingDirSet && KCore::SettingsFrontOf(*core).WorkingDirectory() == dir)) app->SetWorkingDirectory(dir);
 
-    if (IsSessionRecord(path, core->SessionLogName())) {
+    if (IsSessionRecord(path, KCore::SettingsFrontOf(*core).SessionLogName())) {
         UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, Translate("Error with session playback"),
                                       Translate("Cannot playback current open session file!"), FX::MBOX_OK);
         return nullptr;
@@ -170,7 +170,7 @@ Kui::KuiStateToken* CmdPlayback::Execute()
     }
     input.close();
 
-    if (core->CurrentModel()) {
+    if (KCore::ModelFrontOf(*core).CurrentModel()) {
         app->RebuildDisplayAndResetView();
         // The crack views take the user's projection: parallel when ortho_view is set.
         const bool ortho = KTools::Settings::Instance().ReadBool("kel_3d_view_func", "ortho_view");
@@ -204,16 +204,16 @@ Kui::KuiStateToken* CmdUserExtension::Execute()
     panel->StoreOptions();
 
     const int chosen = hooks.HooksEnabled();
-    KTools::List<KCore::KELCore::UserExtFlags> flags;
+    KTools::List<KCore::UserExtFlags> flags;
     int flagBits = 0;
-    for (const KCore::KELCore::UserExtFlags flag : kExtensionFlags) {
+    for (const KCore::UserExtFlags flag : kExtensionFlags) {
         if ((UserAPI::HooksFromExtensionFlags(flag) & chosen) == 0) continue;
         flags.Append(flag);
         flagBits |= flag;
     }
     hooks.SetExtensionFlags(flagBits);
     try {
-        app->core->SetUserExtensionsFile(hooks.FileName(), flags, false);
+        KCore::SettingsFrontOf(*app->core).SetUserExtensionsFile(hooks.FileName(), flags, false);
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
     }

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/base/command_set.hpp"
 #include "gui/commands/growth/fatigue_dialogs.hpp"
@@ -83,8 +87,9 @@ void ShowGrowthValues(KelvaneObject& app)
     const ViewCameraSet view = CrackViewRecord(app);
     KELModalTopLevel window(app.mainWindow, FXString(KTools::Translate("Crack front growth values")),
                             DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    new Dialog(window.clientFrame, &window, view, growth, events, params, &core.FemUnits(), &core.DisplayUnits(),
-               app.UpdateCrackFrames(), table.get(), app.mainWindow->CurrentDisplay(), &core);
+    new Dialog(window.clientFrame, &window, view, growth, events, params, &KCore::SettingsFrontOf(core).FemUnits(),
+               &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(), table.get(),
+               app.mainWindow->CurrentDisplay(), &core);
     UiPrompter::Current().RunModal(window);
 }
 
@@ -122,16 +127,17 @@ Kui::KuiStateToken* CmdGrowthHist::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    CrackGrowth* growth = &core.GetCrackGrowth();
-    if (!growth->LastStepHasSifs() && (core.ModelState() & KELCore::kStateDisplacements) != 0) {
+    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    if (!growth->LastStepHasSifs() && (KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
-        growth = &core.GetCrackGrowth();
+        growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
     }
 
     // The dialog edits a copy: the core's own history is never changed here.
     const std::unique_ptr<CrackGrowth> copy = std::make_unique<CrackGrowth>(*growth);
-    GrowthHistDialog dialog(app.mainWindow, KelCmd::CurrentViewRecord(app.mainWindow), copy.get(), &core.GetGrowthParams(), &core, "",
-                            DECOR_TITLE | DECOR_BORDER, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
+    GrowthHistDialog dialog(app.mainWindow, KelCmd::CurrentViewRecord(app.mainWindow), copy.get(),
+                            &KCore::GrowthFrontOf(core).GetGrowthParams(), &core, "", DECOR_TITLE | DECOR_BORDER,
+                            kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
     dialog.acceptButton->setText(KTools::Translate("Save"));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
 
@@ -152,8 +158,8 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
     GrowthParams params;
-    if ((core.ModelState() & KELCore::kStateGrowthParams) != 0) {
-        params = core.GetGrowthParams();
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateGrowthParams) != 0) {
+        params = KCore::GrowthFrontOf(core).GetGrowthParams();
     } else {
         std::ifstream in;
         KTools::String path;
@@ -167,17 +173,19 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
         }
     }
 
-    const int analysisType = core.StaticMeta() ? core.StaticMeta()->analType : 0;
-    CrackGrowth* growth = &core.GetCrackGrowth();
-    GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &core.GetLoadStepMap(), true,
+    const int analysisType =
+        KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0;
+    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth,
+                             &KCore::AnalysisFrontOf(core).GetLoadStepMap(), true,
                              params.growth_type == GrowthParams::GrowthType::USER_POINTS);
-    params.load_step_map = std::make_unique<LoadStepMap>(core.RebuildLoadStepMap());
+    params.load_step_map = std::make_unique<LoadStepMap>(KCore::AnalysisFrontOf(core).RebuildLoadStepMap());
     wizard.SetGrowthParams(params);
     if (!RunGrowthParamWizard(wizard)) return nullptr;
 
     // The units are kept as the wizard hands them back.
     wizard.GetGrowthParams(params);
-    core.SetGrowthParams(&params, GrowthVariables(), nullptr);
+    KCore::GrowthFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
     KelCmd::OfferToSaveGrowthParams(app, params);
     return nullptr;
 }
@@ -186,7 +194,7 @@ Kui::KuiStateToken* CmdGrowthRateFile::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    const CrackGrowth& growth = core.GetCrackGrowth();
+    const CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     const int steps = growth.steps.Count();
     int step = -1;
     if (steps >= 2) {
@@ -197,7 +205,7 @@ Kui::KuiStateToken* CmdGrowthRateFile::Execute()
         step = panel->SelectedStep();
     }
     // Only the newest step's SIFs are computed here; an older step has its own or none.
-    if ((step < 0 || step == steps - 1) && !core.GetCrackGrowth().LastStepHasSifs()) {
+    if ((step < 0 || step == steps - 1) && !KCore::GrowthFrontOf(core).GetCrackGrowth().LastStepHasSifs()) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
     }
 
@@ -206,7 +214,7 @@ Kui::KuiStateToken* CmdGrowthRateFile::Execute()
     if (!AskSaveFile(app.mainWindow, "txt", KTools::Translate("Growth Rate"), out, path)) return nullptr;
     out.close();
     try {
-        core.WriteGrowthRateFile(path, step);
+        KCore::GrowthFrontOf(core).WriteGrowthRateFile(path, step);
     } catch (const KCore::ExceptionBase& error) {
         app.ShowError(error);
     }
@@ -220,12 +228,13 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     const FXString title = KTools::Translate("Fatigue life");
     constexpr FXuint kDecor = FatigueLifing::kWindowDecor;
 
-    if (!core.CurrentModel()) {
+    if (!KCore::ModelFrontOf(core).CurrentModel()) {
         // Without a model the dialog starts from nothing and nothing goes to the core.
         FlawGeometry flaw;
         KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
-        auto* dialog = new FatigueLifing(frame.contentFrame, nullptr, nullptr, ViewCameraSet(), &core.FemUnits(),
-                                         &core.DisplayUnits(), nullptr, &flaw, &core, false, app.availableCodes);
+        auto* dialog = new FatigueLifing(
+            frame.contentFrame, nullptr, nullptr, ViewCameraSet(), &KCore::SettingsFrontOf(core).FemUnits(),
+            &KCore::SettingsFrontOf(core).DisplayUnits(), nullptr, &flaw, &core, false, app.availableCodes);
         UiPrompter::Current().RunModal(frame);
         if (dialog->paramsModified && !dialog->paramsSaved && dialog->Params() != nullptr &&
             AskYesNo(app, "Growth Parameters",
@@ -236,17 +245,18 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     }
 
     const ViewCameraSet view = CrackViewRecord(app);
-    CrackGrowth* growth = &core.GetCrackGrowth();
-    if (FrontSetCount(*core.CurrentModel()) > 0 && !growth->LastStepHasSifs() &&
-        (core.ModelState() & KELCore::kStateDisplacements) != 0) {
+    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    if (FrontSetCount(*KCore::ModelFrontOf(core).CurrentModel()) > 0 && !growth->LastStepHasSifs() &&
+        (KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
-        growth = &core.GetCrackGrowth();
+        growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
     }
 
     KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
-    auto* dialog = new FatigueLifing(frame.contentFrame, growth, &core.GetGrowthParams(), view, &core.FemUnits(),
-                                     &core.DisplayUnits(), app.mainWindow->CurrentDisplay(), core.CurrentFlaw(),
-                                     &core, false, app.availableCodes);
+    auto* dialog = new FatigueLifing(frame.contentFrame, growth, &KCore::GrowthFrontOf(core).GetGrowthParams(), view,
+                                     &KCore::SettingsFrontOf(core).FemUnits(),
+                                     &KCore::SettingsFrontOf(core).DisplayUnits(), app.mainWindow->CurrentDisplay(),
+                                     KCore::InsertFrontOf(core).CurrentFlaw(), &core, false, app.availableCodes);
     UiPrompter::Current().RunModal(frame);
     // Modified parameters always exist: the dialog makes them when the user sets or reads them.
     if (!dialog->paramsModified || dialog->Params() == nullptr) return nullptr;
@@ -254,7 +264,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
                  "The crack growth parameters were modified in the dialog.\nUse the modified parameters for future "
                  "crack growth?")) {
         GrowthParams params(*dialog->Params());
-        core.SetGrowthParams(&params, GrowthVariables(), nullptr);
+        KCore::GrowthFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
     }
     if (!dialog->paramsSaved &&
         AskYesNo(app, "Growth Parameters", "Save the modified parameters to a file for\nuse with a future model?"))

@@ -5,7 +5,11 @@
 #include <sstream>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/recon/geom_recon.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
@@ -39,10 +43,16 @@ using KCore::KELCore;
 // The core's model, flaw (and results) as they were before the step, and its state word.
 struct StepBackup {
     StepBackup(const KELCore& core, bool withResults)
-        : model(core.CurrentModel() ? std::make_unique<KTools::FemModel>(*core.CurrentModel()) : nullptr),
-          flaw(core.CurrentFlaw() ? std::make_unique<FlawGeometry>(*core.CurrentFlaw()) : nullptr),
-          results(withResults && core.CurrentResults() ? std::make_unique<KTools::FemResults>(*core.CurrentResults()) : nullptr),
-          state(core.ModelState())
+        : model(KCore::ModelFrontOf(core).CurrentModel()
+                    ? std::make_unique<KTools::FemModel>(*KCore::ModelFrontOf(core).CurrentModel())
+                    : nullptr),
+          flaw(KCore::InsertFrontOf(core).CurrentFlaw()
+                   ? std::make_unique<FlawGeometry>(*KCore::InsertFrontOf(core).CurrentFlaw())
+                   : nullptr),
+          results(withResults && KCore::ModelFrontOf(core).CurrentResults()
+                      ? std::make_unique<KTools::FemResults>(*KCore::ModelFrontOf(core).CurrentResults())
+                      : nullptr),
+          state(KCore::ModelFrontOf(core).ModelState())
     {
     }
     std::unique_ptr<KTools::FemModel> model;
@@ -55,14 +65,14 @@ struct StepBackup {
 
 int StoreGrowthModelUnits(KELCore& core, int units)
 {
-    const int coreUnits = static_cast<int>(core.FemUnits().code);
+    const int coreUnits = static_cast<int>(KCore::SettingsFrontOf(core).FemUnits().code);
     if (units == 0 && coreUnits != 0) {
         units = coreUnits;
         KTools::Logger::Instance().Warning(
             "%s", KTools::Translate("Unknown growth model units automatically switched to FEM units"));
     }
     units = WithCoreUpperUnits(units, coreUnits);
-    if (units != coreUnits) core.SetUnits(units);
+    if (units != coreUnits) KCore::SettingsFrontOf(core).SetUnits(units);
     return units;
 }
 
@@ -82,25 +92,26 @@ bool NewestStepHasSifs(const CrackGrowth* growth)
 
 void ChooseSifOptions(KelvaneObject& app, SifCompParams& sif)
 {
-    if ((app.core->ModelState() & KELCore::kStateSifParams) != 0) sif = app.core->GetSifCompParams();
+    if ((KCore::ModelFrontOf(*app.core).ModelState() & KCore::kStateSifParams) != 0)
+        sif = KCore::AnalysisFrontOf(*app.core).GetSifCompParams();
     else app.DefaultSifOptions(sif);
 }
 
 bool AskSifOptions(KelvaneObject& app, SifCompParams& sif)
 {
     KELCore& core = *app.core;
-    if ((core.ModelState() & KELCore::kStateSifParams) != 0) {
-        sif = core.GetSifCompParams();
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0) {
+        sif = KCore::AnalysisFrontOf(core).GetSifCompParams();
         return true;
     }
     app.DefaultSifOptions(sif);
-    return RunComputeSifsDialog(app.mainWindow, sif, core.StoredTemplates());
+    return RunComputeSifsDialog(app.mainWindow, sif, KCore::InsertFrontOf(core).StoredTemplates());
 }
 
 void ComputeNewestSifs(KelvaneObject& app, SifCompParams& sif)
 {
     sif.do_epj = false;
-    app.core->ComputeSif(sif, true);
+    KCore::AnalysisFrontOf(*app.core).ComputeSif(sif, true);
 }
 
 bool ComputeMissingSifs(KelvaneObject& app)
@@ -140,14 +151,14 @@ bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif
     KELCore* core = app.core;
     KELMainWindow* window = app.mainWindow;
     growth = app.GetCrackGrowth();
-    core->RebuildLoadStepMap();
+    KCore::AnalysisFrontOf(*core).RebuildLoadStepMap();
 
     if (NewestStepHasSifs(growth)) {
         ChooseSifOptions(app, sif);
         return true;
     }
     if (!AskSifOptions(app, sif)) return false;
-    const TemplateParams* templates = core->StoredTemplates();
+    const TemplateParams* templates = KCore::InsertFrontOf(*core).StoredTemplates();
     if (templates != nullptr && templates->front_elem_type == TemplateParams::COLLAPSED_BRICK &&
         !templates->constrained_front) {
         GrowthBox(MessageKind::Information, window, "SIFs cannot be computed",
@@ -186,15 +197,16 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
 {
     KELCore* core = app.core;
     bool complete = false;
-    if ((core->ModelState() & KELCore::kStateGrowthParams) != 0) {
-        params = core->GetGrowthParams();
-        variables = core->GetGrowthVariables();
+    if ((KCore::ModelFrontOf(*core).ModelState() & KCore::kStateGrowthParams) != 0) {
+        params = KCore::GrowthFrontOf(*core).GetGrowthParams();
+        variables = KCore::GrowthFrontOf(*core).GetGrowthVariables();
         complete = GrowthParamsComplete(params);
     }
     if (complete) return true;
-    const int coreUnits = static_cast<int>(core->FemUnits().code);
-    const int analysisType = core->StaticMeta() ? core->StaticMeta()->analType : 0;
-    LoadStepMap& map = core->GetLoadStepMap();
+    const int coreUnits = static_cast<int>(KCore::SettingsFrontOf(*core).FemUnits().code);
+    const int analysisType =
+        KCore::ModelFrontOf(*core).StaticMeta() ? KCore::ModelFrontOf(*core).StaticMeta()->analType : 0;
+    LoadStepMap& map = KCore::AnalysisFrontOf(*core).GetLoadStepMap();
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &map, false, true);
     params.load_step_map = std::make_unique<LoadStepMap>(map);
     params.fem_units = coreUnits;
@@ -207,7 +219,9 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
 }
 
 GrowthFitting::GrowthFitting(KELCore& core, const FlawGeometry& flaw, const TemplateParams& templates)
-    : surfaceTree_(core.ModelRecon() ? core.BuildSurfaceSearchTree(*core.ModelRecon()) : nullptr)
+    : surfaceTree_(KCore::ModelFrontOf(core).ModelRecon()
+                       ? KCore::ModelFrontOf(core).BuildSurfaceSearchTree(*KCore::ModelFrontOf(core).ModelRecon())
+                       : nullptr)
 {
     context.surfaceTree = surfaceTree_.get();
     context.lengthTolerance = std::sqrt(flaw.MeanPatchArea()) / 100.0;
@@ -220,10 +234,10 @@ GrowthFitting::~GrowthFitting() = default;
 GrowthWizardInputs LoadGrowthWizardInputs(KELCore& core)
 {
     GrowthWizardInputs inputs;
-    inputs.fits = core.GetFitDataList();
-    inputs.mesh = core.MeshingParameters();
-    inputs.units = static_cast<int>(core.FemUnits().code);
-    core.GetFrontNodeLists(inputs.closed);
+    inputs.fits = KCore::GrowthFrontOf(core).GetFitDataList();
+    inputs.mesh = KCore::InsertFrontOf(core).MeshingParameters();
+    inputs.units = static_cast<int>(KCore::SettingsFrontOf(core).FemUnits().code);
+    KCore::GrowthFrontOf(core).GetFrontNodeLists(inputs.closed);
     return inputs;
 }
 
@@ -264,10 +278,10 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
     window->SetStatusText(KTools::Translate(road.statusText));
     StepBackup backup(*core, road.withResults);
     // Only a remesh that the core reports finished counts as a step made.
-    core->ClearGrowthStepMeshed();
+    KCore::GrowthFrontOf(*core).ClearGrowthStepMeshed();
     auto failed = [&] {
         status.Hide();
-        core->ClearGrowthStepMeshed();
+        KCore::GrowthFrontOf(*core).ClearGrowthStepMeshed();
     };
     try {
         grow(&status);
@@ -276,27 +290,27 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
         app.ShowError(error);
     } catch (const KelvaneObject::CancelException&) {
         failed();
-    } catch (const KELCore::CancelException&) {
+    } catch (const KCore::CancelException&) {
         failed();
     } catch (const std::exception& error) {
         failed();
         app.ShowError(error.what());
     }
 
-    if ((core->ModelState() & KELCore::kGrowthStepMeshed) != 0) {
+    if ((KCore::ModelFrontOf(*core).ModelState() & KCore::kGrowthStepMeshed) != 0) {
         app.RebuildDisplay();
         RemakeCrackViews(app);
         if (afterRebuild) afterRebuild();
-        core->DiscardResults();
+        KCore::ModelFrontOf(*core).DiscardResults();
         window->ClearStatusText();
         app.UpdateWindowTitle();
         return true;
     }
-    if (backup.model) core->SetFemModel(*backup.model);
-    if (backup.flaw) core->SetFlawGeometry(*backup.flaw);
-    if (road.withResults && backup.results) core->SetFemResults(*backup.results);
-    core->ClearLastStepResults();
-    core->RestoreStateAfterFailedGrowthStep(road.withResults, backup.state);
+    if (backup.model) KCore::ModelFrontOf(*core).SetFemModel(*backup.model);
+    if (backup.flaw) KCore::InsertFrontOf(*core).SetFlawGeometry(*backup.flaw);
+    if (road.withResults && backup.results) KCore::ModelFrontOf(*core).SetFemResults(*backup.results);
+    KCore::GrowthFrontOf(*core).ClearLastStepResults();
+    KCore::GrowthFrontOf(*core).RestoreStateAfterFailedGrowthStep(road.withResults, backup.state);
     window->ClearStatusText();
     GrowthBox(MessageKind::Information, window, "Crack growth failed!",
               "You can try again with different growth or fitting settings.", FX::MBOX_OK_CANCEL);

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
@@ -59,9 +61,9 @@ void GrowOneStep(KelvaneObject* app)
     if (!KelCmd::MakeSureOfGrowthParams(*app, growth, params, variables)) return;
 
     // The grow wizard's set-up.
-    const FlawGeometry* flaw = core->CurrentFlaw();
+    const FlawGeometry* flaw = KCore::InsertFrontOf(*core).CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
-    TemplateParams templates = core->GetTemplateParams();
+    TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, templates);
     KelCmd::TrimTemplateRadii(templates, flaw->fronts.Count());
     variables.dist_step = KelCmd::StartingDistStep(variables.dist_step, templates, flaw->template_params);
@@ -76,7 +78,7 @@ void GrowOneStep(KelvaneObject* app)
     // the fixed template radius of the fitting context.
     std::unique_ptr<FlawFront> fitter;
     try {
-        fitter = core->MakeFlawFront();
+        fitter = KCore::InsertFrontOf(*core).MakeFlawFront();
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         return;
@@ -89,8 +91,10 @@ void GrowOneStep(KelvaneObject* app)
     // outlives the wizard.
     KelCmd::GrowthPageCommandHost host(*app);
     GrowNowWizard wizard(window, FX::FXString(KTools::Translate("Crack growth")), shown != nullptr ? *shown : noDisplay,
-                         KelCmd::CurrentViewRecord(window), app, core->ModelForChange(), *growth, fitter.get());
-    wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel(), flaw->symmetric));
+                         KelCmd::CurrentViewRecord(window), app, KCore::ModelFrontOf(*core).ModelForChange(), *growth,
+                         fitter.get());
+    wizard.SetTemplateDialogs(
+        GrowthTemplateDialogs(window, KCore::ModelFrontOf(*core).CurrentModel(), flaw->symmetric));
     if (wizard.dispPage != nullptr) wizard.dispPage->SetHost(&host);
     wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file"));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
@@ -125,10 +129,10 @@ void GrowOneStep(KelvaneObject* app)
                           "Cracks without templates no longer supported.", FX::MBOX_OK_CANCEL);
         return;
     }
-    core->SetMeshingParameters(stepMesh);
-    core->SetTemplateDefaults(stepTemplates);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(stepMesh);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
     KelCmd::StoreGrowthModelUnits(*core, units);
-    core->SetGrowthParams(&params, variables, nullptr);
+    KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
 
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("do_file", true));
 
@@ -136,12 +140,12 @@ void GrowOneStep(KelvaneObject* app)
     KelCmd::RunGrowthStep(
         *app, {"Growing the crack ...", true},
         [&](KCore::KELCoreStatusHandler* status) {
-            core->GrowCrack(sif, variables, stepTemplates, stepFits, flawFile, status, false);
+            KCore::GrowthFrontOf(*core).GrowCrack(sif, variables, stepTemplates, stepFits, flawFile, status, false);
         },
         [&] {
             if (!radiiReduced) return;
             for (int i = 0; i < stepTemplates.radii.Count(); ++i) stepTemplates.radii[i] *= 2.0;
-            core->SetTemplateDefaults(stepTemplates);
+            KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
         });
 }
 

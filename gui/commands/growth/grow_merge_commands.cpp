@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/surface/grow_merge_data.hpp"
@@ -54,15 +57,15 @@ void GrowAndMerge(KelvaneObject* app)
     if (!KelCmd::MakeSureOfGrowthParams(*app, growth, params, variables)) return;
 
     // The wizard's set-up: the radii, the step length and the fitting go in as the core has them.
-    const FlawGeometry* flaw = core->CurrentFlaw();
+    const FlawGeometry* flaw = KCore::InsertFrontOf(*core).CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
-    TemplateParams templates = core->GetTemplateParams();
+    TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, templates);
     // The wizard's front fitter: the core's record over the flaw, with the model surface and the
     // fixed template radius of the fitting context.
     std::unique_ptr<FlawFront> fitter;
     try {
-        fitter = core->MakeFlawFront();
+        fitter = KCore::InsertFrontOf(*core).MakeFlawFront();
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         return;
@@ -74,8 +77,9 @@ void GrowAndMerge(KelvaneObject* app)
     const DisplayObject* shown = window->CurrentDisplay();
     GrowMergeWizard wizard(window, FX::FXString(KTools::Translate("Crack growth & merge")),
                            shown != nullptr ? *shown : noDisplay, KelCmd::CurrentViewRecord(window), app,
-                           core->ModelForChange(), *growth, fitter.get(), &merge);
-    wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel(), flaw->symmetric));
+                           KCore::ModelFrontOf(*core).ModelForChange(), *growth, fitter.get(), &merge);
+    wizard.SetTemplateDialogs(
+        GrowthTemplateDialogs(window, KCore::ModelFrontOf(*core).CurrentModel(), flaw->symmetric));
     wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file"));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
     const KelCmd::GrowthWizardInputs inputs = KelCmd::LoadGrowthWizardInputs(*core);
@@ -107,17 +111,17 @@ void GrowAndMerge(KelvaneObject* app)
     Msh3D::MeshParams stepMesh;
     stepMesh.LoadSettings();
     wizard.GetResults(stepKind, distStep, cyclesStep, stepFits, stepMesh, stepTemplates, factors);
-    core->SetMeshingParameters(stepMesh);
-    core->SetTemplateDefaults(stepTemplates);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(stepMesh);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
     variables.dist_step = distStep;
     variables.cycles_step = cyclesStep;
     variables.front_mult = factors;
     params.extension_type = stepKind == 1 ? GrowthParams::ExtensionType::CYCLES : GrowthParams::ExtensionType::DIST;
-    core->SetGrowthParams(&params, variables, nullptr);
+    KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
 
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("do_file", true));
     KelCmd::RunGrowthStep(*app, {"Growing/merging the cracks ...", true}, [&](KCore::KELCoreStatusHandler* status) {
-        core->GrowMergeCrack(sif, variables, stepTemplates, stepFits, flawFile, status);
+        KCore::GrowthFrontOf(*core).GrowMergeCrack(sif, variables, stepTemplates, stepFits, flawFile, status);
     });
 }
 
@@ -129,21 +133,21 @@ void ReadGrowth(KelvaneObject* app)
 
     // The new fronts come from files: no SIFs are computed and none are needed.
     app->GetCrackGrowth();  // the history, made when the core has none
-    core->RebuildLoadStepMap();
+    KCore::AnalysisFrontOf(*core).RebuildLoadStepMap();
     SifCompParams sif;
     KelCmd::ChooseSifOptions(*app, sif);
 
-    const FlawGeometry* flaw = core->CurrentFlaw();
+    const FlawGeometry* flaw = KCore::InsertFrontOf(*core).CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
-    const TemplateParams& coreTemplates = core->GetTemplateParams();
+    const TemplateParams& coreTemplates = KCore::InsertFrontOf(*core).GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, coreTemplates);
-    const Msh3D::MeshParams mesh = core->MeshingParameters();
+    const Msh3D::MeshParams mesh = KCore::InsertFrontOf(*core).MeshingParameters();
     const KTools::List<FitFrontParams::FitData> noFits;
 
     // The wizard fits on its own copy of the core's fitter, over the model surface.
     std::unique_ptr<FlawFront> fitter;
     try {
-        fitter = core->MakeFlawFront();
+        fitter = KCore::InsertFrontOf(*core).MakeFlawFront();
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         return;
@@ -155,14 +159,14 @@ void ReadGrowth(KelvaneObject* app)
     wizard.SetFitParams(noFits);
     wizard.SetTemplateParams(coreTemplates);
     wizard.SetFlawGeometry(flaw);
-    FlawParamDialogs paramDialogs(core->CurrentModel());
+    FlawParamDialogs paramDialogs(KCore::ModelFrontOf(*core).CurrentModel());
     wizard.SetParamDialogs(&paramDialogs);
     if (UiPrompter::Current().RunModal(wizard) == 0) {
         app->UpdateWindowTitle();
         return;
     }
 
-    core->SetMeshingParameters(wizard.GetMeshParams());
+    KCore::InsertFrontOf(*core).SetMeshingParameters(wizard.GetMeshParams());
     const KTools::List<FitFrontParams::FitData> fits = wizard.GetFitParams();
     const TemplateParams templates = wizard.GetTemplateParams();
     if (!templates.use_templates) {
@@ -170,14 +174,14 @@ void ReadGrowth(KelvaneObject* app)
                           "Cracks without templates no longer supported.", FX::MBOX_OK_CANCEL);
         return;
     }
-    core->SetTemplateDefaults(templates);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(templates);
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("read_do_file", true));
     KTools::Dict<int, KTools::String> frontFiles;
     wizard.GetFrontFiles(frontFiles);
 
     // The results are the core's to keep or drop: a failed step gives back model and flaw only.
     KelCmd::RunGrowthStep(*app, {"Growing the crack ...", false}, [&](KCore::KELCoreStatusHandler* status) {
-        core->GrowCrackFromFile(frontFiles, sif, templates, fits, flawFile, status);
+        KCore::GrowthFrontOf(*core).GrowCrackFromFile(frontFiles, sif, templates, fits, flawFile, status);
     });
 }
 

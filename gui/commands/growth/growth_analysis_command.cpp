@@ -9,7 +9,11 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
@@ -52,8 +56,8 @@ bool GrowthSifParams(KelvaneObject& app, SifCompParams& sif)
 {
     KELCore& core = *app.core;
     sif = KelCmd::AnalysisSifStart(core, false);
-    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return true;
-    return RunComputeSifsDialog(app.mainWindow, sif, core.StoredTemplates());
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0) return true;
+    return RunComputeSifsDialog(app.mainWindow, sif, KCore::InsertFrontOf(core).StoredTemplates());
 }
 
 // The text of the stop reason of the last crack step of a subcritical run; null for none.
@@ -70,7 +74,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 {
     KELCore* core = app->core;
     KELMainWindow* window = app->mainWindow;
-    if (core == nullptr || !core->CurrentModel()) return;
+    if (core == nullptr || !KCore::ModelFrontOf(*core).CurrentModel()) return;
 
     // 1. SIF parameters.
     SifCompParams sif;
@@ -82,10 +86,10 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     bool changed = false;
     bool complete = false;
     CrackGrowth* growth = app->GetCrackGrowth();
-    if ((core->ModelState() & KELCore::kStateGrowthParams) != 0) {
-        params = core->GetGrowthParams();
-        params.load_step_map = std::make_unique<LoadStepMap>(core->RebuildLoadStepMap());
-        variables = core->GetGrowthVariables();
+    if ((KCore::ModelFrontOf(*core).ModelState() & KCore::kStateGrowthParams) != 0) {
+        params = KCore::GrowthFrontOf(*core).GetGrowthParams();
+        params.load_step_map = std::make_unique<LoadStepMap>(KCore::AnalysisFrontOf(*core).RebuildLoadStepMap());
+        variables = KCore::GrowthFrontOf(*core).GetGrowthVariables();
         complete = KelCmd::GrowthParamsComplete(params);
     }
 
@@ -93,11 +97,12 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     if (!complete) {
         // The map is rebuilt before the wizard gets it: rebuilding replaces the core's map
         // object, which would leave the wizard holding a deleted one.
-        const LoadStepMap& map = core->RebuildLoadStepMap();
-        const int analysisType = core->StaticMeta() ? core->StaticMeta()->analType : 0;
+        const LoadStepMap& map = KCore::AnalysisFrontOf(*core).RebuildLoadStepMap();
+        const int analysisType =
+            KCore::ModelFrontOf(*core).StaticMeta() ? KCore::ModelFrontOf(*core).StaticMeta()->analType : 0;
         GrowthParamWizard wizard(window, app->availableCodes, analysisType, growth, &map, true, true);
         params.load_step_map = std::make_unique<LoadStepMap>(map);
-        params.fem_units = static_cast<int>(core->FemUnits().code);
+        params.fem_units = static_cast<int>(KCore::SettingsFrontOf(*core).FemUnits().code);
         wizard.SetGrowthParams(params);
         if (!RunGrowthParamWizard(wizard)) return;
         wizard.GetGrowthParams(params);
@@ -107,15 +112,16 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     }
 
     // 4. Fitting, template and meshing parameters.
-    KTools::List<FitFrontParams::FitData> fits = core->GetFitDataList();
-    TemplateParams templates = core->GetTemplateParams();
+    KTools::List<FitFrontParams::FitData> fits = KCore::GrowthFrontOf(*core).GetFitDataList();
+    TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
     Msh3D::MeshParams mesh;
     mesh.LoadSettings();
-    mesh = core->MeshingParameters();
+    mesh = KCore::InsertFrontOf(*core).MeshingParameters();
     {
         FitTempWizard wizard(window, FX::FXString(KTools::Translate("Fitting & template parameters")), growth);
-        const bool symmetric = core->CurrentFlaw() && core->CurrentFlaw()->symmetric;
-        wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel(), symmetric));
+        const bool symmetric =
+            KCore::InsertFrontOf(*core).CurrentFlaw() && KCore::InsertFrontOf(*core).CurrentFlaw()->symmetric;
+        wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, KCore::ModelFrontOf(*core).CurrentModel(), symmetric));
         wizard.SetInputs(params, fits, mesh, templates, params.extension_type, variables.scale_node,
                          variables.front_mult);
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
@@ -143,7 +149,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     }
 
     // 6. The meshing parameters stay with the core even when a later wizard is cancelled.
-    core->SetMeshingParameters(mesh);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(mesh);
 
     // 7. The growth plan: constant steps of the chosen extension.
     GrowthPlan plan;
@@ -151,7 +157,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         GrowthPlanWizard wizard(window, FX::FXString(KTools::Translate("Growth plan")), params);
         KelCmd::PrepareGrowthPlan(plan, params.extension_type,
                                   params.growth_type == GrowthParams::GrowthType::QUASI_STATIC, variables, templates,
-                                  core->CurrentFlaw());
+                                  KCore::InsertFrontOf(*core).CurrentFlaw());
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
         wizard.SetPlan(plan);
         if (UiPrompter::Current().RunModal(wizard) == 0) return;
@@ -160,19 +166,20 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 8. The analysis code and its options.
     AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Crack growth analysis")), false,
-                              app->availableCodes, core->CurrentModel());
+                              app->availableCodes, KCore::ModelFrontOf(*core).CurrentModel());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
     KelCmd::SetWizardOptions(wizard, *core, records);
 
     // 9. Start step and base name.
     KelCmd::GrowthStartFacts facts;
-    facts.modelState = core->ModelState();
-    facts.currentStepNumber = core->CurrentStepNumber();
+    facts.modelState = KCore::ModelFrontOf(*core).ModelState();
+    facts.currentStepNumber = KCore::ModelFrontOf(*core).CurrentStepNumber();
     facts.crackSteps = growth != nullptr ? growth->steps.Count() : 0;
-    facts.namesResultsFile = core->StaticMeta() && !core->StaticMeta()->rsltFile.IsEmpty();
-    facts.baseFileName = core->ModelName();
-    facts.uncrackedFile = core->OrigModelName();
+    facts.namesResultsFile =
+        KCore::ModelFrontOf(*core).StaticMeta() && !KCore::ModelFrontOf(*core).StaticMeta()->rsltFile.IsEmpty();
+    facts.baseFileName = KCore::ModelFrontOf(*core).ModelName();
+    facts.uncrackedFile = KCore::ModelFrontOf(*core).OrigModelName();
     const KelCmd::GrowthStart start = KelCmd::GrowthStartOf(facts);
     wizard.SetCurrentStep(start.step);
     wizard.SetBaseName(start.name);
@@ -182,8 +189,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     const KTools::String base = KelCmd::WizardBaseName(wizard);
     startStep = wizard.GetInt("current_step");
     const KTools::String checkName = KelCmd::GrowthStepName(base, startStep);
-    if (changed) core->SetGrowthParams(&params, variables, nullptr);
-    if (!app->workingDirSet) app->SetWorkingDirectory(core->OrigModelName().DirName());
+    if (changed) KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+    if (!app->workingDirSet) app->SetWorkingDirectory(KCore::ModelFrontOf(*core).OrigModelName().DirName());
     window->SetStatusText(KTools::Translate("Running crack growth analysis ..."));
 
     // 11. The run, with a working copy of the chosen code's options.
@@ -193,7 +200,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         window->ClearStatusText();
         return;
     }
-    if ((core->ModelState() & KELCore::kStateDisplacements) == 0 &&
+    if ((KCore::ModelFrontOf(*core).ModelState() & KCore::kStateDisplacements) == 0 &&
         !KelCmd::CheckAnalysisFilesShown(*app, *options, checkName, KelLogic::OpenAnalysisOf(*core))) {
         window->ClearStatusText();
         return;
@@ -216,12 +223,12 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         // While a step's analysis code runs, the run's window keeps the main window painting and
         // its Cancel ends the code's processes.
         const LongWorkWatch watch(*growthStatus.window);
-        core->AutoGrowth(code, startStep, base, sif, plan, templates, fits, *options, &insertStatus, &growthStatus,
-                         true);
+        KCore::GrowthFrontOf(*core).AutoGrowth(code, startStep, base, sif, plan, templates, fits, *options,
+                                               &insertStatus, &growthStatus, true);
     } catch (const KTools::ExceptBase& error) {
         hideBoth();
         app->ShowError(error);
-    } catch (const KELCore::CancelException&) {
+    } catch (const KCore::CancelException&) {
         // The user stopped the run between two reports. The core's model may be part way
         // through a step, so the run counts as failed: the last step written is to be reread.
         hideBoth();
@@ -235,7 +242,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     // 12. The outcome.
     window->ClearStatusText();
     if (failed) {
-        core->MarkGrowthRunFailed();
+        KCore::GrowthFrontOf(*core).MarkGrowthRunFailed();
         KelCmd::GrowthBox(MessageKind::Information, window, kGrowthFailedTitle,
                           "Reread the .fdb file for last step before attempting to grow again.", FX::MBOX_OK_CANCEL);
     }
@@ -247,11 +254,11 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     // 14. The core points at the last step database written.
     // An open step count lets the core grow past the plan's count: the steps it reports as
     // reached are searched too, so the core is not pointed back at an earlier step.
-    const int searched = std::max(plan.numSteps, core->CurrentStepNumber() - startStep);
+    const int searched = std::max(plan.numSteps, KCore::ModelFrontOf(*core).CurrentStepNumber() - startStep);
     const int k = KelCmd::LastWrittenGrowthStep(base, startStep, searched);
     if (!failed || k > 0) {
-        core->NameModel(KelCmd::GrowthStepName(base, k + startStep));
-        core->SetCurrentStepNumber(k + startStep);
+        KCore::ModelFrontOf(*core).NameModel(KelCmd::GrowthStepName(base, k + startStep));
+        KCore::ModelFrontOf(*core).SetCurrentStepNumber(k + startStep);
         app->UpdateWindowTitle();
     }
 

@@ -1,6 +1,7 @@
 #include "gui/commands/growth/growth_page_host.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "display/display_object.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/sif_results/result_window_steps.hpp"
@@ -15,15 +16,15 @@ namespace KelCmd {
 const LoadStepMap* GrowthPageCommandHost::LoadSteps()
 {
     if (app_.core == nullptr) return nullptr;
-    return &app_.core->GetLoadStepMap();
+    return &KCore::AnalysisFrontOf(*app_.core).GetLoadStepMap();
 }
 
 int GrowthPageCommandHost::AnalysisCodes() { return app_.availableCodes; }
 
 int GrowthPageCommandHost::ModelCode()
 {
-    if (app_.core == nullptr || !app_.core->StaticMeta()) return 0;
-    return app_.core->StaticMeta()->analType;
+    if (app_.core == nullptr || !KCore::ModelFrontOf(*app_.core).StaticMeta()) return 0;
+    return KCore::ModelFrontOf(*app_.core).StaticMeta()->analType;
 }
 
 void GrowthPageCommandHost::ShowSifs(GrowthDisplayPanel& page)

@@ -6,7 +6,11 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/sifs_under_status.hpp"
 #include "gui/commands/sif_results/advanced_result_dialogs.hpp"
@@ -43,7 +47,10 @@ void InformationBox(KelvaneObject& app, const char* title, const char* text)
                                   FXString(Translate(text)), MBOX_OK);
 }
 
-int AnalysisCode(const KELCore& core) { return core.StaticMeta() ? core.StaticMeta()->analType : 0; }
+int AnalysisCode(const KELCore& core)
+{
+    return KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0;
+}
 
 // The six values of an external field as the wizard exchanges them.
 struct ExternalField {
@@ -95,7 +102,7 @@ bool AskExternalField(KelvaneObject& app, const char* title, bool strain, Extern
     CrackTractExternalWizard wizard(app.mainWindow, KTools::String(Translate(title)), app.availableCodes,
                                     AnalysisCode(core), false, !strain);
     wizard.SetInt("has_temp", 0);  // a field of its own: no temperature goes with it
-    const SifCompParams& options = core.GetSifCompParams();
+    const SifCompParams& options = KCore::AnalysisFrontOf(core).GetSifCompParams();
     if (strain ? options.do_initial_strain : options.init_stress) {
         const ExternalField stored = InitialField(options, strain);
         wizard.SetInt("analysis_code", stored.analysisCode);
@@ -122,9 +129,9 @@ void ChooseInitialField(KelvaneObject& app, const char* title, bool strain)
     ExternalField field;
     if (!AskExternalField(app, title, strain, field)) return;
     KELCore& core = *app.core;
-    SifCompParams options = core.GetSifCompParams();
+    SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
     SetInitialField(options, strain, field);
-    core.SetSifCompParams(options);
+    KCore::AnalysisFrontOf(core).SetSifCompParams(options);
 }
 
 // The distance behind the fronts at which the crack opening is measured: a third of the first
@@ -132,12 +139,12 @@ void ChooseInitialField(KelvaneObject& app, const char* title, bool strain)
 double CodDistance(KELCore& core)
 {
     double distance = 0.0;
-    const TemplateParams* templates = core.StoredTemplates();
+    const TemplateParams* templates = KCore::InsertFrontOf(core).StoredTemplates();
     if (templates != nullptr && templates->use_templates && templates->radius_type == TemplateParams::ABSOLUTE &&
         templates->radii.Count() > 0)
         distance = templates->radii[0] / 3.0;
-    if (distance <= 0.0 && (core.ModelState() & KELCore::kStateGrowthParams) != 0)
-        distance = core.GetGrowthVariables().dist_step / 3.0;
+    if (distance <= 0.0 && (KCore::ModelFrontOf(core).ModelState() & KCore::kStateGrowthParams) != 0)
+        distance = KCore::GrowthFrontOf(core).GetGrowthVariables().dist_step / 3.0;
     if (distance <= 0.0) distance = 0.01;
     return distance;
 }
@@ -145,8 +152,9 @@ double CodDistance(KELCore& core)
 // Why COD cannot be shown for the core's flaw and templates; null when it can.
 const char* CodRefusal(const KELCore& core)
 {
-    if (core.CurrentFlaw() && core.CurrentFlaw()->symmetric) return "Not available yet for symmetry cracks.";
-    const TemplateParams* templates = core.StoredTemplates();
+    if (KCore::InsertFrontOf(core).CurrentFlaw() && KCore::InsertFrontOf(core).CurrentFlaw()->symmetric)
+        return "Not available yet for symmetry cracks.";
+    const TemplateParams* templates = KCore::InsertFrontOf(core).StoredTemplates();
     if (templates == nullptr) return nullptr;
     if (templates->temp_type == TemplateParams::NOTCH) return "Not available for notches.";
     if (templates->front_elem_type == TemplateParams::COLLAPSED_BRICK && !templates->constrained_front)
@@ -177,7 +185,7 @@ Kui::KuiStateToken* CmdAContourIntegral::Execute()
     KTools::List<KTools::List<double>> values;
     app.mainWindow->SetStatusText(KTools::String::Format("Reading contour integral data from (%s) ...", file.CStr()));
     try {
-        core.ReadCIData(file, points, values, mapResults);
+        KCore::ModelFrontOf(core).ReadCIData(file, points, values, mapResults);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
@@ -187,11 +195,12 @@ Kui::KuiStateToken* CmdAContourIntegral::Execute()
         InformationBox(app, "No CI Data", "There is no contour integral data.");
         return nullptr;
     }
-    CrackGrowth& growth = core.GetCrackGrowth();
+    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
     KelCmd::OpenResultWindow(app, Translate("Contour integral data"), [&](auto* frame, auto* window) {
-        new CIdataDialog(frame, window, camera, points, values, &growth, &core.FemUnits(), &core.DisplayUnits(),
-                         app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+        new CIdataDialog(frame, window, camera, points, values, &growth, &KCore::SettingsFrontOf(core).FemUnits(),
+                         &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
+                         &core);
     });
     return nullptr;
 }
@@ -206,16 +215,18 @@ Kui::KuiStateToken* CmdWriteCODData::Execute()
     }
     try {
         // A cancelled computation opens no window: the user stopped the command.
-        if (!ComputeSifsUnderStatus(app, [&] { core.ComputeCOD(CodDistance(core), false); })) return nullptr;
+        if (!ComputeSifsUnderStatus(app, [&] { KCore::AnalysisFrontOf(core).ComputeCOD(CodDistance(core), false); }))
+            return nullptr;
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
     // The window opens all the same: it shows what the last crack step holds.
-    CrackGrowth& growth = core.GetCrackGrowth();
+    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
     KelCmd::OpenResultWindow(app, Translate("Crack opening displacements"), [&](auto* frame, auto* window) {
-        new CODDialog(frame, window, camera, &growth, &core.FemUnits(), &core.DisplayUnits(), app.UpdateCrackFrames(),
-                      app.modelDisplay.get(), &core);
+        new CODDialog(frame, window, camera, &growth, &KCore::SettingsFrontOf(core).FemUnits(),
+                      &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
+                      &core);
     });
     return nullptr;
 }
@@ -228,7 +239,7 @@ Kui::KuiStateToken* CmdWriteStdTempData::Execute()
     KTools::String path;
     if (!AskSaveFileName(app.mainWindow, "std", Translate("Std temp data"), path)) return nullptr;
     try {
-        app.core->WriteStdTempData(path);
+        KCore::InsertFrontOf(*app.core).WriteStdTempData(path);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
@@ -278,7 +289,7 @@ Kui::KuiStateToken* CmdPlotCFTStressFile::Execute()
                                                  field.meshFile.CStr(), field.stressFile.CStr()));
             return nullptr;
         }
-        faces = core.ComputeExternalFaceTractions(traction, *mesh, *results, -1);
+        faces = KCore::AnalysisFrontOf(core).ComputeExternalFaceTractions(traction, *mesh, *results, -1);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
         return nullptr;
@@ -289,7 +300,7 @@ Kui::KuiStateToken* CmdPlotCFTStressFile::Execute()
     view.current = KelCmd::FirstCrackCamera(app);
     view.reference = view.current;
     KelCmd::OpenResultWindow(app, Translate("Response"), [&](auto* frame, auto*) {
-        auto* dialog = new CFTViewDialog(frame, view, core.CurrentModel());
+        auto* dialog = new CFTViewDialog(frame, view, KCore::ModelFrontOf(core).CurrentModel());
         if (faces.Count() > 0)
             dialog->SetTractionData(faces, field.meshFile, field.stressFile, field.step, field.substep, field.scale,
                                     field.analysisCode);

@@ -2,7 +2,10 @@
 
 #include "core/app/exception_messages.hpp"
 #include "records/base/file_read_error.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "display/display_object.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/command_logic/sif_options.hpp"
@@ -21,11 +24,11 @@ bool GrowthStepSifOptions(KelvaneObject& app, SifStart start, SifCompParams& opt
 {
     KCore::KELCore& core = *app.core;
     options = start == SifStart::kModelDefaults ? KelLogic::StartingSifOptions(core) : SifCompParams();
-    if ((core.ModelState() & KCore::KELCore::kStateSifParams) != 0) {
-        options = core.GetSifCompParams();
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0) {
+        options = KCore::AnalysisFrontOf(core).GetSifCompParams();
         return true;
     }
-    return RunComputeSifsDialog(app.mainWindow, options, core.StoredTemplates());
+    return RunComputeSifsDialog(app.mainWindow, options, KCore::InsertFrontOf(core).StoredTemplates());
 }
 
 }  // namespace
@@ -47,25 +50,27 @@ KELView::Camera FirstCrackCamera(KelvaneObject& app)
 CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start)
 {
     KCore::KELCore& core = *app.core;
-    if (!core.CurrentModel()) return &core.GetCrackGrowth();
+    if (!KCore::ModelFrontOf(core).CurrentModel()) return &KCore::GrowthFrontOf(core).GetCrackGrowth();
 
-    const int fronts = FrontSetCount(*core.CurrentModel());
-    CrackGrowth* growth = &core.GetCrackGrowth();
+    const int fronts = FrontSetCount(*KCore::ModelFrontOf(core).CurrentModel());
+    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
     bool computed = false;
-    if (fronts > 0 && !growth->LastStepHasSifs() && (core.ModelState() & KCore::KELCore::kStateDisplacements) != 0) {
+    if (fronts > 0 && !growth->LastStepHasSifs() &&
+        (KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
         SifCompParams options;
         if (!GrowthStepSifOptions(app, start, options)) return nullptr;
         options.do_epj = false;
         try {
-            core.ComputeSif(options, true);
+            KCore::AnalysisFrontOf(core).ComputeSif(options, true);
         } catch (const KCore::ExceptionBase& error) {
             app.ShowError(error);
             return nullptr;
         }
-        growth = &core.GetCrackGrowth();
+        growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
         computed = true;
     }
-    if (forPath && fronts > 0 && !computed && !KelLogic::HasStepZeroMap(*growth)) core.RebuildGrowthLoadStepMap();
+    if (forPath && fronts > 0 && !computed && !KelLogic::HasStepZeroMap(*growth))
+        KCore::AnalysisFrontOf(core).RebuildGrowthLoadStepMap();
     return growth;
 }
 

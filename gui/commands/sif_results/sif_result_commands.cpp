@@ -5,7 +5,11 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "display/display_object.hpp"
 #include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
@@ -56,9 +60,11 @@ KsDialog* NewSifDialog(KelvaneObject& app, FXComposite* frame, FXTopWindow* wind
     KCore::KELCore& core = *app.core;
     // The SIF window shows the results with the parameters in force: the stored ones are brought
     // in line with the model (as the database then records them) before the window reads them.
-    if ((core.ModelState() & KCore::KELCore::kStateSifParams) != 0 && core.StoredSifParams() != nullptr)
-        core.SetSifCompParams(core.GetSifCompParams());
-    return new KsDialog(frame, window, camera, growth, core.StoredSifParams(), &core.FemUnits(), &core.DisplayUnits(),
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0 &&
+        KCore::AnalysisFrontOf(core).StoredSifParams() != nullptr)
+        KCore::AnalysisFrontOf(core).SetSifCompParams(KCore::AnalysisFrontOf(core).GetSifCompParams());
+    return new KsDialog(frame, window, camera, growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+                        &KCore::SettingsFrontOf(core).FemUnits(), &KCore::SettingsFrontOf(core).DisplayUnits(),
                         app.UpdateCrackFrames(), display, &core);
 }
 
@@ -119,13 +125,13 @@ Kui::KuiStateToken* CmdSIFWizard::Execute()
 void CmdSIFWizard::ShowNewestSifs(KelvaneObject& app)
 {
     KCore::KELCore& core = *app.core;
-    core.GetGrowthParams();
-    CrackGrowth& growth = core.GetCrackGrowth();
+    KCore::GrowthFrontOf(core).GetGrowthParams();
+    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     if (growth.steps.Count() == 0 || growth.steps[growth.steps.Count() - 1].fronts.Count() == 0) {
         InformationBox(app, "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined.");
         return;
     }
-    const SifCompParams options = core.GetSifCompParams();
+    const SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
     const KELView::Camera camera = MainViewCamera(app);
     OpenResultWindow(app, SifWindowTitle(options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
         NewSifDialog(app, frame, window, camera, &growth, app.modelDisplay.get());
@@ -140,7 +146,8 @@ Kui::KuiStateToken* CmdSIFAll::Execute()
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Stress Intensity Factors"), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsAllDialog(frame, window, camera, growth, core.StoredSifParams(), &core.FemUnits(), &core.DisplayUnits(),
+        new KsAllDialog(frame, window, camera, growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+                        &KCore::SettingsFrontOf(core).FemUnits(), &KCore::SettingsFrontOf(core).DisplayUnits(),
                         app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
     return nullptr;
@@ -154,8 +161,9 @@ Kui::KuiStateToken* CmdSIFPath::Execute()
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Stress intensity factors"), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsPathDialog(frame, window, camera, growth, core.StoredSifParams(), &core.FemUnits(),
-                         &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+        new KsPathDialog(frame, window, camera, growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+                         &KCore::SettingsFrontOf(core).FemUnits(), &KCore::SettingsFrontOf(core).DisplayUnits(),
+                         app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
     return nullptr;
 }
@@ -165,35 +173,40 @@ Kui::KuiStateToken* CmdJRings::Execute()
     KelvaneObject& app = *App();
     KCore::KELCore& core = *app.core;
     const char* refusal = nullptr;
-    if (!core.StoredTemplates() || !core.StoredTemplates()->use_templates)
+    if (!KCore::InsertFrontOf(core).StoredTemplates() || !KCore::InsertFrontOf(core).StoredTemplates()->use_templates)
         refusal = "Cannot compute J without a template.";
-    else if (!core.CurrentModel() || FrontSetCount(*core.CurrentModel()) == 0)
+    else if (!KCore::ModelFrontOf(core).CurrentModel() || FrontSetCount(*KCore::ModelFrontOf(core).CurrentModel()) == 0)
         refusal = "Cannot compute J without a front template.";
     if (refusal != nullptr) {
         InformationBox(app, "Cannot compute J", refusal);
         return nullptr;
     }
 
-    CrackGrowth* growth = &core.GetCrackGrowth();
-    if ((core.ModelState() & KCore::KELCore::kStateDisplacements) != 0) {
-        SifCompParams options = core.GetSifCompParams();
+    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
+        SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
         app.DefaultSifOptions(options);
-        if (!core.HasElasticPlasticJData()) options.do_epj = false;
-        if (core.StaticMeta() && core.StaticMeta()->analType == KCore::kModelSierra) options.finite_strains = true;
+        if (!KCore::AnalysisFrontOf(core).HasElasticPlasticJData()) options.do_epj = false;
+        if (KCore::ModelFrontOf(core).StaticMeta() &&
+            KCore::ModelFrontOf(core).StaticMeta()->analType == KCore::kModelSierra)
+            options.finite_strains = true;
         if (!AskJStresses(app, options)) return nullptr;
         try {
-            if (!ComputeSifsUnderStatus(app, [&] { core.ComputeJRings(options, true); })) return nullptr;
+            if (!ComputeSifsUnderStatus(app, [&] { KCore::AnalysisFrontOf(core).ComputeJRings(options, true); }))
+                return nullptr;
         } catch (const KCore::ExceptionBase& error) {
             app.ShowError(error);
             return nullptr;
         }
-        growth = &core.GetCrackGrowth();
+        growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
     }
 
     const KELView::Camera camera = FirstCrackCamera(app);
-    OpenResultWindow(app, KTools::Translate("J-integral by Element Rings"), [&](FXComposite* frame, FXTopWindow* window) {
-        new JsDialog(frame, window, camera, growth, &core.FemUnits(), &core.DisplayUnits(), app.UpdateCrackFrames(),
-                     app.modelDisplay.get(), &core);
-    });
+    OpenResultWindow(app, KTools::Translate("J-integral by Element Rings"),
+                     [&](FXComposite* frame, FXTopWindow* window) {
+                         new JsDialog(frame, window, camera, growth, &KCore::SettingsFrontOf(core).FemUnits(),
+                                      &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(),
+                                      app.modelDisplay.get(), &core);
+                     });
     return nullptr;
 }

@@ -27,10 +27,10 @@ MeshExportRecord StartRecord(int analysisCode, const KTools::String& modelName, 
     return record;
 }
 
-KTools::List<KCore::KELCore::AnalysisFlags> SaveFlags(const MeshExportRecord& record)
+KTools::List<KCore::AnalysisFlags> SaveFlags(const MeshExportRecord& record)
 {
-    KTools::List<KCore::KELCore::AnalysisFlags> flags;
-    if (!record.mergeGlobalLocal) flags.Append(KCore::KELCore::kNoMerge);
+    KTools::List<KCore::AnalysisFlags> flags;
+    if (!record.mergeGlobalLocal) flags.Append(KCore::kNoMerge);
     return flags;
 }
 

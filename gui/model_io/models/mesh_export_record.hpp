@@ -4,7 +4,7 @@
 // proposed file name and the flags the core's save is given. Free of any toolkit.
 #include <array>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -43,6 +43,6 @@ MeshExportRecord StartRecord(int analysisCode, const KTools::String& modelName, 
 
 /// The flags of the core's mesh save: "NO_MERGE" when the portions are not to be merged, none
 /// otherwise.
-KTools::List<KCore::KELCore::AnalysisFlags> SaveFlags(const MeshExportRecord& record);
+KTools::List<KCore::AnalysisFlags> SaveFlags(const MeshExportRecord& record);
 
 }  // namespace MeshExport

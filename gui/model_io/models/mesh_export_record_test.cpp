@@ -49,7 +49,7 @@ TEST(MeshExportRecord, SaveFlagsHoldNoMergeExactlyWhenMergeIsOff)
     record.mergeGlobalLocal = false;
     const auto off = MeshExport::SaveFlags(record);
     ASSERT_EQ(off.Count(), 1);
-    EXPECT_EQ(off[0], KCore::KELCore::kNoMerge);
+    EXPECT_EQ(off[0], KCore::kNoMerge);
     EXPECT_EQ(static_cast<int>(off[0]), 18);  // the core's stored code of "NO_MERGE"
     record.mergeGlobalLocal = true;
     EXPECT_EQ(MeshExport::SaveFlags(record).Count(), 0);

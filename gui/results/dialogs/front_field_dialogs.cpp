@@ -1,6 +1,6 @@
 #include "gui/results/dialogs/front_field_dialogs.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -14,7 +14,7 @@ using namespace FX;
 
 namespace {
 
-using Flags = KCore::KELCore::WriteSifFlags;
+using Flags = KCore::WriteSifFlags;
 
 enum Tag : int { kFrontTag = 0, kLoadStepTag = 1, kSubStepTag = 2 };
 
@@ -184,15 +184,15 @@ std::unique_ptr<FileOutputTable> CODDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
-    return inputs.core->GetCODTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits,
-                                    displayUnits);
+    return KCore::AnalysisFrontOf(*inputs.core)
+        .GetCODTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits, displayUnits);
 }
 
 void CODDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
                           const KTools::String& format)
 {
     if (inputs.core == nullptr) return;
-    inputs.core->WriteCOD(fileName, FileOptions(flags, table, format));
+    KCore::AnalysisFrontOf(*inputs.core).WriteCOD(fileName, FileOptions(flags, table, format));
 }
 
 // --- ESERRDialog -----------------------------------------------------------------------------
@@ -254,13 +254,14 @@ std::unique_ptr<FileOutputTable> ESERRDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
-    return inputs.core->GetElectrostaticERRTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags,
-                                                 feUnits, displayUnits);
+    return KCore::AnalysisFrontOf(*inputs.core)
+        .GetElectrostaticERRTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits,
+                                  displayUnits);
 }
 
 void ESERRDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
                             const KTools::String& format)
 {
     if (inputs.core == nullptr) return;
-    inputs.core->WriteElectrostaticERR(fileName, FileOptions(flags, table, format));
+    KCore::AnalysisFrontOf(*inputs.core).WriteElectrostaticERR(fileName, FileOptions(flags, table, format));
 }

@@ -1,6 +1,6 @@
 #include "gui/results/dialogs/ks_all_dialog.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -12,7 +12,7 @@ using namespace FX;
 
 namespace {
 
-using Flags = KCore::KELCore::WriteSifFlags;
+using Flags = KCore::WriteSifFlags;
 
 enum Tag : int { kLoadStepTag = 0, kFrontTag = 1 };
 
@@ -130,8 +130,8 @@ std::unique_ptr<FileOutputTable> KsAllDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
-    return inputs.core->GetSifTable(currentCrackStep, frontChoice.Get(), loadStepChoice.Get() + 1, -1, flags,
-                                    feUnits, displayUnits);
+    return KCore::AnalysisFrontOf(*inputs.core)
+        .GetSifTable(currentCrackStep, frontChoice.Get(), loadStepChoice.Get() + 1, -1, flags, feUnits, displayUnits);
 }
 
 FileOutputPreview* KsAllDialog::MakePreview(int flags, FXComposite* parent)
@@ -163,5 +163,5 @@ void KsAllDialog::WriteFile(const KTools::String& fileName, int flags, FileOutpu
     options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
-    inputs.core->WriteSif(fileName, options, sif);
+    KCore::AnalysisFrontOf(*inputs.core).WriteSif(fileName, options, sif);
 }

@@ -1,6 +1,6 @@
 #include "gui/results/dialogs/ks_dialog.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -15,7 +15,7 @@ using namespace FX;
 
 namespace {
 
-using Flags = KCore::KELCore::WriteSifFlags;
+using Flags = KCore::WriteSifFlags;
 
 }  // namespace
 
@@ -231,8 +231,9 @@ std::unique_ptr<FileOutputTable> KsDialog::GetOutputTable(int flags)
     const int n = loadSteps.sumPosition;  // the number of load steps when there is a "sum"
     const int count = n > 0 ? n : loadSteps.labels.Count();
     const CoreStepArgs args = FrontTableArgs(flags, loadStepChoice.Get(), count, subSteps, subStepChoice.Get());
-    return inputs.core->GetSifTable(ChosenCrackStep(), frontChoice.Get(), args.loadStep, args.subStep, args.flags,
-                                    feUnits, displayUnits);
+    return KCore::AnalysisFrontOf(*inputs.core)
+        .GetSifTable(ChosenCrackStep(), frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits,
+                     displayUnits);
 }
 
 void KsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
@@ -249,5 +250,5 @@ void KsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTa
     options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
-    inputs.core->WriteSif(fileName, options, sif);
+    KCore::AnalysisFrontOf(*inputs.core).WriteSif(fileName, options, sif);
 }

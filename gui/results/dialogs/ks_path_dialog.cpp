@@ -1,6 +1,6 @@
 #include "gui/results/dialogs/ks_path_dialog.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "ktools/base/except.hpp"
@@ -15,7 +15,7 @@ using namespace FX;
 
 namespace {
 
-using Flags = KCore::KELCore::WriteSifFlags;
+using Flags = KCore::WriteSifFlags;
 
 // The smallest load-step count over the crack steps, each seen from its first front's first
 // point (0 for a step without one).
@@ -135,7 +135,8 @@ std::unique_ptr<FileOutputTable> KsPathDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     try {
-        return inputs.core->GetSifPathTable(loadStepChoice.Get() + 1, -1, PathParams(), flags, feUnits, displayUnits);
+        return KCore::AnalysisFrontOf(*inputs.core)
+            .GetSifPathTable(loadStepChoice.Get() + 1, -1, PathParams(), flags, feUnits, displayUnits);
     } catch (const KTools::ExceptBase&) {
         // A path of fewer than two entries: no table, the page stays empty.
         return nullptr;
@@ -157,5 +158,5 @@ void KsPathDialog::WriteFile(const KTools::String& fileName, int flags, FileOutp
     options.table = table;
     options.format_string = format;
     // A failure passes to the frame's write handler, which removes the file and shows the error.
-    inputs.core->WriteSifPath(fileName, options, PathParams());
+    KCore::AnalysisFrontOf(*inputs.core).WriteSifPath(fileName, options, PathParams());
 }

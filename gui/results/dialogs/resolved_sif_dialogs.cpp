@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/app/file_output_table.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -453,9 +453,9 @@ std::unique_ptr<FileOutputTable> KsResolvedSlipSysDialog::GetOutputTable(int fla
         ResolvedDialog::FrontCall(ChosenCrackStep(), frontChoice.Get(), loadStepChoice.Get(), ChosenSubStep(), flags,
                                   true);
     return Guarded([&] {
-        return KsResolvedDialogCommon::core->GetResolvedSifTable(call.crackStep, call.front, call.loadStep,
-                                                                 call.subStep, static_cast<unsigned>(call.flags),
-                                                                 feUnits, displayUnits);
+        return KCore::AnalysisFrontOf(*KsResolvedDialogCommon::core)
+            .GetResolvedSifTable(call.crackStep, call.front, call.loadStep, call.subStep,
+                                 static_cast<unsigned>(call.flags), feUnits, displayUnits);
     });
 }
 
@@ -466,7 +466,7 @@ void KsResolvedSlipSysDialog::WriteFile(const KTools::String& fileName, int flag
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
     // The core's errors pass to the frame's write handler, which removes the file and shows them.
-    KsResolvedDialogCommon::core->WriteResolvedSif(fileName, options, sif);
+    KCore::AnalysisFrontOf(*KsResolvedDialogCommon::core).WriteResolvedSif(fileName, options, sif);
 }
 
 FileOutputPreview* KsResolvedSlipSysDialog::MakePreview(int flags, FXComposite* parent)
@@ -523,9 +523,9 @@ std::unique_ptr<FileOutputTable> KsResolvedMaxDirDialog::GetOutputTable(int flag
         ResolvedDialog::FrontCall(ChosenCrackStep(), frontChoice.Get(), loadStepChoice.Get(), ChosenSubStep(), flags,
                                   false);
     return Guarded([&] {
-        return KsResMaxDialogCommon::core->GetResolvedMaxDirTable(call.crackStep, call.front, call.loadStep,
-                                                                  call.subStep, static_cast<unsigned>(call.flags),
-                                                                  feUnits, displayUnits);
+        return KCore::AnalysisFrontOf(*KsResMaxDialogCommon::core)
+            .GetResolvedMaxDirTable(call.crackStep, call.front, call.loadStep, call.subStep,
+                                    static_cast<unsigned>(call.flags), feUnits, displayUnits);
     });
 }
 
@@ -535,7 +535,7 @@ void KsResolvedMaxDirDialog::WriteFile(const KTools::String& fileName, int flags
     if (KsResMaxDialogCommon::core == nullptr) return;
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
-    KsResMaxDialogCommon::core->WriteResolvedMaxDir(fileName, options, sif);
+    KCore::AnalysisFrontOf(*KsResMaxDialogCommon::core).WriteResolvedMaxDir(fileName, options, sif);
 }
 
 // --- Along a path ----------------------------------------------------------------------------
@@ -673,8 +673,9 @@ std::unique_ptr<FileOutputTable> KsResolvedPathDialog::GetOutputTable(int flags)
     const ResolvedDialog::PathTableCall call = ResolvedDialog::SlipSysPathCall(loadStepChoice.Get(), flags);
     const SifPathParams path = PathParams();
     return GuardedTable(this, [&] {
-        return KsResolvedDialogCommon::core->GetResolvedSifPathTable(
-            call.loadStep, call.subStep, static_cast<unsigned>(call.flags), path, feUnits, displayUnits);
+        return KCore::AnalysisFrontOf(*KsResolvedDialogCommon::core)
+            .GetResolvedSifPathTable(call.loadStep, call.subStep, static_cast<unsigned>(call.flags), path, feUnits,
+                                     displayUnits);
     });
 }
 
@@ -685,7 +686,7 @@ void KsResolvedPathDialog::WriteFile(const KTools::String& fileName, int flags, 
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
     const SifPathParams path = PathParams();
-    KsResolvedDialogCommon::core->WriteResolvedSifPath(fileName, options, path);
+    KCore::AnalysisFrontOf(*KsResolvedDialogCommon::core).WriteResolvedSifPath(fileName, options, path);
 }
 
 FileOutputPreview* KsResolvedPathDialog::MakePreview(int flags, FXComposite* parent)
@@ -733,9 +734,9 @@ std::unique_ptr<FileOutputTable> KsResolvedPathMaxDirDialog::GetOutputTable(int 
     const ResolvedDialog::PathTableCall call = ResolvedDialog::MaxDirPathCall(loadStepChoice.Get(), flags);
     const SifPathParams path = PathParams();
     return GuardedTable(this, [&] {
-        return KsResMaxDialogCommon::core->GetResolvedMaxDirPathTable(call.material, call.loadStep, call.subStep,
-                                                                      static_cast<unsigned>(call.flags), path,
-                                                                      feUnits, displayUnits);
+        return KCore::AnalysisFrontOf(*KsResMaxDialogCommon::core)
+            .GetResolvedMaxDirPathTable(call.material, call.loadStep, call.subStep, static_cast<unsigned>(call.flags),
+                                        path, feUnits, displayUnits);
     });
 }
 
@@ -746,5 +747,5 @@ void KsResolvedPathMaxDirDialog::WriteFile(const KTools::String& fileName, int f
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
     const SifPathParams path = PathParams();
-    KsResMaxDialogCommon::core->WriteResolvedMaxDirPath(fileName, options, path);
+    KCore::AnalysisFrontOf(*KsResMaxDialogCommon::core).WriteResolvedMaxDirPath(fileName, options, path);
 }

@@ -1,6 +1,6 @@
 #include "gui/results/dialogs/ring_dialogs.hpp"
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/base/plot_settings.hpp"
@@ -17,7 +17,7 @@ using namespace FX;
 
 namespace {
 
-using Flags = KCore::KELCore::WriteSifFlags;
+using Flags = KCore::WriteSifFlags;
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
@@ -269,9 +269,9 @@ std::unique_ptr<FileOutputTable> JsDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
-    return inputs.core->GetJIntTable(-1, frontChoice.Get(), loadStepChoice.Get() + 1,
-                                     ChooserCode(subSteps, subStepChoice.Get(), 0), ByRing(), ringIndex.Get(),
-                                     positionIndex.Get(), flags, feUnits, displayUnits);
+    return KCore::AnalysisFrontOf(*inputs.core)
+        .GetJIntTable(-1, frontChoice.Get(), loadStepChoice.Get() + 1, ChooserCode(subSteps, subStepChoice.Get(), 0),
+                      ByRing(), ringIndex.Get(), positionIndex.Get(), flags, feUnits, displayUnits);
 }
 
 FileOutputPreview* JsDialog::MakePreview(int flags, FXComposite* parent)
@@ -294,7 +294,7 @@ void JsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTa
     options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
-    inputs.core->WriteJInt(fileName, options);
+    KCore::AnalysisFrontOf(*inputs.core).WriteJInt(fileName, options);
 }
 
 // --- CIdataDialog ----------------------------------------------------------------------------

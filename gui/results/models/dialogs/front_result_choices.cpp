@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 
 namespace {
 
-using Flags = KCore::KELCore::WriteSifFlags;
+using Flags = KCore::WriteSifFlags;
 
 const FrontPoint* FirstPoint(const CrackGrowth& history, int step)
 {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 
 namespace {
 
-using Flags = KCore::KELCore::WriteSifFlags;
+using Flags = KCore::WriteSifFlags;
 
 constexpr int kMostRows = 15;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_flags.hpp"
 #include "gui/results/models/life/life_plot_series.hpp"
 #include "ktools/base/jacobi_eigen3.hpp"
 #include "records/history/crack_growth.hpp"
@@ -12,7 +12,7 @@ using KTools::Vec3D;
 
 unsigned LifeTableFlags(int abscissa, int quantity, int delimiter)
 {
-    using K = KCore::KELCore;
+    using K = KCore::WriteFatigueFlags;
     unsigned flags = 0;
     if (abscissa == kLifeByStep) flags |= K::kFatSteps;
     if (abscissa == kLifeByPath) flags |= K::kFatPath;
