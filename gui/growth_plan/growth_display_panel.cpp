@@ -99,8 +99,13 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
         auto* label = new FXLabel(estGrid, Tr(estimateLabels[i]));
         estimateFields[i] = new KELFloatFieldObs(estimates[i], estGrid, 9, nullptr, 0, fieldOpts);
         estimateFields[i]->disable();
-        (i < 2 ? cycleLabels : timeLabels)[i % 2] = label;
-        (i < 2 ? cycleRate : timeRate)->AddWidget(label);
+        if (i < 2) {
+            cycleLabels[i] = label;
+            cycleRate->AddWidget(label);
+        } else {
+            timeLabels[i - 2] = label;
+            timeRate->AddWidget(label);
+        }
     }
 
     // One grow flag and factor per front.
