@@ -32,11 +32,15 @@
 #include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
+#include "testsupport/translators/deck_text.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using KTools::Vec3D;
+using KelTest::DeckText::SplitCommas;
+using KelTest::DeckText::Upper;
+
 
 constexpr double kBore = 20.0;
 constexpr double kLength = 120.0;
@@ -174,25 +178,6 @@ std::string AnsysDeck(const Tube& tube)
 
 // ----- The written ABAQUS deck -----
 
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string f;
-    while (std::getline(in, f, ',')) {
-        const size_t a = f.find_first_not_of(" \t\r");
-        const size_t b = f.find_last_not_of(" \t\r");
-        out.push_back(a == std::string::npos ? std::string() : f.substr(a, b - a + 1));
-    }
-    return out;
-}
-
 // The value of `key` in a keyword line ("" when absent), upper case.
 std::string Param(const std::string& keyword, const std::string& key)
 {
@@ -225,14 +210,14 @@ Written Read(const fs::path& path)
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("**", 0) == 0 || line.empty()) continue;
         if (line[0] == '*') {
-            keyword = Upper(Fields(line)[0]);
+            keyword = Upper(SplitCommas(line)[0]);
             type = Param(line, "TYPE");
             name = keyword == "*ELSET" ? Param(line, "ELSET") : Param(line, "NAME");
             generate = Upper(line).find("GENERATE") != std::string::npos;
             pending.clear();
             continue;
         }
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = SplitCommas(line);
         if (keyword == "*NODE") {
             deck.nodes[std::stoi(f[0])] = Vec3D(std::stod(f[1]), std::stod(f[2]), std::stod(f[3]));
         } else if (keyword == "*ELEMENT") {
@@ -473,7 +458,7 @@ TEST(CurvedLoadRoad, TwoAnsysPressureGroupsMeetingAtTheBoresRimKeepEachItsFacesA
     ASSERT_GT(end.size(), 20u);
     std::map<double, std::set<std::vector<int>>> byValue;
     for (const std::string& line : deck.loadLines) {
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = SplitCommas(line);
         ASSERT_EQ(f.size(), 3u) << line;
         ASSERT_TRUE(f[1].size() == 2 && f[1][0] == 'P') << line;
         const auto& elem = deck.elems.at(std::stoi(f[0]));
@@ -517,7 +502,7 @@ TEST(CurvedLoadRoad, APressureGivenFaceByFaceOnFacesTheCrackCutsReachesTheCracke
     std::set<std::vector<int>> loaded;
     double area = 0.0;
     for (const std::string& line : deck.loadLines) {
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = SplitCommas(line);
         ASSERT_EQ(f.size(), 3u) << line;
         ASSERT_TRUE(f[1].size() == 2 && f[1][0] == 'P') << line;
         EXPECT_EQ(std::stod(f[2]), 1.0) << line;

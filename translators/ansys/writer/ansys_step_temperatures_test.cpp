@@ -17,6 +17,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/translators/deck_text.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
 
@@ -24,30 +25,14 @@ namespace {
 
 using KTools::FemModel;
 using KTools::String;
+using KelTest::DeckText::SplitCommas;
+using KelTest::DeckText::Upper;
+
 using Field = std::map<int, double>;  // node -> temperature
 
 constexpr int kNodeCount = 12;
 const std::map<int, std::vector<int>> kElementNodes = {{1, {1, 2, 4, 5, 7, 8, 10, 11}},
                                                         {2, {2, 3, 5, 6, 8, 9, 11, 12}}};
-
-std::string Upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The comma fields of a command line, blanks trimmed.
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    for (std::string field; std::getline(in, field, ',');) {
-        const size_t first = field.find_first_not_of(" \t\r");
-        const size_t last = field.find_last_not_of(" \t\r");
-        fields.push_back(first == std::string::npos ? std::string() : field.substr(first, last - first + 1));
-    }
-    return fields;
-}
 
 // Load step by load step, the temperature the deck gives each node: what stands at each LSWRITE
 // or SOLVE, or, in a deck of numbered load steps (_LSNUM), at the next number and the deck's
@@ -72,7 +57,7 @@ std::vector<Field> StepFields(const std::string& deck)
     };
     std::istringstream in(deck);
     for (std::string line; std::getline(in, line);) {
-        const std::vector<std::string> f = Fields(Upper(line));
+        const std::vector<std::string> f = SplitCommas(Upper(line));
         if (f.empty()) continue;
         const std::string& word = f[0];
         if (word == "LSWRITE" || word == "SOLVE") {
