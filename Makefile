@@ -52,7 +52,7 @@ build: configure
 # started (the build included) and the counts; the status is ctest's.
 test: build
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) --resource-spec-file $(abspath $(TEST_DIR))/test_resources.json --output-junit $(abspath $(TEST_DIR))/ctest_junit.xml; \
+	  ctest --output-on-failure -j $(JOBS) --output-junit $(abspath $(TEST_DIR))/ctest_junit.xml; \
 	  rc=$$?; python3 $(CURDIR)/cmake/test_summary.py $(abspath $(TEST_DIR))/ctest_junit.xml $(MAKE_START); exit $$rc
 
 bench: deps

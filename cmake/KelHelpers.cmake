@@ -196,6 +196,7 @@ function(kel_discover_gtests exe)
             -D "EXCLUDE_FILTER=${explicit}"
             -D "PER_TEST=${per_test}"
             -D "MAY_SKIP=${may_skip}"
+            -D "TEST_EXECUTOR=$<TARGET_PROPERTY:${exe},CROSSCOMPILING_EMULATOR>"
             -D "TEST_PROPERTIES=${properties}"
             -D "TEST_TIMEOUT=${timeout}"
             -D "DISCOVERY_TIMEOUT=60"
@@ -250,7 +251,7 @@ endfunction()
 # the tracer crash retry below.
 function(kel_window_test_launcher target)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                        "${PROJECT_SOURCE_DIR}/cmake/own_x_server.sh;${PROJECT_SOURCE_DIR}/cmake/tracer_crash_retry.sh")
+                        "${CMAKE_CROSSCOMPILING_EMULATOR};${PROJECT_SOURCE_DIR}/cmake/own_x_server.sh;${PROJECT_SOURCE_DIR}/cmake/tracer_crash_retry.sh")
 endfunction()
 
 # kel_window_tests(target): registers the tests of a program that opens windows (label gui), each
@@ -446,23 +447,31 @@ function(kel_python_sanitizer_env out)
   set(${out}_PRELOAD "${preload}" PARENT_SCOPE)
 endfunction()
 
-# Writes the ctest resource file `path` with one resource "memory_gb": the machine's memory in
-# whole GB (from /proc/meminfo) less `reserve`, at least 4 slots. Tests that hold a few GB name
-# their share with RESOURCE_GROUPS "memory_gb:N"; `make test` passes the file to ctest.
-function(kel_write_test_memory_pool path reserve)
-  set(total_gb 16)
-  if(EXISTS /proc/meminfo)
-    file(STRINGS /proc/meminfo mem_line REGEX "^MemTotal:")
-    if(mem_line MATCHES "MemTotal:[ \t]*([0-9]+)")
-      math(EXPR total_gb "${CMAKE_MATCH_1} / 1048576")
+# kel_check_test_memory_table(): every program cmake/test_memory.txt names (the measured memory
+# of the test programs that hold more than the default share) is a target, so that a renamed
+# program does not lose its figure unseen.
+function(kel_check_test_memory_table)
+  file(STRINGS "${KEL_TEST_MEMORY_TABLE}" lines)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    if(line MATCHES "^[ \t]*([^ \t]+)[ \t]+([0-9]+)[ \t]*$")
+      if(NOT TARGET ${CMAKE_MATCH_1})
+        message(FATAL_ERROR "${KEL_TEST_MEMORY_TABLE} names ${CMAKE_MATCH_1}, which is no target of the build")
+      endif()
+    elseif(NOT line MATCHES "^[ \t]*$")
+      message(FATAL_ERROR "${KEL_TEST_MEMORY_TABLE}: a line is a program and its MB, not '${line}'")
     endif()
+  endforeach()
+endfunction()
+
+# kel_launched(out [MB]): the command words that start a script's test through the test launcher
+# (cmake/test_memory.txt lists programs, not scripts: a script test names its need here).
+function(kel_launched out)
+  set(mb ${KEL_TEST_MEMORY_MB})
+  if(ARGC GREATER 1)
+    set(mb ${ARGV1})
   endif()
-  math(EXPR slots "${total_gb} - ${reserve}")
-  if(slots LESS 4)
-    set(slots 4)
-  endif()
-  file(WRITE "${path}"
-       "{\"version\": {\"major\": 1, \"minor\": 0},\n \"local\": [{\"memory_gb\": [{\"id\": \"machine\", \"slots\": ${slots}}]}]}\n")
+  set(${out} "${KEL_TEST_LAUNCHER};--mb;${mb};--" PARENT_SCOPE)
 endfunction()
 
 # The suites that keep a process for each test.

@@ -8,6 +8,7 @@
 #                                         be in the program, so that a renamed suite is not lost
 #         [-D MAY_SKIP=s1;s2]             suites of a source that may skip a test, left out (also
 #                                         as an instance "<prefix>/s1" or a typed "s1/<n>")
+#         [-D TEST_EXECUTOR=launcher;arg;...] the words each test's command starts with
 #         [-D TEST_PROPERTIES=name;value;...] [-D TEST_TIMEOUT=seconds] [-D TIMEOUT_EACH=seconds]
 #         [-D DISCOVERY_TIMEOUT=seconds] -P SuiteTests.cmake
 #
@@ -89,6 +90,12 @@ foreach(item IN LISTS TEST_PROPERTIES)
   string(APPEND properties " ${q}")
 endforeach()
 kel_quoted(exe "${TEST_EXECUTABLE}")
+set(executor "")
+foreach(word IN LISTS TEST_EXECUTOR)
+  kel_quoted(quoted "${word}")
+  string(APPEND executor "${quoted} ")
+endforeach()
+set(exe "${executor}${exe}")
 kel_quoted(dir "${TEST_WORKING_DIR}")
 
 set(script "")

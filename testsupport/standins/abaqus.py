@@ -134,7 +134,7 @@ def solve_once(job, filtered, loop_threads):
     # the memory the solve needs comes from the machine's pool, shared with every other test run
     nodes = machine_memory.deck_nodes(filtered)
     try:
-        shares = machine_memory.Shares(machine_memory.shares_for_nodes(nodes))
+        shares = machine_memory.Shares(machine_memory.shares_for_nodes(nodes), room=True)
     except OSError as e:
         return 1, "", ["the machine's memory pool of solves cannot be used: %s" % e], scratch
     with shares:

@@ -1,11 +1,15 @@
-"""Memory for ccx shared by every test run on this machine.
+"""Memory shared by every test run on this machine: one pool for the solves of ccx, one for the
+test programs.
 
-Each `make test` tells its own ctest how much memory the machine has, so two runs side by side
-each believe they own it, and on a small machine their solves together do not fit: the kernel
-then kills a ccx and a sound test fails. The stand-in therefore takes the memory a solve will need
-from one pool of the machine before it starts ccx, and gives it back when ccx ends. The pool is a
-folder of lock files (one per share of memory) that every run of the same user finds at the same
-place; a lock is an flock, so a run that dies gives its shares back with its last open file."""
+Each ctest knows only its own run, so two runs side by side each believe they own the machine,
+and on a small machine their processes together do not fit: the kernel then kills one and a
+sound test fails. The ABAQUS stand-in therefore takes the memory a solve will need from the
+machine's pool of the solves before it starts ccx, and the test launcher (test_launcher.py) takes
+a test program's from the pool of the tests; each gives them back when its process ends. The two
+pools are apart so that a test waiting on its solve never holds what the solve needs. A pool is
+a folder of lock files (one per share of memory) that every run of the same user finds at the
+same place; a lock is an flock, so a run that dies gives its shares back with its last open
+file."""
 import errno
 import fcntl
 import os
@@ -14,11 +18,16 @@ import tempfile
 import time
 
 SHARE_MB = 256     # the memory one lock file stands for
-RESERVE_GB = 6     # left to the test programs, the compilers and the system
-POOL_PART = 2 / 3  # of the rest: the other part is the test programs' own
+RESERVE_GB = 4     # left to the system, the compilers and what no pool covers
+CCX = "ccx"        # the pool of the solves
+TESTS = "test"     # the pool of the test programs
+POOL_PART = {CCX: 0.35, TESTS: 0.65}  # of the rest
+POOL_VARIABLE = {CCX: "KEL_CCX_MEMORY_POOL", TESTS: "KEL_TEST_MEMORY_POOL"}
 MB_PER_NODE = 0.03  # measured: a 45,000-node quadratic deck took 1.2 GB in ccx's direct solver
 BASE_MB = 200
 POLL_SECONDS = 0.25
+ROOM_MB = 1024               # free beyond a need before a process that takes shares starts
+OUTSIDE_WAIT_SECONDS = 300   # the longest a start waits for memory no pool accounts for
 
 
 def machine_mb():
@@ -33,17 +42,33 @@ def machine_mb():
     return 16 * 1024
 
 
-def pool_shares(total_mb=None):
-    """How many shares the machine's pool holds: at least four."""
+def available_mb():
+    """The memory the machine can still give (MemAvailable) in MB; None when it cannot be read."""
+    try:
+        with open("/proc/meminfo", "r", encoding="ascii") as f:
+            for line in f:
+                if line.startswith("MemAvailable:"):
+                    return int(line.split()[1]) // 1024
+    except (OSError, ValueError, IndexError):
+        pass
+    return None
+
+
+def pool_shares(total_mb=None, kind=CCX):
+    """How many shares the machine's pool of `kind` holds: at least four."""
     total_mb = machine_mb() if total_mb is None else total_mb
-    return max(4, int((total_mb - RESERVE_GB * 1024) * POOL_PART) // SHARE_MB)
+    return max(4, int((total_mb - RESERVE_GB * 1024) * POOL_PART[kind]) // SHARE_MB)
+
+
+def shares_for_mb(mb, total=None, kind=CCX):
+    """The shares `mb` MB take from the pool of `kind`, never more than the whole pool."""
+    total = pool_shares(kind=kind) if total is None else total
+    return max(1, min(total, -(-int(mb) // SHARE_MB)))
 
 
 def shares_for_nodes(nodes, total=None):
     """The shares a solve of `nodes` nodes takes, never more than the whole pool."""
-    total = pool_shares() if total is None else total
-    need = -(-int(BASE_MB + nodes * MB_PER_NODE) // SHARE_MB)
-    return max(1, min(total, need))
+    return shares_for_mb(BASE_MB + nodes * MB_PER_NODE, total, CCX)
 
 
 def deck_nodes(lines):
@@ -61,11 +86,12 @@ def deck_nodes(lines):
     return count
 
 
-def pool_folder():
-    """The folder of the machine's pool for this user, made private to the user; an entry of that
-    name that is not the user's own folder is refused (another user's link in /tmp)."""
-    folder = os.environ.get("KEL_CCX_MEMORY_POOL") or os.path.join(
-        tempfile.gettempdir(), "kelvane-ccx-memory-%d" % os.getuid())
+def pool_folder(kind=CCX):
+    """The folder of the machine's pool of `kind` for this user, made private to the user; an
+    entry of that name that is not the user's own folder is refused (another user's link in
+    /tmp)."""
+    folder = os.environ.get(POOL_VARIABLE[kind]) or os.path.join(
+        tempfile.gettempdir(), "kelvane-%s-memory-%d" % (kind, os.getuid()))
     try:
         os.mkdir(folder, 0o700)
     except FileExistsError:
@@ -82,13 +108,25 @@ def _open_lock(folder, name):
 
 class Shares:
     """Holds `count` shares of the pool from acquire() until release(). All or none are taken at
-    once, under the pool's own lock, so two waiting solves never each hold part of what they need."""
+    once, under the pool's own lock, so two waiting solves never each hold part of what they need.
 
-    def __init__(self, count, total=None, folder=None):
-        self.total = pool_shares() if total is None else total
+    With `room`, acquire() also waits until the machine has the shares' memory free and ROOM_MB
+    beside it (for at most OUTSIDE_WAIT_SECONDS): the pools cannot see what no test holds (a build
+    beside the tests, another user's work), so a start never takes the last of the memory."""
+
+    def __init__(self, count, total=None, folder=None, kind=CCX, room=False):
+        self.total = pool_shares(kind=kind) if total is None else total
         self.count = max(1, min(count, self.total))
-        self.folder = pool_folder() if folder is None else folder
+        self.folder = pool_folder(kind) if folder is None else folder
+        self.room = room
         self.held = []
+
+    def roomy(self, since):
+        """Whether the machine has room for the shares' memory, or the wait for it is over."""
+        if not self.room or time.monotonic() - since >= OUTSIDE_WAIT_SECONDS:
+            return True
+        free = available_mb()
+        return free is None or free >= self.count * SHARE_MB + ROOM_MB
 
     def try_acquire(self):
         guard = _open_lock(self.folder, "pool.lock")
@@ -109,10 +147,15 @@ class Shares:
         finally:
             os.close(guard)
 
-    def acquire(self, deadline_seconds):
-        """Waits until the shares are free; False when the deadline passed first."""
-        end = time.monotonic() + deadline_seconds
-        while not self.try_acquire():
+    def acquire(self, deadline_seconds, on_wait=None):
+        """Waits until the shares are free (and the machine roomy, with `room`); False when the
+        deadline passed first. `on_wait` is called once if the first try fails."""
+        start = time.monotonic()
+        end = start + deadline_seconds
+        while not (self.roomy(start) and self.try_acquire()):
+            if on_wait is not None:
+                on_wait()
+                on_wait = None
             if time.monotonic() >= end:
                 return False
             # fixed wait: the pause between tries of a wait for the condition, bounded by its deadline

@@ -7,7 +7,8 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.path.dirname(os.path.realpath(__file__)))
+STANDIN_DIR = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.dirname(os.path.realpath(__file__))
+sys.path.insert(0, STANDIN_DIR)
 
 import abaqus_deck  # noqa: E402
 import frd2dtp  # noqa: E402
@@ -320,6 +321,132 @@ class MachineMemoryPool(unittest.TestCase):
                 else:
                     os.environ["KEL_CCX_MEMORY_POOL"] = old
 
+
+class TestLauncher(unittest.TestCase):
+    """The launcher in front of every test program: it holds the test's shares of the machine's
+    pool of the tests while the program runs, and ends as the program ended."""
+
+    def launcher(self):
+        generated = os.path.join(STANDIN_DIR, "test_launcher")
+        return generated if os.path.exists(generated) else os.path.join(STANDIN_DIR, "test_launcher.py")
+
+    def run_launcher(self, args, pool, **kw):
+        env = dict(os.environ, KEL_TEST_MEMORY_POOL=pool)
+        return subprocess.Popen([sys.executable, "-I", self.launcher()] + args, env=env, text=True, **kw)
+
+    def test_bad_command_lines_are_refused(self):
+        # (arguments, words the refusal names)
+        cases = [([], "usage"), (["--mb", "256"], "usage"), (["--mb", "256", "python3"], "usage"),
+                 (["--mb", "x", "--", "true"], "invalid literal"), (["--mb", "0", "--", "true"], "positive"),
+                 (["--gb", "1", "--", "true"], "usage"), (["--mb", "256", "--"], "usage"),
+                 (["--mb", "256", "--table", "--", "true"], "usage"),
+                 (["--mb", "256", "--table", "no_such_table.txt", "--", "true"], "no_such_table.txt"),
+                 (["--mb", "256", "--table", "{bad}", "--", "true"], "{bad}:3: a line is a program and its MB"),
+                 (["--mb", "256", "--table", "{zero}", "--", "true"], "{zero}:1: the memory of a test is a positive")]
+        with tempfile.TemporaryDirectory() as pool:
+            bad = os.path.join(pool, "bad.txt")
+            with open(bad, "w") as f:
+                f.write("# a comment\nkel_a_tests 512\nkel_b_tests\n")
+            zero = os.path.join(pool, "zero.txt")
+            with open(zero, "w") as f:
+                f.write("kel_a_tests 0\n")
+            for args, words in cases:
+                args = [a.format(bad=bad, zero=zero) for a in args]
+                with self.subTest(args=args):
+                    p = self.run_launcher(args, pool, stderr=subprocess.PIPE)
+                    _, err = p.communicate(timeout=60)
+                    self.assertEqual(p.returncode, 2)
+                    self.assertIn(words.format(bad=bad, zero=zero), err)
+
+    def test_the_table_gives_the_need_of_the_first_program_it_lists(self):
+        sys.path.insert(0, os.path.dirname(self.launcher()))
+        try:
+            import importlib.util
+            spec = importlib.util.spec_from_loader(
+                "test_launcher", importlib.machinery.SourceFileLoader("test_launcher", self.launcher()))
+            launcher = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(launcher)
+        finally:
+            sys.path.pop(0)
+        with tempfile.TemporaryDirectory() as folder:
+            table = os.path.join(folder, "memory.txt")
+            with open(table, "w") as f:
+                f.write("# need of the programs\nkel_big_tests 2048  # a job\r\nkel_gui_tests 1024\n")
+            # (command, MB)
+            cases = [(["/b/tools/kel_big_tests", "--gtest_filter=A.*"], 2048),
+                     (["/s/own_x_server.sh", "/s/retry.sh", "/b/gui/kel_gui_tests", "x"], 1024),
+                     (["/b/kel_small_tests"], 256),
+                     (["/b/kel_small_tests", "kel_big_tests"], 2048)]
+            for command, mb in cases:
+                with self.subTest(command=command):
+                    self.assertEqual(launcher.parse(["--mb", "256", "--table", table, "--"] + command),
+                                     (mb, command))
+
+    def test_it_ends_as_the_program_ended(self):
+        # (program, the launcher's return code as its parent sees it)
+        cases = [("raise SystemExit(0)", 0), ("raise SystemExit(3)", 3),
+                 ("import os, signal; os.kill(os.getpid(), signal.SIGABRT)", -6),
+                 ("import os, signal; os.kill(os.getpid(), signal.SIGKILL)", -9)]
+        with tempfile.TemporaryDirectory() as pool:
+            for program, code in cases:
+                with self.subTest(program=program):
+                    p = self.run_launcher(["--mb", "256", "--", sys.executable, "-c", program], pool)
+                    self.assertEqual(p.wait(60), code)
+
+    def test_the_shares_are_held_while_the_program_runs_and_a_second_test_waits(self):
+        with tempfile.TemporaryDirectory() as pool, tempfile.TemporaryDirectory() as work:
+            # every share of the pool but one is taken here; the first test takes the last one
+            rest = machine_memory.Shares(machine_memory.pool_shares(kind=machine_memory.TESTS) - 1,
+                                         kind=machine_memory.TESTS, folder=pool)
+            self.assertTrue(rest.try_acquire())
+            holder = self.run_launcher(["--mb", "256", "--", sys.executable, "-c",
+                                        "import sys; print('running', flush=True); sys.stdin.read()"],
+                                       pool, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            waiter = None
+            try:
+                self.assertEqual(holder.stdout.readline().strip(), "running")
+                self.assertFalse(machine_memory.Shares(1, kind=machine_memory.TESTS, folder=pool).try_acquire())
+                started = os.path.join(work, "started")
+                waiter = self.run_launcher(["--mb", "256", "--", sys.executable, "-c",
+                                            "open(%r, 'w').close()" % started], pool, stderr=subprocess.PIPE)
+                self.assertIn("waiting for 256 MB of the machine's test memory pool", waiter.stderr.readline())
+                self.assertFalse(os.path.exists(started))
+                # a listing of a program's tests never waits
+                lister = self.run_launcher(["--mb", "256", "--", sys.executable, "-c", "pass",
+                                            "--gtest_list_tests"], pool)
+                self.assertEqual(lister.wait(60), 0)
+                holder.stdin.close()
+                self.assertEqual(holder.wait(60), 0)
+                self.assertEqual(waiter.wait(60), 0)
+                self.assertTrue(os.path.exists(started))
+                with machine_memory.Shares(1, kind=machine_memory.TESTS, folder=pool) as after:
+                    self.assertTrue(after.try_acquire())
+            finally:
+                rest.release()
+                for p in (holder, waiter):
+                    if p is not None and p.poll() is None:
+                        p.kill()
+                        p.wait(60)
+                holder.stdout.close()
+                if waiter is not None:
+                    waiter.stderr.close()
+
+    def test_a_start_waits_for_room_the_pools_do_not_see_then_goes(self):
+        # (memory the machine has free, whether the start waits for it)
+        cases = [(None, False), (10 ** 6, False), (0, True)]
+        saved = (machine_memory.available_mb, machine_memory.OUTSIDE_WAIT_SECONDS)
+        try:
+            machine_memory.OUTSIDE_WAIT_SECONDS = 1.0
+            for free, waits in cases:
+                with self.subTest(free=free), tempfile.TemporaryDirectory() as pool:
+                    machine_memory.available_mb = lambda free=free: free
+                    shares = machine_memory.Shares(2, total=4, folder=pool, room=True)
+                    said = []
+                    self.assertTrue(shares.acquire(60, lambda: said.append(True)))
+                    shares.release()
+                    self.assertEqual(bool(said), waits)
+        finally:
+            machine_memory.available_mb, machine_memory.OUTSIDE_WAIT_SECONDS = saved
 
 if __name__ == "__main__":
     unittest.main(verbosity=1)
