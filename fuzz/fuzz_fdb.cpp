@@ -9,7 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/core_owner.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fuzz/fuzz_support.hpp"
@@ -34,21 +38,24 @@ const std::string& MeshFile()
 // True when the file opened; false for a documented failure, after which the core must be reset.
 bool Open(KCore::KELCore& core, const std::string& path)
 {
+    KCore::ModelFront& model = KCore::ModelFrontOf(core);
     bool opened = false;
     try {
-        opened = KelFuzz::ReadDocumented([&] { core.OpenFdbModel(path.c_str(), "", {}, MeshFile().c_str(), "", ""); });
+        opened = KelFuzz::ReadDocumented([&] { model.OpenFdbModel(path.c_str(), "", {}, MeshFile().c_str(), "", ""); });
     } catch (const TemplateParams::FormatException&) {
     } catch (const KTools::ExceptBase&) {
     }
-    if (!opened && (core.CurrentModel() || core.CurrentFlaw() || core.CrackHistory() || core.ModelState() != 0 ||
-                    core.CrackTractions()->tractions.Count() != 0))
+    if (!opened && (model.CurrentModel() || KCore::InsertFrontOf(core).CurrentFlaw() ||
+                    KCore::GrowthFrontOf(core).CrackHistory() || model.ModelState() != 0 ||
+                    KCore::AnalysisFrontOf(core).CrackTractions()->tractions.Count() != 0))
         std::abort();  // a failed open left part of a model behind
     return opened;
 }
 
 std::string Saved(KCore::KELCore& core, const std::string& path)
 {
-    core.WriteFdbFile(path.c_str(), *core.StaticMeta());
+    KCore::ModelFront& model = KCore::ModelFrontOf(core);
+    model.WriteFdbFile(path.c_str(), *model.StaticMeta());
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -68,17 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     }();
     (void)ready;
     const std::string input = KelFuzz::WriteScratch("input.fdb", data, size);
-    KCore::KELCore core;
-    if (!Open(core, input)) return 0;
+    const KCore::CoreHandle core = KCore::MakeCore();
+    if (!Open(*core, input)) return 0;
 
     // The file as this core writes it may differ from the input; from the first write on, a
     // save of an opened save must be the same bytes.
     const std::string saved = KelFuzz::ScratchDir() + "/saved.fdb";
-    std::string previous = Saved(core, saved);
+    std::string previous = Saved(*core, saved);
     for (int pass = 0; pass < 3; ++pass) {
-        KCore::KELCore again;
-        if (!Open(again, saved)) KelFuzz::RoundTripChanged(previous, "(the written file did not open)");
-        const std::string next = Saved(again, saved);
+        const KCore::CoreHandle again = KCore::MakeCore();
+        if (!Open(*again, saved)) KelFuzz::RoundTripChanged(previous, "(the written file did not open)");
+        const std::string next = Saved(*again, saved);
         if (next == previous) return 0;
         previous = next;
     }

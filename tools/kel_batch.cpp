@@ -7,7 +7,7 @@
 // of it reaches a shell.
 #include <iostream>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/language/kcl_batch.hpp"
@@ -29,8 +29,8 @@ int main(int argc, char** argv)
     // Without the wrappers every analysis code is unsupported: no model would open, no
     // analysis would run.
     KCore::InstallCodeWrappers();
-    KCore::KELCore core;
+    const KCore::CoreHandle core = KCore::MakeCore();
     KclCommandTable commands;
-    BuildCommandTable(&core, nullptr, commands, argc, argv);
-    return KclPlayBatch(core, commands, argv[1]);
+    BuildCommandTable(core.get(), nullptr, commands, argc, argv);
+    return KclPlayBatch(*core, commands, argv[1]);
 }

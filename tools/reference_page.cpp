@@ -9,7 +9,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "fracture/rates/growth_ratio_model.hpp"
 #include "kcl/command_table.hpp"
@@ -377,13 +377,13 @@ KTools::List<KTools::Settings::KeyRead> ModelFreeSettingsReads()
 
 std::string ReferencePage()
 {
-    KCore::KELCore core;
+    const KCore::CoreHandle core = KCore::MakeCore();
     KclCommandTable batch;
     char program[] = "kelvane";
     char* argv[] = {program, nullptr};
-    BuildCommandTable(&core, nullptr, batch, 1, argv);
+    BuildCommandTable(core.get(), nullptr, batch, 1, argv);
     KclCommandTable module;
-    BuildModuleCommandTable(&core, nullptr, module);
+    BuildModuleCommandTable(core.get(), nullptr, module);
 
     std::ostringstream out;
     out << "# Reference\n\n"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/goal_line.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 
@@ -159,15 +159,15 @@ void BM_BatchPlayback(benchmark::State& state)
     const int commands = static_cast<int>(state.range(0));
     const std::string& text = RecordOf(commands);
     const std::string logName = (std::filesystem::temp_directory_path() / "kel_bench_playback.log").string();
-    KCore::KELCore core;
+    const KCore::CoreHandle core = KCore::MakeCore();
     std::ofstream log;
-    KelTest::CommandTable table = KelTest::TestCommandTable(core, &log);
+    KelTest::CommandTable table = KelTest::TestCommandTable(*core, &log);
     // Each run writes a new log, as a batch run in a fresh folder does (replacing the log of
     // the run before costs the file system a flush of that log's data on close).
     const auto removeLog = [&] { std::filesystem::remove(logName); };
     timings.playback[commands] = TimedPerCommand(state, commands, removeLog, [&] {
         log.open(logName, std::ios::out | std::ios::trunc);
-        KclPlayback engine(&table, &log, &core);
+        KclPlayback engine(&table, &log, core.get());
         MemoryBuffer buffer(text);
         std::istream in(&buffer);
         benchmark::DoNotOptimize(engine.Run(in, "bench.kcl"));

@@ -51,7 +51,9 @@
 #include "bench/goal_line.hpp"
 #include "bench/timer_seconds.hpp"
 #include "core/app/code_wrapper.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/language/kcl_batch.hpp"
@@ -128,7 +130,8 @@ long HeapInUse()
 int RunCloseChild(const std::string& deck)
 {
     KCore::InstallCodeWrappers();
-    KCore::KELCore core;
+    const KCore::CoreHandle handle = KCore::MakeCore();
+    KCore::ModelFront& core = KCore::ModelFrontOf(*handle);
     const long heapBefore = HeapInUse(), rssBefore = ResidentKb();
     core.OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
     if (!core.CurrentModel() || !core.ModelRecon()) return 3;
@@ -165,7 +168,8 @@ int RunChild(const std::string& what, const std::string& deck)
         elems = model.elems.Count();
     } else if (what == "open") {
         KCore::InstallCodeWrappers();
-        KCore::KELCore core;
+        const KCore::CoreHandle handle = KCore::MakeCore();
+        KCore::ModelFront& core = KCore::ModelFrontOf(*handle);
         core.OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true,
                            false);
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -226,7 +230,8 @@ int RunCropChild(const std::string& folder)
     using Clock = std::chrono::steady_clock;
     fs::current_path(folder);
     KCore::InstallCodeWrappers();
-    KCore::KELCore core;
+    const KCore::CoreHandle handle = KCore::MakeCore();
+    KCore::KELCore& core = *handle;
     KclCommandTable commands;
     BuildCommandTable(&core, nullptr, commands, 0, nullptr);
     std::vector<double> stages;
@@ -237,8 +242,9 @@ int RunCropChild(const std::string& folder)
         stages.push_back(std::chrono::duration<double>(Clock::now() - from).count());
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!core.CurrentModel() || !fs::exists("crop_full.inp")) return 6;
-    std::printf("%.3f %ld %ld", seconds, PeakResidentKb(), static_cast<long>(core.CurrentModel()->elems.Count()));
+    const KTools::FemModel* cracked = KCore::ModelFrontOf(core).CurrentModel();
+    if (!cracked || !fs::exists("crop_full.inp")) return 6;
+    std::printf("%.3f %ld %ld", seconds, PeakResidentKb(), static_cast<long>(cracked->elems.Count()));
     for (const double s : stages) std::printf(" %.3f", s);
     std::printf("\n");
     PrintTimerReport();
@@ -265,7 +271,8 @@ int RunWholeChild(const std::string& folder)
     using Clock = std::chrono::steady_clock;
     fs::current_path(folder);
     KCore::InstallCodeWrappers();
-    KCore::KELCore core;
+    const KCore::CoreHandle handle = KCore::MakeCore();
+    KCore::KELCore& core = *handle;
     KclCommandTable commands;
     BuildCommandTable(&core, nullptr, commands, 0, nullptr);
     if (KclPlayBatch(core, commands, "open.kcl") != 0) return 5;
@@ -273,8 +280,9 @@ int RunWholeChild(const std::string& folder)
     const auto start = Clock::now();
     if (KclPlayBatch(core, commands, "insert.kcl") != 0) return 5;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!core.CurrentModel() || !core.CurrentFlaw()) return 6;
-    std::printf("%.3f %ld %ld %.3f\n", seconds, PeakResidentKb(), static_cast<long>(core.CurrentModel()->elems.Count()),
+    const KTools::FemModel* cracked = KCore::ModelFrontOf(core).CurrentModel();
+    if (!cracked || !KCore::InsertFrontOf(core).CurrentFlaw()) return 6;
+    std::printf("%.3f %ld %ld %.3f\n", seconds, PeakResidentKb(), static_cast<long>(cracked->elems.Count()),
                 KelBench::TimerSeconds("Map boundary conditions", firstTimer));
     PrintTimerReport();
     return 0;

@@ -29,7 +29,10 @@
 
 #include "bench/goal_line.hpp"
 #include "core/app/code_wrapper.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
@@ -100,7 +103,7 @@ private:
 // The core holding the uncracked block as its current model and its uncracked copy, the
 // centred penny inserted, and the growth of the run set up: Paris, one constant-amplitude event
 // of load step 1 at R = 0 repeated without end, CYCLES extension by kDN, `steps` steps.
-std::unique_ptr<KCore::KELCore> CrackedBlockCore(int cells, int steps)
+KCore::CoreHandle CrackedBlockCore(int cells, int steps)
 {
     KelTest::TensionBox box;
     box.lo = KTools::Vec3D(-10.0, -10.0, -10.0);
@@ -111,11 +114,11 @@ std::unique_ptr<KCore::KELCore> CrackedBlockCore(int cells, int steps)
         deck << KelTest::TensionBoxDeckHex20(box, cells, cells, cells);
         if (!deck) throw std::runtime_error("cannot write block.inp");
     }
-    auto core = std::make_unique<KCore::KELCore>();
+    KCore::CoreHandle core = KCore::MakeCore();
     auto block = std::make_unique<KTools::FemModel>();
     if (!ReadAbaqusModel(*block, "block.inp", 0, 0, false)) throw std::runtime_error("cannot read block.inp");
     KelTest::ModelsOf(*core).origModel = std::make_unique<KTools::FemModel>(*block);
-    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*core->OrigModel());
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KCore::ModelFrontOf(*core).OrigModel());
     KelTest::ModelsOf(*core).model = std::move(block);
     KelTest::SetModelType(*core, 4);
 
@@ -126,7 +129,7 @@ std::unique_ptr<KCore::KELCore> CrackedBlockCore(int cells, int steps)
     penny->template_params.radii = templates.radii;
     const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const std::unique_ptr<FlawGeometry> placed(penny->Transformed(identity, KTools::Vec3D(0.0, 0.0, 0.0)));
-    if (!core->InsertAndMeshFlaw(*placed, nullptr)) throw std::runtime_error("the penny did not go in");
+    if (!KCore::InsertFrontOf(*core).InsertAndMeshFlaw(*placed, nullptr)) throw std::runtime_error("the penny did not go in");
 
     static CrackGrowthRate rates;
     KelTest::SetParisGrowth(*core, rates, kC, kDN, steps);
@@ -201,15 +204,18 @@ void BM_GrowthLoop(benchmark::State& state)
     for (auto _ : state) {
         try {
             RunFolder folder;
-            std::unique_ptr<KCore::KELCore> core = CrackedBlockCore(cells, steps);
-            nodes = core->OrigModel()->nodes.Count();
+            const KCore::CoreHandle core = CrackedBlockCore(cells, steps);
+            const KCore::ModelFront& model = KCore::ModelFrontOf(*core);
+            KCore::GrowthFront& growth = KCore::GrowthFrontOf(*core);
+            const KCore::InsertFront& insert = KCore::InsertFrontOf(*core);
+            nodes = model.OrigModel()->nodes.Count();
             KCore::AbaqusWrapper wrapper;
             const int first = KTools::Timers::Instance().Count();
-            mask = core->AutoGrowthLoop("job.inp", String(), wrapper, options, 0, steps, nullptr, nullptr, true);
+            mask = growth.AutoGrowthLoop("job.inp", String(), wrapper, options, 0, steps, nullptr, nullptr, true);
             times = StepTimes(first);
-            crackedNodes = core->CurrentModel() ? core->CurrentModel()->nodes.Count() : 0;
-            radius = core->CurrentFlaw() ? MeanFrontRadius(*core->CurrentFlaw()) : 0.0;
-            if (mask != 64 || !core->CrackHistory() || core->CrackHistory()->steps.Count() != steps + 1) {
+            crackedNodes = model.CurrentModel() ? model.CurrentModel()->nodes.Count() : 0;
+            radius = insert.CurrentFlaw() ? MeanFrontRadius(*insert.CurrentFlaw()) : 0.0;
+            if (mask != 64 || !growth.CrackHistory() || growth.CrackHistory()->steps.Count() != steps + 1) {
                 state.SkipWithError(("the run stopped early, mask " + std::to_string(mask)).c_str());
                 return;
             }

@@ -31,6 +31,7 @@
 
 #include "bench/goal_line.hpp"
 #include "bench/timer_seconds.hpp"
+#include "core/app/state/model_front.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/io/timers.hpp"
 #include "tools/verify/program_job.hpp"
@@ -207,17 +208,18 @@ void WithoutSolve(benchmark::State& state, bool crop)
             return;
         }
         const double peakBytes = 1024.0 * double(StatusKb("VmHWM:") - before);
-        if (crop && (!run.core->GlobalFeModel() || !run.core->OrigModel())) {
+        const KCore::ModelFront& model = KCore::ModelFrontOf(*run.core);
+        if (crop && (!model.GlobalFeModel() || !model.OrigModel())) {
             state.SkipWithError("the core holds no submodel and rest after the crop");
             return;
         }
         // The uncracked model's nodes: for a crop the submodel's and the rest's, the cut
         // surface's once.
-        double nodes = run.core->OrigModel() ? double(run.core->OrigModel()->nodes.Count()) : 0.0;
+        double nodes = model.OrigModel() ? double(model.OrigModel()->nodes.Count()) : 0.0;
         if (crop) {
-            const KTools::FemModel& global = *run.core->GlobalFeModel();
+            const KTools::FemModel& global = *model.GlobalFeModel();
             nodes = double(global.nodes.Count());
-            for (auto it = run.core->OrigModel()->nodes.Begin(); it.Valid(); it.Next())
+            for (auto it = model.OrigModel()->nodes.Begin(); it.Valid(); it.Next())
                 if (global.nodes.Lookup(it.Key()) == nullptr) nodes += 1.0;
         }
         state.counters["uncracked nodes"] = nodes;

@@ -25,7 +25,11 @@
 
 #include "bench/goal_line.hpp"
 #include "core/app/code_wrapper.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/core_owner.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/shapes/flaw_orient.hpp"
@@ -55,7 +59,7 @@ double Seconds(const KTools::Timers::TimerData& d)
 
 // The solved penny, made once for every benchmark; `error` says why there is none.
 struct SolvedPenny {
-    std::unique_ptr<KCore::KELCore> core;
+    KCore::CoreHandle core;
     double solveSeconds = 0.0;
     std::string error;
     fs::path folder;
@@ -88,22 +92,22 @@ struct SolvedPenny {
             fs::current_path(folder);
 
             KCore::InstallCodeWrappers();
-            core = std::make_unique<KCore::KELCore>();
-            core->OpenMeshModel(KCore::kModelAbaqus, deck.string().c_str(), "", {}, {}, "", false, nullptr, nullptr,
-                                true, true, false);
+            core = KCore::MakeCore();
+            KCore::ModelFrontOf(*core).OpenMeshModel(KCore::kModelAbaqus, deck.string().c_str(), "", {}, {}, "", false,
+                                                     nullptr, nullptr, true, true, false);
             TemplateParams templates;
             templates.radii = {kA / 4.0};
             std::unique_ptr<ParametricFlaw> penny = ParametricFlaw::CreateCrack(3, {kA, kA}, templates);
             if (!penny) throw std::runtime_error("no penny from the flaw catalogue");
             penny->template_params.radii = templates.radii;
-            core->InsertParamFlaw(*penny, FlawOrient(), 1, nullptr);
+            KCore::InsertFrontOf(*core).InsertParamFlaw(*penny, FlawOrient(), 1, nullptr);
 
             const KTools::Timers& timers = KTools::Timers::Instance();
             const int first = timers.Count();
-            core->RunAnalysis(KCore::kModelAbaqus, "penny.inp", &options);
+            KCore::AnalysisFrontOf(*core).RunAnalysis(KCore::kModelAbaqus, "penny.inp", &options);
             for (int t = first; t < timers.Count(); ++t)
                 if (std::string(timers.Timer(t).name.CStr()) == "Run abaqus") solveSeconds += Seconds(timers.Timer(t));
-            if (!core->CurrentResults() || solveSeconds <= 0.0)
+            if (!KCore::ModelFrontOf(*core).CurrentResults() || solveSeconds <= 0.0)
                 throw std::runtime_error("the analysis gave no results");
         } catch (const KTools::ExceptBase& e) {
             error = "error " + std::to_string(e.code) + ": " + e.message.CStr();
@@ -137,7 +141,7 @@ void BM_RunSifComputation(benchmark::State& state)
         return;
     }
     const int method = static_cast<int>(state.range(0));
-    KCore::KELCore& core = *penny.core;
+    KCore::ModelFront& model = KCore::ModelFrontOf(*penny.core);
     SifCompParams params;
     params.sif_method = method == 3 ? SifCompParams::M_INTEGRAL : method;
     const bool jRings = method == 3;
@@ -146,7 +150,8 @@ void BM_RunSifComputation(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            core.RunSifComputation(*core.ModelForChange(), *core.CurrentResults(), params, jRings);
+            KCore::AnalysisFrontOf(*penny.core)
+                .RunSifComputation(*model.ModelForChange(), *model.CurrentResults(), params, jRings);
         } catch (const KTools::ExceptBase& e) {
             state.SkipWithError(("error " + std::to_string(e.code)).c_str());
             return;
@@ -168,7 +173,7 @@ void BM_RunSifComputation(benchmark::State& state)
     printed[method] = true;
     double sum = 0.0;
     int points = 0;
-    const CrackStep& step = core.CrackHistory()->steps[-1];
+    const CrackStep& step = KCore::GrowthFrontOf(*penny.core).CrackHistory()->steps[-1];
     for (const FrontPoint& p : step.fronts[0].points) {
         if (jRings) {
             if (p.EPJs.Count() > 0 && p.EPJs[0].Count() > 0) sum += p.EPJs[0][p.EPJs[0].Count() - 1];

@@ -1,5 +1,6 @@
-// The core object itself: its construction and teardown, the access to its members that creates
-// a member with its defaults on first use, and the record of the last integration.
+// The core object itself: its construction and teardown (and its owning handle's), the access to
+// its members that creates a member with its defaults on first use, and the record of the last
+// integration.
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/load_event_services.hpp"
 #include "core/app/state_access.hpp"
+#include "core/app/state/core_owner.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
@@ -73,7 +75,7 @@ GrowthState::~GrowthState() = default;
 SettingsState::SettingsState() = default;
 SettingsState::~SettingsState() = default;
 
-struct KELCore::CommandKeep::Parts {
+struct CommandKeep::Parts {
     std::unique_ptr<KTools::FemResults> results;
     std::unique_ptr<AnalysisMeta> meta;
     std::unique_ptr<CrackGrowth> history;
@@ -94,7 +96,7 @@ struct KELCore::CommandKeep::Parts {
     int stepNumber = 0;
 };
 
-KELCore::CommandKeep::CommandKeep(const KELCore& core) : parts_(std::make_unique<Parts>())
+CommandKeep::CommandKeep(const KELCore& core) : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
     p.results = CopyOf(core.CurrentResults());
@@ -117,9 +119,9 @@ KELCore::CommandKeep::CommandKeep(const KELCore& core) : parts_(std::make_unique
     p.stepNumber = core.currentStepNumber;
 }
 
-KELCore::CommandKeep::~CommandKeep() = default;
+CommandKeep::~CommandKeep() = default;
 
-void KELCore::CommandKeep::PutBack(KELCore& core)
+void CommandKeep::PutBack(KELCore& core)
 {
     if (!parts_) return;
     Parts& p = *parts_;
@@ -185,6 +187,16 @@ KELCore::~KELCore()
 {
     // The session ends: its database is closed.
     ReleaseSessionLocks();
+}
+
+void CoreDeleter::operator()(KELCore* core) const
+{
+    delete core;
+}
+
+CoreHandle MakeCore()
+{
+    return CoreHandle(new KELCore());
 }
 
 int KELCore::GrowthStatusOfStopReason(int stopReason)

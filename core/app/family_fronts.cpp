@@ -12,6 +12,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
+#include "fracture/growth/step_integrator.hpp"
 #include "fracture/params/iterators/front_layer_iterator.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -123,6 +124,11 @@ const GeomRecon* ModelFront::OrigGeomRecon() const
 const KTools::FemModel* ModelFront::OrigModel() const
 {
     return Core(*this).OrigModel();
+}
+
+const KTools::FemModel* ModelFront::GlobalFeModel() const
+{
+    return Core(*this).GlobalFeModel();
 }
 
 const KTools::String& ModelFront::OrigModelName() const
@@ -851,6 +857,21 @@ const KTools::List<KTools::String>& GrowthFront::FailedComputations() const
     return Core(*this).FailedComputations();
 }
 
+const IntegrationResults& GrowthFront::LastIntegration() const
+{
+    return Core(*this).LastIntegration();
+}
+
+int GrowthFront::GrowthStatus() const
+{
+    return Core(*this).GrowthStatus();
+}
+
+KTools::List<IntegrationData> GrowthFront::IntegrateHistoryCopy()
+{
+    return Core(*this).IntegrateHistoryCopy();
+}
+
 CrackGrowth& GrowthFront::GetCrackGrowth()
 {
     return Core(*this).GetCrackGrowth();
@@ -1098,6 +1119,11 @@ void SettingsFront::Exit()
 void SettingsFront::WriteErrorStatus(int code, const KTools::List<KTools::String>& messages)
 {
     Core(*this).WriteErrorStatus(code, messages);
+}
+
+void SettingsFront::WatchErrorStatus(ErrorStatusWatch watch)
+{
+    Core(*this).WatchErrorStatus(std::move(watch));
 }
 
 const KTools::String& SettingsFront::SessionLogName() const

@@ -15,6 +15,7 @@
 
 #include "core/app/state/analysis_front.hpp"
 #include "core/app/state/analysis_state.hpp"
+#include "core/app/state/command_keep.hpp"
 #include "core/app/state/core_flags.hpp"
 #include "core/app/file_output_table.hpp"
 #include "core/app/state/flaw_state.hpp"
@@ -264,6 +265,8 @@ public:
     /// 3 "ERROR_PARAMETER", 4 "ERROR_PARSE", 5 "ERROR_STATUS", any other an empty word) with
     /// the message lines; every status but "SUCCESS" is logged at ERROR first.
     virtual void WriteErrorStatus(int code, const KTools::List<KTools::String>& messages);
+    /// SettingsFront::WatchErrorStatus.
+    void WatchErrorStatus(ErrorStatusWatch watch);
     /// Writes "SUCCESS" and the reasons the last automatic growth stopped, one a line, in the
     /// fixed order MAX_STEPS, KCRIT, THRESH, MAX_CYCLES, MAX_TIME, MAX_DEPTH, HCF_THRESH,
     /// INSERT_FAILED. While a fracture computation failed without raising (failedComputations),
@@ -882,26 +885,8 @@ public:
     /// A growth run that stopped part way: the growth-run and unsaved bits are set, since the
     /// model may be part way through a step and the last step database must be reread.
     void MarkGrowthRunFailed();
-    /// What a front-end command and the run it starts change in the core (the results, the
-    /// analysis metadata and option records, the growth history, the SIF parameters, the
-    /// load-step map, the history summary, the base name, the step number and the state word),
-    /// copied when it is made, before the command changes anything; PutBack gives them back to
-    /// the core, so that a command the user cancelled leaves the core as it was before it. The
-    /// model itself stays the core's (the views of the front end are built on it): a run changes
-    /// only the load values it applies from the crack-face traction list, which follow that list.
-    class CommandKeep {
-    public:
-        explicit CommandKeep(const KELCore& core);
-        ~CommandKeep();
-        CommandKeep(const CommandKeep&) = delete;
-        CommandKeep& operator=(const CommandKeep&) = delete;
-        /// Once: the kept parts replace the core's.
-        void PutBack(KELCore& core);
-
-    private:
-        struct Parts;
-        std::unique_ptr<Parts> parts_;
-    };
+    /// What a command changes in the core, kept aside for a cancel (command_keep.hpp).
+    using CommandKeep = KCore::CommandKeep;
     /// Before a manual growth step: clears kGrowthStepMeshed, which only a finished remesh sets.
     void ClearGrowthStepMeshed();
     /// After a failed manual growth step whose model, flaw (and results) were put back: with
@@ -1815,6 +1800,8 @@ private:
     friend AnalysisState& AnalysisOf(KELCore& core);
     friend GrowthState& GrowthOf(KELCore& core);
     friend SettingsState& SettingsOf(KELCore& core);
+    /// Copies the model's name, state and step number and puts them back.
+    friend class KCore::CommandKeep;
 };
 
 }  // namespace KCore

@@ -545,30 +545,10 @@ TEST(StateAccess, EveryGetterOfTheCoreIsChecked)
     EXPECT_EQ(found + 1, checked.size()) << "kel_core.hpp does not read as expected";
 }
 
-// The product files outside the core that still include the core object's header, each with
-// why; every other caller includes the family fronts it uses (core/app/state/*_front.hpp) and
-// the state words (core_flags.hpp). A new includer fails here; one that no longer needs the
-// header must be struck, so that the list only shrinks. The tests and the test support (whose
-// test double derives from the core object) may include it.
-const std::set<std::string> kWholeCoreIncluders = {
-    // The scripting module's core derives from the core object.
-    "python/pykel/kel_app.hpp",
-    // The programs that make a core object of their own.
-    "gui/app/kelvane_entry.cpp",
-    "python/pykel/pykel_stub.cpp",
-    "tools/kel_batch.cpp",
-    "tools/reference_page.cpp",
-    "tools/verify/program_job.hpp",
-    "fuzz/fuzz_fdb.cpp",
-    "bench/runs/batch_playback_bench.cpp",
-    "bench/runs/big_model_open_bench.cpp",
-    "bench/runs/growth_loop_bench.cpp",
-    "bench/runs/sif_computation_bench.cpp",
-    // The static analysis command keeps the core's state across a cancelled run (the core's
-    // nested CommandKeep).
-    "gui/commands/base/static_analysis_command.cpp",
-};
-
+// No product file outside the core includes the core object's header: a caller includes the
+// family fronts it uses (core/app/state/*_front.hpp), the state words (core_flags.hpp) and, to
+// make a core of its own, the owning handle (core_owner.hpp). The tests and the test support
+// (whose test double derives from the core object) may include it.
 TEST(CoreStateScan, ProductFilesOutsideTheCoreIncludeTheFamilyFrontsNotTheCoreObject)
 {
     std::set<std::string> found;
@@ -580,10 +560,8 @@ TEST(CoreStateScan, ProductFilesOutsideTheCoreIncludeTheFamilyFrontsNotTheCoreOb
         });
     EXPECT_GT(scanned, 100u);
     for (const std::string& file : found)
-        EXPECT_TRUE(kWholeCoreIncluders.count(file))
-            << file << " includes core/app/kel_core.hpp: include the family fronts it calls instead";
-    for (const std::string& file : kWholeCoreIncluders)
-        EXPECT_TRUE(found.count(file)) << file << " no longer includes kel_core.hpp: strike it from kWholeCoreIncluders";
+        ADD_FAILURE() << file << " includes core/app/kel_core.hpp: include the family fronts it calls instead";
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(StateAccess, AConstCoreGivesConstFronts)
@@ -632,6 +610,7 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(ModelFront, ModelType),
     KEL_FRONT_READ(ModelFront, OrigGeomRecon),
     KEL_FRONT_READ(ModelFront, OrigModel),
+    KEL_FRONT_READ(ModelFront, GlobalFeModel),
     KEL_FRONT_READ(ModelFront, OrigModelName),
     KEL_FRONT_READ(ModelFront, HasTemperatures),
     KEL_FRONT_READ(ModelFront, StaticMeta),
@@ -661,6 +640,8 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(AnalysisFront, GetFrettingState),
     KEL_FRONT_READ(GrowthFront, CrackHistory),
     KEL_FRONT_READ(GrowthFront, FailedComputations),
+    KEL_FRONT_READ(GrowthFront, LastIntegration),
+    KEL_FRONT_READ(GrowthFront, GrowthStatus),
     KEL_FRONT_READ(GrowthFront, GetFitDataList),
     KEL_FRONT_READ(GrowthFront, GetGrowthVariables),
     KEL_FRONT_READ(GrowthFront, StoredGrowthParams),

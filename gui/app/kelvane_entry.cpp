@@ -10,7 +10,8 @@
 #include <memory>
 #include <system_error>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "display/gl_choice.hpp"
 #include "kel_build_stamp.hpp"
@@ -126,8 +127,8 @@ int KelvaneMain(int argc, char** argv)
 
     // Without the wrappers every analysis code is unsupported: no model would open, no analysis run.
     KCore::InstallCodeWrappers();
-    auto core = std::make_unique<KCore::KELCore>();
-    core->SetBuildInfo(KelBuild::kBuildNumber, KelBuild::kBuildDate);
+    const KCore::CoreHandle core = KCore::MakeCore();
+    KCore::SettingsFrontOf(*core).SetBuildInfo(KelBuild::kBuildNumber, KelBuild::kBuildDate);
     StartSettings(KTools::Settings::Instance(), options.language, log);
 
     if (!options.guiMode) return RunBatch(*core, options.batchFile, argc, argv, log);

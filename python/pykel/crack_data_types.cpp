@@ -26,7 +26,7 @@
 namespace KELMod {
 namespace {
 
-using IntegrationResults = KCore::KELCore::IntegrationResults;
+using IntegrationResults = KCore::IntegrationResults;
 
 // --- Errors -------------------------------------------------------------------------------------
 
@@ -924,7 +924,7 @@ PyObject* NewQuillon(const CrackGrowth& record)
     return reinterpret_cast<PyObject*>(self);
 }
 
-PyObject* NewIntResults(const KCore::KELCore::IntegrationResults& results)
+PyObject* NewIntResults(const KCore::IntegrationResults& results)
 {
     IntResultsObject* self = Allocate<IntResultsObject>(g_intResultsType);
     if (self == nullptr) return nullptr;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/app/exception_messages.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "ktools/io/platform.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/kcl_support.hpp"
@@ -24,10 +25,10 @@ using KTools::String;
 
 namespace KELMod {
 
-void ModuleCore::WriteErrorStatus(int code, const List<String>& messages)
+ModuleCore::ModuleCore() : core_(KCore::MakeCore())
 {
-    lastErrorLines = messages;
-    KCore::KELCore::WriteErrorStatus(code, messages);
+    KCore::SettingsFrontOf(*core_).WatchErrorStatus(
+        [this](int /*code*/, const List<String>& messages) { lastErrorLines = messages; });
 }
 
 namespace {
@@ -275,7 +276,7 @@ int KELAppInit(PyObject* object, PyObject* args, PyObject* keywords)
     }
     try {
         auto core = std::make_unique<ModuleCore>();
-        core->SetBuildInfo(KelBuild::kBuildNumber, KelBuild::kBuildDate);
+        KCore::SettingsFrontOf(core->Core()).SetBuildInfo(KelBuild::kBuildNumber, KelBuild::kBuildDate);
         // The same settings file as the main program; one that is missing leaves the registry
         // as it is.
         KTools::Settings& settings = KTools::Settings::Instance();
@@ -283,7 +284,7 @@ int KELAppInit(PyObject* object, PyObject* args, PyObject* keywords)
         const String path = settings.FilePath();
         if (!path.IsEmpty()) settings.ReadFile(path);
         auto commands = std::make_unique<KclCommandTable>();
-        BuildModuleCommandTable(core.get(), nullptr, *commands);
+        BuildModuleCommandTable(&core->Core(), nullptr, *commands);
         ReleaseOwned(self);
         self->core = core.release();
         self->commands = commands.release();
@@ -420,7 +421,7 @@ void SetErrorFromCaught()
     // script a second time as a CoreWarning before it.
     try {
         throw;
-    } catch (const KCore::KELCore::CancelException&) {
+    } catch (const KCore::CancelException&) {
         PyErr_SetNone(PyExc_KeyboardInterrupt);
         return;
     } catch (...) {  // anything but a cancel: sorted below

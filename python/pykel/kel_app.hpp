@@ -6,21 +6,29 @@
 
 #include <ostream>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
 namespace KELMod {
 
-/// The module's analysis core. It also keeps the lines of the last error status a command
-/// handed it on its way to the fatal exit, so that the method can raise them to the script
-/// instead of the process ending.
-class ModuleCore : public KCore::KELCore {
+/// The module's analysis core, with the lines of the last error status the core wrote (a
+/// command hands them over on its way to the fatal exit), so that the method can raise them to
+/// the script instead of the process ending.
+class ModuleCore {
 public:
-    void WriteErrorStatus(int code, const KTools::List<KTools::String>& messages) override;
+    /// A new core, as the core object's construction makes it, whose error statuses this keeps.
+    ModuleCore();
+    ModuleCore(const ModuleCore&) = delete;
+    ModuleCore& operator=(const ModuleCore&) = delete;
 
-    KTools::List<KTools::String> lastErrorLines;  ///< of the last WriteErrorStatus
+    KCore::KELCore& Core() const { return *core_; }
+
+    KTools::List<KTools::String> lastErrorLines;  ///< of the last error status written
+
+private:
+    KCore::CoreHandle core_;
 };
 
 /// The instance layout. The generic allocation leaves every field empty; initialisation fills

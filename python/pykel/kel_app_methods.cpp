@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "core/app/exception_messages.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "fracture/growth/step_integrator.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -30,13 +32,16 @@ namespace {
 
 KELAppObject* App(PyObject* self) { return reinterpret_cast<KELAppObject*>(self); }
 
+KCore::GrowthFront& Growth(PyObject* self) { return KCore::GrowthFrontOf(App(self)->core->Core()); }
+
 // ----- The extras -----
 
 PyObject* GetBuildInfo(PyObject* self, PyObject* /*args*/, PyObject* /*keywords*/)
 {
     if (!IsInitialised(App(self))) return nullptr;
-    const KCore::KELCore& core = *App(self)->core;
-    return PyUnicode_FromFormat("Build Number:%s  Build Date:%s", core.BuildNumber().CStr(), core.BuildDate().CStr());
+    const KCore::SettingsFront& settings = KCore::SettingsFrontOf(App(self)->core->Core());
+    return PyUnicode_FromFormat("Build Number:%s  Build Date:%s", settings.BuildNumber().CStr(),
+                                settings.BuildDate().CStr());
 }
 
 PyObject* SetPreference(PyObject* self, PyObject* args, PyObject* /*keywords*/)
@@ -63,7 +68,7 @@ PyObject* GetQuillon(PyObject* self, PyObject* /*unused*/)
 {
     if (!IsInitialised(App(self))) return nullptr;
     try {
-        return NewQuillon(App(self)->core->GetCrackGrowth());
+        return NewQuillon(Growth(self).GetCrackGrowth());
     } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();
         return nullptr;
@@ -73,17 +78,17 @@ PyObject* GetQuillon(PyObject* self, PyObject* /*unused*/)
 PyObject* GetIntegrationResults(PyObject* self, PyObject* /*unused*/)
 {
     if (!IsInitialised(App(self))) return nullptr;
-    return NewIntResults(App(self)->core->LastIntegration());
+    return NewIntResults(Growth(self).LastIntegration());
 }
 
 PyObject* GetGrowthStatus(PyObject* self, PyObject* /*unused*/)
 {
     if (!IsInitialised(App(self))) return nullptr;
-    switch (App(self)->core->GrowthStatus()) {
-    case KCore::KELCore::kGrowthCritical: return PyUnicode_FromString("CRITICAL");
-    case KCore::KELCore::kGrowthThreshold: return PyUnicode_FromString("THRESHOLD");
-    case KCore::KELCore::kGrowthFrontFailed: return PyUnicode_FromString("FRONT_FAILED");
-    case KCore::KELCore::kGrowthSxTransition: return PyUnicode_FromString("SX_TRANSITION");
+    switch (Growth(self).GrowthStatus()) {
+    case KCore::kGrowthCritical: return PyUnicode_FromString("CRITICAL");
+    case KCore::kGrowthThreshold: return PyUnicode_FromString("THRESHOLD");
+    case KCore::kGrowthFrontFailed: return PyUnicode_FromString("FRONT_FAILED");
+    case KCore::kGrowthSxTransition: return PyUnicode_FromString("SX_TRANSITION");
     default: return PyUnicode_FromString("NORMAL");
     }
 }
@@ -102,7 +107,7 @@ PyObject* StartRecording(PyObject* self, PyObject* /*unused*/)
             SetRuntimeError(GetExceptionMessages().Format(text, 101, kRecordName));
             return nullptr;
         }
-        App(self)->core->StartSessionRecord(std::move(stream), kRecordName);
+        KCore::SettingsFrontOf(App(self)->core->Core()).StartSessionRecord(std::move(stream), kRecordName);
     } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();
         return nullptr;
@@ -115,10 +120,9 @@ PyObject* StartRecording(PyObject* self, PyObject* /*unused*/)
 PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
 {
     if (!IsInitialised(App(self))) return nullptr;
-    KCore::KELCore& core = *App(self)->core;
     List<IntegrationData> records;
     try {
-        records = core.IntegrateHistoryCopy();
+        records = Growth(self).IntegrateHistoryCopy();
     } catch (const StepIntegrator::MissingData&) {
         SetRuntimeError("Cycles: a growth step lacks the front data the integration needs");
         return nullptr;

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/param_doc.hpp"
 #include "kcl/module_commands.hpp"
@@ -347,9 +347,9 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        KCore::KELCore core;
+        const KCore::CoreHandle core = KCore::MakeCore();
         KclCommandTable table;
-        BuildModuleCommandTable(&core, nullptr, table);
+        BuildModuleCommandTable(core.get(), nullptr, table);
         std::ostringstream stub;
         stub << kHead;
         for (const char* name : KELMod::kMethodNames) {

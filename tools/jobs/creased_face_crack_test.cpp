@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 
+#include "core/app/kel_core.hpp"
 #include "testsupport/translators/deck_jacobians.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/log_capture.hpp"

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/kel_core.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "core/app/kel_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/kel_core.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/growth/growth_params.hpp"

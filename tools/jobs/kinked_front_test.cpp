@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/kel_core.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/results/fem_results.hpp"

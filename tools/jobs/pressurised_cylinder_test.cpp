@@ -25,6 +25,7 @@
 
 #include "core/app/insert/curved_boundary.hpp"
 #include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "core/wrappers/run_options.hpp"

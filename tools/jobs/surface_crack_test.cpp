@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/app/kel_core.hpp"
 #include "ktools/base/except.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"

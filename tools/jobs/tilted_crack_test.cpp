@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/kel_core.hpp"
 #include "testsupport/translators/deck_jacobians.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"

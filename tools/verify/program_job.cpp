@@ -10,6 +10,10 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/insert_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
@@ -91,10 +95,11 @@ FlawOrient CaseOrient(const JobCase& job)
 // step (as the last ComputeSif left them).
 std::vector<const FrontPoint*> LastStepPoints(const KCore::KELCore& core)
 {
-    if (!core.CrackHistory() || core.CrackHistory()->steps.Count() == 0)
+    const CrackGrowth* history = KCore::GrowthFrontOf(core).CrackHistory();
+    if (!history || history->steps.Count() == 0)
         throw ProgramJobError("ComputeSif", "the crack history holds no crack step");
     std::vector<const FrontPoint*> points;
-    for (const CrackFront& f : core.CrackHistory()->steps[core.CrackHistory()->steps.Count() - 1].fronts)
+    for (const CrackFront& f : history->steps[history->steps.Count() - 1].fronts)
         for (const FrontPoint& p : f.points) {
             if (p.Ks.Count() == 0)
                 throw ProgramJobError("ComputeSif", "a front point has no stress intensity factors");
@@ -119,8 +124,9 @@ void RunOnProgram(ProgramRun& run)
 {
     const JobCase& job = run.job;
     KCore::InstallCodeWrappers();
-    run.core = std::make_unique<KCore::KELCore>();
-    KCore::KELCore& core = *run.core;
+    run.core = KCore::MakeCore();
+    KCore::ModelFront& model = KCore::ModelFrontOf(*run.core);
+    KCore::AnalysisFront& analysis = KCore::AnalysisFrontOf(*run.core);
     run.front.clear();
     run.timings.clear();
     std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be written
@@ -140,27 +146,29 @@ void RunOnProgram(ProgramRun& run)
                 KTools::FemModel*& model;
                 ~SlotGuard() { delete model; }
             } guard{slot};
-            core.Submodeler({KCore::KELCore::kSubXRange, KCore::KELCore::kSubYRange, KCore::KELCore::kSubZRange},
-                            KCore::kModelAbaqus, job.deck.c_str(), "", local.c_str(), globalDeck.c_str(), {}, {},
-                            lo.x, hi.x, lo.y, hi.y, lo.z, hi.z, nullptr, &slot);
+            model.Submodeler({KCore::kSubXRange, KCore::kSubYRange, KCore::kSubZRange}, KCore::kModelAbaqus,
+                             job.deck.c_str(), "", local.c_str(), globalDeck.c_str(), {}, {}, lo.x, hi.x, lo.y, hi.y,
+                             lo.z, hi.z, nullptr, &slot);
             if (!fs::is_regular_file(local) || !fs::is_regular_file(globalDeck))
                 throw ProgramJobError("Submodeler", "the crop box gave no submodel and rest to merge into");
         });
         Stage("OpenMeshModel", run, [&] {
-            core.OpenMeshModel(KCore::kModelAbaqus, (dir / (job.jobName + "_local.inp")).string().c_str(),
-                               globalDeck.c_str(), {}, {}, "", false, nullptr, nullptr, true, true, false);
+            model.OpenMeshModel(KCore::kModelAbaqus, (dir / (job.jobName + "_local.inp")).string().c_str(),
+                                globalDeck.c_str(), {}, {}, "", false, nullptr, nullptr, true, true, false);
         });
     } else {
         Stage("OpenMeshModel", run, [&] {
-            core.OpenMeshModel(KCore::kModelAbaqus, job.deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true,
-                               true, false);
+            model.OpenMeshModel(KCore::kModelAbaqus, job.deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true,
+                                true, false);
         });
     }
 
     if (job.kinkAngle > 0.0)
-        Stage("SetEdgeParameters", run, [&] { core.SetEdgeParameters(job.kinkAngle, false, 179.0, 5, {}, {}, {}); });
+        Stage("SetEdgeParameters", run, [&] {
+            KCore::InsertFrontOf(*run.core).SetEdgeParameters(job.kinkAngle, false, 179.0, 5, {}, {}, {});
+        });
 
-    Stage("InsertParamFlaw", run, [&] { InsertCase(core, job); });
+    Stage("InsertParamFlaw", run, [&] { InsertCase(*run.core, job); });
 
     Stage("RunAnalysis", run, [&] {
         // The analysis code as the user configured it, the options the run command gives
@@ -187,10 +195,10 @@ void RunOnProgram(ProgramRun& run)
         // The command names the job after the deck, without its extension.
         AbaqusJobCommand(options.global_model, (dir / job.jobName).string().c_str(), options);
         options.command_args.Clear();
-        core.RunAnalysis(KCore::kModelAbaqus, run.crackedDeck.c_str(), &options);
+        analysis.RunAnalysis(KCore::kModelAbaqus, run.crackedDeck.c_str(), &options);
         // With a rest to merge into, the code runs the merged deck the wrapper writes beside.
         if (!globalDeck.empty()) run.crackedDeck = (dir / (job.jobName + "_full.inp")).string();
-        if (run.solve && !core.CurrentResults())
+        if (run.solve && !model.CurrentResults())
             throw ProgramJobError("RunAnalysis", "the analysis gave no results for " + run.crackedDeck);
     });
 
@@ -200,13 +208,13 @@ void RunOnProgram(ProgramRun& run)
         // ComputeSif without keywords, the M-integral's.
         SifCompParams byDc;
         byDc.sif_method = SifCompParams::DISP_CORR;
-        core.ComputeSif(byDc, true);
+        analysis.ComputeSif(byDc, true);
         std::vector<KTools::Vec3D> dc;
-        for (const FrontPoint* p : LastStepPoints(core)) dc.push_back(Last(p->Ks, KTools::Vec3D()));
+        for (const FrontPoint* p : LastStepPoints(*run.core)) dc.push_back(Last(p->Ks, KTools::Vec3D()));
         SifCompParams byM;
         byM.sif_method = SifCompParams::M_INTEGRAL;
-        core.ComputeSif(byM, true);
-        const std::vector<const FrontPoint*> points = LastStepPoints(core);
+        analysis.ComputeSif(byM, true);
+        const std::vector<const FrontPoint*> points = LastStepPoints(*run.core);
         if (points.size() != dc.size())
             throw ProgramJobError("ComputeSif", "displacement correlation gave " + std::to_string(dc.size()) +
                                                              " front points, the M-integral " +
@@ -232,7 +240,7 @@ void InsertCase(KCore::KELCore& core, const JobCase& job)
     TemplateParams params = job.templateShape;
     params.radii = {job.templateRadius};
     std::unique_ptr<FlawGeometry> flaw = CaseFlaw(job, params);
-    core.InsertParamFlaw(*flaw, CaseOrient(job), 1, nullptr);
+    KCore::InsertFrontOf(core).InsertParamFlaw(*flaw, CaseOrient(job), 1, nullptr);
 }
 
 double ReferenceKI(const JobCase& job, const KTools::Vec3D& point)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/kel_core.hpp"
+#include "core/app/state/core_owner.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/vec.hpp"
 #include "mesh_common/template_params.hpp"
@@ -90,7 +90,7 @@ struct ProgramStageTime {
 /// and the stage times.
 struct ProgramRun {
     JobCase job;
-    std::unique_ptr<KCore::KELCore> core;
+    KCore::CoreHandle core;
     std::vector<ProgramFrontValue> front;
     std::string crackedDeck;
     std::vector<ProgramStageTime> timings;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"

@@ -23,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/app/state/model_front.hpp"
 #include "fracture/params/disp_correlation.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
 #include "fracture/fatigue/rainflow.hpp"
@@ -177,10 +178,11 @@ std::optional<Row> RunJob(ProgramRun& run, const std::string& analysisCode, cons
     }
     // The mesh the analysis code solved: the cracked model, merged with the rest of a crop
     // (the cut surface's nodes shared).
-    const KTools::FemModel& cracked = *run.core->CurrentModel();
+    const KCore::ModelFront& model = KCore::ModelFrontOf(*run.core);
+    const KTools::FemModel& cracked = *model.CurrentModel();
     info.nodes = cracked.nodes.Count();
     info.elements = cracked.elems.Count();
-    if (const KTools::FemModel* rest = run.core->GlobalFeModel()) {
+    if (const KTools::FemModel* rest = model.GlobalFeModel()) {
         const KTools::FemModel::IdSet* cut = rest->FindNodeSet("GLOBAL_CONNECT_SURF");
         info.nodes += rest->nodes.Count() - (cut != nullptr ? cut->Count() : 0);
         info.elements += rest->elems.Count();
@@ -748,7 +750,7 @@ std::vector<Row> TiltedSurfaceCrackChain(const std::string& analysisCode, const 
     if (std::optional<Row> stopped = RunJob(run, analysisCode, name, folds, info)) return {*stopped};
     std::set<int> frontNodes;
     KTools::List<KTools::List<int>> fronts;
-    run.core->CurrentModel()->GetFrontNodeLists(fronts);
+    KCore::ModelFrontOf(*run.core).CurrentModel()->GetFrontNodeLists(fronts);
     for (const KTools::List<int>& front : fronts)
         for (const int id : front) frontNodes.insert(id);
     const KelTest::DeckJacobians judged = KelTest::JudgeDeckJacobians(run.crackedDeck, frontNodes);

@@ -45,9 +45,16 @@ void KELCore::SetStatusFile(const KTools::String& fileName)
 
 void KELCore::WriteErrorStatus(int code, const KTools::List<KTools::String>& messages)
 {
+    // The watcher has the lines even when the status file cannot be written below.
+    if (errorStatusWatch) errorStatusWatch(code, messages);
     const KTools::String status = StatusText(code);
     if (status != "SUCCESS") KTools::Logger::Instance().Error(KTools::Translate("Error: %s"), status.CStr());
     WriteStatusFile(status, messages);
+}
+
+void KELCore::WatchErrorStatus(ErrorStatusWatch watch)
+{
+    errorStatusWatch = std::move(watch);
 }
 
 void KELCore::Exit()

@@ -136,4 +136,50 @@ TEST(StatusExit, SetStatusFileIsRecordedAndNothingElse)
     EXPECT_EQ(text.find("WriteErrorStatus"), std::string::npos);
 }
 
+// The watcher of a core hears every error status as it is written, the core's own (a failed
+// computation at the exit) as well, and also when the status file cannot be written; the exit
+// with success is no error status.
+TEST(StatusExit, TheWatcherHearsEveryErrorStatusBeforeItIsWritten)
+{
+    struct Heard {
+        int code;
+        std::vector<std::string> lines;
+        bool operator==(const Heard&) const = default;
+    };
+    KelTest::InTempDir dir("kel_status_exit");
+    KCore::KELCore core;
+    std::vector<Heard> heard;
+    KCore::SettingsFrontOf(core).WatchErrorStatus([&](int code, const KTools::List<KTools::String>& lines) {
+        Heard h{code, {}};
+        for (const KTools::String& line : lines) h.lines.emplace_back(line.CStr());
+        // The status file is not written yet when the watcher hears the status.
+        EXPECT_FALSE(std::filesystem::exists("run.status"));
+        heard.push_back(h);
+    });
+    core.SetStatusFile("run.status");
+    KelTest::LogCapture log;
+    core.WriteErrorStatus(3, Lines({"Parameter Error: ", "    bad value"}));
+    std::filesystem::remove("run.status");
+    KelTest::AnalysisOf(core).failedComputations.Append("SIF computation failed");
+    core.Exit();
+    std::filesystem::remove("run.status");
+    KelTest::AnalysisOf(core).failedComputations.Clear();
+    core.Exit();  // success: written, not heard
+    EXPECT_EQ(KelTest::ReadFile("run.status"), "SUCCESS\n");
+    std::filesystem::remove("run.status");
+    core.SetStatusFile("no_such_folder/run.status");
+    EXPECT_ANY_THROW(core.WriteErrorStatus(2, Lines({"File Name Error: "})));
+    const std::vector<Heard> expected = {
+        {3, {"Parameter Error: ", "    bad value"}},
+        {5, {"SIF computation failed"}},
+        {2, {"File Name Error: "}},
+    };
+    EXPECT_EQ(heard, expected);
+    // An empty watcher hears nothing.
+    KCore::SettingsFrontOf(core).WatchErrorStatus({});
+    core.SetStatusFile("");
+    core.WriteErrorStatus(4, Lines({"Parse Error: "}));
+    EXPECT_EQ(heard.size(), expected.size());
+}
+
 }  // namespace

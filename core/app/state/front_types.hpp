@@ -2,6 +2,7 @@
 // What the family fronts of the core object name in their operations: the value types they pass
 // and return, whole, and every other record they take by reference or pointer, only declared. A
 // caller that builds or reads one of those records includes its own header.
+#include <functional>
 #include <memory>
 
 #include "ktools/base/dict.hpp"
@@ -28,6 +29,7 @@ class FileOutputTable;
 class FlawFront;
 class FlawGeometry;
 struct FlawInsertOptions;
+struct IntegrationData;
 class FlawOrient;
 class GeomRecon;
 class GrowthParams;
@@ -76,4 +78,7 @@ class CodeWrapper;
 class KELCore;
 class KELCoreViewMngrWrapper;
 class Recorder;
+
+/// Takes the code and lines of an error status the core writes (SettingsFront::WatchErrorStatus).
+using ErrorStatusWatch = std::function<void(int code, const KTools::List<KTools::String>& messages)>;
 }

@@ -69,6 +69,14 @@ public:
     /// cannot be opened is reported on standard error.
     void DebugDumpGrowthData(const KTools::String& fileName, int crackStep, int front, int point);
     const KTools::List<KTools::String>& FailedComputations() const;
+    /// The outcome of the last single-step integration; kept.
+    const IntegrationResults& LastIntegration() const;
+    /// The growth status (GrowthStatusCode) of the last integration.
+    int GrowthStatus() const;
+    /// The life integration of a copy of the growth history with the core's growth parameters;
+    /// the core keeps the history and the growth parameters made for it when it had none. What
+    /// the integrator throws passes.
+    KTools::List<IntegrationData> IntegrateHistoryCopy();
     CrackGrowth& GetCrackGrowth();
     /// The front fit data the core keeps, or an empty list.
     const KTools::List<FitFrontParams::FitData>& GetFitDataList() const;

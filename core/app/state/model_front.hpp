@@ -74,6 +74,8 @@ public:
                        KTools::FemModel* globalModel, bool retainAutoCutSurf, bool buildGeometry, bool checkInputMesh);
     const GeomRecon* OrigGeomRecon() const;
     const KTools::FemModel* OrigModel() const;
+    /// The rest of the global model a submodel analysis merges into; null without one.
+    const KTools::FemModel* GlobalFeModel() const;
     /// The full file name of the uncracked model the analysis started from; empty without one.
     const KTools::String& OrigModelName() const;
     /// Replaces the results by those the model type's wrapper reads from `fileName` (none

@@ -45,6 +45,10 @@ public:
     /// 3 "ERROR_PARAMETER", 4 "ERROR_PARSE", 5 "ERROR_STATUS", any other an empty word) with
     /// the message lines; every status but "SUCCESS" is logged at ERROR first.
     void WriteErrorStatus(int code, const KTools::List<KTools::String>& messages);
+    /// Makes `watch` the one the core hands the code and lines of every error status it writes
+    /// (WriteErrorStatus), before it writes them; an empty one hands them to nobody. The
+    /// scripting module keeps the lines of the status a stopped command ends with, to raise them.
+    void WatchErrorStatus(ErrorStatusWatch watch);
     /// The file name of the open session record; empty without one.
     const KTools::String& SessionLogName() const;
     /// Names the status file ("" switches it off); logged, neither created nor checked here.

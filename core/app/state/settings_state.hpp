@@ -5,6 +5,7 @@
 // offers and change it through its commands.
 #include <memory>
 
+#include "core/app/state/front_types.hpp"
 #include "core/app/state/recorder.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/string.hpp"
@@ -35,6 +36,8 @@ struct SettingsState {
     KTools::Dict<KTools::String, ConfigVariable> configVariables;
     /// The status file `SetStatusFile` names; "" (the default): no status file is written.
     KTools::String statusFileName;
+    /// Handed every error status before it is written; empty: nobody.
+    ErrorStatusWatch errorStatusWatch;
     KTools::String databaseVersion = kDatabaseVersion;    ///< written and expected; kept
     /// SAVED_VIEWS: a BaseViewMngrWrapper at construction; kept.
     std::unique_ptr<KELCoreViewMngrWrapper> viewManager;

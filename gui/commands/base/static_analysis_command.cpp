@@ -7,7 +7,11 @@
 #include <fx.h>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/kel_core.hpp"
+#include "core/app/state/analysis_front.hpp"
+#include "core/app/state/command_keep.hpp"
+#include "core/app/state/growth_front.hpp"
+#include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/sifs_under_status.hpp"
 #include "gui/commands/base/analysis_command_steps.hpp"
@@ -35,7 +39,7 @@ bool AskYesNo(KelvaneObject& app, const char* title, const KTools::String& text)
 void FollowBaseNameDirectory(KelvaneObject& app, const KTools::String& baseName)
 {
     const KTools::String dir = baseName.DirName();
-    const KTools::String& current = app.core->WorkingDirectory();
+    const KTools::String& current = KCore::SettingsFrontOf(*app.core).WorkingDirectory();
     switch (KelCmd::WorkingDirChangeFor(app.workingDirSet, current, dir)) {
     case KelCmd::WorkingDirChange::kKeep:
         return;
@@ -56,15 +60,17 @@ void FollowBaseNameDirectory(KelvaneObject& app, const KTools::String& baseName)
 // True when the SIFs were computed (the database rewritten or its failure shown).
 bool ComputeSifsAndUpdateDatabase(KelvaneObject& app)
 {
-    KELCore& core = *app.core;
+    KCore::GrowthFront& growth = KCore::GrowthFrontOf(*app.core);
     const SifCompParams params = KelCmd::PrepareSifParams(app);
     try {
         // A cancelled computation leaves the SIFs as they were and the database as it is.
-        if (!ComputeSifsUnderStatus(app, [&] { core.ComputeSif(params, true); })) return false;
-        const bool growthSet = (core.ModelState() & KELCore::kStateGrowthParams) != 0 && core.StoredGrowthParams();
-        if (growthSet && core.StoredGrowthParams()->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
-            core.CrackHistory() && core.CrackHistory()->steps.Count() > 1)
-            core.IntegrateStep(-1);
+        if (!ComputeSifsUnderStatus(app, [&] { KCore::AnalysisFrontOf(*app.core).ComputeSif(params, true); }))
+            return false;
+        const bool growthSet = (KCore::ModelFrontOf(*app.core).ModelState() & KCore::kStateGrowthParams) != 0 &&
+                               growth.StoredGrowthParams();
+        if (growthSet && growth.StoredGrowthParams()->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
+            growth.CrackHistory() && growth.CrackHistory()->steps.Count() > 1)
+            growth.IntegrateStep(-1);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
         return false;
@@ -78,27 +84,29 @@ void RunStaticAnalysis(KelvaneObject& app)
     KELCore* core = app.core;
     KELMainWindow* window = app.mainWindow;
     if (core == nullptr) return;
+    KCore::ModelFront& model = KCore::ModelFrontOf(*core);
+    KCore::SettingsFront& settings = KCore::SettingsFrontOf(*core);
 
     AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Static analysis")), true, app.availableCodes,
-                              core->CurrentModel());
+                              model.CurrentModel());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
-    wizard.SetUncrackedFile(core->OrigModelName(), KelCmd::OpenDatabasePath(*core));
+    wizard.SetUncrackedFile(model.OrigModelName(), KelCmd::OpenDatabasePath(*core));
     KelCmd::SetWizardOptions(wizard, *core, records);
     if (UiPrompter::Current().RunModal(wizard) == 0) return;
 
     // A cancelled run leaves the model as it was before this command: the results, records and
     // names of the analysis before it, and the working directory it was run in.
-    KELCore::CommandKeep before(*core);
-    const KTools::String directoryBefore = core->WorkingDirectory();
-    core->DiscardResults();
+    KCore::CommandKeep before(*core);
+    const KTools::String directoryBefore = settings.WorkingDirectory();
+    model.DiscardResults();
     // The check below must refuse a base name that would overwrite the database open now; by
     // then the core carries the new name and working directory.
     const KelLogic::OpenAnalysis open = KelLogic::OpenAnalysisOf(*core);
     const KTools::String baseName = KelCmd::WizardBaseName(wizard);
-    core->NameModel(baseName.FileName());
+    model.NameModel(baseName.FileName());
     app.UpdateWindowTitle();
-    core->SetCurrentStepNumber(0);
+    model.SetCurrentStepNumber(0);
 
     FollowBaseNameDirectory(app, baseName);
 
@@ -120,11 +128,11 @@ void RunStaticAnalysis(KelvaneObject& app)
         const KELWorkStatus status(window, KTools::Translate("Analysis Status"),
                                    KTools::Translate("Doing FEM Analysis..."));
         try {
-            core->RunAnalysis(code, baseName, copy.get());
+            KCore::AnalysisFrontOf(*core).RunAnalysis(code, baseName, copy.get());
         } catch (const KTools::ExceptBase& error) {
             failure = ExceptionMessageOf(error);
             failed = true;
-        } catch (const KELCore::CancelException&) {
+        } catch (const KCore::CancelException&) {
             const char* text = KTools::Translate("The analysis was cancelled; the model is as it was before it.");
             failure = status.StopText(text).c_str();
             failed = true;
@@ -139,16 +147,16 @@ void RunStaticAnalysis(KelvaneObject& app)
 
     if (cancelled) {
         before.PutBack(*core);
-        if (core->WorkingDirectory() != directoryBefore && !directoryBefore.IsEmpty())
+        if (settings.WorkingDirectory() != directoryBefore && !directoryBefore.IsEmpty())
             app.SetWorkingDirectory(directoryBefore);
         app.UpdateWindowTitle();
         return;
     }
     if (failed) {
-        core->DiscardResults();
+        model.DiscardResults();
         return;
     }
-    const bool sifs = (core->ModelState() & KELCore::kStateFlawFronts) != 0 && !filesOnly &&
+    const bool sifs = (model.ModelState() & KCore::kStateFlawFronts) != 0 && !filesOnly &&
                       AskYesNo(app, "Update .fdb", KTools::Translate("Compute SIF's and update the .fdb file?")) &&
                       ComputeSifsAndUpdateDatabase(app);
     app.UpdateWindowTitle();
