@@ -94,6 +94,13 @@ void MeshBoundary3D::Build()
         std::vector<unsigned char>().swap(*table);
 }
 
+void MeshBoundary3D::ReleaseElementRecords()
+{
+    groups = List<std::unique_ptr<Dict<int, int>>>();
+    elem_region.Clear();
+    added_ = PodArray<Added>();
+}
+
 // Region and group of each element by its slot in the face tables: the hot loops below ask them
 // for every element face. Only the Dicts' contents feed these arrays; the walks that decide ids
 // stay on the Dicts.
