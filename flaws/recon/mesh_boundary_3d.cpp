@@ -96,6 +96,9 @@ void MeshBoundary3D::Build()
 
 void MeshBoundary3D::ReleaseElementRecords()
 {
+    // A list keeps what its inline slots hold until it is destroyed, even when an empty list is
+    // moved over it: each set goes first.
+    for (std::unique_ptr<Dict<int, int>>& set : groups) set.reset();
     groups = List<std::unique_ptr<Dict<int, int>>>();
     elem_region.Clear();
     added_ = PodArray<Added>();

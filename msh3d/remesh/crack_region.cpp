@@ -224,6 +224,9 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
     KTools::Dict<int, KTools::UPair<int>> faceMap = BuildSolidBoundary(flaw, inclusionMaterial);
     // The solid model holds the boundary now; the finder's tables, sized by the fed mesh, would
     // otherwise stay through the whole meshing beside the copies it makes of the surface.
+    // (A list keeps what its inline slots hold when an empty one is moved over it: the
+    // components' element sets are emptied first.)
+    for (KTools::Dict<int, int>& component : boundFinder.components) component.Clear();
     boundFinder = FindMeshBound(&nodeFlags);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
     return faceMap;
