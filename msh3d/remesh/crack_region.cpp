@@ -228,6 +228,11 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
     // components' element sets are emptied first.)
     for (KTools::Dict<int, int>& component : boundFinder.components) component.Clear();
     boundFinder = FindMeshBound(&nodeFlags);
+    // So have the fed element records, but for the retained regions' elements, which go into
+    // the output as they were fed (PutKeptElementsIntoOutput).
+    KTools::Dict<int, ElemRecord> kept;
+    for (const int id : keptElems) kept.Insert(id, *elems.Lookup(id));
+    elems = std::move(kept);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
     return faceMap;
 }

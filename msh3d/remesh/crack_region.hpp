@@ -229,6 +229,7 @@ public:
     KTools::Dict<int, KTools::Vec3D> nodes;
     KTools::Dict<int, int> nodeFlags;
     int lastNodeId = 0;
+    /// The fed elements; once the region is prepared for meshing, only the retained regions'.
     KTools::Dict<int, ElemRecord> elems;
     bool adoptOrder = true;
     int elemOrder = 0;
