@@ -271,7 +271,7 @@ void GeomRecon::Reconstruct(bool report)
             boundary_built = true;
             // From here on (a later Reconstruct too) the reconstruction reads the exterior faces
             // alone: the element face tables and the boundary's records per element served the
-            // build, and for a model of 10^6 elements they hold about a quarter of a gigabyte.
+            // build, and for a model of 10^6 elements they hold about 0.2 GB.
             lookup_tables = LookupTables();
             lookup_tables.SetCoordLookup(&LookupNode, &nodes);
             boundary->ReleaseElementRecords();
