@@ -269,7 +269,12 @@ void GeomRecon::Reconstruct(bool report)
         if (!boundary_built) {
             boundary->Build();
             boundary_built = true;
-            lookup_tables.ReleaseFaceIndex();
+            // From here on (a later Reconstruct too) the reconstruction reads the exterior faces
+            // alone: the element face tables and the boundary's records per element served the
+            // build, and for a model of 10^6 elements they hold about 0.2 GB.
+            lookup_tables = LookupTables();
+            lookup_tables.SetCoordLookup(&LookupNode, &nodes);
+            boundary->ReleaseElementRecords();
         }
         CollapseList collapsed;
         for (MeshBoundary3D::FaceIterator it(*boundary); !it.AtEnd(); it.Next()) {

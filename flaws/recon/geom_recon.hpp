@@ -325,7 +325,7 @@ public:
     KTools::Dict<int, KTools::Vec3D> nodes;
     KTools::Dict<int, int> elem_ids;
     KTools::Dict<int, int> node_flags;
-    LookupTables lookup_tables;
+    LookupTables lookup_tables;  ///< for the boundary's build; emptied once the boundary is built
     std::unique_ptr<TopoRecon3D> topo;
     std::unique_ptr<MeshBoundary3D> boundary;
     KTools::Dict<int, int> surface_nodes;

@@ -95,6 +95,62 @@ TEST(GeomRecon, TwoRegionsAddTheirInterface)
     EXPECT_EQ(recon.topo->facet_vertices.Count(), 2 * (2 * (n * m + m * k + n * k) + n * m));
 }
 
+// Every exterior facet of a reconstruction: its corners, its two sides and whether it is
+// retained (part of a retained quadrilateral).
+std::map<int, std::pair<std::vector<int>, std::array<int, 3>>> FacetTable(const GeomRecon& recon)
+{
+    std::map<int, std::pair<std::vector<int>, std::array<int, 3>>> table;
+    for (auto it = recon.topo->facet_vertices.Begin(); it.Valid(); it.Next()) {
+        const KTools::UPair<int>& sides = *recon.topo->facet_sides.Lookup(it.Key());
+        const int retained = recon.topo->facet_retained_face.Contains(it.Key()) ? 1 : 0;
+        table[it.Key()] = {std::vector<int>(it.Value().begin(), it.Value().end()),
+                           {sides.first, sides.second, retained}};
+    }
+    return table;
+}
+
+// The boundary is built once, from the element tables, which then go: a second reconstruction
+// and the reconstruction of a copy work from the built boundary alone and find the same facets,
+// with their sides and retained marks, as the first.
+TEST(GeomRecon, ReconstructsAgainFromTheBuiltBoundary)
+{
+    const int n = 2, m = 2, k = 2;
+    const KelTest::TestMesh mesh = KelTest::HexGrid(n, m, k);
+    GeomRecon recon;
+    // Two regions stacked in z; every node on x = 0 retained, so that face is kept whole.
+    for (std::size_t id = 1; id < mesh.coords.size(); ++id) {
+        const KTools::Vec3D& p = mesh.coords[id];
+        recon.AddNode(static_cast<int>(id), p.x, p.y, p.z, p.x == 0.0);
+    }
+    for (const KelTest::TestElement& e : mesh.elements) {
+        List<int> nodes;
+        for (const int id : e.nodes) nodes.Append(id);
+        recon.AddElement(e.id, e.cell[2] == 0 ? 1 : 2, GeomRecon::kBrick, 0, nodes);
+    }
+    recon.Reconstruct(false);
+    const auto first = FacetTable(recon);
+    // Two triangles per exterior quadrilateral and per interface quadrilateral.
+    const int quads = 2 * (n * m + m * k + n * k) + n * m;
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(2 * quads));
+    int retained = 0, interface = 0;
+    for (const auto& [id, facet] : first) {
+        retained += facet.second[2];
+        if (facet.second[0] >= 0 && facet.second[1] >= 0) ++interface;
+    }
+    EXPECT_EQ(retained, 2 * m * k);
+    EXPECT_EQ(interface, 2 * n * m);
+    const int originals = recon.GetOriginalFaces().Count();
+    EXPECT_EQ(originals, quads);
+
+    recon.Reconstruct(false);
+    EXPECT_EQ(FacetTable(recon), first);
+    GeomRecon copy(recon);
+    copy.Reconstruct(false);
+    EXPECT_EQ(FacetTable(copy), first);
+    EXPECT_EQ(copy.GetOriginalFaces().Count(), originals);
+    EXPECT_EQ(copy.GetRegionIds().Count(), 3);  // -1 outside, and the two regions
+}
+
 TEST(GeomRecon, CollapsedFacesBecomeTrianglesOrAreDropped)
 {
     // A unit brick whose nodes 2 and 4 (positions 1 and 3) coincide: faces 0 and 5 have one

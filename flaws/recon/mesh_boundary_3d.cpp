@@ -94,6 +94,16 @@ void MeshBoundary3D::Build()
         std::vector<unsigned char>().swap(*table);
 }
 
+void MeshBoundary3D::ReleaseElementRecords()
+{
+    // A list keeps what its inline slots hold until it is destroyed, even when an empty list is
+    // moved over it: each set goes first.
+    for (std::unique_ptr<Dict<int, int>>& set : groups) set.reset();
+    groups = List<std::unique_ptr<Dict<int, int>>>();
+    elem_region.Clear();
+    added_ = PodArray<Added>();
+}
+
 // Region and group of each element by its slot in the face tables: the hot loops below ask them
 // for every element face. Only the Dicts' contents feed these arrays; the walks that decide ids
 // stay on the Dicts.

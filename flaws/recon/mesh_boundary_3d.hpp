@@ -62,6 +62,10 @@ public:
     /// Splits the groups into face-connected components, then finds the exterior faces. Runs
     /// once, after every element is added; throws InvalidMesh for a degenerate element.
     void Build();
+    /// After Build: frees what only the build reads, per element (the groups' element sets,
+    /// each element's region and the calls); the exterior faces and the group-region tables
+    /// stay.
+    void ReleaseElementRecords();
 
     KTools::List<std::unique_ptr<KTools::Dict<int, int>>> groups;  ///< element id -> 0
     KTools::Dict<int, int> region_group;

@@ -131,7 +131,6 @@ CrackRegion3D::MidNodePositionError::MidNodePositionError(int m, int endA, int e
 CrackRegion3D::CrackRegion3D() : boundFinder(&nodeFlags)
 {
     meshParams.LoadSettings();
-    topology.SetCoordinateSource(&CrackRegion3D::NodeCoordLookup, this);
     solidModel.reconOptions = topoOptions;
 }
 
@@ -223,6 +222,17 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
         LeaveRetainedRegionsOut();
     }
     KTools::Dict<int, KTools::UPair<int>> faceMap = BuildSolidBoundary(flaw, inclusionMaterial);
+    // The solid model holds the boundary now; the finder's tables, sized by the fed mesh, would
+    // otherwise stay through the whole meshing beside the copies it makes of the surface.
+    // (A list keeps what its inline slots hold when an empty one is moved over it: the
+    // components' element sets are emptied first.)
+    for (KTools::Dict<int, int>& component : boundFinder.components) component.Clear();
+    boundFinder = FindMeshBound(&nodeFlags);
+    // So have the fed element records, but for the retained regions' elements, which go into
+    // the output as they were fed (PutKeptElementsIntoOutput).
+    KTools::Dict<int, ElemRecord> kept;
+    for (const int id : keptElems) kept.Insert(id, *elems.Lookup(id));
+    elems = std::move(kept);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
     return faceMap;
 }
@@ -356,6 +366,7 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
 {
     Report(0);
     LoadTopology();
+    topology.reset();
     const KTools::Dict<int, KTools::UPair<int>> faceMap = PrepareRegion(flaw, inclusionMaterial);
 
     const std::unique_ptr<RmshRegion3D> owned = MakeRemesh();
@@ -631,13 +642,16 @@ void CrackRegion3D::ReserveIds(int highestNodeId, int highestElemId)
 
 void CrackRegion3D::LoadTopology()
 {
+    topology = std::make_unique<KTools::MeshTopo3D>();
+    KTools::MeshTopo3D& loaded = *topology;
+    loaded.SetCoordinateSource(&CrackRegion3D::NodeCoordLookup, this);
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         const ElemRecord& e = it.Value();
         switch (e.shape) {
-        case TET: topology.AddTet(e.id, e.nodes); break;
-        case PYRAMID: topology.AddPyramid(e.id, e.nodes); break;
-        case WEDGE: topology.AddWedge(e.id, e.nodes); break;
-        case BRICK: topology.AddHex(e.id, e.nodes); break;
+        case TET: loaded.AddTet(e.id, e.nodes); break;
+        case PYRAMID: loaded.AddPyramid(e.id, e.nodes); break;
+        case WEDGE: loaded.AddWedge(e.id, e.nodes); break;
+        case BRICK: loaded.AddHex(e.id, e.nodes); break;
         default: break;
         }
     }

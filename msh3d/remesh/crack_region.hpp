@@ -157,7 +157,8 @@ public:
     /// New nodes and elements of the remesh are numbered above these ids as well as above the
     /// fed ones: the model's other nodes and elements (reference nodes, beams, ...) keep theirs.
     void ReserveIds(int highestNodeId, int highestElemId);
-    /// Enters every stored element into the mesh topology; its errors pass to the caller.
+    /// Enters every stored element into a fresh mesh topology (`topology`); its errors pass to
+    /// the caller.
     void LoadTopology();
 
     // --- Insertion entries (the built-in volume mesher). The flaw handed in is not changed.
@@ -228,6 +229,7 @@ public:
     KTools::Dict<int, KTools::Vec3D> nodes;
     KTools::Dict<int, int> nodeFlags;
     int lastNodeId = 0;
+    /// The fed elements; once the region is prepared for meshing, only the retained regions'.
     KTools::Dict<int, ElemRecord> elems;
     bool adoptOrder = true;
     int elemOrder = 0;
@@ -240,7 +242,10 @@ public:
     bool zeroFaceId = false;
     KTools::Dict<int, int> regionMaterials;
     KTools::Dict<int, int> regionMaterialCopy;
-    KTools::MeshTopo3D topology;
+    /// Made by LoadTopology. The insertion loads it only to check the fed mesh (a face met by a
+    /// third element, or twice with one winding, throws) and lets it go at once: it holds some
+    /// hundreds of bytes per fed element, which would otherwise stay through the whole meshing.
+    std::unique_ptr<KTools::MeshTopo3D> topology;
 
     TemplateParams templateParams;
     SolidModel solidModel;

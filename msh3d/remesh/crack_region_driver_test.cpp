@@ -207,6 +207,28 @@ TEST(CrackRegionEntries, StageFailuresReachTheCallerAsTheRegionsClasses)
     RmshRegion3D::SetStepFailure({});
 }
 
+// The boundary finder takes a face met by a third element without a word (the last one wins);
+// the insertion refuses such a mesh before meshing anything, whatever the flaw.
+TEST(CrackRegionEntries, FaceOfThreeElementsIsRefused)
+{
+    const auto crack = ParametricFlaw::CreateCrack(3, {2, 1}, TemplateParams());
+    const Msh3D::Flaw flaw = MesherFlaw(*crack);
+    CrackRegion3D region;
+    const KTools::Vec3D points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}, {0.3, 0.3, -1}};
+    for (int i = 0; i < 6; ++i) region.AddNode(i + 1, points[i], false);
+    // Tetrahedron 1 above the triangle 1-2-3, tetrahedra 2 and 3 both below it.
+    const int tets[3][4] = {{1, 2, 3, 4}, {1, 3, 2, 5}, {1, 3, 2, 6}};
+    for (int e = 0; e < 3; ++e) {
+        CrackRegion3D::ElemRecord record;
+        record.id = e + 1;
+        record.region = 1;
+        record.shape = CrackRegion3D::TET;
+        for (int c = 0; c < 4; ++c) record.nodes[c] = tets[e][c];
+        region.AddElem(record);
+    }
+    EXPECT_THROW(region.InsertCrack(flaw), KTools::MeshTopo3D::MeshTopologyError);
+}
+
 // The meshing steps' catch-alls keep what they caught in the log, and let running out of
 // memory through instead of calling it a meshing failure.
 TEST(CrackRegionEntries, MeshingCatchAllsLogTheCauseAndPassOutOfMemory)
