@@ -6,6 +6,7 @@
 #include <ostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -79,6 +80,45 @@ bool ParseId(const std::string& text, size_t pos, size_t end, long long& value, 
     }
     return true;
 }
+
+// The nodes whose points a cropper classes outside. Each point is classed once, in one walk of
+// the points in the order they lie in memory: asked corner by corner, the points of a big model
+// would be hashed for every element that shares them. Ids that fill their range well are
+// answered by an array over the range, others by a table.
+class OutsidePoints {
+public:
+    OutsidePoints(const Dict<int, Vec3D>& points, const Cropper& cropper, double tolerance)
+    {
+        long long low = 0, high = -1;
+        points.VisitInStorageOrder([&](int id, const Vec3D&) {
+            if (high < low) low = high = id;
+            low = std::min<long long>(low, id);
+            high = std::max<long long>(high, id);
+        });
+        if (high < low) return;
+        low_ = low;
+        const bool dense = high - low + 1 <= 4 * static_cast<long long>(points.Count()) + 1024;
+        if (dense) outside_.assign(static_cast<std::size_t>(high - low + 1), false);
+        points.VisitInStorageOrder([&](int id, const Vec3D& point) {
+            if (cropper.Classify(point, tolerance) != Cropper::kOutside) return;
+            if (dense) outside_[static_cast<std::size_t>(id - low_)] = true;
+            else sparse_.Insert(id, 0);
+        });
+    }
+
+    // False for an id without a point: such a corner is classed nowhere.
+    bool Holds(int id) const
+    {
+        if (outside_.empty()) return sparse_.Contains(id);
+        const long long slot = id - low_;
+        return slot >= 0 && slot < static_cast<long long>(outside_.size()) && outside_[static_cast<std::size_t>(slot)];
+    }
+
+private:
+    long long low_ = 0;
+    std::vector<bool> outside_;
+    Dict<int, int> sparse_;
+};
 
 }  // namespace
 
@@ -154,6 +194,7 @@ void CropModel::Crop(const Cropper& cropper)
         }
     } else if (model) {
         const bool any = cropper.RemoveIfAnyNodeOutside();
+        const OutsidePoints outsidePoints(nodePoints, cropper, tolerance);
         for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) {
             if (!it.Value()) continue;
             const FemModel::Elem* elem = model->FindElem(it.Key());
@@ -161,12 +202,9 @@ void CropModel::Crop(const Cropper& cropper)
             // a surface element of fewer than four nodes is read over what it has
             const int corners = std::min(CropCornerCount(elem->type), elem->nodes.Count());
             if (corners == 0) continue;
-            // a corner is classed where it is met: only the kept elements' corners are asked
             int outside = 0;
-            for (int k = 0; k < corners; ++k) {
-                const Vec3D* p = nodePoints.Lookup(elem->nodes[k]);
-                if (p && cropper.Classify(*p, tolerance) == Cropper::kOutside) ++outside;
-            }
+            for (int k = 0; k < corners; ++k)
+                if (outsidePoints.Holds(elem->nodes[k])) ++outside;
             if (any ? outside > 0 : outside == corners) {
                 it.Value() = false;
                 step.Append(it.Key());
