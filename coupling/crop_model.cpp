@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,10 +153,17 @@ void CropModel::Reset()
     for (int k = 0; k < 3; ++k) lowerCorner[k] = upperCorner[k] = centre[k] = 0.0;
     halfExtent = tolerance = 0.0;
     if (!model) return;
+    // The tables are filled in bulk, as inserting the entries one by one in the model's order
+    // would leave them: a big model's millions of inserts would each walk a chain.
+    std::vector<int> ids;
+    std::vector<Vec3D> points;
+    ids.reserve(static_cast<std::size_t>(model->nodes.Count()));
+    points.reserve(static_cast<std::size_t>(model->nodes.Count()));
     bool first = true;
     for (auto it = model->nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
-        nodePoints.Insert(it.Key(), p);
+        ids.push_back(it.Key());
+        points.push_back(p);
         const double c[3] = {p.x, p.y, p.z};
         for (int k = 0; k < 3; ++k) {
             if (first || c[k] < lowerCorner[k]) lowerCorner[k] = c[k];
@@ -163,6 +171,7 @@ void CropModel::Reset()
         }
         first = false;
     }
+    nodePoints.InsertAllNew(ids.data(), points.data(), static_cast<int>(ids.size()));
     double side[3];
     for (int k = 0; k < 3; ++k) {
         centre[k] = 0.5 * (lowerCorner[k] + upperCorner[k]);
@@ -173,7 +182,11 @@ void CropModel::Reset()
                                                                         : side[2];
     halfExtent = 0.5 * largest;
     tolerance = halfExtent * 1e-5;
-    for (auto it = model->elems.Begin(); it.Valid(); it.Next()) keepFlags.Insert(it.Key(), true);
+    ids.clear();
+    for (auto it = model->elems.Begin(); it.Valid(); it.Next()) ids.push_back(it.Key());
+    const std::unique_ptr<bool[]> kept = std::make_unique<bool[]>(ids.size());
+    std::fill(kept.get(), kept.get() + ids.size(), true);
+    keepFlags.InsertAllNew(ids.data(), kept.get(), static_cast<int>(ids.size()));
 }
 
 void CropModel::Crop(const Cropper& cropper)
