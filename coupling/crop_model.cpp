@@ -5,7 +5,9 @@
 #include <istream>
 #include <ostream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -80,6 +82,45 @@ bool ParseId(const std::string& text, size_t pos, size_t end, long long& value, 
     return true;
 }
 
+// The nodes whose points a cropper classes outside. Each point is classed once, in one walk of
+// the points in the order they lie in memory: asked corner by corner, the points of a big model
+// would be hashed for every element that shares them. Ids that fill their range well are
+// answered by an array over the range, others by a table.
+class OutsidePoints {
+public:
+    OutsidePoints(const Dict<int, Vec3D>& points, const Cropper& cropper, double tolerance)
+    {
+        long long low = 0, high = -1;
+        points.VisitInStorageOrder([&](int id, const Vec3D&) {
+            if (high < low) low = high = id;
+            low = std::min<long long>(low, id);
+            high = std::max<long long>(high, id);
+        });
+        if (high < low) return;
+        low_ = low;
+        const bool dense = high - low + 1 <= 4 * static_cast<long long>(points.Count()) + 1024;
+        if (dense) outside_.assign(static_cast<std::size_t>(high - low + 1), false);
+        points.VisitInStorageOrder([&](int id, const Vec3D& point) {
+            if (cropper.Classify(point, tolerance) != Cropper::kOutside) return;
+            if (dense) outside_[static_cast<std::size_t>(id - low_)] = true;
+            else sparse_.Insert(id, 0);
+        });
+    }
+
+    // False for an id without a point: such a corner is classed nowhere.
+    bool Holds(int id) const
+    {
+        if (outside_.empty()) return sparse_.Contains(id);
+        const long long slot = id - low_;
+        return slot >= 0 && slot < static_cast<long long>(outside_.size()) && outside_[static_cast<std::size_t>(slot)];
+    }
+
+private:
+    long long low_ = 0;
+    std::vector<bool> outside_;
+    Dict<int, int> sparse_;
+};
+
 }  // namespace
 
 CropModel::CropModel(const FemModel* source)
@@ -112,10 +153,17 @@ void CropModel::Reset()
     for (int k = 0; k < 3; ++k) lowerCorner[k] = upperCorner[k] = centre[k] = 0.0;
     halfExtent = tolerance = 0.0;
     if (!model) return;
+    // The tables are filled in bulk, as inserting the entries one by one in the model's order
+    // would leave them: a big model's millions of inserts would each walk a chain.
+    std::vector<int> ids;
+    std::vector<Vec3D> points;
+    ids.reserve(static_cast<std::size_t>(model->nodes.Count()));
+    points.reserve(static_cast<std::size_t>(model->nodes.Count()));
     bool first = true;
     for (auto it = model->nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
-        nodePoints.Insert(it.Key(), p);
+        ids.push_back(it.Key());
+        points.push_back(p);
         const double c[3] = {p.x, p.y, p.z};
         for (int k = 0; k < 3; ++k) {
             if (first || c[k] < lowerCorner[k]) lowerCorner[k] = c[k];
@@ -123,6 +171,7 @@ void CropModel::Reset()
         }
         first = false;
     }
+    nodePoints.InsertAllNew(ids.data(), points.data(), static_cast<int>(ids.size()));
     double side[3];
     for (int k = 0; k < 3; ++k) {
         centre[k] = 0.5 * (lowerCorner[k] + upperCorner[k]);
@@ -133,7 +182,11 @@ void CropModel::Reset()
                                                                         : side[2];
     halfExtent = 0.5 * largest;
     tolerance = halfExtent * 1e-5;
-    for (auto it = model->elems.Begin(); it.Valid(); it.Next()) keepFlags.Insert(it.Key(), true);
+    ids.clear();
+    for (auto it = model->elems.Begin(); it.Valid(); it.Next()) ids.push_back(it.Key());
+    const std::unique_ptr<bool[]> kept = std::make_unique<bool[]>(ids.size());
+    std::fill(kept.get(), kept.get() + ids.size(), true);
+    keepFlags.InsertAllNew(ids.data(), kept.get(), static_cast<int>(ids.size()));
 }
 
 void CropModel::Crop(const Cropper& cropper)
@@ -154,6 +207,7 @@ void CropModel::Crop(const Cropper& cropper)
         }
     } else if (model) {
         const bool any = cropper.RemoveIfAnyNodeOutside();
+        const OutsidePoints outsidePoints(nodePoints, cropper, tolerance);
         for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) {
             if (!it.Value()) continue;
             const FemModel::Elem* elem = model->FindElem(it.Key());
@@ -161,12 +215,9 @@ void CropModel::Crop(const Cropper& cropper)
             // a surface element of fewer than four nodes is read over what it has
             const int corners = std::min(CropCornerCount(elem->type), elem->nodes.Count());
             if (corners == 0) continue;
-            // a corner is classed where it is met: only the kept elements' corners are asked
             int outside = 0;
-            for (int k = 0; k < corners; ++k) {
-                const Vec3D* p = nodePoints.Lookup(elem->nodes[k]);
-                if (p && cropper.Classify(*p, tolerance) == Cropper::kOutside) ++outside;
-            }
+            for (int k = 0; k < corners; ++k)
+                if (outsidePoints.Holds(elem->nodes[k])) ++outside;
             if (any ? outside > 0 : outside == corners) {
                 it.Value() = false;
                 step.Append(it.Key());

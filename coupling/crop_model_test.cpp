@@ -105,6 +105,48 @@ TEST(CropModel, RangeCropKeepsTheCellsInsideTheBoxAndUndoRestoresThem)
     EXPECT_EQ(crop.redoSteps.Count(), 1);
 }
 
+TEST(CropModel, RangeCropClassesCornersWhateverTheNodeIds)
+{
+    // Three unit bricks in a row along x. Node ids close together, or spread over the int
+    // range; corners of the last brick at x = 3 may name nodes the model does not have (beyond
+    // every id it has): a corner without a point is outside nothing.
+    struct Case {
+        long long spacing;
+        bool lastCornersMissing;
+        double limit;
+        bool anyOutside;
+        std::set<int> kept;
+    };
+    const Case cases[] = {
+        {1, false, 2.5, true, {1, 2}},
+        {100000007, false, 2.5, true, {1, 2}},
+        {1, false, 2.5, false, {1, 2, 3}},
+        {100000007, false, 1.5, false, {1, 2}},
+        {1, true, 2.5, true, {1, 2, 3}},
+        {100000007, true, 2.5, true, {1, 2, 3}},
+        {1, true, 0.5, true, {}},
+    };
+    FemModel block;
+    KelTest::BlockMesher(block).AddBlock(Vec3D(0, 0, 0), Vec3D(3, 1, 1), 3, 1, 1, FemModel::kBrick8);
+    for (const Case& c : cases) {
+        FemModel row;
+        const auto id = [&c](int n) { return static_cast<int>(c.spacing * (n - 1) + 1); };
+        for (auto it = block.nodes.Begin(); it.Valid(); it.Next()) row.AddNode(id(it.Key()), it.Value().position, 0);
+        for (auto it = block.elems.Begin(); it.Valid(); it.Next()) {
+            List<int> nodes;
+            for (const int n : it.Value().nodes)
+                nodes.Append(c.lastCornersMissing && block.FindNode(n)->position.x > 2.5 ? 2000000000 - n : id(n));
+            row.AddElem(it.Key(), it.Value().section, FemModel::kBrick8, nodes);
+        }
+        CropModel crop(&row);
+        RangeCropper box = KeepXUpTo(c.limit);
+        box.removeIfAnyNodeOutside = c.anyOutside;
+        crop.Crop(box);
+        EXPECT_EQ(Kept(crop), c.kept) << "spacing " << c.spacing << ", missing " << c.lastCornersMissing << ", x <= "
+                                      << c.limit << ", any " << c.anyOutside;
+    }
+}
+
 TEST(CropModel, RangeClassificationAtTheBounds)
 {
     RangeCropper box = Box(0, 1, 0, 1, 0, 1);
