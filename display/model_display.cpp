@@ -489,7 +489,7 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
         *KCore::ModelFrontOf(core).ModelRecon(), KCore::GrowthFrontOf(core).CrackHistory(), false, trees, crack.get());
 
     // Made with their defaults when the core has none.
-    if (!KCore::InsertFrontOf(core).StoredTemplates()) KCore::InsertFrontOf(core).GetTemplateParams();
+    KCore::InsertFrontOf(core).KeepDefaultTemplates();
     if (KCore::InsertFrontOf(core).CurrentFlaw() && KCore::InsertFrontOf(core).StoredTemplates() &&
         KCore::ModelFrontOf(core).CurrentModel()) {
         const TemplateParams& params = *KCore::InsertFrontOf(core).StoredTemplates();

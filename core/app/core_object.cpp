@@ -214,7 +214,15 @@ void KELCore::StoreIntegrationResults(const IntegrationResults& record)
 
 CrackGrowth& KELCore::GetCrackGrowth() { return GetOrCreate(crackGrowth); }
 
-GrowthParams& KELCore::GetGrowthParams() { return GetOrCreate(growthParams); }
+const GrowthParams& KELCore::GetGrowthParams() const
+{
+    static const GrowthParams kDefault;
+    return growthParams ? *growthParams : kDefault;
+}
+
+void KELCore::KeepGrowthParams() { GetOrCreate(growthParams); }
+
+GrowthParams& KELCore::GrowthParamsToChange() { return GetOrCreate(growthParams); }
 
 const GrowthVariables& KELCore::GetGrowthVariables() const
 {
@@ -256,11 +264,32 @@ const SifCompParams KELCore::GetSifCompParams() const
     return params;
 }
 
-TemplateParams& KELCore::GetTemplateParams() { return GetOrCreate(templateParams); }
+const TemplateParams& KELCore::GetTemplateParams() const
+{
+    static const TemplateParams kDefault;
+    return templateParams ? *templateParams : kDefault;
+}
 
-LoadStepMap& KELCore::GetLoadStepMap()
+void KELCore::KeepDefaultTemplates() { GetOrCreate(templateParams); }
+
+TemplateParams& KELCore::TemplateParamsToChange() { return GetOrCreate(templateParams); }
+
+const LoadStepMap& KELCore::GetLoadStepMap() const
+{
+    static const LoadStepMap kNone;
+    if (!loadStepMap) return kNone;
+    loadStepMap->NumSteps();  // brings the consecutive step count up to date
+    return *loadStepMap;
+}
+
+void KELCore::KeepLoadStepMap()
 {
     if (!loadStepMap) RebuildLoadStepMap();
+}
+
+LoadStepMap& KELCore::LoadStepMapToChange()
+{
+    KeepLoadStepMap();
     loadStepMap->NumSteps();  // brings the consecutive step count up to date
     return *loadStepMap;
 }

@@ -138,8 +138,8 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     EXPECT_TRUE(core.StaticMeta()->rsltFile.IsEmpty());
 }
 
-// Each writable get makes a default object on first use and hands back that same object
-// afterwards.
+// Each writable get, and each keep of a record, makes a default object on first use and keeps
+// that same object afterwards.
 TEST(CoreObject, AWritableGetMakesTheDefaultObjectOnceAndKeepsIt)
 {
     KELCore core;
@@ -149,9 +149,21 @@ TEST(CoreObject, AWritableGetMakesTheDefaultObjectOnceAndKeepsIt)
     };
     const std::vector<Case> cases = {
         {"growth history", [&] { return static_cast<const void*>(&core.GetCrackGrowth()); }},
-        {"growth parameters", [&] { return static_cast<const void*>(&core.GetGrowthParams()); }},
-        {"template parameters", [&] { return static_cast<const void*>(&core.GetTemplateParams()); }},
-        {"load-step map", [&] { return static_cast<const void*>(&core.GetLoadStepMap()); }},
+        {"growth parameters",
+         [&] {
+             core.KeepGrowthParams();
+             return static_cast<const void*>(core.StoredGrowthParams());
+         }},
+        {"template parameters",
+         [&] {
+             core.KeepDefaultTemplates();
+             return static_cast<const void*>(core.StoredTemplates());
+         }},
+        {"load-step map",
+         [&] {
+             core.KeepLoadStepMap();
+             return static_cast<const void*>(core.StepMap());
+         }},
     };
     for (const Case& c : cases) {
         const void* first = c.get();
@@ -180,6 +192,13 @@ TEST(CoreObject, AReadMakesNothingAndHandsBackTheKeptRecordOrADefault)
     EXPECT_EQ(core.GetFrettingState().contact_pairs.Count(), 0);
     EXPECT_EQ(core.FrettingState(), nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateSifParams, 0);
+    const TemplateParams templates;
+    EXPECT_EQ(core.GetTemplateParams().num_rings, templates.num_rings);
+    EXPECT_EQ(core.StoredTemplates(), nullptr);
+    EXPECT_EQ(core.GetLoadStepMap().NumLoadSteps(), 0);
+    EXPECT_EQ(core.StepMap(), nullptr);
+    EXPECT_EQ(core.GetGrowthParams().growth_type, GrowthParams().growth_type);
+    EXPECT_EQ(core.StoredGrowthParams(), nullptr);
 
     KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
     KelTest::GrowthOf(core).growthVariables->dist_step = 0.125;
@@ -192,6 +211,18 @@ TEST(CoreObject, AReadMakesNothingAndHandsBackTheKeptRecordOrADefault)
     stored.sif_method = SifCompParams::VCCT;
     core.SetSifCompParams(stored);
     EXPECT_EQ(core.GetSifCompParams().sif_method, SifCompParams::VCCT);
+    TemplateParams nine;
+    nine.num_rings = 9;
+    core.SetTemplateDefaults(nine);
+    EXPECT_EQ(&core.GetTemplateParams(), core.StoredTemplates());
+    EXPECT_EQ(core.GetTemplateParams().num_rings, 9);
+    core.KeepDefaultTemplates();  // a kept record stays as it is
+    EXPECT_EQ(core.GetTemplateParams().num_rings, 9);
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    EXPECT_EQ(&core.GetGrowthParams(), core.StoredGrowthParams());
+    core.KeepGrowthParams();
+    EXPECT_EQ(core.GetGrowthParams().growth_type, GrowthParams::GrowthType::SUBCRITICAL);
 }
 
 // The replacements give new default objects.
@@ -220,8 +251,13 @@ TEST(CoreObject, TheLoadStepMapIsBuiltFromTheModelAndRebuiltOnRequest)
     auto model = std::make_unique<KTools::FemModel>();
     while (model->loadSteps.Count() < 4) model->AddLoadStep();  // base step and load steps 1 to 3
     KelTest::ModelsOf(core).model = std::move(model);
-    LoadStepMap& first = core.GetLoadStepMap();
+    EXPECT_EQ(core.GetLoadStepMap().NumLoadSteps(), 0);  // a read builds nothing
+    EXPECT_EQ(core.StepMap(), nullptr);
+    core.KeepLoadStepMap();
+    const LoadStepMap& first = core.GetLoadStepMap();
     EXPECT_EQ(first.NumLoadSteps(), 3);
+    EXPECT_EQ(&first, core.StepMap());
+    core.KeepLoadStepMap();
     EXPECT_EQ(&core.GetLoadStepMap(), &first);
 
     KelTest::ModelsOf(core).model->AddLoadStep();

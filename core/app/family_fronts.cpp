@@ -151,7 +151,12 @@ void ModelFront::RebuildGeomRecon()
     Core(*this).RebuildGeomRecon();
 }
 
-GeomRecon& ModelFront::GetGeomRecon()
+void ModelFront::KeepGeomRecon()
+{
+    Core(*this).KeepGeomRecon();
+}
+
+const GeomRecon& ModelFront::GetGeomRecon() const
 {
     return Core(*this).GetGeomRecon();
 }
@@ -367,9 +372,14 @@ void InsertFront::SetTemplateDefaults(const TemplateParams& params)
     Core(*this).SetTemplateDefaults(params);
 }
 
-TemplateParams& InsertFront::GetTemplateParams()
+const TemplateParams& InsertFront::GetTemplateParams() const
 {
     return Core(*this).GetTemplateParams();
+}
+
+void InsertFront::KeepDefaultTemplates()
+{
+    Core(*this).KeepDefaultTemplates();
 }
 
 const TemplateParams* InsertFront::StoredTemplates() const
@@ -637,9 +647,14 @@ void AnalysisFront::SetSierraOptions(const SierraOutOptions& options)
     Core(*this).SetSierraOptions(options);
 }
 
-LoadStepMap& AnalysisFront::GetLoadStepMap()
+const LoadStepMap& AnalysisFront::GetLoadStepMap() const
 {
     return Core(*this).GetLoadStepMap();
+}
+
+void AnalysisFront::KeepLoadStepMap()
+{
+    Core(*this).KeepLoadStepMap();
 }
 
 const LoadStepMap& AnalysisFront::RebuildLoadStepMap()
@@ -887,9 +902,14 @@ void GrowthFront::GetFrontNodeLists(KTools::List<bool>& closed)
     Core(*this).GetFrontNodeLists(closed);
 }
 
-GrowthParams& GrowthFront::GetGrowthParams()
+const GrowthParams& GrowthFront::GetGrowthParams() const
 {
     return Core(*this).GetGrowthParams();
+}
+
+void GrowthFront::KeepGrowthParams()
+{
+    Core(*this).KeepGrowthParams();
 }
 
 const GrowthVariables& GrowthFront::GetGrowthVariables() const

@@ -708,12 +708,16 @@ public:
     virtual void WriteKDerivData(const KTools::String& fileName);
 
     // Member access. A read (a const get) changes nothing: it hands back the record the core
-    // keeps, or a default one when it keeps none, and makes none. The writable gets below still
-    // make their record with its defaults when it is null and hand back the same object on every
-    // later call; a set keeps a copy of its argument in place of the previous value.
+    // keeps, or a default one when it keeps none, and makes none. A keep makes the record with
+    // its defaults when the core has none and leaves a kept one as it is. The writable get of
+    // the growth history still makes its record when it is null and hands back the same object
+    // on every later call; a set keeps a copy of its argument in place of the previous value.
 
     CrackGrowth& GetCrackGrowth();
-    GrowthParams& GetGrowthParams();
+    /// The growth parameters the core keeps, or default ones.
+    const GrowthParams& GetGrowthParams() const;
+    /// Keeps default growth parameters when the core has none; kept ones stay as they are.
+    void KeepGrowthParams();
     /// The growth variables the core keeps, or default ones.
     const GrowthVariables& GetGrowthVariables() const;
     /// Replaces the growth plan by a default one.
@@ -734,10 +738,15 @@ public:
     /// mark when there is metadata, and the initial strain is on when the ANSYS initial-strain
     /// record names both its files. The stored record stays as it was.
     const SifCompParams GetSifCompParams() const;
-    TemplateParams& GetTemplateParams();
-    /// The load-step map, built from the current model and results when there is none (an
-    /// empty map without a model).
-    LoadStepMap& GetLoadStepMap();
+    /// The template parameters the core keeps, or default ones.
+    const TemplateParams& GetTemplateParams() const;
+    /// Keeps default template parameters when the core has none; a kept record stays as it is.
+    void KeepDefaultTemplates();
+    /// The load-step map the core keeps, or an empty one.
+    const LoadStepMap& GetLoadStepMap() const;
+    /// Builds the load-step map from the current model and results when the core keeps none (an
+    /// empty map without a model); a kept map stays as it is until rebuilt.
+    void KeepLoadStepMap();
     /// Builds the load-step map anew from the current model and results and hands it back.
     const LoadStepMap& RebuildLoadStepMap();
     /// Builds the load-step map anew and gives the growth history (made when missing) a copy
@@ -1313,6 +1322,12 @@ private:
     /// with its defaults when the core has none.
     GrowthPlan& GrowthPlanToChange();
     Fretting::FretModelData& FrettingStateToChange();
+    /// The load-step map for the core's own commands to change, built as KeepLoadStepMap builds it.
+    LoadStepMap& LoadStepMapToChange();
+    /// The template and growth parameters for the core's own commands to change, each made with
+    /// its defaults when the core has none.
+    TemplateParams& TemplateParamsToChange();
+    GrowthParams& GrowthParamsToChange();
     /// Enters the 30 configuration variables into the table (a present name is replaced).
     void RegisterConfigVariables();
     /// The session-record argument groups: each appends the arguments of one parameter record to
@@ -1395,10 +1410,14 @@ public:
     /// curve and T the front curve's tangent) and the crack-growth history, made empty when the
     /// core has none. Raises ExceptionBase 144 without a flaw.
     std::unique_ptr<FlawFront> MakeFlawFront();
-    /// The surface reconstruction of the uncracked model, made with the edge-extraction
-    /// parameters on first use and kept until the model reset drops it. Raises ExceptionBase 144
-    /// when there is neither a kept reconstruction nor an uncracked model.
-    GeomRecon& GetGeomRecon();
+    /// Makes the surface reconstruction of the uncracked model with the edge-extraction
+    /// parameters when the core keeps none, and keeps it until the model reset drops it; a kept
+    /// one stays as it is. Raises ExceptionBase 144 when there is neither a kept reconstruction
+    /// nor an uncracked model.
+    void KeepGeomRecon();
+    /// The kept surface reconstruction of the uncracked model (KeepGeomRecon). Raises
+    /// ExceptionBase 144 when the core keeps none.
+    const GeomRecon& GetGeomRecon() const;
     /// The coordinates of node `nodeId` of the uncracked model into `xyz`; false, `xyz`
     /// unchanged, without an uncracked model or such a node.
     bool GetOriginalNodeCoords(int nodeId, KTools::Vec3D& xyz) const;

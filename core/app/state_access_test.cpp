@@ -503,14 +503,6 @@ const std::set<std::string> kCoreStillWritable = {
     // The GUI's result windows, the model display and the scripting module hold the history
     // itself and follow its changes; the growth commands and wizards fill it.
     "GetCrackGrowth",
-    // The growth wizards and the life dialogs edit the record in place.
-    "GetGrowthParams",
-    // The GUI's flaw and growth commands take the template record in place.
-    "GetTemplateParams",
-    // The growth pages edit the map in place.
-    "GetLoadStepMap",
-    // A cache of the uncracked model's surface that the display and the surface trees build on.
-    "GetGeomRecon",
 };
 
 TEST(StateAccess, NoGetterOfTheCoreHandsOutAWayToChangeTheState)
@@ -581,6 +573,46 @@ TEST(StateAccess, AConstCoreGivesConstFronts)
     EXPECT_FALSE(OffersModelForChange<const KCore::ModelFront&>::value);
 }
 
+// Whether a core or front of type C offers the operation `name` that makes a record the reads
+// then hand out.
+#define KEL_OFFERS(name)                                                                             \
+    template <class C, class = void>                                                                   \
+    struct Offers##name : std::false_type {};                                                          \
+    template <class C>                                                                                 \
+    struct Offers##name<C, std::void_t<decltype(std::declval<C>().name())>> : std::true_type {};
+KEL_OFFERS(KeepDefaultTemplates)
+KEL_OFFERS(KeepGrowthParams)
+KEL_OFFERS(KeepLoadStepMap)
+KEL_OFFERS(KeepGeomRecon)
+#undef KEL_OFFERS
+
+TEST(StateAccess, TheOperationsThatMakeARecordAreNotOfferedByAConstCoreOrFront)
+{
+    using KCore::KELCore;
+    struct Case {
+        const char* operation;
+        bool core;
+        bool constCore;
+        bool front;
+        bool constFront;
+    };
+    const Case cases[] = {
+        {"KeepDefaultTemplates", OffersKeepDefaultTemplates<KELCore&>::value,
+         OffersKeepDefaultTemplates<const KELCore&>::value, OffersKeepDefaultTemplates<KCore::InsertFront&>::value,
+         OffersKeepDefaultTemplates<const KCore::InsertFront&>::value},
+        {"KeepGrowthParams", OffersKeepGrowthParams<KELCore&>::value, OffersKeepGrowthParams<const KELCore&>::value,
+         OffersKeepGrowthParams<KCore::GrowthFront&>::value, OffersKeepGrowthParams<const KCore::GrowthFront&>::value},
+        {"KeepLoadStepMap", OffersKeepLoadStepMap<KELCore&>::value, OffersKeepLoadStepMap<const KELCore&>::value,
+         OffersKeepLoadStepMap<KCore::AnalysisFront&>::value, OffersKeepLoadStepMap<const KCore::AnalysisFront&>::value},
+        {"KeepGeomRecon", OffersKeepGeomRecon<KELCore&>::value, OffersKeepGeomRecon<const KELCore&>::value,
+         OffersKeepGeomRecon<KCore::ModelFront&>::value, OffersKeepGeomRecon<const KCore::ModelFront&>::value},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.core && c.front) << c.operation << " is not offered for change";
+        EXPECT_FALSE(c.constCore || c.constFront) << c.operation << " is offered by a const core or front";
+    }
+}
+
 TEST(StateAccess, AFrontIsTheCoreItself)
 {
     // A front hands every call to the core object it is: what the core holds, the front reads.
@@ -617,10 +649,12 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(ModelFront, GetRetainedNodeIds),
     KEL_FRONT_READ(ModelFront, BuildSurfaceSearchTree, std::declval<const GeomRecon&>()),
     KEL_FRONT_READ(ModelFront, CurrentStepNumber),
+    KEL_FRONT_READ(ModelFront, GetGeomRecon),
     KEL_FRONT_READ(InsertFront, CurrentFlaw),
     KEL_FRONT_READ(InsertFront, MeshingParameters),
     KEL_FRONT_READ(InsertFront, StoredTemplates),
     KEL_FRONT_READ(InsertFront, EdgeParams),
+    KEL_FRONT_READ(InsertFront, GetTemplateParams),
     KEL_FRONT_READ(AnalysisFront, CrackTractions),
     KEL_FRONT_READ(AnalysisFront, GetSifCompParams),
     KEL_FRONT_READ(AnalysisFront, StoredSifParams),
@@ -638,12 +672,14 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(AnalysisFront, SierraOptions),
     KEL_FRONT_READ(AnalysisFront, FrettingState),
     KEL_FRONT_READ(AnalysisFront, GetFrettingState),
+    KEL_FRONT_READ(AnalysisFront, GetLoadStepMap),
     KEL_FRONT_READ(GrowthFront, CrackHistory),
     KEL_FRONT_READ(GrowthFront, FailedComputations),
     KEL_FRONT_READ(GrowthFront, LastIntegration),
     KEL_FRONT_READ(GrowthFront, GrowthStatus),
     KEL_FRONT_READ(GrowthFront, GetFitDataList),
     KEL_FRONT_READ(GrowthFront, GetGrowthVariables),
+    KEL_FRONT_READ(GrowthFront, GetGrowthParams),
     KEL_FRONT_READ(GrowthFront, StoredGrowthParams),
     KEL_FRONT_READ(GrowthFront, StoredGrowthVariables),
     KEL_FRONT_READ(GrowthFront, StoredHistorySummary),

@@ -103,6 +103,7 @@ void KelvaneObject::ReplaceModelDisplay()
     if (!KCore::ModelFrontOf(*core).ModelRecon() && KCore::ModelFrontOf(*core).CurrentModel())
         KCore::ModelFrontOf(*core).RebuildGeomRecon();
     // Built first: a build that throws leaves the shown display and its search trees as they were.
+    if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::ModelFrontOf(*core).KeepGeomRecon();
     std::unique_ptr<DisplayObject> display =
         KCore::ModelFrontOf(*core).ModelRecon()
             ? BuildTemplateDisplay(*core, splineTree, polyTree)
@@ -192,6 +193,7 @@ bool KelvaneObject::GetNodeCoord(int nodeId, KTools::Vec3D& point)
 bool KelvaneObject::GetNodeNormal(int nodeId, KTools::Vec3D& point, KTools::Vec3D& normal)
 {
     if (!HasSurface()) return false;
+    KCore::ModelFrontOf(*core).KeepGeomRecon();
     return KCore::ModelFrontOf(*core).GetGeomRecon().GetSurfaceNodeNormal(nodeId, point, normal);
 }
 
@@ -212,6 +214,7 @@ KTools::List<NodeCoordHandler::CornerNode> KelvaneObject::GetCornerNodes()
 {
     KTools::List<CornerNode> corners;
     if (!HasSurface()) return corners;
+    KCore::ModelFrontOf(*core).KeepGeomRecon();
     const GeomRecon& recon = KCore::ModelFrontOf(*core).GetGeomRecon();
     for (auto it = recon.nodes.Begin(); it.Valid(); it.Next()) corners.Append(CornerNode(it.Key(), it.Value()));
     return corners;

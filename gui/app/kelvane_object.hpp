@@ -156,11 +156,11 @@ public:
     /// are thrown on.
     bool ComputeSifs();
     /// Gets the growth history ready for a growth display (its load-step map, SIFs of its last
-    /// crack step), the growth parameters with the leaf events of their load schedule, and a
-    /// new material table over the current model in place of `materials` (deleted). False,
-    /// after a box, when no growth display can be built.
+    /// crack step), the growth parameters (default ones kept when the core has none) with the
+    /// leaf events of their load schedule, and a new material table over the current model in
+    /// place of `materials` (deleted). False, after a box, when no growth display can be built.
     bool PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
-                              GrowthParams*& params, KTools::MaterialTable*& materials);
+                              const GrowthParams*& params, KTools::MaterialTable*& materials);
 
     // ---- end of the SIF block ----
 

@@ -151,7 +151,7 @@ bool KelvaneObject::ComputeSifs()
 }
 
 bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
-                                         GrowthParams*& params, KTools::MaterialTable*& materials)
+                                         const GrowthParams*& params, KTools::MaterialTable*& materials)
 {
     KCore::KELCore& c = *core;
     growth = &KCore::GrowthFrontOf(c).GetCrackGrowth();
@@ -173,6 +173,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
         growth = &KCore::GrowthFrontOf(c).GetCrackGrowth();
     }
 
+    KCore::GrowthFrontOf(c).KeepGrowthParams();
     params = &KCore::GrowthFrontOf(c).GetGrowthParams();
     events.Clear();
     if (params->load_schedule_data) events = params->load_schedule_data->GetLeafEvents();

@@ -467,7 +467,7 @@ protected:
 
     CrackGrowth* growth = nullptr;
     KTools::List<KTools::Pair<int, const LoadEvent*>> events;
-    GrowthParams* params = nullptr;
+    const GrowthParams* params = nullptr;
     KTools::MaterialTable* materials = nullptr;
 };
 

@@ -88,6 +88,7 @@ bool ConditionHolds(Condition condition, KCore::KELCore& core)
     case C::kUncracked:
         return KCore::ModelFrontOf(core).OrigModel() != nullptr;
     case C::kTemplateOk: {
+        KCore::InsertFrontOf(core).KeepDefaultTemplates();
         const TemplateParams& params = KCore::InsertFrontOf(core).GetTemplateParams();
         return params.front_elem_type != TemplateParams::COLLAPSED_BRICK || params.constrained_front;
     }
@@ -95,6 +96,7 @@ bool ConditionHolds(Condition condition, KCore::KELCore& core)
         return KCore::AnalysisFrontOf(core).FrettingState() != nullptr &&
                KCore::AnalysisFrontOf(core).FrettingState()->model_file.Length() > 0;
     case C::kSubcritical: {
+        KCore::GrowthFrontOf(core).KeepGrowthParams();
         const GrowthParams& params = KCore::GrowthFrontOf(core).GetGrowthParams();
         return params.growth_type == GrowthParams::GrowthType::SUBCRITICAL && params.load_schedule_data != nullptr;
     }

@@ -111,10 +111,12 @@ void SetUpEverything(KelTest::FakeCore& core)
     KelTest::ModelsOf(core).origModel = std::make_unique<KTools::FemModel>();
     KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
     KelTest::FlawsOf(core).flawGeometry->kind = FlawGeometry::kCrack;
-    core.GetTemplateParams().front_elem_type = TemplateParams::WEDGE;
+    KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+    KelTest::FlawsOf(core).templateParams->front_elem_type = TemplateParams::WEDGE;
     KelTest::GrowthOf(core).crackGrowth = Growth(2, 3);
-    core.GetGrowthParams().growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-    core.GetGrowthParams().load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    KelTest::GrowthOf(core).growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    KelTest::GrowthOf(core).growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     KelTest::AnalysisOf(core).frettingState = std::make_shared<Fretting::FretModelData>();
     KelTest::AnalysisOf(core).frettingState->model_file = "contact.cdb";
 }
@@ -161,8 +163,8 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
          {"grow-crack", "read-crack-growth", "merge-crack", "cod-data"}},
         {"collapsed bricks without the constrained front",
          [](KelTest::FakeCore& c) {
-             c.GetTemplateParams().front_elem_type = TemplateParams::COLLAPSED_BRICK;
-             c.GetTemplateParams().constrained_front = false;
+             KelTest::FlawsOf(c).templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK;
+             KelTest::FlawsOf(c).templateParams->constrained_front = false;
          },
          {"sif-compute", "grow-crack", "read-crack-growth", "merge-crack"}},
         {"two steps, the second's front of one point", [](KelTest::FakeCore& c) { KelTest::GrowthOf(c).crackGrowth = Growth(2, 1); },
@@ -190,9 +192,9 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
         {"fretting record without a model file", [](KelTest::FakeCore& c) { KelTest::AnalysisOf(c).frettingState->model_file = ""; },
          {"fretting-results", "fretting-loaded"}},
         {"quasi-static growth",
-         [](KelTest::FakeCore& c) { c.GetGrowthParams().growth_type = GrowthParams::GrowthType::QUASI_STATIC; },
+         [](KelTest::FakeCore& c) { KelTest::GrowthOf(c).growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC; },
          {"subcritical-data"}},
-        {"no load schedule", [](KelTest::FakeCore& c) { c.GetGrowthParams().load_schedule_data.reset(); },
+        {"no load schedule", [](KelTest::FakeCore& c) { KelTest::GrowthOf(c).growthParams->load_schedule_data.reset(); },
          {"subcritical-data"}},
         {"not cracked",
          [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() & ~KELCore::kStateFlawPatches); },

@@ -53,7 +53,7 @@ std::unique_ptr<Options> StoredOrNew(const Options* stored, Fill fill)
     return fresh;
 }
 
-bool LoadStepsCarryTractions(LoadStepMap& map)
+bool LoadStepsCarryTractions(const LoadStepMap& map)
 {
     for (int n = 1; n <= map.NumLoadSteps(); ++n)
         if (map.IsTractionStep(n)) return true;
@@ -82,6 +82,7 @@ void LoadRunOptions(std::unique_ptr<AnsysOutOptions>& ansys, std::unique_ptr<Aba
                     const KTools::Settings& settings, const KTools::FemModel& model)
 {
     const KTools::String globalName = RunGlobalModelName(core);
+    KCore::InsertFrontOf(core).KeepDefaultTemplates();
     const TemplateParams& templates = KCore::InsertFrontOf(core).GetTemplateParams();
 
     // Built whole before any owner changes, so a throw leaves the callers' records as they were.
@@ -116,6 +117,7 @@ void LoadRunOptions(std::unique_ptr<AnsysOutOptions>& ansys, std::unique_ptr<Aba
     AnalysisOptions* const all[] = {newAnsys.get(), newAbaqus.get(), newNastran.get(), newSierra.get(),
                                     newOxbolt.get()};
 
+    KCore::AnalysisFrontOf(core).KeepLoadStepMap();
     if (LoadStepsCarryTractions(KCore::AnalysisFrontOf(core).GetLoadStepMap()) ||
         KCore::AnalysisFrontOf(core).HasCrackFaceTraction())
         for (AnalysisOptions* options : all) options->crack_face_tractions = true;

@@ -29,7 +29,9 @@ struct RunOptionsFixture {
     RunOptionsFixture()
     {
         KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
-        core.GetTemplateParams().use_templates = false;
+        TemplateParams off = core.GetTemplateParams();
+        off.use_templates = false;
+        core.SetTemplateDefaults(off);
     }
     void Feature(const char* name) { KTools::FemModel::SetStringValue(KelTest::ModelsOf(core).model->modelValues, name, "yes"); }
     void Load() { KelLogic::LoadRunOptions(ansys, abaqus, nastran, sierra, oxbolt, core, settings, *core.CurrentModel()); }
@@ -201,7 +203,7 @@ TEST(RunOptions, TemplatesGiveTheFrontFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunOptionsFixture f;
-        TemplateParams& t = f.core.GetTemplateParams();
+        TemplateParams t = f.core.GetTemplateParams();
         t.use_templates = true;
         t.temp_type = c.type;
         t.tet_elems = c.tets;
@@ -210,6 +212,7 @@ TEST(RunOptions, TemplatesGiveTheFrontFields)
         t.notch_num_rings = 9;
         t.use_qrtr_points = false;
         t.constrained_front = true;
+        f.core.SetTemplateDefaults(t);
         f.Load();
         EXPECT_EQ(f.ansys->num_contours, c.ansysRings);
         EXPECT_EQ(f.abaqus->num_contours, c.ansysRings);

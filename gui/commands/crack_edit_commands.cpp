@@ -229,6 +229,7 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
         KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0;
     const LoadStepMap* loadSteps = nullptr;
     try {
+        KCore::AnalysisFrontOf(core).KeepLoadStepMap();
         loadSteps = &KCore::AnalysisFrontOf(core).GetLoadStepMap();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
@@ -287,6 +288,7 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     KELCore& core = *app.core;
     const GeomRecon* surface = nullptr;
     try {
+        KCore::ModelFrontOf(core).KeepGeomRecon();
         surface = &KCore::ModelFrontOf(core).GetGeomRecon();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);

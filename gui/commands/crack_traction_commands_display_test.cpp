@@ -110,6 +110,7 @@ protected:
         if (!KelTest::AnalysisOf(core).analysisMeta) KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
         KelTest::AnalysisOf(core).analysisMeta->analType = KCore::kModelAbaqus;
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
+        core.KeepLoadStepMap();
         stepsBefore = Strings(core.GetLoadStepMap().ToStrings());
     }
     void TearDown() override

@@ -86,7 +86,7 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     if (!CubicMaterialsOrWarned(app)) return;
     const bool computed = app.ComputeSifs();
     KCore::KELCore& core = *app.core;
-    KCore::GrowthFrontOf(core).GetGrowthParams();
+    KCore::GrowthFrontOf(core).KeepGrowthParams();
     CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     if (!computed) return;
     const KELView::Camera camera = FirstCrackCamera(app);

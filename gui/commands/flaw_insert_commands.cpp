@@ -113,7 +113,10 @@ public:
         }
         c.display = app_->modelDisplay.get();
         // The reconstruction the model display was built from; none before a model is shown.
-        if (app_->modelDisplay != nullptr) c.recon = &KCore::ModelFrontOf(*core_).GetGeomRecon();
+        if (app_->modelDisplay != nullptr) {
+            KCore::ModelFrontOf(*core_).KeepGeomRecon();
+            c.recon = &KCore::ModelFrontOf(*core_).GetGeomRecon();
+        }
         c.searchTree = app_->polyTree ? static_cast<KTools::GeoSearchTree*>(app_->polyTree.get())
                                       : static_cast<KTools::GeoSearchTree*>(app_->splineTree.get());
         nodes_ = std::make_unique<KELObjectGetNode>(app_);
@@ -399,6 +402,7 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     if (!insertion.Preamble(merge)) return;
     app->ResetMeshingParameters();
     const Msh3D::MeshParams meshing = KCore::InsertFrontOf(*core).MeshingParameters();
+    KCore::InsertFrontOf(*core).KeepDefaultTemplates();
     const TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
 
     const FlawDialogContext context = insertion.Context();
@@ -592,6 +596,7 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
                                         "or Cancel.");
     app->ResetMeshingParameters();
     const Msh3D::MeshParams meshing = KCore::InsertFrontOf(*core).MeshingParameters();
+    KCore::InsertFrontOf(*core).KeepDefaultTemplates();
     const TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
 
     const FlawDialogContext context = insertion.Context();

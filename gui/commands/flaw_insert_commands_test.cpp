@@ -205,7 +205,11 @@ protected:
         KelApp::InstalledCommandSet() = nullptr;
     }
     // The model's closed outer surface as the model display keeps it.
-    void BuildSurfaceTree() { appObject->splineTree = core.BuildSurfaceSearchTree(core.GetGeomRecon()); }
+    void BuildSurfaceTree()
+    {
+        core.KeepGeomRecon();
+        appObject->splineTree = core.BuildSurfaceSearchTree(core.GetGeomRecon());
+    }
 
     KelTest::FakeCore core;
     KTools::Settings settings;

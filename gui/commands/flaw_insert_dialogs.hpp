@@ -33,7 +33,7 @@ struct FlawDialogContext {
     ViewCameraSet cameraSet;  ///< the main view's camera set
     KELView::Camera camera;   ///< its current camera
     DisplayObject* display = nullptr;
-    GeomRecon* recon = nullptr;
+    const GeomRecon* recon = nullptr;
     KTools::GeoSearchTree* searchTree = nullptr;
     NodeCoordHandler* nodes = nullptr;  ///< the node lookup (KELObjectGetNode)
     const KTools::FemModel* model = nullptr;

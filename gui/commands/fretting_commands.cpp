@@ -119,12 +119,13 @@ std::unique_ptr<KTools::FemModel> ReadSelectionModel(KelvaneObject& app, int mod
 }
 
 // The core's boundary geometry, or null when the core has none to give.
-GeomRecon* BoundaryGeometry(KELCore& core)
+const GeomRecon* BoundaryGeometry(KELCore& core)
 {
     if (!KCore::ModelFrontOf(core).ModelRecon() && !KCore::ModelFrontOf(core).OrigModel() &&
         !KCore::ModelFrontOf(core).CurrentModel())
         return nullptr;
     try {
+        KCore::ModelFrontOf(core).KeepGeomRecon();
         return &KCore::ModelFrontOf(core).GetGeomRecon();
     } catch (const KCore::ExceptionBase&) {
         return nullptr;
@@ -133,7 +134,7 @@ GeomRecon* BoundaryGeometry(KELCore& core)
 
 // The main display rebuilt from the core's boundary geometry with colour by region as given; the
 // old display goes once the window holds the new one. False, nothing changed, without geometry.
-bool ShowRegionDisplay(KelvaneObject& app, GeomRecon& recon, bool colorRegions)
+bool ShowRegionDisplay(KelvaneObject& app, const GeomRecon& recon, bool colorRegions)
 {
     std::unique_ptr<DisplayObject> display = BuildModelDisplay(recon, &KCore::GrowthFrontOf(*app.core).GetCrackGrowth(),
                                                                app.splineTree, app.polyTree, colorRegions);
@@ -257,7 +258,7 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
             KelCmd::CopyFrettingState(KelCmd::CoreFrettingState(core));
         state->color_regions = true;
         KCore::ModelFrontOf(core).NameModel(modelPath.BaseName());
-        if (GeomRecon* recon = BoundaryGeometry(core)) ShowRegionDisplay(app, *recon, true);
+        if (const GeomRecon* recon = BoundaryGeometry(core)) ShowRegionDisplay(app, *recon, true);
         FitViewWithoutMesh(app);
         app.UpdateWindowTitle();
         KelCmd::StoreFrettingState(core, *state);
@@ -288,7 +289,7 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     // The wizard's own copies: its previews and point queries never touch the core's model.
     std::unique_ptr<KTools::SearchTreeSpline> splineTree;
     std::unique_ptr<KTools::SearchTreePoly> polyTree;
-    GeomRecon* recon = BoundaryGeometry(core);
+    const GeomRecon* recon = BoundaryGeometry(core);
     std::unique_ptr<DisplayObject> display;
     if (recon != nullptr)
         display = BuildModelDisplay(*recon, &KCore::GrowthFrontOf(core).GetCrackGrowth(), splineTree, polyTree, false);
@@ -356,7 +357,7 @@ Kui::KuiStateToken* CmdFrettingRegionColor::Execute()
     if (colorRegions == state->color_regions) return nullptr;
 
     state->color_regions = colorRegions;
-    if (GeomRecon* recon = BoundaryGeometry(core)) ShowRegionDisplay(app, *recon, colorRegions);
+    if (const GeomRecon* recon = BoundaryGeometry(core)) ShowRegionDisplay(app, *recon, colorRegions);
     KelCmd::StoreFrettingState(core, *state);
     FitViewWithoutMesh(app);
     return nullptr;

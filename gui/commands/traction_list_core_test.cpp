@@ -85,6 +85,7 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         // A core of its own per case: the core builds its load-step map once.
         KCore::KELCore core;
         GiveModel(core, 2);
+        core.KeepLoadStepMap();
         LoadStepMap opened = core.GetLoadStepMap();
         auto* out = new std::ostringstream;
         KelTest::SettingsOf(core).recorder.SetDirectory(dir.c_str());
@@ -105,7 +106,7 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         // The hand-written line, played back on the same model in a fresh core.
         KCore::KELCore replay;
         GiveModel(replay, 2);
-        replay.GetLoadStepMap();  // built when the dialog opened, as in the recorded session
+        replay.KeepLoadStepMap();  // built when the dialog opened, as in the recorded session
         {
             std::ofstream log("playback.log");
             KclCommandTable table;

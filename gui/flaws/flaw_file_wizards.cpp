@@ -23,7 +23,7 @@ constexpr int kFileVoid = 102;
 }  // namespace
 
 FlawFileWizardBase::FlawFileWizardBase(FXWindow* parent, const FXString& title, const ViewCameraSet& camera,
-                                       const FlawGeometry& fileFlaw, DisplayObject* modelDisplay, GeomRecon* recon)
+                                       const FlawGeometry& fileFlaw, DisplayObject* modelDisplay, const GeomRecon* recon)
     : KELGlWizard(parent, title, camera, DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE, 0, 0, 0, 0, 10, 10, 10, 10, 10,
                   10)
 {
@@ -97,7 +97,7 @@ void FlawFileWizardBase::GetPlacement(FlawOrient& orient, Msh3D::MeshParams& mes
 }
 
 FlawOrientWizard::FlawOrientWizard(FXWindow* parent, const FXString& title, const ViewCameraSet& camera,
-                                   DisplayObject* modelDisplay, GeomRecon* recon, KTools::GeoSearchTree* searchTree,
+                                   DisplayObject* modelDisplay, const GeomRecon* recon, KTools::GeoSearchTree* searchTree,
                                    const FlawGeometry& fileFlaw, NodeCoordHandler* nodeCoords)
     : FlawFileWizardBase(parent, title, camera, fileFlaw, modelDisplay, recon)
 {
@@ -109,7 +109,7 @@ FlawOrientWizard::FlawOrientWizard(FXWindow* parent, const FXString& title, cons
 }
 
 SymFlawOrientWizard::SymFlawOrientWizard(FXWindow* parent, const FXString& title, const ViewCameraSet& camera,
-                                         DisplayObject* modelDisplay, GeomRecon* recon,
+                                         DisplayObject* modelDisplay, const GeomRecon* recon,
                                          KTools::GeoSearchTree* searchTree, const FlawGeometry& fileFlaw,
                                          NodeCoordHandler* nodeCoords, const KTools::FemModel* model,
                                          const KTools::List<int>& surfaceNodes, const KTools::String& surfaceName,

@@ -33,7 +33,7 @@ class FlawFileWizardBase : public KELGlWizard {
 protected:
     FlawFileWizardBase() = default;
     FlawFileWizardBase(FX::FXWindow* parent, const FX::FXString& title, const ViewCameraSet& camera,
-                       const FlawGeometry& fileFlaw, DisplayObject* modelDisplay, GeomRecon* recon);
+                       const FlawGeometry& fileFlaw, DisplayObject* modelDisplay, const GeomRecon* recon);
     /// The template page ("Templates", the last page) and the template parameters of the flaw.
     void AddTemplatePage(const ViewCameraSet& camera, DisplayObject* modelDisplay);
 
@@ -61,7 +61,7 @@ protected:
 
 public:
     FlawOrientWizard(FX::FXWindow* parent, const FX::FXString& title, const ViewCameraSet& camera,
-                     DisplayObject* modelDisplay, GeomRecon* recon, KTools::GeoSearchTree* searchTree,
+                     DisplayObject* modelDisplay, const GeomRecon* recon, KTools::GeoSearchTree* searchTree,
                      const FlawGeometry& fileFlaw, NodeCoordHandler* nodeCoords);
 };
 
@@ -74,7 +74,7 @@ public:
     /// The plane is normal . p + offset = 0 through the given surface (code 0 a node set, 1 a
     /// surface of element faces).
     SymFlawOrientWizard(FX::FXWindow* parent, const FX::FXString& title, const ViewCameraSet& camera,
-                        DisplayObject* modelDisplay, GeomRecon* recon, KTools::GeoSearchTree* searchTree,
+                        DisplayObject* modelDisplay, const GeomRecon* recon, KTools::GeoSearchTree* searchTree,
                         const FlawGeometry& fileFlaw, NodeCoordHandler* nodeCoords, const KTools::FemModel* model,
                         const KTools::List<int>& surfaceNodes, const KTools::String& surfaceName, int surfaceCode,
                         const KTools::Vec3D& normal, double offset);

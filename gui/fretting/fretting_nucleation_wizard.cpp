@@ -492,7 +492,7 @@ FrettingNucleationWizard::FrettingNucleationWizard() = default;
 
 FrettingNucleationWizard::FrettingNucleationWizard(FXWindow* owner, const FXString& title,
                                                    const ViewCameraSet& viewRecord, DisplayObject* display,
-                                                   GeomRecon* surface, KTools::FemModel* femModel,
+                                                   const GeomRecon* surface, KTools::FemModel* femModel,
                                                    KTools::FemResults* femResults, KTools::MeshTools* meshTools,
                                                    Fretting::FretModelData* record)
     : KELGlWizard(owner, title, viewRecord, DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE),

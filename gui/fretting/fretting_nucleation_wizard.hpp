@@ -188,7 +188,7 @@ public:
     /// None of the given objects is owned; all must outlive the wizard. `display` and `surface`
     /// are copied for the two 3-D pages (either may be null).
     FrettingNucleationWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
-                             DisplayObject* display, GeomRecon* surface, KTools::FemModel* model,
+                             DisplayObject* display, const GeomRecon* surface, KTools::FemModel* model,
                              KTools::FemResults* results, KTools::MeshTools* locator,
                              Fretting::FretModelData* state);
     ~FrettingNucleationWizard() override;

@@ -427,8 +427,10 @@ void FatigueLifing::UpdateButtons()
 SurfaceDepth FatigueLifing::BuildSurfaceDepth()
 {
     if (core == nullptr || !KCore::ModelFrontOf(*core).CurrentModel()) return {};
-    if (!surfaceTree_)
+    if (!surfaceTree_) {
+        KCore::ModelFrontOf(*core).KeepGeomRecon();
         surfaceTree_ = KCore::ModelFrontOf(*core).BuildSurfaceSearchTree(KCore::ModelFrontOf(*core).GetGeomRecon());
+    }
     auto tree = std::static_pointer_cast<KTools::SearchTreeSpline>(surfaceTree_);
     return [tree](const KTools::Vec3D& p) {
         double best = HUGE_VAL;

@@ -47,7 +47,7 @@ struct GrowthDialogInputs {
     ViewCameraSet view;                 ///< of the dialog's 3-D view
     CrackGrowth* growth = nullptr;
     GrowthEventList events;
-    GrowthParams* params = nullptr;
+    const GrowthParams* params = nullptr;
     const Units* femUnits = nullptr;
     const Units* displayUnits = nullptr;
     FlawGeometry::LocalSegmentOrientList* frontFrames = nullptr;  ///< may be null (no flaw)
@@ -95,7 +95,7 @@ class KsGrowthCommon {
 public:
     KsGrowthCommon();
     /// Copies the events and the material table (none when `materials` is null).
-    KsGrowthCommon(KCore::KELCore* core, CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params,
+    KsGrowthCommon(KCore::KELCore* core, CrackGrowth* growth, const GrowthEventList& events, const GrowthParams* params,
                    const KTools::MaterialTable* materials);
     virtual ~KsGrowthCommon();
     KsGrowthCommon(const KsGrowthCommon&) = delete;
@@ -132,7 +132,7 @@ protected:
     KCore::KELCore* core = nullptr;
     CrackGrowth* growthHistory = nullptr;
     GrowthEventList events;
-    GrowthParams* growthParams = nullptr;
+    const GrowthParams* growthParams = nullptr;
     std::unique_ptr<KTools::MaterialTable> materialTable;
     KELIntListBoxObs* eventListBox = nullptr;
     KTools::List<KTools::String> kNames, rangeNames, equivNames;
@@ -147,7 +147,7 @@ protected:
 public:
     /// The caller allocates the dialog and then executes `window`.
     KsGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
-                   const GrowthEventList& events, GrowthParams* params, const Units* femUnits,
+                   const GrowthEventList& events, const GrowthParams* params, const Units* femUnits,
                    const Units* displayUnits,
                    FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
                    DisplayObject* display, KCore::KELCore* core);
@@ -182,7 +182,7 @@ protected:
 
 public:
     KsPathGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view,
-                       CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params,
+                       CrackGrowth* growth, const GrowthEventList& events, const GrowthParams* params,
                        const Units* femUnits, const Units* displayUnits,
                        FlawGeometry::LocalSegmentOrientList* frontFrames,
                        KTools::MaterialTable* materials, DisplayObject* display, KCore::KELCore* core);

@@ -385,6 +385,7 @@ void AnOptParamMixin::Apply(int code, AnalysisOptions& o, KCore::KELCore& core)
     }
 
     // Templates in use decide the front elements and the ring count, whatever the flags said.
+    KCore::InsertFrontOf(core).KeepDefaultTemplates();
     const TemplateParams& t = KCore::InsertFrontOf(core).GetTemplateParams();
     if (t.use_templates) {
         o.num_contours = t.temp_type == TemplateParams::NOTCH ? t.notch_num_rings : t.num_rings;

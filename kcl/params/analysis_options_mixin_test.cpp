@@ -94,7 +94,12 @@ private:
 
 // A core whose template parameters are off, so that the flags decide the element settings.
 struct Fixture {
-    Fixture() { core.GetTemplateParams().use_templates = false; }
+    Fixture()
+    {
+        TemplateParams off = core.GetTemplateParams();
+        off.use_templates = false;
+        core.SetTemplateDefaults(off);
+    }
     KCore::KELCore core;
 };
 
@@ -483,13 +488,14 @@ TEST(AnOptParamMixinApply, FlagsInOrderTheLaterWinning)
 TEST(AnOptParamMixinApply, TemplatesInUseWinOverTheFlags)
 {
     KCore::KELCore core;
-    TemplateParams& t = core.GetTemplateParams();
+    TemplateParams t = core.GetTemplateParams();
     t.use_templates = true;
     t.temp_type = TemplateParams::CRACK;
     t.num_rings = 5;
     t.front_elem_type = TemplateParams::COLLAPSED_BRICK;
     t.use_qrtr_points = false;
     t.constrained_front = false;
+    core.SetTemplateDefaults(t);
     const auto o = Applied<AbaqusOutOptions>(core, kAnOptAbaqus, "RunAnalysis(flags=[WEDGE,QTR_POINT])");
     EXPECT_EQ(o.num_contours, 5);
     EXPECT_EQ(o.front_elem_type, 1);
@@ -498,6 +504,7 @@ TEST(AnOptParamMixinApply, TemplatesInUseWinOverTheFlags)
     // A notch template gives its own ring count.
     t.temp_type = TemplateParams::NOTCH;
     t.notch_num_rings = 7;
+    core.SetTemplateDefaults(t);
     EXPECT_EQ(Applied<AbaqusOutOptions>(core, kAnOptAbaqus, "RunAnalysis()").num_contours, 7);
 }
 

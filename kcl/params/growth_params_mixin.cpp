@@ -183,6 +183,7 @@ void GrowthParamMixin::ReadLoadScheduleFile(KCore::KELCore& core, std::ostream* 
     std::ifstream in(loadScheduleFile.CStr());
     if (!in)
         ParameterError(core, log, 2, String::Format("    Cannot open load schedule file (%s)", loadScheduleFile.CStr()));
+    KCore::AnalysisFrontOf(core).KeepLoadStepMap();
     LoadStepMap map(KCore::AnalysisFrontOf(core).GetLoadStepMap());
     std::unique_ptr<FatigueLoadSchedule> schedule;
     try {

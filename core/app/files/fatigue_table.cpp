@@ -74,7 +74,7 @@ KTools::List<IntegrationData> KELCore::IntegrateWorkingCopy(CrackGrowth& work, G
 KTools::List<IntegrationData> KELCore::IntegrateHistoryCopy()
 {
     CrackGrowth work(GetCrackGrowth());
-    GrowthParams& growth = GetGrowthParams();
+    GrowthParams& growth = GrowthParamsToChange();
     if (growth.load_step_map == nullptr) growth.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));
     return IntegrateWorkingCopy(work, growth);
 }

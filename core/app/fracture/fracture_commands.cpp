@@ -493,6 +493,7 @@ void KELCore::ComputeCOD(double distance, bool atNodes)
                 sifCompParams = std::move(params);
             }
             const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(*model, *results);
+            KeepDefaultTemplates();
             const TemplateParams& templates = GetTemplateParams();
             for (int f = 0; f < fronts.Count(); ++f) {
                 const int status = FractureParams::ComputeCOD(fronts[f].symmetric, *model, *results, templates, fronts[f],
@@ -608,6 +609,7 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
     }
     RecordedOnItsEnd(*this, [&] {
         if (const int missing = MissingMeshOrDisplacements(*this)) RefuseComputation("ComputeSif", missing, raiseErrors);
+        KeepDefaultTemplates();
         const TemplateParams& templates = GetTemplateParams();
         const int method = params.sif_method;
         if (templates.front_elem_type == TemplateParams::TET &&

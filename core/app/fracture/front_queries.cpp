@@ -75,9 +75,10 @@ std::unique_ptr<FlawFront> KELCore::MakeFlawFront()
     return std::make_unique<FlawFront>(points, directions, segments, *crackGrowth);
 }
 
-GeomRecon& KELCore::GetGeomRecon()
+void KELCore::KeepGeomRecon()
 {
-    if (origGeomRecon) return *origGeomRecon;
+    if (origGeomRecon) return;
+    // Named as the read it serves: the message is the one users have always seen.
     if (!origModel) throw ExceptionBase(kNoMeshData, "GetGeomRecon");
     auto recon = std::make_unique<GeomRecon>();
     GeomReconFromFemModel(*origModel, *recon, true, -1, false);
@@ -87,6 +88,11 @@ GeomRecon& KELCore::GetGeomRecon()
     recon->Reconstruct(false);
     // Kept only once whole: a failed reconstruction is made again on the next request.
     origGeomRecon = std::move(recon);
+}
+
+const GeomRecon& KELCore::GetGeomRecon() const
+{
+    if (!origGeomRecon) throw ExceptionBase(kNoMeshData, "GetGeomRecon");
     return *origGeomRecon;
 }
 

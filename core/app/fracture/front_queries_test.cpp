@@ -268,7 +268,10 @@ TEST(GetGeomRecon, TheUncrackedModelsSurfaceMadeOnce)
     KelTest::ModelsOf(core).edgeExtractParams.do_planar_seed = true;
     KelTest::ModelsOf(core).edgeExtractParams.planar_angle = 170.0;
     KelTest::ModelsOf(core).edgeExtractParams.planar_facets = 7;
-    GeomRecon& recon = core.GetGeomRecon();
+    EXPECT_EQ(core.OrigGeomRecon(), nullptr);
+    core.KeepGeomRecon();
+    const GeomRecon& recon = core.GetGeomRecon();
+    EXPECT_EQ(&recon, core.OrigGeomRecon());
     EXPECT_EQ(recon.kink_angle, 120.0);
     EXPECT_TRUE(recon.do_planar_seed);
     EXPECT_EQ(recon.planar_angle, 170.0);
@@ -280,6 +283,7 @@ TEST(GetGeomRecon, TheUncrackedModelsSurfaceMadeOnce)
     EXPECT_NEAR(area, 10.0, 1e-12);
     // Kept: a second call neither rebuilds it nor reads changed parameters.
     KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 90.0;
+    core.KeepGeomRecon();
     EXPECT_EQ(&core.GetGeomRecon(), &recon);
     EXPECT_EQ(core.GetGeomRecon().kink_angle, 120.0);
 }
@@ -290,8 +294,23 @@ TEST(GetGeomRecon, WithoutAnUncrackedModelRaises144)
     KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
     KelTest::BlockMesher(*KelTest::ModelsOf(core).model).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
     try {
-        core.GetGeomRecon();
+        core.KeepGeomRecon();
         ADD_FAILURE() << "made a reconstruction";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, 144);
+    }
+    EXPECT_FALSE(core.OrigGeomRecon());
+}
+
+TEST(GetGeomRecon, AReadBuildsNothingAndRaises144WhenNoneIsKept)
+{
+    KELCore core;
+    KelTest::ModelsOf(core).origModel = std::make_unique<FemModel>();
+    KelTest::BlockMesher(*KelTest::ModelsOf(core).origModel).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
+    const KELCore& readOnly = core;
+    try {
+        readOnly.GetGeomRecon();
+        ADD_FAILURE() << "a read handed out a reconstruction the core does not keep";
     } catch (const KCore::ExceptionBase& e) {
         EXPECT_EQ(e.code, 144);
     }

@@ -128,6 +128,7 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
             const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(feModel, feResults);
             if (fronts.Count() == 0) return;
             WarnReferenceTemperature(feModel, sif);
+            KeepDefaultTemplates();
             const TemplateParams& templates = GetTemplateParams();
             // One table of initial strains shared by every front: the fracture routines take their
             // initial-field terms of the M-integral and of J from it, the initial stresses included as

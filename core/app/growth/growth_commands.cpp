@@ -121,7 +121,7 @@ void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName,
     // nothing and ended as if it had grown.
     if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
 
-    const int steps = StoreGrowthInputs(sif, GetGrowthParams(), plan, templates, fits);
+    const int steps = StoreGrowthInputs(sif, GrowthParamsToChange(), plan, templates, fits);
     const String globalModelFile = runOptions->global_model;
     growthStopReasons = 0;
     // The failure of an earlier run holds until a run grows again.
@@ -242,7 +242,7 @@ void KELCore::GrowCrack(const SifCompParams& sif, const GrowthVariables& variabl
     frontFitData = std::make_unique<List<FitFrontParams::FitData>>(fits);
     templateParams = std::make_unique<TemplateParams>(templates);
 
-    if (!CheckFit(*model, *results, *sifCompParams, GetGrowthParams(), *growthVariables, *frontFitData, 0, checkFit))
+    if (!CheckFit(*model, *results, *sifCompParams, GrowthParamsToChange(), *growthVariables, *frontFitData, 0, checkFit))
         throw ExceptionBase(kFitFailed, String());
     if (!fileName.IsEmpty()) {
         const String frtName = fileName.StripExtension() + ".frt";
@@ -401,7 +401,7 @@ void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& va
     }
     frontFitData = std::make_unique<List<FitFrontParams::FitData>>(fits);
     templateParams = std::make_unique<TemplateParams>(templates);
-    ComputeStepExtensions(*model, *results, *sifCompParams, GetGrowthParams(), *growthVariables, 1);
+    ComputeStepExtensions(*model, *results, *sifCompParams, GrowthParamsToChange(), *growthVariables, 1);
 
     if (!fileName.IsEmpty()) {
         RefuseWritingOverTheModel(fileName.StripExtension() + ".crk");

@@ -372,7 +372,7 @@ void KELCore::InsertMergedFlaw(const String& path, const FlawOrient& orient, con
     MeshPlacedFlaw(merged, status);
     fresh.Keep();
     // The new fronts take the command's radii, one a front.
-    TemplateParams& current = GetTemplateParams();
+    TemplateParams& current = TemplateParamsToChange();
     for (int i = 0; i < flaw->fronts.Count(); ++i) current.radii.Append(i < params.radii.Count() ? params.radii[i] : 0.0);
     RebuildGeomRecon();
     KTools::Timers::Instance().Stop(timer);

@@ -77,7 +77,10 @@ std::unique_ptr<KTools::SearchTreeSpline> KELCore::MakeBoundarySearchTree()
 {
     // New fronts are tested against the uncracked surface: the cracked model's own exterior holds
     // the crack faces, which a growing front must not stop at.
-    if (origGeomRecon || origModel) return BuildSurfaceSearchTree(GetGeomRecon());
+    if (origGeomRecon || origModel) {
+        KeepGeomRecon();
+        return BuildSurfaceSearchTree(GetGeomRecon());
+    }
     if (!geomRecon) RebuildGeomRecon();
     if (geomRecon) return BuildSurfaceSearchTree(*geomRecon);
     return std::make_unique<KTools::SearchTreeSpline>();

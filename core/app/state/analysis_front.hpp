@@ -126,9 +126,10 @@ public:
     void SetNastranOptions(const NastranOutOptions& options);
     void SetOxboltOptions(const OxboltOutOptions& options);
     void SetSierraOptions(const SierraOutOptions& options);
-    /// The load-step map, built from the current model and results when there is none (an
-    /// empty map without a model).
-    LoadStepMap& GetLoadStepMap();
+    /// The load-step map the core keeps, or an empty one.
+    const LoadStepMap& GetLoadStepMap() const;
+    /// Builds the load-step map from the current model and results when the core keeps none.
+    void KeepLoadStepMap();
     /// Builds the load-step map anew from the current model and results and hands it back.
     const LoadStepMap& RebuildLoadStepMap();
     /// Builds the load-step map anew and gives the growth history (made when missing) a copy

@@ -84,7 +84,10 @@ public:
     /// the template fronts' closed flags when the model has template fronts, else for each
     /// "front_nodes_" set whether its first and last node ids are equal. Nothing without a model.
     void GetFrontNodeLists(KTools::List<bool>& closed);
-    GrowthParams& GetGrowthParams();
+    /// The growth parameters the core keeps, or default ones.
+    const GrowthParams& GetGrowthParams() const;
+    /// Keeps default growth parameters when the core has none.
+    void KeepGrowthParams();
     /// The growth variables the core keeps, or default ones.
     const GrowthVariables& GetGrowthVariables() const;
     /// One growth step from the computed extensions: the template check (188), mesh (151) and

@@ -104,7 +104,10 @@ public:
     void ReloadMeshingParameters();
     /// The stored template parameters become a copy of `params`; not recorded.
     void SetTemplateDefaults(const TemplateParams& params);
-    TemplateParams& GetTemplateParams();
+    /// The template parameters the core keeps, or default ones.
+    const TemplateParams& GetTemplateParams() const;
+    /// Keeps default template parameters when the core has none.
+    void KeepDefaultTemplates();
     const TemplateParams* StoredTemplates() const;
     /// One front data per node set of `model` named "front_temp_nodes_" and a front id, in
     /// ascending id order: the layout from the set's values, the nodes from it and the front

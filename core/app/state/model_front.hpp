@@ -91,10 +91,12 @@ public:
     /// the edge-extraction parameters and the retain lines; none without a model. A failure while
     /// it is built leaves the core without a reconstruction and passes on.
     void RebuildGeomRecon();
-    /// The surface reconstruction of the uncracked model, made with the edge-extraction
-    /// parameters on first use and kept until the model reset drops it. Raises ExceptionBase 144
-    /// when there is neither a kept reconstruction nor an uncracked model.
-    GeomRecon& GetGeomRecon();
+    /// Makes the surface reconstruction of the uncracked model when the core keeps none (raises
+    /// ExceptionBase 144 when there is neither one kept nor an uncracked model).
+    void KeepGeomRecon();
+    /// The kept surface reconstruction of the uncracked model; raises ExceptionBase 144 when
+    /// the core keeps none.
+    const GeomRecon& GetGeomRecon() const;
     /// Saves the database file `fileName` naming the mesh, results and global files and the
     /// analysis code, and the cracked mesh in that code's format to `meshFileName`. Both files go
     /// through the atomic writer and are put in place only when both were written whole: a file

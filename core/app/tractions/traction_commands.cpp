@@ -132,7 +132,7 @@ void KELCore::PlaceCrackTraction(int index, std::unique_ptr<CrackTraction> tract
     const auto* external = dynamic_cast<const ExternalCrackTraction*>(traction.get());
     list.Append(std::move(traction));
 
-    LoadStepMap& map = GetLoadStepMap();
+    LoadStepMap& map = LoadStepMapToChange();
     if (map.NumLoadSteps() < loadCase) {
         if (external != nullptr)
             map.AddExtraStep(external->model_type, external->mesh_file, external->stress_file, external->external_step,
@@ -377,7 +377,7 @@ void KELCore::CrackTractDelete(int index)
     if (removedStep)
         for (int i = index; i < list.Count(); ++i) --list[i]->load_case;
 
-    LoadStepMap& map = GetLoadStepMap();
+    LoadStepMap& map = LoadStepMapToChange();
     if (loadCase >= 1 && loadCase <= map.NumLoadSteps()) map.RemoveLoadStep(loadCase);
 
     if (list.Count() == 0 && model && model->modelValues.Contains("crack_face_traction"))

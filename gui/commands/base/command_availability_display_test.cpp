@@ -122,7 +122,8 @@ protected:
         KelTest::ModelsOf(*core).origModel = std::make_unique<KTools::FemModel>();
         KelTest::FlawsOf(*core).flawGeometry = std::make_unique<FlawGeometry>();
         KelTest::FlawsOf(*core).flawGeometry->kind = FlawGeometry::kCrack;
-        core->GetTemplateParams().front_elem_type = TemplateParams::WEDGE;
+        KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>();
+        KelTest::FlawsOf(*core).templateParams->front_elem_type = TemplateParams::WEDGE;
     }
 
     // Every command row of the window: "Menu/Label" -> enabled.
@@ -244,8 +245,8 @@ TEST_F(CommandAvailabilityDisplayTest, MenuRowsFollowTheCoreThroughTheTablesSitu
                   "a void flaw");
 
     SetUpCracked();
-    core->GetTemplateParams().front_elem_type = TemplateParams::COLLAPSED_BRICK;
-    core->GetTemplateParams().constrained_front = false;
+    KelTest::FlawsOf(*core).templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK;
+    KelTest::FlawsOf(*core).templateParams->constrained_front = false;
     RunAMenuCommandAndRefresh();
     ExpectEnabled(Minus(kCrackedRows, {"Cracks/Compute SIF's...", "Cracks/Grow Crack...", "Cracks/Read Crack Growth...",
                                        "Cracks/Grow/Merge Cracks..."}),

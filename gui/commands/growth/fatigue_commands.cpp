@@ -69,7 +69,7 @@ void ShowGrowthValues(KelvaneObject& app)
     KELCore& core = *app.core;
     CrackGrowth* growth = nullptr;
     GrowthEventList events;
-    GrowthParams* params = nullptr;
+    const GrowthParams* params = nullptr;
     KTools::MaterialTable* materials = nullptr;
     if (!app.PrepareGrowthDisplay(growth, events, params, materials)) {
         delete materials;
@@ -133,6 +133,7 @@ Kui::KuiStateToken* CmdGrowthHist::Execute()
         growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
     }
 
+    KCore::GrowthFrontOf(core).KeepGrowthParams();
     // The dialog edits a copy: the core's own history is never changed here.
     const std::unique_ptr<CrackGrowth> copy = std::make_unique<CrackGrowth>(*growth);
     GrowthHistDialog dialog(app.mainWindow, KelCmd::CurrentViewRecord(app.mainWindow), copy.get(),
@@ -159,6 +160,7 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
     KELCore& core = *app.core;
     GrowthParams params;
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateGrowthParams) != 0) {
+        KCore::GrowthFrontOf(core).KeepGrowthParams();
         params = KCore::GrowthFrontOf(core).GetGrowthParams();
     } else {
         std::ifstream in;
@@ -175,6 +177,7 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
 
     const int analysisType =
         KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0;
+    KCore::AnalysisFrontOf(core).KeepLoadStepMap();
     CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth,
                              &KCore::AnalysisFrontOf(core).GetLoadStepMap(), true,
@@ -253,6 +256,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     }
 
     KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
+    KCore::GrowthFrontOf(core).KeepGrowthParams();
     auto* dialog = new FatigueLifing(frame.contentFrame, growth, &KCore::GrowthFrontOf(core).GetGrowthParams(), view,
                                      &KCore::SettingsFrontOf(core).FemUnits(),
                                      &KCore::SettingsFrontOf(core).DisplayUnits(), app.mainWindow->CurrentDisplay(),

@@ -198,6 +198,7 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
     KELCore* core = app.core;
     bool complete = false;
     if ((KCore::ModelFrontOf(*core).ModelState() & KCore::kStateGrowthParams) != 0) {
+        KCore::GrowthFrontOf(*core).KeepGrowthParams();
         params = KCore::GrowthFrontOf(*core).GetGrowthParams();
         variables = KCore::GrowthFrontOf(*core).GetGrowthVariables();
         complete = GrowthParamsComplete(params);
@@ -206,7 +207,8 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
     const int coreUnits = static_cast<int>(KCore::SettingsFrontOf(*core).FemUnits().code);
     const int analysisType =
         KCore::ModelFrontOf(*core).StaticMeta() ? KCore::ModelFrontOf(*core).StaticMeta()->analType : 0;
-    LoadStepMap& map = KCore::AnalysisFrontOf(*core).GetLoadStepMap();
+    KCore::AnalysisFrontOf(*core).KeepLoadStepMap();
+    const LoadStepMap& map = KCore::AnalysisFrontOf(*core).GetLoadStepMap();
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &map, false, true);
     params.load_step_map = std::make_unique<LoadStepMap>(map);
     params.fem_units = coreUnits;

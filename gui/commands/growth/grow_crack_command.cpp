@@ -63,6 +63,7 @@ void GrowOneStep(KelvaneObject* app)
     // The grow wizard's set-up.
     const FlawGeometry* flaw = KCore::InsertFrontOf(*core).CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
+    KCore::InsertFrontOf(*core).KeepDefaultTemplates();
     TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, templates);
     KelCmd::TrimTemplateRadii(templates, flaw->fronts.Count());

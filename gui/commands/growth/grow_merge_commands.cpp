@@ -59,6 +59,7 @@ void GrowAndMerge(KelvaneObject* app)
     // The wizard's set-up: the radii, the step length and the fitting go in as the core has them.
     const FlawGeometry* flaw = KCore::InsertFrontOf(*core).CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
+    KCore::InsertFrontOf(*core).KeepDefaultTemplates();
     TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, templates);
     // The wizard's front fitter: the core's record over the flaw, with the model surface and the
@@ -139,6 +140,7 @@ void ReadGrowth(KelvaneObject* app)
 
     const FlawGeometry* flaw = KCore::InsertFrontOf(*core).CurrentFlaw();
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
+    KCore::InsertFrontOf(*core).KeepDefaultTemplates();
     const TemplateParams& coreTemplates = KCore::InsertFrontOf(*core).GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, coreTemplates);
     const Msh3D::MeshParams mesh = KCore::InsertFrontOf(*core).MeshingParameters();

@@ -87,6 +87,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     bool complete = false;
     CrackGrowth* growth = app->GetCrackGrowth();
     if ((KCore::ModelFrontOf(*core).ModelState() & KCore::kStateGrowthParams) != 0) {
+        KCore::GrowthFrontOf(*core).KeepGrowthParams();
         params = KCore::GrowthFrontOf(*core).GetGrowthParams();
         params.load_step_map = std::make_unique<LoadStepMap>(KCore::AnalysisFrontOf(*core).RebuildLoadStepMap());
         variables = KCore::GrowthFrontOf(*core).GetGrowthVariables();
@@ -113,6 +114,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 4. Fitting, template and meshing parameters.
     KTools::List<FitFrontParams::FitData> fits = KCore::GrowthFrontOf(*core).GetFitDataList();
+    KCore::InsertFrontOf(*core).KeepDefaultTemplates();
     TemplateParams templates = KCore::InsertFrontOf(*core).GetTemplateParams();
     Msh3D::MeshParams mesh;
     mesh.LoadSettings();

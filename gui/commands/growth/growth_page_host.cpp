@@ -16,6 +16,7 @@ namespace KelCmd {
 const LoadStepMap* GrowthPageCommandHost::LoadSteps()
 {
     if (app_.core == nullptr) return nullptr;
+    KCore::AnalysisFrontOf(*app_.core).KeepLoadStepMap();
     return &KCore::AnalysisFrontOf(*app_.core).GetLoadStepMap();
 }
 

@@ -125,7 +125,7 @@ Kui::KuiStateToken* CmdSIFWizard::Execute()
 void CmdSIFWizard::ShowNewestSifs(KelvaneObject& app)
 {
     KCore::KELCore& core = *app.core;
-    KCore::GrowthFrontOf(core).GetGrowthParams();
+    KCore::GrowthFrontOf(core).KeepGrowthParams();
     CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
     if (growth.steps.Count() == 0 || growth.steps[growth.steps.Count() - 1].fronts.Count() == 0) {
         InformationBox(app, "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined.");

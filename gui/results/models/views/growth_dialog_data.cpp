@@ -32,21 +32,29 @@ int GrowthStepCount(const CrackGrowth& history)
     return withSifs > 0 ? withSifs : CountSteps(history, FrontPoint::kGs);
 }
 
-LoadEvent::PointLoading EvaluateGrowthEvent(const LoadEvent* event, GrowthParams* params, const CrackGrowth* history,
-                                            KTools::MaterialTable* materials)
+LoadEvent::PointLoading EvaluateGrowthEvent(const LoadEvent* event, const GrowthParams* params,
+                                            const CrackGrowth* history, KTools::MaterialTable* materials)
 {
     LoadEvent::PointLoading out;
     if (event == nullptr || params == nullptr || !params->load_schedule_data || history == nullptr) return out;
     if (history->steps.Count() == 0 || history->FrontPointCount(0, 0) == 0) return out;
     try {
         CrackGrowth work(*history);
+        // The preparation fills working values into the parameters and their schedule's events.
+        GrowthParams gp(*params);
+        const KTools::List<KTools::Pair<int, const LoadEvent*>> given = params->load_schedule_data->GetLeafEvents();
+        const KTools::List<KTools::Pair<int, const LoadEvent*>> own = gp.load_schedule_data->GetLeafEvents();
+        const LoadEvent* leaf = nullptr;
+        for (int i = 0; i < given.Count() && i < own.Count(); ++i)
+            if (given[i].second == event) leaf = own[i].second;
+        if (leaf == nullptr) return out;
         FrontPointViewPair view;
         EventTemperatures temps;
         PairRows tableA, tableB;
-        PrepareFrontPointEvaluation(*params->load_schedule_data, 0, 0, 0, work, *params, materials, view, temps, 0,
-                                    tableA, tableB, 0);
-        // The event belongs to the parameters' schedule, which the caller lets this evaluation use.
-        const_cast<LoadEvent*>(event)->Evaluate(out, 0.0, view, temps, 0, *params);
+        PrepareFrontPointEvaluation(*gp.load_schedule_data, 0, 0, 0, work, gp, materials, view, temps, 0, tableA,
+                                    tableB, 0);
+        // The leaf belongs to the copy's schedule, which this evaluation owns.
+        const_cast<LoadEvent*>(leaf)->Evaluate(out, 0.0, view, temps, 0, gp);
     } catch (const std::exception&) {
         out = LoadEvent::PointLoading();
     }

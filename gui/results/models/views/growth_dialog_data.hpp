@@ -18,7 +18,9 @@ int GrowthStepCount(const CrackGrowth& history);
 /// The evaluation of `event` at crack step 0, front 0, point 0 of `history` with the growth
 /// parameters' load schedule and `materials` (may be null), time 0. A history without that
 /// point, parameters without a schedule or an evaluation that fails give a record with every
-/// flag off: the optional pages then stay disabled rather than the dialog failing. The history
-/// is evaluated on a copy, so the caller's never changes.
-LoadEvent::PointLoading EvaluateGrowthEvent(const LoadEvent* event, GrowthParams* params,
+/// flag off: the optional pages then stay disabled rather than the dialog failing, as does an
+/// event that is not a leaf of the parameters' schedule. The history and the parameters are
+/// evaluated on copies (the event as the leaf at its place in the copy's schedule), so the
+/// caller's never change.
+LoadEvent::PointLoading EvaluateGrowthEvent(const LoadEvent* event, const GrowthParams* params,
                                             const CrackGrowth* history, KTools::MaterialTable* materials);

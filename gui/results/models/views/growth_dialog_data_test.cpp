@@ -90,6 +90,12 @@ TEST(GrowthDialogData, AHoldIsSeenOnlyOnTheEventThatHasOne)
     EXPECT_FALSE(EvaluateGrowthEvent(nullptr, &gp, &history, nullptr).hasHold);
     GrowthParams noSchedule;
     EXPECT_FALSE(EvaluateGrowthEvent(leaves[1].second, &noSchedule, &history, nullptr).hasHold);
+    // The event is looked up in the parameters it comes with: one of another schedule is not
+    // evaluated with this one's preparation.
+    const GrowthParams other(gp);
+    const LoadEvent* otherHold = other.load_schedule_data->GetLeafEvents()[1].second;
+    EXPECT_TRUE(EvaluateGrowthEvent(otherHold, &other, &history, nullptr).hasHold);
+    EXPECT_FALSE(EvaluateGrowthEvent(otherHold, &gp, &history, nullptr).hasHold);
 }
 
 }  // namespace
