@@ -214,6 +214,7 @@ void ReadNode(AbaqusModelReader& reader)
         throw;
     }
     addBlock();
+    std::vector<KTools::Vec3D>().swap(positions);  // let go before the set's table is built
     if (!setName.IsEmpty()) model.GetOrAddNodeSet(setName)->AddIds(ids, false);
     files.PushBackLine();
 }
