@@ -335,6 +335,16 @@ public:
         FillInserted(keys, n, [values](V& slot, int i) { slot = std::move(values[i]); });
     }
 
+    /// InsertAllNew for values made in their slots: place(V& slot, int i) sets the value of
+    /// keys[i] in a slot that holds a default or a freed value. It runs after everything that can
+    /// fail and must not throw. For values that would otherwise be built in an array first.
+    template <class Place>
+        requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_invocable_v<Place&, V&, int>
+    void PlaceAllNew(const K* keys, int n, Place place)
+    {
+        FillInserted(keys, n, place);
+    }
+
     /// The order in which a walk of the table InsertAllNew(keys, values, n) fills (an empty one)
     /// would give the n distinct keys, as their indices into keys, without building the table:
     /// for a table built only to be walked once. order[k] is the index of the k-th key walked.

@@ -242,6 +242,23 @@ FemModel::Node* FemModel::AddNode(int id, const Vec3D& position, int coordSys)
     return &stored;
 }
 
+void FemModel::AddNodes(const int* ids, const Vec3D* positions, int n, int coordSys)
+{
+    bool ascending = n > 1 && nodes.Count() == 0 && nodes.HasInlineBuckets();
+    for (int i = 1; i < n && ascending; ++i) ascending = ids[i - 1] < ids[i];
+    if (!ascending) {
+        for (int i = 0; i < n; ++i) AddNode(ids[i], positions[i], coordSys);
+        return;
+    }
+    nodes.PlaceAllNew(ids, n, [positions, coordSys](Node& stored, int i) noexcept {
+        stored.values.Reset();
+        stored.position = positions[i];
+        stored.coordSys = coordSys;
+    });
+    derivedTablesCurrent = false;
+    if (ids[n - 1] > highestIds.node) highestIds.node = ids[n - 1];
+}
+
 FemModel::Node* FemModel::AddNodeRecord(int id, const Node& node)
 {
     derivedTablesCurrent = false;

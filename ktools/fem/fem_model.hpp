@@ -592,6 +592,10 @@ public:
     /// Stores {id, position, coordSys, no values}, replacing a node of that id (which keeps its
     /// place in iteration order); raises the node counter; marks derived tables stale.
     Node* AddNode(int id, const Vec3D& position, int coordSys);
+    /// AddNode(ids[i], positions[i], coordSys) for i = 0 .. n-1 in turn, leaving the same table.
+    /// An empty table given ids in strictly ascending order (a deck's node block) is built in
+    /// one pass: no chain is walked and no entry relinked as the table grows.
+    void AddNodes(const int* ids, const Vec3D* positions, int n, int coordSys);
     /// As AddNode, storing a deep copy of node under id (its id set to id).
     Node* AddNodeRecord(int id, const Node& node);
     /// Stores {id, position, 0, no values} in the reference-node table; raises the node

@@ -1,6 +1,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -102,6 +103,72 @@ TEST(FemModelNodes, ReaddingAnIdReplacesTheNodeInPlace)
     EXPECT_EQ(again->coordSys, 3);
     EXPECT_FALSE(again->values);
     EXPECT_TRUE(SameList(KeysInOrder(model.nodes), orderBefore));
+}
+
+// A block of nodes leaves the model as adding them one by one does: the same entries in the same
+// walk order and the same table, whether the block fills an empty table in one pass (ascending
+// ids) or goes in node by node (a table already holding nodes, ids out of order or repeated).
+TEST(FemModelNodes, BlockOfNodesAsAddedOneByOne)
+{
+    auto range = [](int first, int count, int step) {
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(first + i * step);
+        return ids;
+    };
+    const struct {
+        const char* what;
+        std::vector<int> before;  // nodes the model holds first
+        std::vector<int> ids;
+        bool clearFirst;          // the held nodes cleared, their storage kept
+    } cases[] = {
+        {"ascending over several growths", {}, range(1, 5000, 1), false},
+        {"ascending with gaps", {}, {3, 10, 11, 500, 501, 90000, 2147483647}, false},
+        {"negative and zero ids", {}, {-40, -2, 0, 6}, false},
+        {"descending", {}, range(3000, 3000, -1), false},
+        {"a repeated id", {}, {1, 2, 2, 3, 7, 5}, false},
+        {"one node", {}, {42}, false},
+        {"none", {}, {}, false},
+        {"into a table that holds nodes", range(90, 30, 1), range(1, 200, 1), false},
+        {"into a table cleared keeping storage", range(1, 700, 1), range(5, 600, 2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Vec3D> positions;
+        for (const int id : c.ids) positions.emplace_back(0.5 * id, -1.0 * id, 3.0);
+        FemModel bulk;
+        FemModel single;
+        for (FemModel* model : {&bulk, &single}) {
+            for (const int id : c.before) {
+                FemModel::Node* held = model->AddNode(id, Vec3D(1.0, 1.0, 1.0), 2);
+                FemModel::SetIntValue(held->values.Ensure(), "Held", 1);
+            }
+            if (c.clearFirst) model->nodes.ClearKeepingStorage();
+            model->derivedTablesCurrent = true;
+        }
+        bulk.AddNodes(c.ids.data(), positions.data(), static_cast<int>(c.ids.size()), 4);
+        for (std::size_t i = 0; i < c.ids.size(); ++i) single.AddNode(c.ids[i], positions[i], 4);
+
+        EXPECT_TRUE(SameList(KeysInOrder(bulk.nodes), KeysInOrder(single.nodes)));
+        EXPECT_EQ(bulk.nodes.Count(), single.nodes.Count());
+        EXPECT_EQ(bulk.nodes.BucketCount(), single.nodes.BucketCount());
+        EXPECT_EQ(bulk.highestIds.node, single.highestIds.node);
+        EXPECT_EQ(bulk.derivedTablesCurrent, c.ids.empty());
+        for (auto it = single.nodes.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Node* node = bulk.FindNode(it.Key());
+            ASSERT_NE(node, nullptr) << it.Key();
+            EXPECT_EQ(node->id, it.Key());
+            EXPECT_EQ(node->position, it.Value().position);
+            EXPECT_EQ(node->coordSys, it.Value().coordSys);
+            EXPECT_EQ(static_cast<bool>(node->values), static_cast<bool>(it.Value().values));
+        }
+        // The last position given for an id is the one kept, in the given coordinate system.
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            if (std::find(c.ids.begin() + static_cast<long>(i) + 1, c.ids.end(), c.ids[i]) != c.ids.end()) continue;
+            EXPECT_EQ(bulk.FindNode(c.ids[i])->position, positions[i]);
+            EXPECT_EQ(bulk.FindNode(c.ids[i])->coordSys, 4);
+            EXPECT_FALSE(bulk.FindNode(c.ids[i])->values);
+        }
+    }
 }
 
 TEST(FemModelNodes, NodesAndReferenceNodesShareTheHighestId)

@@ -119,12 +119,8 @@ bool IsKeywordText(const char* p)
 
 }  // namespace
 
-void AbaqusFileIterator::ReadRawFieldLine()
+void AbaqusFileIterator::PassBlankLines()
 {
-    // Lines are split only when their fields are asked for: most data lines of a pass (the
-    // pre-scan's above all) are never looked into.
-    ReadRawLine();
-    blankLinesBefore_ = 0;
     while (!HasField(line_)) {
         if (stream_.eof()) {
             line_[0] = '\0';
@@ -133,12 +129,10 @@ void AbaqusFileIterator::ReadRawFieldLine()
         ++blankLinesBefore_;
         ReadRawLine();
     }
-    LineChanged();
 }
 
-void AbaqusFileIterator::ReadLine()
+void AbaqusFileIterator::JoinKeywordLine()
 {
-    ReadRawFieldLine();
     if (!IsKeywordText(line_)) return;
     // Only a keyword line with a second field continues, when it ends in a comma.
     auto continues = [this] {
@@ -166,9 +160,6 @@ bool AbaqusFileIterator::IsComment() const
 
 void AbaqusFileIterator::SkipComments()
 {
-    // A line that starts with neither a blank nor '*' is no comment and no indented keyword:
-    // the data lines of a mesh, nearly every line of a large deck.
-    if (line_[0] != ' ' && line_[0] != '*') return;
     while (IsComment()) {
         lastComment_ = KTools::String(line_);
         ReadLine();
@@ -179,16 +170,6 @@ void AbaqusFileIterator::SkipComments()
         const std::string text(line_ + i);
         SetLineText(text.data(), static_cast<int>(text.size()));
     }
-}
-
-void AbaqusFileIterator::NextLine()
-{
-    if (pushedBack_.Count() > 0) {
-        KTools::FileIterator::NextLine();  // the pushed-back line, as it was
-        return;
-    }
-    ReadLine();
-    SkipComments();
 }
 
 void AbaqusFileIterator::Begin()
@@ -274,17 +255,6 @@ KTools::String AbaqusFileStack::IncludeName()
     int skip = 0;
     while (name.CharAt(skip) == ' ' || name.CharAt(skip) == '=') ++skip;
     return skip > 0 ? name.Substring(skip, -1) : name;
-}
-
-void AbaqusFileStack::NextLine()
-{
-    if (Depth() == 0) return;
-    Top().NextLine();
-    // A line whose first character is neither the line's end, a blank nor '*' is no end of its
-    // file and no include: nothing to settle.
-    const char first = Top().LineText()[0];
-    if (first != '\0' && !IsBlank(first) && first != '*') return;
-    Settle();
 }
 
 void AbaqusFileStack::Settle()

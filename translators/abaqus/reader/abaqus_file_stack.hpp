@@ -40,9 +40,27 @@ public:
 
     /// Reads the next line that has a field and, for a keyword line ending in a comma, appends
     /// the lines that continue it (each joined line ending in a comma continues it further).
-    void ReadLine();
-    /// The most recently pushed-back line, else the next line that is not a comment.
-    void NextLine();
+    /// Asked for every line of a deck: a data line is answered inline.
+    void ReadLine()
+    {
+        ReadRawFieldLine();
+        // A line that starts with a character other than a blank, a tab or '*' is no keyword.
+        const char first = line_[0];
+        if (first == ' ' || first == '\t' || first == '*') JoinKeywordLine();
+    }
+    /// The most recently pushed-back line, else the next line that is not a comment. Asked for
+    /// every line of a deck: a data line is answered inline.
+    void NextLine()
+    {
+        if (pushedBack_.Count() > 0) {
+            KTools::FileIterator::NextLine();  // the pushed-back line, as it was
+            return;
+        }
+        ReadLine();
+        // A line that starts with neither a blank nor '*' is no comment and no indented keyword:
+        // the data lines of a mesh, nearly every line of a large deck.
+        if (line_[0] == ' ' || line_[0] == '*') SkipComments();
+    }
     /// Back to the first byte of the stream: the first line that is not a comment is current.
     void Begin();
 
@@ -61,10 +79,27 @@ public:
 
 private:
     /// Reads raw lines until one has a field (or the input ends); leaves it unsplit.
-    void ReadRawFieldLine();
+    void ReadRawFieldLine()
+    {
+        // Lines are split only when their fields are asked for: most data lines of a pass (the
+        // pre-scan's above all) are never looked into.
+        ReadRawLine();
+        blankLinesBefore_ = 0;
+        // A line that starts with a character other than a blank, a tab or its end has a field.
+        const char first = line_[0];
+        if (first == ' ' || first == '\t' || first == '\0' || first == '\n' || first == '\r' ||
+            static_cast<unsigned char>(first) == 255)
+            PassBlankLines();
+        LineChanged();
+    }
+    /// The rest of ReadRawFieldLine for a line that starts with a blank or ends at once.
+    void PassBlankLines();
+    /// The rest of ReadLine for a line that may be a keyword line: joins its continuations.
+    void JoinKeywordLine();
     /// Whether the current line is a comment line (its first non-blank characters are "**").
     bool IsComment() const;
-    /// Moves over comment lines and removes the blanks before an indented keyword.
+    /// Moves over comment lines and removes the blanks before an indented keyword (NextLine asks
+    /// only for a line that starts with a blank or '*').
     void SkipComments();
 
     /// Cuts the current line into fields_ (the rule of SplitLine).
@@ -104,7 +139,17 @@ public:
     /// The next logical line: leaves exhausted files for their includers and enters the file
     /// of an *INCLUDE line. Throws FileOpenError (carrying the main file's name) when an
     /// include cannot be opened. Nothing on an empty stack.
-    void NextLine();
+    void NextLine()
+    {
+        if (Depth() == 0) return;
+        AbaqusFileIterator& top = Top();
+        top.NextLine();
+        // A line whose first character is neither the line's end, a blank nor '*' is no end of
+        // its file and no include: nothing to settle.
+        const char first = top.LineText()[0];
+        if (first != '\0' && first != ' ' && first != '\t' && first != '*') return;
+        Settle();
+    }
     /// The next NextLine() gives the current line again. Nothing on an empty stack.
     using FileStack::PushBackLine;
     /// Number of fields of the current line; 0 on an empty stack.

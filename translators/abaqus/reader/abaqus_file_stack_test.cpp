@@ -110,6 +110,42 @@ TEST(AbaqusFileIterator, JoinsContinuedKeywordLinesOnly)
     EXPECT_EQ(lines[4], (Row{"*NSET", "NSET=C", ""}));  // continued to the end of the input
 }
 
+// A line is read by what its first character may start: a data line, a keyword (indented by
+// blanks or tabs, continued or not), a comment, a blank line (of blanks, tabs or a lone carriage
+// return). Each case follows one data line, so the line in question is never the first.
+TEST(AbaqusFileIterator, LinesOfEveryFirstCharacter)
+{
+    const struct {
+        const char* text;
+        Row fields;       // of the second logical line
+        int blanksBefore; // blank lines passed over right before it
+    } cases[] = {
+        {"2, 3.\n", {"2", "3."}, 0},
+        {"\t2, 3.\n", {"2", "3."}, 0},
+        {" 2, 3.\n", {"2", "3."}, 0},
+        {"\t*NSET, NSET=A,\nB\n", {"*NSET", "NSET=A", "B"}, 0},
+        {"  *NSET, NSET=A,\nB\n", {"*NSET", "NSET=A", "B"}, 0},
+        {"*NSET, NSET=A,\nB\n", {"*NSET", "NSET=A", "B"}, 0},
+        {"*NSET, NSET=A\nB\n", {"*NSET", "NSET=A"}, 0},
+        {"\t\n2, 3.\n", {"2", "3."}, 1},
+        {"   \n\t \n2, 3.\n", {"2", "3."}, 2},
+        {"\r2, 3.\n", {"2", "3."}, 1},
+        {"  ** note\n2, 3.\n", {"2", "3."}, 0},
+        {"** note\n\n2, 3.\n", {"2", "3."}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(std::string("1, 0.\n") + c.text);
+        AbaqusFileIterator it(in);
+        it.Begin();
+        EXPECT_EQ(FieldViews(it), (Row{"1", "0."}));
+        it.NextLine();
+        EXPECT_EQ(FieldViews(it), c.fields);
+        EXPECT_EQ(Fields(it), c.fields);
+        EXPECT_EQ(it.BlankLinesBefore(), c.blanksBefore);
+    }
+}
+
 TEST(AbaqusFileIterator, CommentsArePassedOverAndTheLastKept)
 {
     std::istringstream in("** first\n  ** second\n*HEADING\n");

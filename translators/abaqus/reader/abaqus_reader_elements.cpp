@@ -125,7 +125,9 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
     const FemModel::ValueDictPtr::PackedLayout* collapsedValues = SolidTypeValues(type, true);
     List<int> ids;
     List<int> nodes;
-    List<int> modelNodes;
+    // Room for the type's nodes from the start: an element's list is copied at the capacity
+    // of this one, so every element keeps no more slots than its type has nodes.
+    List<int> modelNodes(need);
     if (hasInput)
         files.Open(input);
     else

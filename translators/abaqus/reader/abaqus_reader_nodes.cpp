@@ -2,6 +2,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/base/except.hpp"
@@ -162,41 +163,58 @@ void ReadNode(AbaqusModelReader& reader)
     // Decided once for the block, not per line.
     const bool cylindrical = system == "C";
     const bool spherical = system == "S";
-    List<int> ids;
-    while (!files.AtEnd() && files.Current().LineText()[0] != '*') {
-        // The line's fields, from the file that holds it (the stack changes only at NextLine).
-        const std::vector<std::string_view>& fields = files.Fields();
-        const int n = static_cast<int>(fields.size());
-        if (n < 3) break;
-        const int written = DeckNumbers::IntegerOf(fields[0]);
-        double p[3] = {DeckNumbers::FiniteRealOf(fields[1]), DeckNumbers::FiniteRealOf(fields[2]),
-                       n >= 4 ? DeckNumbers::FiniteRealOf(fields[3]) : 0.0};
-        if (cylindrical) {
-            const double r = p[0], theta = p[1] * kDegree;
-            p[0] = r * std::cos(theta);
-            p[1] = r * std::sin(theta);
-        } else if (spherical) {
-            const double r = p[0], theta = p[1] * kDegree, phi = p[2] * kDegree;
-            p[0] = r * std::cos(phi) * std::cos(theta);
-            p[1] = r * std::cos(phi) * std::sin(theta);
-            p[2] = r * std::sin(phi);
+    // The block's nodes enter the model together once it is read: a block of ascending ids
+    // fills an empty node table in one pass. At the assembly level each node takes the next
+    // free id, so each enters as it is read.
+    const bool numbered = reader.structureLevel == AbaqusModelReader::kAssemblyLevel;
+    List<int> ids;  // the block's ids: for the model (unless numbered) and for its set
+    std::vector<KTools::Vec3D> positions;
+    auto addBlock = [&] {
+        if (!numbered) model.AddNodes(ids.begin(), positions.data(), static_cast<int>(positions.size()), 0);
+    };
+    try {
+        while (!files.AtEnd() && files.Current().LineText()[0] != '*') {
+            // The line's fields, from the file that holds it (the stack changes only at NextLine).
+            const std::vector<std::string_view>& fields = files.Fields();
+            const int n = static_cast<int>(fields.size());
+            if (n < 3) break;
+            const int written = DeckNumbers::IntegerOf(fields[0]);
+            double p[3] = {DeckNumbers::FiniteRealOf(fields[1]), DeckNumbers::FiniteRealOf(fields[2]),
+                           n >= 4 ? DeckNumbers::FiniteRealOf(fields[3]) : 0.0};
+            if (cylindrical) {
+                const double r = p[0], theta = p[1] * kDegree;
+                p[0] = r * std::cos(theta);
+                p[1] = r * std::sin(theta);
+            } else if (spherical) {
+                const double r = p[0], theta = p[1] * kDegree, phi = p[2] * kDegree;
+                p[0] = r * std::cos(phi) * std::cos(theta);
+                p[1] = r * std::cos(phi) * std::sin(theta);
+                p[2] = r * std::sin(phi);
+            }
+            if (reader.systemActive) {
+                const double* m = reader.systemMatrix;
+                double q[3];
+                for (int i = 0; i < 3; ++i) q[i] = reader.systemOrigin[i] + m[3 * i] * p[0] + m[3 * i + 1] * p[1] + m[3 * i + 2] * p[2];
+                for (int i = 0; i < 3; ++i) p[i] = q[i];
+            }
+            if (numbered) {
+                const int id = AbaqusSets::NextId(model.highestIds.node, "node");
+                reader.assemblyNodeIds.Insert(written, id);
+                model.AddNode(id, KTools::Vec3D(p[0], p[1], p[2]), 0);
+                if (!setName.IsEmpty()) ids.Append(id);
+            } else {
+                ids.Append(written);
+                positions.emplace_back(p[0], p[1], p[2]);
+            }
+            files.NextLine();
+            if (files.Fields().empty()) break;
         }
-        if (reader.systemActive) {
-            const double* m = reader.systemMatrix;
-            double q[3];
-            for (int i = 0; i < 3; ++i) q[i] = reader.systemOrigin[i] + m[3 * i] * p[0] + m[3 * i + 1] * p[1] + m[3 * i + 2] * p[2];
-            for (int i = 0; i < 3; ++i) p[i] = q[i];
-        }
-        int id = written;
-        if (reader.structureLevel == AbaqusModelReader::kAssemblyLevel) {
-            id = AbaqusSets::NextId(model.highestIds.node, "node");
-            reader.assemblyNodeIds.Insert(written, id);
-        }
-        model.AddNode(id, KTools::Vec3D(p[0], p[1], p[2]), 0);
-        if (!setName.IsEmpty()) ids.Append(id);
-        files.NextLine();
-        if (files.Fields().empty()) break;
+    } catch (...) {
+        addBlock();  // the nodes read before the line that failed stay in the model, as they were
+        throw;
     }
+    addBlock();
+    std::vector<KTools::Vec3D>().swap(positions);  // let go before the set's table is built
     if (!setName.IsEmpty()) model.GetOrAddNodeSet(setName)->AddIds(ids, false);
     files.PushBackLine();
 }
