@@ -149,18 +149,41 @@ class Shares:
 
     def acquire(self, deadline_seconds, on_wait=None):
         """Waits until the shares are free (and the machine roomy, with `room`); False when the
-        deadline passed first. `on_wait` is called once if the first try fails."""
-        start = time.monotonic()
-        end = start + deadline_seconds
-        while not (self.roomy(start) and self.try_acquire()):
-            if on_wait is not None:
+        deadline passed first. `on_wait` is called once if the first try fails.
+
+        Waiting processes take turns: the one that holds the pool's queue lock is the next to
+        be served, and the others wait for that lock. Without it a large need waited for ever,
+        as the small needs that came after it took every share the moment it came free."""
+        end = time.monotonic() + deadline_seconds
+        said = on_wait is None
+
+        def waited():
+            nonlocal said
+            if not said:
                 on_wait()
-                on_wait = None
+                said = True
             if time.monotonic() >= end:
                 return False
             # fixed wait: the pause between tries of a wait for the condition, bounded by its deadline
             time.sleep(POLL_SECONDS)
-        return True
+            return True
+
+        queue = _open_lock(self.folder, "queue.lock")
+        try:
+            while True:
+                try:
+                    fcntl.flock(queue, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                    break
+                except BlockingIOError:
+                    if not waited():
+                        return False
+            start = time.monotonic()
+            while not (self.roomy(start) and self.try_acquire()):
+                if not waited():
+                    return False
+            return True
+        finally:
+            os.close(queue)
 
     def release(self):
         for fd in self.held:

@@ -283,6 +283,32 @@ class MachineMemoryPool(unittest.TestCase):
             self.assertTrue(second.acquire(60))
             second.release()
 
+    def test_a_large_need_that_waits_is_served_before_a_small_one_that_came_later(self):
+        import threading
+        with tempfile.TemporaryDirectory() as folder:
+            rest = machine_memory.Shares(3, total=4, folder=folder)
+            self.assertTrue(rest.try_acquire())  # one share of four is free
+            large = machine_memory.Shares(2, total=4, folder=folder)
+            waiting = threading.Event()
+            served = []
+            first = threading.Thread(target=lambda: served.append(large.acquire(60, waiting.set)))
+            first.start()
+            try:
+                self.assertTrue(waiting.wait(60))
+                small = machine_memory.Shares(1, total=4, folder=folder)
+                # the free share is the large need's turn: the small one does not take it
+                self.assertFalse(small.acquire(1.0))
+                self.assertEqual(small.held, [])
+                rest.release()
+                first.join(60)
+                self.assertEqual(served, [True])
+                self.assertTrue(small.acquire(60))
+                small.release()
+            finally:
+                rest.release()
+                first.join(60)
+                large.release()
+
     def test_a_run_that_dies_gives_its_shares_back(self):
         with tempfile.TemporaryDirectory() as folder:
             holder = ("import sys; sys.path.insert(0, %r); import machine_memory\n"
