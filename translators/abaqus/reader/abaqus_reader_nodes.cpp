@@ -209,8 +209,10 @@ void ReadNode(AbaqusModelReader& reader)
             files.NextLine();
             if (files.Fields().empty()) break;
         }
+        // whatever failed: the nodes read before the failing line stay in the model, as they
+        // were, and the failure goes on unchanged
     } catch (...) {
-        addBlock();  // the nodes read before the line that failed stay in the model, as they were
+        addBlock();
         throw;
     }
     addBlock();
