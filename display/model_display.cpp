@@ -478,7 +478,7 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
                                                     std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
                                                     std::unique_ptr<KTools::SearchTreePoly>& facetTree)
 {
-    if (!KCore::GrowthFrontOf(core).CrackHistory()) KCore::GrowthFrontOf(core).GetCrackGrowth();
+    KCore::GrowthFrontOf(core).KeepCrackGrowth();
     if (!KCore::ModelFrontOf(core).ModelRecon())
         throw std::logic_error("BuildTemplateDisplay: the core holds no model-surface reconstruction");
     PickTrees trees;

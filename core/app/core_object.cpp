@@ -212,7 +212,15 @@ void KELCore::StoreIntegrationResults(const IntegrationResults& record)
     growthStatus = GrowthStatusOfStopReason(record.stopReason);
 }
 
-CrackGrowth& KELCore::GetCrackGrowth() { return GetOrCreate(crackGrowth); }
+const CrackGrowth& KELCore::GetCrackGrowth() const
+{
+    static const CrackGrowth kNone;
+    return crackGrowth ? *crackGrowth : kNone;
+}
+
+void KELCore::KeepCrackGrowth() { GetOrCreate(crackGrowth); }
+
+CrackGrowth& KELCore::CrackGrowthForChange() { return GetOrCreate(crackGrowth); }
 
 const GrowthParams& KELCore::GetGrowthParams() const
 {
@@ -304,7 +312,7 @@ const LoadStepMap& KELCore::RebuildLoadStepMap()
 void KELCore::RebuildGrowthLoadStepMap()
 {
     const LoadStepMap& map = RebuildLoadStepMap();
-    GetCrackGrowth().SetLoadStepMap(0, map);
+    CrackGrowthForChange().SetLoadStepMap(0, map);
 }
 
 void KELCore::SetFlawGeometry(const FlawGeometry& flaw) { StoreCopy(flawGeometry, flaw); }

@@ -148,7 +148,12 @@ TEST(CoreObject, AWritableGetMakesTheDefaultObjectOnceAndKeepsIt)
         std::function<const void*()> get;
     };
     const std::vector<Case> cases = {
-        {"growth history", [&] { return static_cast<const void*>(&core.GetCrackGrowth()); }},
+        {"growth history",
+         [&] {
+             core.KeepCrackGrowth();
+             return static_cast<const void*>(core.CrackHistory());
+         }},
+        {"growth history for change", [&] { return static_cast<const void*>(&core.CrackGrowthForChange()); }},
         {"growth parameters",
          [&] {
              core.KeepGrowthParams();
@@ -199,6 +204,8 @@ TEST(CoreObject, AReadMakesNothingAndHandsBackTheKeptRecordOrADefault)
     EXPECT_EQ(core.StepMap(), nullptr);
     EXPECT_EQ(core.GetGrowthParams().growth_type, GrowthParams().growth_type);
     EXPECT_EQ(core.StoredGrowthParams(), nullptr);
+    EXPECT_EQ(core.GetCrackGrowth().steps.Count(), 0);
+    EXPECT_EQ(core.CrackHistory(), nullptr);
 
     KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
     KelTest::GrowthOf(core).growthVariables->dist_step = 0.125;
@@ -223,6 +230,10 @@ TEST(CoreObject, AReadMakesNothingAndHandsBackTheKeptRecordOrADefault)
     EXPECT_EQ(&core.GetGrowthParams(), core.StoredGrowthParams());
     core.KeepGrowthParams();
     EXPECT_EQ(core.GetGrowthParams().growth_type, GrowthParams::GrowthType::SUBCRITICAL);
+    core.CrackGrowthForChange().steps.Append(CrackStep());
+    EXPECT_EQ(&core.GetCrackGrowth(), core.CrackHistory());
+    core.KeepCrackGrowth();  // a kept history stays as it is
+    EXPECT_EQ(core.GetCrackGrowth().steps.Count(), 1);
 }
 
 // The replacements give new default objects.
@@ -705,7 +716,7 @@ TEST(CoreObject, ClearingTheLastStepResultsLeavesEarlierStepsAndGeometry)
     KCore::KELCore core;
     core.ClearLastStepResults();  // no history: nothing to do
     EXPECT_EQ(core.CrackHistory(), nullptr);
-    core.GetCrackGrowth().steps.Append(CrackStep());
+    core.CrackGrowthForChange().steps.Append(CrackStep());
     core.ClearLastStepResults();  // a step without fronts
     for (int s = 0; s < 2; ++s) {
         if (s == 1) KelTest::GrowthOf(core).crackGrowth->steps.Append(CrackStep());

@@ -887,9 +887,19 @@ KTools::List<IntegrationData> GrowthFront::IntegrateHistoryCopy()
     return Core(*this).IntegrateHistoryCopy();
 }
 
-CrackGrowth& GrowthFront::GetCrackGrowth()
+const CrackGrowth& GrowthFront::GetCrackGrowth() const
 {
     return Core(*this).GetCrackGrowth();
+}
+
+void GrowthFront::KeepCrackGrowth()
+{
+    Core(*this).KeepCrackGrowth();
+}
+
+CrackGrowth& GrowthFront::CrackGrowthForChange()
+{
+    return Core(*this).CrackGrowthForChange();
 }
 
 const KTools::List<FitFrontParams::FitData>& GrowthFront::GetFitDataList() const
@@ -1006,7 +1016,7 @@ const HistorySummary& GrowthFront::StoredHistorySummary() const
 }
 
 void GrowthFront::WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options,
-                                  const GrowthParams* growth, CrackGrowth* history)
+                                  const GrowthParams* growth, const CrackGrowth* history)
 {
     Core(*this).WriteGrowthData(fileName, event, options, growth, history);
 }
@@ -1018,7 +1028,7 @@ void GrowthFront::WriteGrowthParams(const KTools::String& fileName, int step, in
 }
 
 void GrowthFront::WriteGrowthPathData(const KTools::String& fileName, int event, const ResultFileOptions& options,
-                                      const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history)
+                                      const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history)
 {
     Core(*this).WriteGrowthPathData(fileName, event, options, growth, path, history);
 }
@@ -1029,7 +1039,7 @@ void GrowthFront::WriteGrowthRateFile(const KTools::String& fileName, int step)
 }
 
 void GrowthFront::WriteFatigueData(const KTools::String& fileName, unsigned flags, int step, int front, int point,
-                                   const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history,
+                                   const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history,
                                    const Units* displayUnits, FileOutputTable* table,
                                    const KTools::String& formatString)
 {

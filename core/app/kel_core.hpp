@@ -659,16 +659,16 @@ public:
     /// units are the core's (default path parameters, the FE units). 192 when the history's last
     /// step has no SIFs, 208 without growth parameters.
     virtual void WriteFatigueData(const KTools::String& fileName, unsigned flags, int step, int front, int point,
-                                  const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history,
+                                  const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history,
                                   const Units* displayUnits, FileOutputTable* table,
                                   const KTools::String& formatString);
     /// The growth quantities of one load event along a front (GetGrowthDataTable); 192 and 208
     /// as WriteFatigueData.
     virtual void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options,
-                                 const GrowthParams* growth, CrackGrowth* history);
+                                 const GrowthParams* growth, const CrackGrowth* history);
     /// The same along the SIF path (GetGrowthPathTable), format string applied.
     virtual void WriteGrowthPathData(const KTools::String& fileName, int event, const ResultFileOptions& options,
-                                     const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history);
+                                     const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history);
     /// Position, coordinates (CRD) and axes (AXES) of the points of front `front` of crack step
     /// `step` (negative indices count from the end); 192 without SIFs in the last step. A step
     /// or front outside the history warns and leaves the file empty.
@@ -709,11 +709,17 @@ public:
 
     // Member access. A read (a const get) changes nothing: it hands back the record the core
     // keeps, or a default one when it keeps none, and makes none. A keep makes the record with
-    // its defaults when the core has none and leaves a kept one as it is. The writable get of
-    // the growth history still makes its record when it is null and hands back the same object
-    // on every later call; a set keeps a copy of its argument in place of the previous value.
+    // its defaults when the core has none and leaves a kept one as it is. A set keeps a copy of
+    // its argument in place of the previous value.
 
-    CrackGrowth& GetCrackGrowth();
+    /// The growth history the core keeps, or an empty one; makes none.
+    const CrackGrowth& GetCrackGrowth() const;
+    /// Keeps an empty growth history when the core has none; a kept one stays as it is, so a
+    /// reader that holds it after this call follows its later changes.
+    void KeepCrackGrowth();
+    /// The growth history for change, kept (empty) first when the core has none: the road of the
+    /// growth wizards and of the history editor, which fill the history themselves.
+    CrackGrowth& CrackGrowthForChange();
     /// The growth parameters the core keeps, or default ones.
     const GrowthParams& GetGrowthParams() const;
     /// Keeps default growth parameters when the core has none; kept ones stay as they are.

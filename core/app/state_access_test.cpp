@@ -434,6 +434,35 @@ TEST(StateAccess, OnlyTheNamedChangersTakeTheCurrentModelForChange)
         EXPECT_TRUE(found.count(file)) << file << " no longer takes the model for change: strike it from kModelChangers";
 }
 
+// The product files outside the core that take the growth history for change, each with why;
+// every other caller reads it through GetCrackGrowth(). A new caller of CrackGrowthForChange()
+// joins here with its reason, and one that no longer needs it is struck.
+const std::set<std::string> kHistoryChangers = {
+    // The main window's road to the history for change, which the growth wizards take.
+    "gui/app/kelvane_object.hpp",
+    "gui/app/kelvane_object.cpp",
+    // The steps of the grow and grow-and-merge commands hand the history to their wizards, which
+    // fill the next step's fronts in it.
+    "gui/commands/growth/grow_command_steps.cpp",
+};
+
+TEST(StateAccess, OnlyTheNamedChangersTakeTheGrowthHistoryForChange)
+{
+    std::set<std::string> found;
+    const std::size_t scanned =
+        ForEachSource(fs::path(KEL_SOURCE_DIR), [&](const std::string& rel, const std::string& leaf, const fs::path& path) {
+            if (rel.rfind("core/", 0) == 0 || leaf.find("_test") != std::string::npos) return;
+            if (WithoutComments(ReadText(path)).find("CrackGrowthForChange()") != std::string::npos) found.insert(rel);
+        });
+    EXPECT_GT(scanned, 100u);
+    for (const std::string& file : found)
+        EXPECT_TRUE(kHistoryChangers.count(file)) << file << " takes the growth history for change: read it through "
+                                                  << "GetCrackGrowth(), or list the change it serves in kHistoryChangers";
+    for (const std::string& file : kHistoryChangers)
+        EXPECT_TRUE(found.count(file)) << file
+                                       << " no longer takes the history for change: strike it from kHistoryChangers";
+}
+
 TEST(StateAccess, EveryAccessorOfTheHoldersIsChecked)
 {
     // The const member functions the holder headers declare: a new accessor must join the table
@@ -499,11 +528,7 @@ const std::pair<const char*, bool> kCoreGetters[] = {
 
 // The core's getters still handing out their record for change (and making it on first use),
 // each with why; the table above must find exactly these writable.
-const std::set<std::string> kCoreStillWritable = {
-    // The GUI's result windows, the model display and the scripting module hold the history
-    // itself and follow its changes; the growth commands and wizards fill it.
-    "GetCrackGrowth",
-};
+const std::set<std::string> kCoreStillWritable = {};
 
 TEST(StateAccess, NoGetterOfTheCoreHandsOutAWayToChangeTheState)
 {
@@ -584,6 +609,8 @@ KEL_OFFERS(KeepDefaultTemplates)
 KEL_OFFERS(KeepGrowthParams)
 KEL_OFFERS(KeepLoadStepMap)
 KEL_OFFERS(KeepGeomRecon)
+KEL_OFFERS(KeepCrackGrowth)
+KEL_OFFERS(CrackGrowthForChange)
 #undef KEL_OFFERS
 
 TEST(StateAccess, TheOperationsThatMakeARecordAreNotOfferedByAConstCoreOrFront)
@@ -606,6 +633,11 @@ TEST(StateAccess, TheOperationsThatMakeARecordAreNotOfferedByAConstCoreOrFront)
          OffersKeepLoadStepMap<KCore::AnalysisFront&>::value, OffersKeepLoadStepMap<const KCore::AnalysisFront&>::value},
         {"KeepGeomRecon", OffersKeepGeomRecon<KELCore&>::value, OffersKeepGeomRecon<const KELCore&>::value,
          OffersKeepGeomRecon<KCore::ModelFront&>::value, OffersKeepGeomRecon<const KCore::ModelFront&>::value},
+        {"KeepCrackGrowth", OffersKeepCrackGrowth<KELCore&>::value, OffersKeepCrackGrowth<const KELCore&>::value,
+         OffersKeepCrackGrowth<KCore::GrowthFront&>::value, OffersKeepCrackGrowth<const KCore::GrowthFront&>::value},
+        {"CrackGrowthForChange", OffersCrackGrowthForChange<KELCore&>::value,
+         OffersCrackGrowthForChange<const KELCore&>::value, OffersCrackGrowthForChange<KCore::GrowthFront&>::value,
+         OffersCrackGrowthForChange<const KCore::GrowthFront&>::value},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.core && c.front) << c.operation << " is not offered for change";
@@ -674,6 +706,7 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(AnalysisFront, GetFrettingState),
     KEL_FRONT_READ(AnalysisFront, GetLoadStepMap),
     KEL_FRONT_READ(GrowthFront, CrackHistory),
+    KEL_FRONT_READ(GrowthFront, GetCrackGrowth),
     KEL_FRONT_READ(GrowthFront, FailedComputations),
     KEL_FRONT_READ(GrowthFront, LastIntegration),
     KEL_FRONT_READ(GrowthFront, GrowthStatus),

@@ -958,7 +958,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     if (!options || !model) return nullptr;
 
     if (core && core->CurrentFlaw() && core->CurrentFlaw()->symmetric) options->cint_symmetry = true;
-    if (core && !core->CrackHistory()) core->GetCrackGrowth();
+    if (core) core->KeepCrackGrowth();
     if (core && options->deform_state) core->MapState({KELCore::kMapState}, 0);
     if (growth_step) options->file_only = false;
 

@@ -729,7 +729,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     if (!options || !model) return nullptr;
 
     if (core && core->CurrentFlaw() && core->CurrentFlaw()->symmetric) options->cint_symmetry = true;
-    if (core && !core->CrackHistory()) core->GetCrackGrowth();
+    if (core) core->KeepCrackGrowth();
     if (growth_step) options->file_only = false;
     const bool merge = options->connection_type != 4 && !global_file.IsEmpty() &&
                        global_file.Extension().ToLower() == "cdb";

@@ -108,7 +108,7 @@ void KelvaneObject::ReplaceModelDisplay()
         KCore::ModelFrontOf(*core).ModelRecon()
             ? BuildTemplateDisplay(*core, splineTree, polyTree)
             : BuildModelDisplay(KCore::ModelFrontOf(*core).GetGeomRecon(),
-                                &KCore::GrowthFrontOf(*core).GetCrackGrowth(), splineTree, polyTree);
+                                GetCrackGrowth(), splineTree, polyTree);
     KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
     const bool haveCamera = panel != nullptr;
     const KELView::Camera camera = haveCamera ? panel->GetCamera() : KELView::Camera();
@@ -146,9 +146,15 @@ void KelvaneObject::ClearModelDisplay()
     splineTree.reset();
 }
 
-CrackGrowth* KelvaneObject::GetCrackGrowth()
+const CrackGrowth* KelvaneObject::GetCrackGrowth()
 {
+    KCore::GrowthFrontOf(*core).KeepCrackGrowth();
     return &KCore::GrowthFrontOf(*core).GetCrackGrowth();
+}
+
+CrackGrowth* KelvaneObject::CrackGrowthForChange()
+{
+    return &KCore::GrowthFrontOf(*core).CrackGrowthForChange();
 }
 
 void KelvaneObject::ResetMeshingParameters()
@@ -502,7 +508,7 @@ void KelvaneObject::MakeCrackNamedViews(bool projection, ViewMngrBase& views)
     if (UpdateCrackFrames() != nullptr) {
         // The views frame the whole grown crack: every front of the history with the flaw.
         const FlawGeometry::LocalSegmentOrientList frames =
-            CrackViewFrames(*KCore::InsertFrontOf(*core).CurrentFlaw(), &KCore::GrowthFrontOf(*core).GetCrackGrowth());
+            CrackViewFrames(*KCore::InsertFrontOf(*core).CurrentFlaw(), GetCrackGrowth());
         for (int i = 0; i < frames.orients.Count(); ++i) cameras.Append(FrameCamera(frames.orients[i], projection));
     }
     ReplaceCrackNamedViews(views, cameras);

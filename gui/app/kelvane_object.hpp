@@ -71,8 +71,12 @@ public:
     /// structures built with it, which point into the surfaces of the model it showed: what a
     /// closed model leaves behind is no structure of that model.
     void ClearModelDisplay();
-    /// The core's crack-growth record (made on first use).
-    CrackGrowth* GetCrackGrowth();
+    /// The core's crack-growth record to read, kept (empty) first when the core has none, so
+    /// that a window holding it follows its later changes.
+    const CrackGrowth* GetCrackGrowth();
+    /// The core's crack-growth record for change (kept first when the core has none): the road
+    /// of the growth wizards, which fill it.
+    CrackGrowth* CrackGrowthForChange();
     /// The core's meshing parameters set again from the preferences (the settings registry), so
     /// that an insertion dialog starts from them and not from an earlier insertion's.
     void ResetMeshingParameters();
@@ -159,7 +163,7 @@ public:
     /// crack step), the growth parameters (default ones kept when the core has none) with the
     /// leaf events of their load schedule, and a new material table over the current model in
     /// place of `materials` (deleted). False, after a box, when no growth display can be built.
-    bool PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
+    bool PrepareGrowthDisplay(const CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
                               const GrowthParams*& params, KTools::MaterialTable*& materials);
 
     // ---- end of the SIF block ----

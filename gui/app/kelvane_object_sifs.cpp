@@ -150,11 +150,11 @@ bool KelvaneObject::ComputeSifs()
     }
 }
 
-bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
+bool KelvaneObject::PrepareGrowthDisplay(const CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
                                          const GrowthParams*& params, KTools::MaterialTable*& materials)
 {
     KCore::KELCore& c = *core;
-    growth = &KCore::GrowthFrontOf(c).GetCrackGrowth();
+    growth = GetCrackGrowth();
     if (!KelLogic::HasStepZeroMap(*growth)) KCore::AnalysisFrontOf(c).RebuildGrowthLoadStepMap();
 
     if (!growth->LastStepHasSifs()) {
@@ -170,7 +170,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
             ShowError(error);
             return false;
         }
-        growth = &KCore::GrowthFrontOf(c).GetCrackGrowth();
+        growth = GetCrackGrowth();
     }
 
     KCore::GrowthFrontOf(c).KeepGrowthParams();

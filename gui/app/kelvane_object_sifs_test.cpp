@@ -465,7 +465,7 @@ protected:
     ~GrowthDisplayTest() override { delete materials; }
     bool Prepare() { return appObject->PrepareGrowthDisplay(growth, events, params, materials); }
 
-    CrackGrowth* growth = nullptr;
+    const CrackGrowth* growth = nullptr;
     KTools::List<KTools::Pair<int, const LoadEvent*>> events;
     const GrowthParams* params = nullptr;
     KTools::MaterialTable* materials = nullptr;

@@ -734,8 +734,8 @@ TEST_F(MainWindowDisplayTest, RebuildingTheDisplayKeepsTheCameraTheUserHad)
     EXPECT_EQ(panel->GetCamera(), chosen);
     EXPECT_EQ(model->GetCamera(), chosen) << "the new display is drawn with the camera kept";
     // The growth record the display's fronts come from is the core's own, the same every time.
-    CrackGrowth* growth = appObject->GetCrackGrowth();
-    EXPECT_EQ(growth, &fake->GetCrackGrowth());
+    const CrackGrowth* growth = appObject->GetCrackGrowth();
+    EXPECT_EQ(growth, fake->CrackHistory());
     EXPECT_EQ(appObject->GetCrackGrowth(), growth);
 }
 

@@ -87,7 +87,7 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     const bool computed = app.ComputeSifs();
     KCore::KELCore& core = *app.core;
     KCore::GrowthFrontOf(core).KeepGrowthParams();
-    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth& growth = *app.GetCrackGrowth();
     if (!computed) return;
     const KELView::Camera camera = FirstCrackCamera(app);
     const SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
@@ -100,7 +100,7 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
             // "View Orientations": the crystal at a point of the chosen front, in material 1's
             // orientation (a material without one gives a zero matrix).
             KCore::KELCore* owner = &core;
-            CrackGrowth* history = &growth;
+            const CrackGrowth* history = &growth;
             dialog->viewOrientations = [owner, history, window](int step, int front) {
                 double orientation[9] = {};
                 if (KCore::ModelFrontOf(*owner).CurrentModel())
@@ -116,7 +116,7 @@ template <class Dialog>
 void ResolvedOnPath(KelvaneObject& app, KelCmd::SifStart start)
 {
     if (!CubicMaterialsOrWarned(app)) return;
-    CrackGrowth* growth = KelCmd::GrowthStepSifs(app, true, start);
+    const CrackGrowth* growth = KelCmd::GrowthStepSifs(app, true, start);
     if (growth == nullptr) return;
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
@@ -180,7 +180,7 @@ Kui::KuiStateToken* CmdElectrostaticERR::Execute()
         app.ShowError(error);
         return nullptr;
     }
-    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth& growth = *app.GetCrackGrowth();
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Electrostatic energy release rate"),
                      [&](FXComposite* frame, FXTopWindow* window) {

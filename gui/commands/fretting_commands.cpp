@@ -136,7 +136,7 @@ const GeomRecon* BoundaryGeometry(KELCore& core)
 // old display goes once the window holds the new one. False, nothing changed, without geometry.
 bool ShowRegionDisplay(KelvaneObject& app, const GeomRecon& recon, bool colorRegions)
 {
-    std::unique_ptr<DisplayObject> display = BuildModelDisplay(recon, &KCore::GrowthFrontOf(*app.core).GetCrackGrowth(),
+    std::unique_ptr<DisplayObject> display = BuildModelDisplay(recon, app.GetCrackGrowth(),
                                                                app.splineTree, app.polyTree, colorRegions);
     if (app.mainWindow != nullptr) app.mainWindow->SetDisplay(display.get());
     app.modelDisplay = std::move(display);
@@ -292,7 +292,7 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     const GeomRecon* recon = BoundaryGeometry(core);
     std::unique_ptr<DisplayObject> display;
     if (recon != nullptr)
-        display = BuildModelDisplay(*recon, &KCore::GrowthFrontOf(core).GetCrackGrowth(), splineTree, polyTree, false);
+        display = BuildModelDisplay(*recon, app.GetCrackGrowth(), splineTree, polyTree, false);
     std::unique_ptr<KTools::FemModel> model;
     std::unique_ptr<KTools::MeshTools> locator;
     if (KCore::ModelFrontOf(core).CurrentModel()) {

@@ -90,7 +90,7 @@ Kui::KuiStateToken* CmdExportQuillon::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    const CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth& growth = *app.GetCrackGrowth();
     if (growth.steps.Count() > 0 && !growth.LastStepHasSifs() &&
         (KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;

@@ -100,7 +100,7 @@ GrowthParamWizard::GrowthParamWizard(FXWindow* owner, int codes, int code, const
     kinkPage = new KinkAnglePanel(NewStepFrame(), &values, planarOnly);
     AddPage(kinkPage, KTools::Translate("Kink angle model"), "kink", KELSuccessorList{"subcrit", "qs"});
     // The page reads the history only (its map of the last crack step).
-    lifePage = new LifePanel(NewStepFrame(), codes, modelCode, const_cast<CrackGrowth*>(crackGrowth), &loadStepMap,
+    lifePage = new LifePanel(NewStepFrame(), codes, modelCode, crackGrowth, &loadStepMap,
                              loadStepOption ? 1 : 0, true);
     AddPage(lifePage, KTools::Translate("Subcritical growth parameters"), "subcrit", KTools::String());
     qsPage = new QuasiStaticPanel(NewStepFrame(), &values, loadStepOption, codes);

@@ -65,7 +65,7 @@ FXHorizontalFrame* Row(FXComposite* parent)
 
 LifePanel::LifePanel() = default;
 
-LifePanel::LifePanel(FXComposite* parent, int codes, int codeType, CrackGrowth* growth, const LoadStepMap* loadSteps,
+LifePanel::LifePanel(FXComposite* parent, int codes, int codeType, const CrackGrowth* growth, const LoadStepMap* loadSteps,
                      int option, bool kRss)
     : KELWizardPanel(parent), enabledCodes(codes), modelCodeType(codeType), crackGrowth(growth),
       loadStepOption(option), kRssAllowed(kRss)
@@ -73,7 +73,7 @@ LifePanel::LifePanel(FXComposite* parent, int codes, int codeType, CrackGrowth* 
     if (loadSteps != nullptr && loadSteps->NumLoadSteps() > 0)
         modelLoadStepMap = std::make_unique<LoadStepMap>(*loadSteps);
     else if (growth != nullptr)
-        modelLoadStepMap = std::make_unique<LoadStepMap>(growth->GetLoadStepMap(-1));
+        modelLoadStepMap = std::make_unique<LoadStepMap>(growth->FindLoadStepMap(-1));
     else
         modelLoadStepMap = std::make_unique<LoadStepMap>();
 

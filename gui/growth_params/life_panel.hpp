@@ -47,7 +47,7 @@ public:
     /// `enabledCodes` and `modelCodeType` go unchanged to the schedule editors. The page's
     /// load-step map is a copy of `loadSteps` when that holds a load step, else a copy of the map
     /// of the last crack step of `growth` (an empty map without either). Neither record is kept.
-    LifePanel(FX::FXComposite* parent, int enabledCodes, int modelCodeType, CrackGrowth* growth,
+    LifePanel(FX::FXComposite* parent, int enabledCodes, int modelCodeType, const CrackGrowth* growth,
               const LoadStepMap* loadSteps, int loadStepOption, bool kRssAllowed);
     ~LifePanel() override;
 
@@ -82,7 +82,7 @@ public:
     ObsLifeParams params;
     int enabledCodes = 0;
     int modelCodeType = 0;
-    CrackGrowth* crackGrowth = nullptr;  ///< not owned
+    const CrackGrowth* crackGrowth = nullptr;  ///< not owned
     std::unique_ptr<LoadStepMap> modelLoadStepMap;
     int loadStepOption = 0;
     bool kRssAllowed = true;

@@ -237,7 +237,7 @@ FXDEFMAP(FatigueLifing) FatigueLifingMap[] = {
 };
 FXIMPLEMENT(FatigueLifing, FXHorizontalFrame, FatigueLifingMap, ARRAYNUMBER(FatigueLifingMap))
 
-FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, const GrowthParams* givenParams,
+FatigueLifing::FatigueLifing(FXComposite* parent, const CrackGrowth* givenHistory, const GrowthParams* givenParams,
                              const ViewCameraSet& viewRecord, const Units* feUnits, const Units* dispUnits,
                              DisplayObject* givenDisplay, const FlawGeometry* flawGeometry, KCore::KELCore* kelCore,
                              bool flagValue, int codeMask, FXuint opts)
@@ -389,7 +389,7 @@ bool FatigueLifing::ParametersComplete(bool needMap) const
 void FatigueLifing::GiveHistoryMap()
 {
     if (history && params && !params->load_step_map)
-        params->load_step_map = std::make_unique<LoadStepMap>(history->GetLoadStepMap(0));
+        params->load_step_map = std::make_unique<LoadStepMap>(history->FindLoadStepMap(0));
 }
 
 void FatigueLifing::SetMarker(FXButton* button, bool on)

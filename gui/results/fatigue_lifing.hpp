@@ -125,7 +125,7 @@ public:
     /// status; answers the integrator's code. Tests put in one of their own.
     using Integration = std::function<int(KTools::List<IntegrationData>& records, IntegrationStatus* status)>;
 
-    FatigueLifing(FX::FXComposite* parent, CrackGrowth* history, const GrowthParams* params, const ViewCameraSet& view,
+    FatigueLifing(FX::FXComposite* parent, const CrackGrowth* history, const GrowthParams* params, const ViewCameraSet& view,
                   const Units* femUnits, const Units* displayUnits, DisplayObject* display, const FlawGeometry* flaw,
                   KCore::KELCore* core, bool flag, int codes, FX::FXuint opts = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
     ~FatigueLifing() override;

@@ -110,7 +110,7 @@ KsGrowthCommon::KsGrowthCommon()
 {
 }
 
-KsGrowthCommon::KsGrowthCommon(KCore::KELCore* kelCore, CrackGrowth* growth, const GrowthEventList& leafEvents,
+KsGrowthCommon::KsGrowthCommon(KCore::KELCore* kelCore, const CrackGrowth* growth, const GrowthEventList& leafEvents,
                                const GrowthParams* params, const KTools::MaterialTable* materials)
     : KsGrowthCommon()
 {
@@ -219,7 +219,7 @@ void KsGrowthCommon::ApplyAvailability(const std::vector<std::unique_ptr<PlotDia
 
 namespace {
 
-GrowthDialogInputs Inputs(FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
+GrowthDialogInputs Inputs(FXTopWindow* window, const ViewCameraSet& view, const CrackGrowth* growth,
                           const GrowthEventList& events, const GrowthParams* params, const Units* femUnits,
                           const Units* displayUnits,
                           FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
@@ -265,7 +265,7 @@ enum FrontTag : int { kStepTag = 0, kFrontTag = 1, kEventTag = 2 };
 }  // namespace
 
 KsGrowthDialog::KsGrowthDialog(FXComposite* parent, FXTopWindow* window, const ViewCameraSet& view,
-                               CrackGrowth* growth, const GrowthEventList& leafEvents, const GrowthParams* params,
+                               const CrackGrowth* growth, const GrowthEventList& leafEvents, const GrowthParams* params,
                                const Units* femUnits, const Units* displayUnits,
                                FlawGeometry::LocalSegmentOrientList* frontFrames,
                                KTools::MaterialTable* materials, DisplayObject* model, KCore::KELCore* kelCore)
@@ -388,7 +388,7 @@ void KsGrowthDialog::WriteFile(const KTools::String& fileName, int flags, FileOu
 FXIMPLEMENT(KsPathGrowthDialog, PlotDialogBase, nullptr, 0)
 
 KsPathGrowthDialog::KsPathGrowthDialog(FXComposite* parent, FXTopWindow* window, const ViewCameraSet& view,
-                                       CrackGrowth* growth, const GrowthEventList& leafEvents, const GrowthParams* params,
+                                       const CrackGrowth* growth, const GrowthEventList& leafEvents, const GrowthParams* params,
                                        const Units* femUnits, const Units* displayUnits,
                                        FlawGeometry::LocalSegmentOrientList* frontFrames,
                                        KTools::MaterialTable* materials, DisplayObject* model,

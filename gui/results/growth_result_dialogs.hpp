@@ -45,7 +45,7 @@ using GrowthEventList = KTools::List<KTools::Pair<int, const LoadEvent*>>;
 struct GrowthDialogInputs {
     FX::FXTopWindow* window = nullptr;  ///< the top level holding the dialog
     ViewCameraSet view;                 ///< of the dialog's 3-D view
-    CrackGrowth* growth = nullptr;
+    const CrackGrowth* growth = nullptr;
     GrowthEventList events;
     const GrowthParams* params = nullptr;
     const Units* femUnits = nullptr;
@@ -95,7 +95,7 @@ class KsGrowthCommon {
 public:
     KsGrowthCommon();
     /// Copies the events and the material table (none when `materials` is null).
-    KsGrowthCommon(KCore::KELCore* core, CrackGrowth* growth, const GrowthEventList& events, const GrowthParams* params,
+    KsGrowthCommon(KCore::KELCore* core, const CrackGrowth* growth, const GrowthEventList& events, const GrowthParams* params,
                    const KTools::MaterialTable* materials);
     virtual ~KsGrowthCommon();
     KsGrowthCommon(const KsGrowthCommon&) = delete;
@@ -130,7 +130,7 @@ protected:
     void ApplyAvailability(const std::vector<std::unique_ptr<PlotDialogItem>>& items);
 
     KCore::KELCore* core = nullptr;
-    CrackGrowth* growthHistory = nullptr;
+    const CrackGrowth* growthHistory = nullptr;
     GrowthEventList events;
     const GrowthParams* growthParams = nullptr;
     std::unique_ptr<KTools::MaterialTable> materialTable;
@@ -146,7 +146,7 @@ protected:
 
 public:
     /// The caller allocates the dialog and then executes `window`.
-    KsGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
+    KsGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view, const CrackGrowth* growth,
                    const GrowthEventList& events, const GrowthParams* params, const Units* femUnits,
                    const Units* displayUnits,
                    FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
@@ -182,7 +182,7 @@ protected:
 
 public:
     KsPathGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view,
-                       CrackGrowth* growth, const GrowthEventList& events, const GrowthParams* params,
+                       const CrackGrowth* growth, const GrowthEventList& events, const GrowthParams* params,
                        const Units* femUnits, const Units* displayUnits,
                        FlawGeometry::LocalSegmentOrientList* frontFrames,
                        KTools::MaterialTable* materials, DisplayObject* display, KCore::KELCore* core);

@@ -59,14 +59,14 @@ public:
         return KCore::KELCore::GetGrowthPathTable(event, flags, growth, path, history, model, output);
     }
     void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options,
-                         const GrowthParams* growth, CrackGrowth* history) override
+                         const GrowthParams* growth, const CrackGrowth* history) override
     {
         written = options;
         writtenEvent = event;
         FakeCore::WriteGrowthData(fileName, event, options, growth, history);
     }
     void WriteGrowthPathData(const KTools::String& fileName, int event, const ResultFileOptions& options,
-                             const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history) override
+                             const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history) override
     {
         written = options;
         writtenEvent = event;

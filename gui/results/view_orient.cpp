@@ -17,7 +17,7 @@ FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
 FXIMPLEMENT(ViewOrient, KELGlDialogPanel, nullptr, 0)
 
-ViewOrient::ViewOrient(FXComposite* parent, int crackStep, int crackFront, CrackGrowth* growth,
+ViewOrient::ViewOrient(FXComposite* parent, int crackStep, int crackFront, const CrackGrowth* growth,
                        const ViewCameraSet& view, const double matrix[9])
     : KELGlDialogPanel(parent, nullptr, view, 0, 0, 0, 0, 0, DEFAULT_SPACING, DEFAULT_SPACING, DEFAULT_SPACING,
                        DEFAULT_SPACING, 4, 4),
@@ -113,7 +113,7 @@ void ViewOrient::Update(int, int) { BuildDisplay(); }
 
 void ViewOrient::Update(bool, int) { BuildDisplay(); }
 
-void RunViewOrientPopup(FXWindow* owner, int step, int front, CrackGrowth* history, const double orientation[9])
+void RunViewOrientPopup(FXWindow* owner, int step, int front, const CrackGrowth* history, const double orientation[9])
 {
     KELPopupFrame popup(owner, Tr("Crack front orientations"));
     // The view lives in the popup's content frame and goes with it.

@@ -22,7 +22,7 @@ protected:
 public:
     /// The view of front `front` of crack step `step` (indices into `history`, which is not owned
     /// and may be null) with the crystal orientation `orientation` (nine doubles, row by row).
-    ViewOrient(FX::FXComposite* parent, int step, int front, CrackGrowth* history, const ViewCameraSet& view,
+    ViewOrient(FX::FXComposite* parent, int step, int front, const CrackGrowth* history, const ViewCameraSet& view,
                const double orientation[9]);
     ~ViewOrient() override;
 
@@ -45,7 +45,7 @@ public:
     ObsBool slipPlanes[4];  ///< (111), (1-1-1), (-11-1), (-1-11)
 
 private:
-    CrackGrowth* history = nullptr;
+    const CrackGrowth* history = nullptr;
     double orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     int step = 0;
     int front = 0;
@@ -56,4 +56,4 @@ private:
 /// Opens the view as the front dialogs do: a modal popup "Crack front orientations" owned by
 /// `owner`, placed at the cursor, holding a ViewOrient with a default camera; the popup and the
 /// view are destroyed when the user dismisses it.
-void RunViewOrientPopup(FX::FXWindow* owner, int step, int front, CrackGrowth* history, const double orientation[9]);
+void RunViewOrientPopup(FX::FXWindow* owner, int step, int front, const CrackGrowth* history, const double orientation[9]);

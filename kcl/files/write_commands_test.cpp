@@ -97,7 +97,7 @@ public:
         c.text = g.CStr();
     }
     void WriteFatigueData(const String& f, unsigned flags, int step, int front, int point, const GrowthParams* g,
-                          const SifPathParams* p, CrackGrowth* h, const Units* u, FileOutputTable*,
+                          const SifPathParams* p, const CrackGrowth* h, const Units* u, FileOutputTable*,
                           const String& format) override
     {
         Call& c = Note("WriteFatigueData", f);
@@ -112,7 +112,7 @@ public:
         c.text = format.CStr();
     }
     void WriteGrowthData(const String& f, int event, const ResultFileOptions& o, const GrowthParams* g,
-                         CrackGrowth* h) override
+                         const CrackGrowth* h) override
     {
         Call& c = Note("WriteGrowthData", f);
         c.event = event;
@@ -121,7 +121,7 @@ public:
         c.ownHistory = h == nullptr;
     }
     void WriteGrowthPathData(const String& f, int event, const ResultFileOptions& o, const GrowthParams* g,
-                             const SifPathParams* p, CrackGrowth* h) override
+                             const SifPathParams* p, const CrackGrowth* h) override
     {
         Call& c = Note("WriteGrowthPathData", f);
         c.event = event;

@@ -68,6 +68,8 @@ PyObject* GetQuillon(PyObject* self, PyObject* /*unused*/)
 {
     if (!IsInitialised(App(self))) return nullptr;
     try {
+        // The history is kept as it was always made here, for what later reads it.
+        Growth(self).KeepCrackGrowth();
         return NewQuillon(Growth(self).GetCrackGrowth());
     } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();

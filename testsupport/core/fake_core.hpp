@@ -261,11 +261,11 @@ public:
     { Enter("WriteElectrostaticERR", fileName, options); }
     void WriteJInt(const KTools::String& fileName, const ResultFileOptions& options) override
     { Enter("WriteJInt", fileName, options); }
-    void WriteFatigueData(const KTools::String& fileName, unsigned flags, int step, int front, int point, const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history, const Units* displayUnits, FileOutputTable* table, const KTools::String& formatString) override
+    void WriteFatigueData(const KTools::String& fileName, unsigned flags, int step, int front, int point, const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history, const Units* displayUnits, FileOutputTable* table, const KTools::String& formatString) override
     { Enter("WriteFatigueData", fileName, flags, step, front, point, growth, path, history, displayUnits, table, formatString); }
-    void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options, const GrowthParams* growth, CrackGrowth* history) override
+    void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options, const GrowthParams* growth, const CrackGrowth* history) override
     { Enter("WriteGrowthData", fileName, event, options, growth, history); }
-    void WriteGrowthPathData(const KTools::String& fileName, int event, const ResultFileOptions& options, const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history) override
+    void WriteGrowthPathData(const KTools::String& fileName, int event, const ResultFileOptions& options, const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history) override
     { Enter("WriteGrowthPathData", fileName, event, options, growth, path, history); }
     void WriteGrowthParams(const KTools::String& fileName, int step, int front, const KTools::List<WriteSifFlags>& flags) override
     { Enter("WriteGrowthParams", fileName, step, front, flags); }

@@ -136,13 +136,13 @@ void KELCore::SifHistory(const List<SifHistFlags>& flags, const SifHistParams& p
             used->start_type = SifHistParams::NONE;
         }
     } else {
-        CrackGrowth& history = GetCrackGrowth();
+        CrackGrowth& history = CrackGrowthForChange();
         for (const String& file : sifFiles)
             // The reader warns and adds nothing for a file it cannot read: that is no history.
             if (!SifHistCalc::ReadFrontDataFile(file, history)) throw FileReadError(file);
     }
 
-    SifHistCalc calc(&GetCrackGrowth());
+    SifHistCalc calc(&CrackGrowthForChange());
     std::unique_ptr<SifPath> path = calc.Compute(*used, nullptr);
     sifHistParams = std::move(used);
     sifPathData = std::move(path);

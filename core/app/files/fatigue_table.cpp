@@ -73,6 +73,7 @@ KTools::List<IntegrationData> KELCore::IntegrateWorkingCopy(CrackGrowth& work, G
 
 KTools::List<IntegrationData> KELCore::IntegrateHistoryCopy()
 {
+    KeepCrackGrowth();
     CrackGrowth work(GetCrackGrowth());
     GrowthParams& growth = GrowthParamsToChange();
     if (growth.load_step_map == nullptr) growth.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));

@@ -557,7 +557,7 @@ void KELCore::WriteResolvedMaxDirPath(const String& fileName, const ResultFileOp
 }
 
 void KELCore::WriteGrowthData(const String& fileName, int event, const ResultFileOptions& options,
-                              const GrowthParams* growth, CrackGrowth* history)
+                              const GrowthParams* growth, const CrackGrowth* history)
 {
     Info("Write Growth File (%s)", fileName);
     const GrowthParams* params = growth != nullptr ? growth : growthParams.get();
@@ -580,7 +580,7 @@ void KELCore::WriteGrowthData(const String& fileName, int event, const ResultFil
 }
 
 void KELCore::WriteGrowthPathData(const String& fileName, int event, const ResultFileOptions& options,
-                                  const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history)
+                                  const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history)
 {
     Info("Write Growth Path File (%s)", fileName);
     const GrowthParams* params = growth != nullptr ? growth : growthParams.get();
@@ -603,7 +603,7 @@ void KELCore::WriteGrowthPathData(const String& fileName, int event, const Resul
 }
 
 void KELCore::WriteFatigueData(const String& fileName, unsigned flags, int step, int front, int point,
-                               const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history,
+                               const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history,
                                const Units* displayUnitsGiven, FileOutputTable* table, const String& formatString)
 {
     Info("Write Fatigue Data File (%s)", fileName);

@@ -77,7 +77,14 @@ public:
     /// the core keeps the history and the growth parameters made for it when it had none. What
     /// the integrator throws passes.
     KTools::List<IntegrationData> IntegrateHistoryCopy();
-    CrackGrowth& GetCrackGrowth();
+    /// The growth history the core keeps, or an empty one; makes none.
+    const CrackGrowth& GetCrackGrowth() const;
+    /// Keeps an empty growth history when the core has none; a kept one stays as it is, so a
+    /// reader that holds it after this call follows its later changes.
+    void KeepCrackGrowth();
+    /// The growth history for change, kept (empty) first when the core has none: the road of the
+    /// growth wizards and of the history editor, which fill the history themselves.
+    CrackGrowth& CrackGrowthForChange();
     /// The front fit data the core keeps, or an empty list.
     const KTools::List<FitFrontParams::FitData>& GetFitDataList() const;
     /// Empties `closed`, then one flag per crack front of the current model, in front order:
@@ -158,7 +165,7 @@ public:
     /// The growth quantities of one load event along a front (GetGrowthDataTable); 192 and 208
     /// as WriteFatigueData.
     void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options,
-                         const GrowthParams* growth, CrackGrowth* history);
+                         const GrowthParams* growth, const CrackGrowth* history);
     /// Position, coordinates (CRD) and axes (AXES) of the points of front `front` of crack step
     /// `step` (negative indices count from the end); 192 without SIFs in the last step. A step
     /// or front outside the history warns and leaves the file empty.
@@ -166,14 +173,14 @@ public:
                            const KTools::List<WriteSifFlags>& flags);
     /// The same along the SIF path (GetGrowthPathTable), format string applied.
     void WriteGrowthPathData(const KTools::String& fileName, int event, const ResultFileOptions& options,
-                             const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history);
+                             const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history);
     /// The growth-rate file (WriteGrowthRateTable) for subcritical growth; warns otherwise.
     void WriteGrowthRateFile(const KTools::String& fileName, int step);
     /// The fatigue life table (GetFatigueDataTable); null growth parameters, path, history and
     /// units are the core's (default path parameters, the FE units). 192 when the history's last
     /// step has no SIFs, 208 without growth parameters.
     void WriteFatigueData(const KTools::String& fileName, unsigned flags, int step, int front, int point,
-                          const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history,
+                          const GrowthParams* growth, const SifPathParams* path, const CrackGrowth* history,
                           const Units* displayUnits, FileOutputTable* table, const KTools::String& formatString);
     /// The fatigue life of the history (crack step 0 on) integrated with the growth parameters'
     /// load schedule: cycles, time and passes per increment with their running totals against

@@ -67,7 +67,7 @@ template <class Dialog>
 void ShowGrowthValues(KelvaneObject& app)
 {
     KELCore& core = *app.core;
-    CrackGrowth* growth = nullptr;
+    const CrackGrowth* growth = nullptr;
     GrowthEventList events;
     const GrowthParams* params = nullptr;
     KTools::MaterialTable* materials = nullptr;
@@ -127,10 +127,10 @@ Kui::KuiStateToken* CmdGrowthHist::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth* growth = app.GetCrackGrowth();
     if (!growth->LastStepHasSifs() && (KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
-        growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+        growth = app.GetCrackGrowth();
     }
 
     KCore::GrowthFrontOf(core).KeepGrowthParams();
@@ -178,7 +178,7 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
     const int analysisType =
         KCore::ModelFrontOf(core).StaticMeta() ? KCore::ModelFrontOf(core).StaticMeta()->analType : 0;
     KCore::AnalysisFrontOf(core).KeepLoadStepMap();
-    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth* growth = app.GetCrackGrowth();
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth,
                              &KCore::AnalysisFrontOf(core).GetLoadStepMap(), true,
                              params.growth_type == GrowthParams::GrowthType::USER_POINTS);
@@ -197,7 +197,7 @@ Kui::KuiStateToken* CmdGrowthRateFile::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    const CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth& growth = *app.GetCrackGrowth();
     const int steps = growth.steps.Count();
     int step = -1;
     if (steps >= 2) {
@@ -248,11 +248,11 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     }
 
     const ViewCameraSet view = CrackViewRecord(app);
-    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth* growth = app.GetCrackGrowth();
     if (FrontSetCount(*KCore::ModelFrontOf(core).CurrentModel()) > 0 && !growth->LastStepHasSifs() &&
         (KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
-        growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+        growth = app.GetCrackGrowth();
     }
 
     KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);

@@ -150,7 +150,7 @@ bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif
 {
     KELCore* core = app.core;
     KELMainWindow* window = app.mainWindow;
-    growth = app.GetCrackGrowth();
+    growth = app.CrackGrowthForChange();
     KCore::AnalysisFrontOf(*core).RebuildLoadStepMap();
 
     if (NewestStepHasSifs(growth)) {
@@ -171,7 +171,7 @@ bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif
         GrowthBox(MessageKind::Information, window, "No SIFs", "SIFs could not be computed.", FX::MBOX_OK_CANCEL);
         return false;
     }
-    growth = app.GetCrackGrowth();
+    growth = app.CrackGrowthForChange();
     if (!NewestStepHasSifs(growth)) {
         GrowthBox(MessageKind::Information, window, "No SIFs", "Growth cannot be computed.", FX::MBOX_OK_CANCEL);
         return false;

@@ -133,7 +133,7 @@ void ReadGrowth(KelvaneObject* app)
     if (core == nullptr) return;
 
     // The new fronts come from files: no SIFs are computed and none are needed.
-    app->GetCrackGrowth();  // the history, made when the core has none
+    KCore::GrowthFrontOf(*core).KeepCrackGrowth();
     KCore::AnalysisFrontOf(*core).RebuildLoadStepMap();
     SifCompParams sif;
     KelCmd::ChooseSifOptions(*app, sif);

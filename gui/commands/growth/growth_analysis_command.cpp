@@ -85,7 +85,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     GrowthVariables variables;
     bool changed = false;
     bool complete = false;
-    CrackGrowth* growth = app->GetCrackGrowth();
+    const CrackGrowth* growth = app->GetCrackGrowth();
     if ((KCore::ModelFrontOf(*core).ModelState() & KCore::kStateGrowthParams) != 0) {
         KCore::GrowthFrontOf(*core).KeepGrowthParams();
         params = KCore::GrowthFrontOf(*core).GetGrowthParams();

@@ -195,7 +195,7 @@ Kui::KuiStateToken* CmdAContourIntegral::Execute()
         InformationBox(app, "No CI Data", "There is no contour integral data.");
         return nullptr;
     }
-    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth& growth = *app.GetCrackGrowth();
     const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
     KelCmd::OpenResultWindow(app, Translate("Contour integral data"), [&](auto* frame, auto* window) {
         new CIdataDialog(frame, window, camera, points, values, &growth, &KCore::SettingsFrontOf(core).FemUnits(),
@@ -221,7 +221,7 @@ Kui::KuiStateToken* CmdWriteCODData::Execute()
         app.ShowError(error);
     }
     // The window opens all the same: it shows what the last crack step holds.
-    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth& growth = *app.GetCrackGrowth();
     const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
     KelCmd::OpenResultWindow(app, Translate("Crack opening displacements"), [&](auto* frame, auto* window) {
         new CODDialog(frame, window, camera, &growth, &KCore::SettingsFrontOf(core).FemUnits(),

@@ -47,13 +47,13 @@ KELView::Camera FirstCrackCamera(KelvaneObject& app)
     return camera;
 }
 
-CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start)
+const CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start)
 {
     KCore::KELCore& core = *app.core;
-    if (!KCore::ModelFrontOf(core).CurrentModel()) return &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    if (!KCore::ModelFrontOf(core).CurrentModel()) return app.GetCrackGrowth();
 
     const int fronts = FrontSetCount(*KCore::ModelFrontOf(core).CurrentModel());
-    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth* growth = app.GetCrackGrowth();
     bool computed = false;
     if (fronts > 0 && !growth->LastStepHasSifs() &&
         (KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
@@ -66,7 +66,7 @@ CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start)
             app.ShowError(error);
             return nullptr;
         }
-        growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+        growth = app.GetCrackGrowth();
         computed = true;
     }
     if (forPath && fronts > 0 && !computed && !KelLogic::HasStepZeroMap(*growth))

@@ -47,6 +47,6 @@ enum class SifStart {
 /// plastic J off), and for a path the load-step map of step 0 rebuilt when it is missing and
 /// nothing was computed. Null when the user cancelled or the core failed (after the error box);
 /// else the history to show.
-CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start = SifStart::kModelDefaults);
+const CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start = SifStart::kModelDefaults);
 
 }  // namespace KelCmd

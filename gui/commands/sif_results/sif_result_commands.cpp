@@ -55,7 +55,7 @@ KTools::String SifWindowTitle(int method)
 }
 
 KsDialog* NewSifDialog(KelvaneObject& app, FXComposite* frame, FXTopWindow* window, const KELView::Camera& camera,
-                       CrackGrowth* growth, DisplayObject* display)
+                       const CrackGrowth* growth, DisplayObject* display)
 {
     KCore::KELCore& core = *app.core;
     // The SIF window shows the results with the parameters in force: the stored ones are brought
@@ -126,7 +126,7 @@ void CmdSIFWizard::ShowNewestSifs(KelvaneObject& app)
 {
     KCore::KELCore& core = *app.core;
     KCore::GrowthFrontOf(core).KeepGrowthParams();
-    CrackGrowth& growth = KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth& growth = *app.GetCrackGrowth();
     if (growth.steps.Count() == 0 || growth.steps[growth.steps.Count() - 1].fronts.Count() == 0) {
         InformationBox(app, "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined.");
         return;
@@ -141,7 +141,7 @@ void CmdSIFWizard::ShowNewestSifs(KelvaneObject& app)
 Kui::KuiStateToken* CmdSIFAll::Execute()
 {
     KelvaneObject& app = *App();
-    CrackGrowth* growth = GrowthStepSifs(app, false);
+    const CrackGrowth* growth = GrowthStepSifs(app, false);
     if (growth == nullptr) return nullptr;
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
@@ -156,7 +156,7 @@ Kui::KuiStateToken* CmdSIFAll::Execute()
 Kui::KuiStateToken* CmdSIFPath::Execute()
 {
     KelvaneObject& app = *App();
-    CrackGrowth* growth = GrowthStepSifs(app, true);
+    const CrackGrowth* growth = GrowthStepSifs(app, true);
     if (growth == nullptr) return nullptr;
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
@@ -182,7 +182,7 @@ Kui::KuiStateToken* CmdJRings::Execute()
         return nullptr;
     }
 
-    CrackGrowth* growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+    const CrackGrowth* growth = app.GetCrackGrowth();
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
         SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
         app.DefaultSifOptions(options);
@@ -198,7 +198,7 @@ Kui::KuiStateToken* CmdJRings::Execute()
             app.ShowError(error);
             return nullptr;
         }
-        growth = &KCore::GrowthFrontOf(core).GetCrackGrowth();
+        growth = app.GetCrackGrowth();
     }
 
     const KELView::Camera camera = FirstCrackCamera(app);

@@ -31,7 +31,7 @@ KTools::String SifWindowTitle(int method);
 /// `camera`, drawing on `display`, with the core's SIF options (made when missing), its FE and
 /// display units and the application's crack-front frames. The window owns it.
 KsDialog* NewSifDialog(KelvaneObject& app, FX::FXComposite* frame, FX::FXTopWindow* window,
-                       const KELView::Camera& camera, CrackGrowth* growth, DisplayObject* display);
+                       const KELView::Camera& camera, const CrackGrowth* growth, DisplayObject* display);
 
 /// The node sets of `model` named "front_nodes_..." (one per crack front of a front template).
 int FrontSetCount(const KTools::FemModel& model);

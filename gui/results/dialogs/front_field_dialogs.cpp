@@ -131,7 +131,7 @@ ResultFileOptions FrontFieldDialog::FileOptions(int flags, FileOutputTable* tabl
 
 FXIMPLEMENT(CODDialog, PlotLoadSubFrontDialog, nullptr, 0)
 
-CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
                      const Units* fem, const Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
                      DisplayObject* model, KCore::KELCore* core)
     : FrontFieldDialog(parent, ResultDialogInputs{window, camera, growth, nullptr, fem, display, frontFrames, model,
@@ -199,7 +199,7 @@ void CODDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputT
 
 FXIMPLEMENT(ESERRDialog, PlotLoadSubFrontDialog, nullptr, 0)
 
-ESERRDialog::ESERRDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+ESERRDialog::ESERRDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
                          const Units* fem, const Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
                          DisplayObject* model, KCore::KELCore* core)
     : FrontFieldDialog(parent, ResultDialogInputs{window, camera, growth, nullptr, fem, display, frontFrames, model,

@@ -66,7 +66,7 @@ protected:
     CODDialog() = default;
 
 public:
-    CODDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+    CODDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
               const Units* femUnits, const Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
               DisplayObject* display, KCore::KELCore* core);
 
@@ -88,7 +88,7 @@ protected:
     ESERRDialog() = default;
 
 public:
-    ESERRDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+    ESERRDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
                 const Units* femUnits, const Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
                 DisplayObject* display, KCore::KELCore* core);
 

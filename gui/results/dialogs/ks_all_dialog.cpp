@@ -56,7 +56,7 @@ void KsAllDialogPlotItem::Update()
 FXIMPLEMENT(KsAllDialog, PlotLoadFrontDialog, nullptr, 0)
 
 KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
-                         CrackGrowth* growth, const SifCompParams* sifOptions, const Units* fem, const Units* display,
+                         const CrackGrowth* growth, const SifCompParams* sifOptions, const Units* fem, const Units* display,
                          FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
                          KCore::KELCore* core)
     : PlotLoadFrontDialog(parent, growth),

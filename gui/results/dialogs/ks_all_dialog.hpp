@@ -31,7 +31,7 @@ public:
     /// Builds the pages and choosers and settles the opening choices: the fronts of the first
     /// crack step, the smallest load-step count over the crack steps, "sum" when that is two or
     /// more, else the first load step.
-    KsAllDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+    KsAllDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
                 const SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
                 FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~KsAllDialog() override;

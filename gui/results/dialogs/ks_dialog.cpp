@@ -125,7 +125,7 @@ enum Tag : int { kCrackStepTag = 0, kFrontTag = 1, kLoadStepTag = 2, kSubStepTag
 
 }  // namespace
 
-KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
                    const SifCompParams* sifOptions, const Units* fem, const Units* display,
                    FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model, KCore::KELCore* core)
     : PlotLoadSubFrontStepDialog(parent, growth),
@@ -171,7 +171,7 @@ void KsDialog::create()
 
 void KsDialog::CrackStepChanged()
 {
-    CrackGrowth* growth = inputs.growth;
+    const CrackGrowth* growth = inputs.growth;
     const int step = ChosenCrackStep();
     const int n = growth != nullptr ? StepFrontCount(*growth, step) : 0;
     if (n != frontCount || fronts.labels.Count() == 0) {
@@ -186,7 +186,7 @@ void KsDialog::CrackStepChanged()
 
 void KsDialog::LoadStepChanged(bool redecideSum)
 {
-    CrackGrowth* growth = inputs.growth;
+    const CrackGrowth* growth = inputs.growth;
     const int step = ChosenCrackStep();
     // The map is looked up, never made: opening the dialog leaves the history as it was.
     const std::optional<LoadStepMap> map =

@@ -33,7 +33,7 @@ class KELMXYPlot;
 struct ResultDialogInputs {
     FX::FXTopWindow* window = nullptr;   ///< the result window holding the dialog
     KELView::Camera camera;              ///< of the dialog's 3-D view
-    CrackGrowth* growth = nullptr;       ///< the core's crack-growth record
+    const CrackGrowth* growth = nullptr;       ///< the core's crack-growth record
     const SifCompParams* sifOptions = nullptr; ///< the core's SIF options; null for the J dialog
     const Units* femUnits = nullptr;
     const Units* displayUnits = nullptr;
@@ -121,7 +121,7 @@ public:
     /// Builds the dialog for its command: the copies of the options, units, front frames and
     /// display, the plot menus (closing `window`), the pages and the choosers; the choices settle
     /// when the window is created.
-    KsDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+    KsDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
              const SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
              FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~KsDialog() override;

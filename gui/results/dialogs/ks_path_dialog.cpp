@@ -35,7 +35,7 @@ int SmallestLoadStepCount(const CrackGrowth& growth)
 FXIMPLEMENT(KsPathDialog, PlotLoadDialog, nullptr, 0)
 
 KsPathDialog::KsPathDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
-                           CrackGrowth* growth, const SifCompParams* sifOptions, const Units* fem, const Units* display,
+                           const CrackGrowth* growth, const SifCompParams* sifOptions, const Units* fem, const Units* display,
                            FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
                            KCore::KELCore* core)
     : PlotLoadDialog(parent, growth),

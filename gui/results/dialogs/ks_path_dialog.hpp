@@ -26,7 +26,7 @@ public:
     /// has no meaning along a path.
     static constexpr unsigned kMenuMask = kPathResultMenus;
 
-    KsPathDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+    KsPathDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
                  const SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
                  FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~KsPathDialog() override;

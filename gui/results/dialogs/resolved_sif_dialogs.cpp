@@ -383,7 +383,7 @@ void KsResolvedFrontDialog::FillWriteOptions(ResultFileOptions& options, int fla
 
 namespace {
 
-ResolvedDialogInputs Inputs(FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+ResolvedDialogInputs Inputs(FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
                             const SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
                             FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                             const KTools::FemModel* model, KCore::KELCore* core)
@@ -404,7 +404,7 @@ FXIMPLEMENT(KsResolvedSlipSysDialog, KsResolvedFrontDialog, KsResolvedSlipSysDia
             ARRAYNUMBER(KsResolvedSlipSysDialogMap))
 
 KsResolvedSlipSysDialog::KsResolvedSlipSysDialog(FXComposite* parent, FXTopWindow* window,
-                                                 const KELView::Camera& camera, CrackGrowth* growth,
+                                                 const KELView::Camera& camera, const CrackGrowth* growth,
                                                  const SifCompParams* sifOptions, const Units* femUnits,
                                                  const Units* displayUnits,
                                                  FlawGeometry::LocalSegmentOrientList* frontFrames,
@@ -483,7 +483,7 @@ FXIMPLEMENT(KsResolvedMaxDirDialog, KsResolvedFrontDialog, KsResolvedMaxDirDialo
             ARRAYNUMBER(KsResolvedMaxDirDialogMap))
 
 KsResolvedMaxDirDialog::KsResolvedMaxDirDialog(FXComposite* parent, FXTopWindow* window,
-                                               const KELView::Camera& camera, CrackGrowth* growth,
+                                               const KELView::Camera& camera, const CrackGrowth* growth,
                                                const SifCompParams* sifOptions, const Units* femUnits,
                                                const Units* displayUnits,
                                                FlawGeometry::LocalSegmentOrientList* frontFrames,
@@ -625,7 +625,7 @@ const char* const kPathAxis = "${\\rm distance \\ along \\ path}";
 FXIMPLEMENT(KsResolvedPathDialog, KsResolvedPathBase, nullptr, 0)
 
 KsResolvedPathDialog::KsResolvedPathDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
-                                           CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
+                                           const CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
                                            const Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
                                            DisplayObject* display, const KTools::FemModel* model, KCore::KELCore* core)
     : KsResolvedPathBase(parent, Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames,
@@ -697,7 +697,7 @@ FileOutputPreview* KsResolvedPathDialog::MakePreview(int flags, FXComposite* par
 FXIMPLEMENT(KsResolvedPathMaxDirDialog, KsResolvedPathBase, nullptr, 0)
 
 KsResolvedPathMaxDirDialog::KsResolvedPathMaxDirDialog(FXComposite* parent, FXTopWindow* window,
-                                                       const KELView::Camera& camera, CrackGrowth* growth,
+                                                       const KELView::Camera& camera, const CrackGrowth* growth,
                                                        const SifCompParams* sifOptions, const Units* femUnits,
                                                        const Units* displayUnits,
                                                        FlawGeometry::LocalSegmentOrientList* frontFrames,

@@ -168,7 +168,7 @@ protected:
 
 public:
     KsResolvedSlipSysDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                            CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
+                            const CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
                             const Units* displayUnits,
                             FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                             const KTools::FemModel* model, KCore::KELCore* core);
@@ -193,7 +193,7 @@ protected:
 
 public:
     KsResolvedMaxDirDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                           CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
+                           const CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
                            const Units* displayUnits,
                            FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                            const KTools::FemModel* model, KCore::KELCore* core);
@@ -240,7 +240,7 @@ protected:
 
 public:
     KsResolvedPathDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                         CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
+                         const CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
                          const Units* displayUnits,
                          FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                          const KTools::FemModel* model, KCore::KELCore* core);
@@ -265,7 +265,7 @@ protected:
 
 public:
     KsResolvedPathMaxDirDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                               CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
+                               const CrackGrowth* growth, const SifCompParams* sifOptions, const Units* femUnits,
                                const Units* displayUnits,
                                FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                                const KTools::FemModel* model, KCore::KELCore* core);

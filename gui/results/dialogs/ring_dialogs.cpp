@@ -131,7 +131,7 @@ enum JsTag : int { kJsFront = 1, kJsLoad = 2, kJsSub = 3, kJsMode = 4, kJsRing =
 
 }  // namespace
 
-JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
                    const Units* fem, const Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
                    DisplayObject* model, KCore::KELCore* core)
     : PlotLoadSubFrontDialog(parent, growth),
@@ -178,7 +178,7 @@ bool JsDialog::SumChosen() const { return SumEntryChosen(); }
 
 void JsDialog::LoadStepChanged()
 {
-    CrackGrowth* growth = inputs.growth;
+    const CrackGrowth* growth = inputs.growth;
     const std::optional<LoadStepMap> map =
         growth != nullptr ? FrontLoadStepMap(*growth, -1, frontChoice.Get()) : std::nullopt;
     // "sum" counts as chosen at or beyond the count held before this refresh (-1 at opening).
@@ -219,7 +219,7 @@ void JsDialog::create()
 {
     PlotLoadSubFrontDialog::create();
     busy = true;
-    CrackGrowth* growth = inputs.growth;
+    const CrackGrowth* growth = inputs.growth;
     const int steps = growth != nullptr ? growth->steps.Count() : 0;
     frontChoice.value = 0;
     SetNumFronts(steps > 0 ? StepFrontCount(*growth, -1) : 0);
@@ -309,7 +309,7 @@ enum CITag : int { kCIMode = 0, kCIRing = 1, kCIPosition = 2 };
 
 CIdataDialog::CIdataDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
                            const KTools::List<KTools::Vec3D>& pointList,
-                           const KTools::List<KTools::List<double>>& valueLists, CrackGrowth* growth,
+                           const KTools::List<KTools::List<double>>& valueLists, const CrackGrowth* growth,
                            const Units* fem, const Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
                            DisplayObject* model,
                            KCore::KELCore* core)

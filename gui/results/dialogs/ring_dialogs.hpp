@@ -48,7 +48,7 @@ protected:
     JsDialog() = default;
 
 public:
-    JsDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+    JsDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, const CrackGrowth* growth,
              const Units* femUnits, const Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
              DisplayObject* display, KCore::KELCore* core);
     ~JsDialog() override;
@@ -108,7 +108,7 @@ protected:
 public:
     CIdataDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
                  const KTools::List<KTools::Vec3D>& points, const KTools::List<KTools::List<double>>& values,
-                 CrackGrowth* growth, const Units* femUnits, const Units* displayUnits,
+                 const CrackGrowth* growth, const Units* femUnits, const Units* displayUnits,
                  FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~CIdataDialog() override;
 
