@@ -28,6 +28,8 @@ BASE_MB = 200
 POLL_SECONDS = 0.25
 ROOM_MB = 1024               # free beyond a need before a process that takes shares starts
 OUTSIDE_WAIT_SECONDS = 300   # the longest a start waits for memory no pool accounts for
+OVERFLOW_SECONDS = 60        # after so long a wait, a test may start on the machine's room alone
+SETTLE_SECONDS = 10          # the next start waits so long after one on room alone
 
 
 def machine_mb():
@@ -114,12 +116,26 @@ class Shares:
     beside it (for at most OUTSIDE_WAIT_SECONDS): the pools cannot see what no test holds (a build
     beside the tests, another user's work), so a start never takes the last of the memory."""
 
-    def __init__(self, count, total=None, folder=None, kind=CCX, room=False):
+    def __init__(self, count, total=None, folder=None, kind=CCX, room=False, overflow_after=None):
         self.total = pool_shares(kind=kind) if total is None else total
         self.count = max(1, min(count, self.total))
         self.folder = pool_folder(kind) if folder is None else folder
         self.room = room
+        self.overflow_after = overflow_after
+        self.overflow = False  # started on the machine's room alone, holding no share
+        self.queue = None      # the queue lock an overflow start keeps until let_queue_go()
         self.held = []
+
+    def has_room(self):
+        """Whether the machine has the shares' memory free and ROOM_MB beside it."""
+        free = available_mb()
+        return free is not None and free >= self.count * SHARE_MB + ROOM_MB
+
+    def let_queue_go(self):
+        """Lets the next waiting process be served (after an overflow start has settled)."""
+        if self.queue is not None:
+            os.close(self.queue)
+            self.queue = None
 
     def roomy(self, since):
         """Whether the machine has room for the shares' memory, or the wait for it is over."""
@@ -154,7 +170,8 @@ class Shares:
         Waiting processes take turns: the one that holds the pool's queue lock is the next to
         be served, and the others wait for that lock. Without it a large need waited for ever,
         as the small needs that came after it took every share the moment it came free."""
-        end = time.monotonic() + deadline_seconds
+        begin = time.monotonic()
+        end = begin + deadline_seconds
         said = on_wait is None
 
         def waited():
@@ -168,6 +185,12 @@ class Shares:
             time.sleep(POLL_SECONDS)
             return True
 
+        def overflows():
+            # The shares stand for peaks, which the tests holding them seldom reach at once: a
+            # test that has waited long starts when the machine itself has room for it.
+            return (self.overflow_after is not None and time.monotonic() - begin >= self.overflow_after
+                    and self.has_room())
+
         queue = _open_lock(self.folder, "queue.lock")
         try:
             while True:
@@ -179,13 +202,20 @@ class Shares:
                         return False
             start = time.monotonic()
             while not (self.roomy(start) and self.try_acquire()):
+                if overflows():
+                    # the queue stays held until this start's memory shows (let_queue_go)
+                    self.overflow = True
+                    self.queue, queue = queue, None
+                    return True
                 if not waited():
                     return False
             return True
         finally:
-            os.close(queue)
+            if queue is not None:
+                os.close(queue)
 
     def release(self):
+        self.let_queue_go()
         for fd in self.held:
             os.close(fd)
         self.held = []

@@ -309,6 +309,31 @@ class MachineMemoryPool(unittest.TestCase):
                 first.join(60)
                 large.release()
 
+    def test_after_a_long_wait_a_test_starts_on_the_machines_room_alone(self):
+        # (memory the machine has free, whether the start goes without a share)
+        cases = [(10 ** 6, True), (0, False), (None, False)]
+        saved = machine_memory.available_mb
+        try:
+            for free, goes in cases:
+                with self.subTest(free=free), tempfile.TemporaryDirectory() as folder:
+                    machine_memory.available_mb = lambda free=free: free
+                    full = machine_memory.Shares(2, total=2, folder=folder)
+                    self.assertTrue(full.try_acquire())
+                    late = machine_memory.Shares(1, total=2, folder=folder, overflow_after=0.5)
+                    self.assertEqual(late.acquire(3.0), goes)
+                    self.assertEqual(late.held, [])
+                    self.assertEqual(late.overflow, goes)
+                    behind = machine_memory.Shares(1, total=2, folder=folder, overflow_after=0.0)
+                    if goes:  # the next start waits until the first one has settled
+                        self.assertFalse(behind.acquire(1.0))
+                        late.let_queue_go()
+                        self.assertTrue(behind.acquire(60))
+                        behind.release()
+                    late.release()
+                    full.release()
+        finally:
+            machine_memory.available_mb = saved
+
     def test_a_run_that_dies_gives_its_shares_back(self):
         with tempfile.TemporaryDirectory() as folder:
             holder = ("import sys; sys.path.insert(0, %r); import machine_memory\n"

@@ -158,7 +158,8 @@ def main(argv):
     if "--gtest_list_tests" in command:
         os.execv(command[0], command)
     shares = machine_memory.Shares(machine_memory.shares_for_mb(mb, kind=machine_memory.TESTS),
-                                   kind=machine_memory.TESTS, room=True)
+                                   kind=machine_memory.TESTS, room=True,
+                                   overflow_after=machine_memory.OVERFLOW_SECONDS)
 
     def say_wait():
         print("test_launcher: waiting for %d MB of the machine's test memory pool (%s)"
@@ -167,6 +168,14 @@ def main(argv):
     shares.acquire(float("inf"), say_wait)
     with shares:
         child = subprocess.Popen(command, close_fds=False)
+        if shares.overflow:
+            print("test_launcher: started on the machine's free memory after waiting for the pool",
+                  file=sys.stderr, flush=True)
+            try:
+                child.wait(machine_memory.SETTLE_SECONDS)
+            except subprocess.TimeoutExpired:
+                pass
+            shares.let_queue_go()
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(sig, lambda s, _f: child.send_signal(s))
         log = os.environ.get("KEL_TEST_MEMORY_LOG")
