@@ -75,7 +75,7 @@ GrowthState::~GrowthState() = default;
 SettingsState::SettingsState() = default;
 SettingsState::~SettingsState() = default;
 
-struct CommandKeep::Parts {
+struct CommandKeep::Kept {
     std::unique_ptr<KTools::FemResults> results;
     std::unique_ptr<AnalysisMeta> meta;
     std::unique_ptr<CrackGrowth> history;
@@ -96,9 +96,9 @@ struct CommandKeep::Parts {
     int stepNumber = 0;
 };
 
-CommandKeep::CommandKeep(const KELCore& core) : parts_(std::make_unique<Parts>())
+CommandKeep::CommandKeep(const KELCore& core) : kept_(std::make_unique<Kept>())
 {
-    Parts& p = *parts_;
+    Kept& p = *kept_;
     p.results = CopyOf(core.CurrentResults());
     p.meta = CopyOf(core.StaticMeta());
     p.history = CopyOf(core.CrackHistory());
@@ -123,8 +123,8 @@ CommandKeep::~CommandKeep() = default;
 
 void CommandKeep::PutBack(KELCore& core)
 {
-    if (!parts_) return;
-    Parts& p = *parts_;
+    if (!kept_) return;
+    Kept& p = *kept_;
     ModelsOf(core).results = std::move(p.results);
     AnalysisOf(core).analysisMeta = std::move(p.meta);
     GrowthOf(core).crackGrowth = std::move(p.history);
@@ -143,7 +143,7 @@ void CommandKeep::PutBack(KELCore& core)
     core.modelName = p.name;
     core.modelState = p.state;
     core.currentStepNumber = p.stepNumber;
-    parts_.reset();
+    kept_.reset();
 }
 
 // Every member starts in its empty state (the initialisers of the declarations; the meshing

@@ -32,28 +32,27 @@ OVERFLOW_SECONDS = 60        # after so long a wait, a test may start on the mac
 SETTLE_SECONDS = 10          # the next start waits so long after one on room alone
 
 
-def machine_mb():
-    """The machine's memory in MB (MemTotal), 16 GB when it cannot be read."""
+def _meminfo_mb(field):
+    """A field of /proc/meminfo in MB; None when it cannot be read."""
     try:
         with open("/proc/meminfo", "r", encoding="ascii") as f:
             for line in f:
-                if line.startswith("MemTotal:"):
-                    return int(line.split()[1]) // 1024
-    except (OSError, ValueError, IndexError):
-        pass
-    return 16 * 1024
-
-
-def available_mb():
-    """The memory the machine can still give (MemAvailable) in MB; None when it cannot be read."""
-    try:
-        with open("/proc/meminfo", "r", encoding="ascii") as f:
-            for line in f:
-                if line.startswith("MemAvailable:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1]) // 1024
     except (OSError, ValueError, IndexError):
         pass
     return None
+
+
+def machine_mb():
+    """The machine's memory in MB (MemTotal), 16 GB when it cannot be read."""
+    total = _meminfo_mb("MemTotal")
+    return 16 * 1024 if total is None else total
+
+
+def available_mb():
+    """The memory the machine can still give (MemAvailable) in MB; None when it cannot be read."""
+    return _meminfo_mb("MemAvailable")
 
 
 def pool_shares(total_mb=None, kind=CCX):

@@ -14,6 +14,7 @@ import abaqus_deck  # noqa: E402
 import frd2dtp  # noqa: E402
 import frd_results  # noqa: E402
 import machine_memory  # noqa: E402
+import test_launcher  # noqa: E402
 
 
 def filtered(text):
@@ -410,15 +411,6 @@ class TestLauncher(unittest.TestCase):
                     self.assertIn(words.format(bad=bad, zero=zero), err)
 
     def test_the_table_gives_the_need_of_the_first_program_it_lists(self):
-        sys.path.insert(0, os.path.dirname(self.launcher()))
-        try:
-            import importlib.util
-            spec = importlib.util.spec_from_loader(
-                "test_launcher", importlib.machinery.SourceFileLoader("test_launcher", self.launcher()))
-            launcher = importlib.util.module_from_spec(spec)
-            spec.loader.exec_module(launcher)
-        finally:
-            sys.path.pop(0)
         with tempfile.TemporaryDirectory() as folder:
             table = os.path.join(folder, "memory.txt")
             with open(table, "w") as f:
@@ -430,7 +422,7 @@ class TestLauncher(unittest.TestCase):
                      (["/b/kel_small_tests", "kel_big_tests"], 2048)]
             for command, mb in cases:
                 with self.subTest(command=command):
-                    self.assertEqual(launcher.parse(["--mb", "256", "--table", table, "--"] + command),
+                    self.assertEqual(test_launcher.parse(["--mb", "256", "--table", table, "--"] + command),
                                      (mb, command))
 
     def test_it_ends_as_the_program_ended(self):

@@ -24,8 +24,8 @@ public:
     void PutBack(KELCore& core);
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
 };
 
 }  // namespace KCore
