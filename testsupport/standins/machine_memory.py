@@ -28,8 +28,9 @@ BASE_MB = 200
 POLL_SECONDS = 0.25
 ROOM_MB = 1024               # free beyond a need before a process that takes shares starts
 OUTSIDE_WAIT_SECONDS = 300   # the longest a start waits for memory no pool accounts for
-OVERFLOW_SECONDS = 60        # after so long a wait, a test may start on the machine's room alone
-SETTLE_SECONDS = 10          # the next start waits so long after one on room alone
+OVERFLOW_SECONDS = 20        # after so long a wait, a test may start on the machine's room alone
+SETTLE_LEAST_SECONDS = 2     # the next start waits at least so long after one on room alone,
+SETTLE_SECONDS = 10          # and at most so long, when the memory of that one does not show
 
 
 def _meminfo_mb(field):

@@ -410,6 +410,34 @@ class TestLauncher(unittest.TestCase):
                     self.assertEqual(p.returncode, 2)
                     self.assertIn(words.format(bad=bad, zero=zero), err)
 
+    def test_a_start_on_room_alone_settles_until_its_memory_shows(self):
+        import time
+
+        class Program:
+            pid = 0
+
+            def __init__(self, ends_after):
+                self.end = time.monotonic() + ends_after
+
+            def poll(self):
+                return 0 if time.monotonic() >= self.end else None
+
+        need = 2048
+        shown = need - machine_memory.ROOM_MB // 2
+        # (resident MB of the program, seconds until it ends, least, most, settled no sooner than,
+        # settled before)
+        cases = [(need, 60, 0.3, 30, 0.3, 30),       # its memory shows at once: after the least
+                 (shown, 60, 0.3, 30, 0.3, 30),      # all but half the room beside it is enough
+                 (shown - 1, 60, 0.3, 1.0, 1.0, 60),  # short of that: the most
+                 (0, 0.1, 5, 30, 0.0, 5)]            # it ends first: at once
+        for mb, ends, least, most, sooner, before in cases:
+            with self.subTest(mb=mb, ends=ends):
+                begin = time.monotonic()
+                test_launcher.settle(Program(ends), need, least, most, rss=lambda _pid, mb=mb: mb)
+                spent = time.monotonic() - begin
+                self.assertGreaterEqual(spent, sooner)
+                self.assertLess(spent, before)
+
     def test_the_table_gives_the_need_of_the_first_program_it_lists(self):
         with tempfile.TemporaryDirectory() as folder:
             table = os.path.join(folder, "memory.txt")

@@ -139,6 +139,23 @@ def _log_peak(path, peak, command):
         os.close(fd)
 
 
+def settle(child, need_mb, least=None, most=None, rss=tree_rss_mb):
+    """Waits after a start on the machine's room alone until the next start can see its memory:
+    until the program ends, or has shown all but ROOM_MB / 2 of its need (after at least `least`
+    seconds, so that a stream of small starts cannot outrun their own memory), or for `most`
+    seconds. Holding the queue the full `most` every time made each such start cost every
+    waiting test that long."""
+    least = machine_memory.SETTLE_LEAST_SECONDS if least is None else least
+    most = machine_memory.SETTLE_SECONDS if most is None else most
+    begin = time.monotonic()
+    while child.poll() is None:
+        spent = time.monotonic() - begin
+        if spent >= most or (spent >= least and rss(child.pid) >= need_mb - machine_memory.ROOM_MB / 2):
+            return
+        # fixed wait: the pause between looks of a wait for the condition, bounded by `most`
+        time.sleep(machine_memory.POLL_SECONDS)
+
+
 def _end_as(code):
     """Ends this process as the program ended: its exit code, or its signal again."""
     if code < 0:
@@ -171,10 +188,7 @@ def main(argv):
         if shares.overflow:
             print("test_launcher: started on the machine's free memory after waiting for the pool",
                   file=sys.stderr, flush=True)
-            try:
-                child.wait(machine_memory.SETTLE_SECONDS)
-            except subprocess.TimeoutExpired:
-                pass
+            settle(child, mb)
             shares.let_queue_go()
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(sig, lambda s, _f: child.send_signal(s))
