@@ -126,9 +126,10 @@ class Shares:
         self.queue = None      # the queue lock an overflow start keeps until let_queue_go()
         self.held = []
 
-    def has_room(self):
-        """Whether the machine has the shares' memory free and ROOM_MB beside it."""
-        free = available_mb()
+    def has_room(self, free=None):
+        """Whether the machine has the shares' memory free and ROOM_MB beside it (`free` MB, or
+        what the machine says it has free now)."""
+        free = available_mb() if free is None else free
         return free is not None and free >= self.count * SHARE_MB + ROOM_MB
 
     def let_queue_go(self):
@@ -142,7 +143,7 @@ class Shares:
         if not self.room or time.monotonic() - since >= OUTSIDE_WAIT_SECONDS:
             return True
         free = available_mb()
-        return free is None or free >= self.count * SHARE_MB + ROOM_MB
+        return free is None or self.has_room(free)
 
     def try_acquire(self):
         guard = _open_lock(self.folder, "pool.lock")

@@ -185,13 +185,14 @@ def main(argv):
     shares.acquire(float("inf"), say_wait)
     with shares:
         child = subprocess.Popen(command, close_fds=False)
+        # from here on a stop is the program's, also while a start settles
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(sig, lambda s, _f: child.send_signal(s))
         if shares.overflow:
             print("test_launcher: started on the machine's free memory after waiting for the pool",
                   file=sys.stderr, flush=True)
             settle(child, mb)
             shares.let_queue_go()
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(sig, lambda s, _f: child.send_signal(s))
         log = os.environ.get("KEL_TEST_MEMORY_LOG")
         sampler = PeakSampler(child.pid) if log else None
         if sampler:
