@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flaws/recon/geom_recon.hpp"
+#include "ktools/fem/constraint.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/remesh/crack_region.hpp"
@@ -258,6 +259,9 @@ void ReserveModelIds(const FemModel& model, Msh3D::CrackRegion3D& region)
         for (auto it = table->Begin(); it.Valid(); it.Next()) node = std::max(node, it.Key());
     for (const Dict<int, FemModel::Elem>* table : {&model.elems, &model.otherElems})
         for (auto it = table->Begin(); it.Valid(); it.Next()) elem = std::max(elem, it.Key());
+    // Rigid elements are numbered among the elements in the deck: a new solid under the id of
+    // one would make the writer number the rigid element anew.
+    for (auto it = model.constraints.Begin(); it.Valid(); it.Next()) elem = std::max(elem, it.Value().elemNumber);
     region.ReserveIds(node, elem);
 }
 

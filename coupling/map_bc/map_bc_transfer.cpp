@@ -371,10 +371,13 @@ bool MapBc::TransferDefinitions()
     for (auto it = oldModel->contactPairs.Begin(); it.Valid(); it.Next()) newModel->SetContactPair(it.Value());
     for (auto it = oldModel->ties.Begin(); it.Valid(); it.Next()) newModel->SetTie(it.Value());
 
+    // 9-12: the constraints keep their own ids: the new model may hold them already (the
+    // insertion carries them with the model's data), and an id taken from a count would put one
+    // record over another of that id, leaving it twice and the other lost.
     // 9: rigid bodies.
     for (auto it = oldModel->rigidBodies.Begin(); it.Valid(); it.Next()) {
         const FemModel::RigidBody& body = it.Value();
-        newModel->AddRigidBodyRecord(newModel->rigidBodies.Count(), body);
+        newModel->AddRigidBodyRecord(body.id, body);
         if (body.refNode.Length() > 0) CarryNodeSet(body.refNode, -1, -1);
         if (body.pinNodeSet.Length() > 0) CarryNodeSet(body.pinNodeSet, -1, -1);
         if (body.tieNodeSet.Length() > 0) CarryNodeSet(body.tieNodeSet, -1, -1);
@@ -384,7 +387,7 @@ bool MapBc::TransferDefinitions()
     // 10: multi-point constraints.
     for (auto it = oldModel->constraints.Begin(); it.Valid(); it.Next()) {
         const FemModel::Constraint& constraint = it.Value();
-        const FemModel::Constraint* made = newModel->AddConstraintRecord(newModel->constraints.Count(), constraint);
+        const FemModel::Constraint* made = newModel->AddConstraintRecord(constraint.id, constraint);
         String name;
         if (StringValue(made->values, "RefNode", name)) CarryNodeSet(name, -1, -1);
         if (StringValue(made->values, "CouplingSurface", name)) CarryNodeSet(name, -1, -1);
@@ -393,7 +396,7 @@ bool MapBc::TransferDefinitions()
     // 11: couplings.
     for (auto it = oldModel->couplings.Begin(); it.Valid(); it.Next()) {
         const FemModel::Coupling& coupling = it.Value();
-        newModel->AddCouplingRecord(newModel->couplings.Count(), coupling);
+        newModel->AddCouplingRecord(coupling.id, coupling);
         if (coupling.surface.Length() > 0) CarrySurface(coupling.surface, -1);
         if (coupling.refNode.Length() > 0) CarryNodeSet(coupling.refNode, -1, -1);
     }
@@ -401,7 +404,7 @@ bool MapBc::TransferDefinitions()
     // 12: pre-tension sections.
     for (auto it = oldModel->preTensionSections.Begin(); it.Valid(); it.Next()) {
         const FemModel::PreTensionSection& section = it.Value();
-        newModel->AddPreTensionSectionRecord(newModel->preTensionSections.Count(), section);
+        newModel->AddPreTensionSectionRecord(it.Key(), section);
         if (section.surface.Length() > 0) CarrySurface(section.surface, -1);
         if (section.node.Length() > 0) CarryNodeSet(section.node, -1, -1);
     }

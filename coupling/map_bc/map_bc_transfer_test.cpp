@@ -205,12 +205,17 @@ TEST(TransferDefinitions, EveryNameIsCarried)
     // Connections and constraints.
     EXPECT_TRUE(m.contactPairs.Contains("cp"));
     EXPECT_TRUE(m.ties.Contains("tie1"));
+    // Each under the id it had, which the written deck numbers it by.
     ASSERT_EQ(m.rigidBodies.Count(), 1);
-    EXPECT_EQ(m.rigidBodies.Lookup(0)->refNode, "pilot");
+    ASSERT_NE(m.rigidBodies.Lookup(3), nullptr);
+    EXPECT_EQ(m.rigidBodies.Lookup(3)->refNode, "pilot");
     ASSERT_EQ(m.constraints.Count(), 1);
+    EXPECT_TRUE(m.constraints.Contains(1));
     ASSERT_EQ(m.couplings.Count(), 1);
-    EXPECT_EQ(m.couplings.Lookup(0)->name, "coup");
+    ASSERT_NE(m.couplings.Lookup(4), nullptr);
+    EXPECT_EQ(m.couplings.Lookup(4)->name, "coup");
     ASSERT_EQ(m.preTensionSections.Count(), 1);
+    EXPECT_TRUE(m.preTensionSections.Contains(2));
     const MapBc::SetEntry* a = mapper.nodeSetRegistry.Lookup("A");
     ASSERT_NE(a, nullptr);
     EXPECT_GE(a->bcIds.Count(), 2);   // the surface, the constraint's reference node

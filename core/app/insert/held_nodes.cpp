@@ -246,6 +246,12 @@ Dict<int, String> NodesNamedOutsideSolids(const FemModel& model, const List<int>
     }
     for (auto it = model.equations.Begin(); it.Valid(); it.Next())
         for (const int n : it.Value().nodes) c.Node(n, String::Format("equation %d", it.Key()));
+    // A coupled set is written back as the lines it was read from, which name its nodes by id.
+    for (auto it = model.coupledNodeSets.Begin(); it.Valid(); it.Next()) {
+        const FemModel::CoupledNodeSet& cp = it.Value();
+        const String user = String::Format("CP %d", it.Key());
+        for (const String* name : {&cp.nodeSet, &cp.lowNodeSet, &cp.highNodeSet}) c.Set(*name, user);
+    }
     if (model.modelValues.Contains(ModelValueNames::kNodesNamedByKeptText))
         if (const List<String>* kept = FemModel::GetStringListValue(model.modelValues, ModelValueNames::kNodesNamedByKeptText))
             for (const String& entry : *kept) {

@@ -1200,6 +1200,273 @@ TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertio
     expectNode("F", loaded);
 }
 
+// ----- Several constraints and sets of each kind, each once under its own name -----
+
+// The constraints and sets of an ABAQUS deck as the test reads them: each coupling by its
+// constraint name with its kind, data lines, the nodes of its reference node and its surface;
+// each rigid body by its reference and tie nodes; each element set by its members, given on
+// *ELEMENT lines or in *ELSET blocks, listed or generated; each shell section by its set.
+struct Constraints {
+    std::multimap<std::string, std::string> couplings;   // name -> what it holds
+    std::multiset<std::string> rigidBodies;
+    std::map<std::string, std::set<int>> elemSets;
+    std::multimap<std::string, std::string> shellSections;   // set -> thickness line
+};
+
+std::string NodesOf(const Deck& deck, const std::string& what)
+{
+    std::set<int> ids;
+    if (IsNumber(what)) ids.insert(std::stoi(what));
+    else if (deck.nodeSets.count(Upper(what))) ids = deck.nodeSets.at(Upper(what));
+    std::string text;
+    for (const int id : ids) text += std::to_string(id) + " ";
+    return text;
+}
+
+Constraints ConstraintsOf(const std::string& text)
+{
+    const Deck deck = Parse(text);
+    Constraints out;
+    std::istringstream in(text);
+    std::vector<std::string> keyword;
+    std::string kind, couplingName, couplingText, elset;
+    bool generate = false;
+    const auto closeCoupling = [&] {
+        if (!couplingName.empty()) out.couplings.emplace(couplingName, couplingText);
+        couplingName.clear();
+    };
+    for (std::string raw; std::getline(in, raw);) {
+        const std::string line = Trim(raw);
+        if (line.rfind("**", 0) == 0 || line.empty()) continue;
+        if (line[0] == '*') {
+            keyword = Fields(line);
+            kind = Upper(keyword[0]);
+            generate = Upper(line).find("GENERATE") != std::string::npos;
+            elset = Param(keyword, "ELSET");
+            if (kind == "*COUPLING") {
+                closeCoupling();
+                couplingName = Param(keyword, "CONSTRAINT NAME");
+                couplingText = "ref " + NodesOf(deck, Param(keyword, "REF NODE")) + "surface " + Param(keyword, "SURFACE");
+            } else if (!couplingName.empty() && (kind == "*KINEMATIC" || kind == "*DISTRIBUTING")) {
+                couplingText += " " + kind;
+            } else {
+                closeCoupling();
+            }
+            if (kind == "*RIGID BODY")
+                out.rigidBodies.insert("ref " + NodesOf(deck, Param(keyword, "REF NODE")) + "tie " +
+                                       NodesOf(deck, Param(keyword, "TIE NSET")));
+            if ((kind == "*ELEMENT" || kind == "*ELSET") && !elset.empty()) out.elemSets[elset];
+            continue;
+        }
+        const std::vector<std::string> f = Fields(line);
+        if (!couplingName.empty()) {
+            for (const std::string& v : f) couplingText += " " + v;
+        } else if (kind == "*ELEMENT" && !elset.empty() && IsNumber(f[0])) {
+            out.elemSets[elset].insert(std::stoi(f[0]));
+        } else if (kind == "*ELSET") {
+            if (generate) {
+                for (int id = std::stoi(f[0]); id <= std::stoi(f[1]); id += f.size() > 2 ? std::stoi(f[2]) : 1)
+                    out.elemSets[elset].insert(id);
+            } else {
+                for (const std::string& m : f)
+                    if (IsNumber(m)) out.elemSets[elset].insert(std::stoi(m));
+            }
+        } else if (kind == "*SHELL SECTION") {
+            out.shellSections.emplace(elset, line);
+            kind.clear();
+        }
+    }
+    closeCoupling();
+    return out;
+}
+
+// The demo block with its parts (testdata/held/block_parts.inp: a kinematic and a distributing
+// coupling, a rigid body, a beam, a shell) and more of each, in the forms decks use: a kinematic
+// coupling without data lines (every degree of freedom), a distributing coupling on a set-named
+// reference node, a second rigid body, and two shells whose sections name element sets given in
+// *ELSET blocks, one generated and one listed. Through the insertion every coupling and rigid
+// body is in the written deck once, on the nodes it had, and every shell section's set is
+// defined with the elements it had.
+TEST(HeldNodes, EveryCouplingRigidBodyAndShellSetOfTheDeckIsWrittenOnceAsItWas)
+{
+    KelTest::InTempDir here("kel_held_several");
+    std::string deck = ReadText(KelTest::TestData("held/block_parts.inp"));
+    const std::string more =
+        "*NODE\n9010, 15., 0., 0.\n9011, -15., 0., -5.\n9012, 0., 0., -15.\n"
+        "*NSET, NSET=RP2\n9011\n"
+        "*ELSET, ELSET=RIGHTEL, GENERATE\n52, 64, 4\n"
+        "*SURFACE, TYPE=ELEMENT, NAME=RIGHT\nRIGHTEL, S4\n"
+        "*COUPLING, CONSTRAINT NAME=CK2, REF NODE=9010, SURFACE=RIGHT\n*KINEMATIC\n"
+        "*COUPLING, CONSTRAINT NAME=CD2, REF NODE=RP2, SURFACE=LEFT\n*DISTRIBUTING\n1, 6\n"
+        "*NSET, NSET=RIGIDB\n1, 9\n"
+        "*RIGID BODY, REF NODE=9012, TIE NSET=RIGIDB\n"
+        "*ELEMENT, TYPE=S4\n90012, 9, 27, 189, 171\n90013, 27, 45, 207, 189\n"
+        "*ELSET, ELSET=SHELLG, GENERATE\n90012, 90012, 1\n"
+        "*ELSET, ELSET=SHELLL\n90013,\n"
+        "*SHELL SECTION, ELSET=SHELLG, MATERIAL=STEEL\n0.5\n"
+        "*SHELL SECTION, ELSET=SHELLL, MATERIAL=STEEL\n0.25\n";
+    deck.insert(deck.find("*STEP"), more);
+    std::ofstream("several.inp", std::ios::binary) << deck;
+    const Constraints before = ConstraintsOf(deck);
+    // The fixture holds what the test is about.
+    ASSERT_EQ(before.couplings.size(), 4u);
+    ASSERT_EQ(before.rigidBodies.size(), 2u);
+    ASSERT_EQ(before.shellSections.size(), 3u);
+    ASSERT_EQ(before.elemSets.at("SHELLG"), std::set<int>{90012});
+
+    auto core = CoreOf("several.inp");
+    {
+        KelTest::LogCapture log;
+        bool inserted = false;
+        try {
+            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+        }
+        ASSERT_TRUE(inserted) << log.Text();
+    }
+    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    std::ofstream("cracked.inp", std::ios::binary) << text;
+    const Constraints after = ConstraintsOf(text);
+    ExpectEverythingNamedIsDefined(Parse(text));
+
+    for (const auto& [name, held] : before.couplings) {
+        SCOPED_TRACE("coupling " + name);
+        ASSERT_EQ(after.couplings.count(name), 1u) << "not written once";
+        EXPECT_EQ(after.couplings.find(name)->second, held);
+    }
+    EXPECT_EQ(after.couplings.size(), before.couplings.size());
+    EXPECT_EQ(after.rigidBodies, before.rigidBodies);
+    for (const auto& [set, thickness] : before.shellSections) {
+        SCOPED_TRACE("shell section on " + set);
+        ASSERT_EQ(after.shellSections.count(set), 1u);
+        EXPECT_EQ(after.shellSections.find(set)->second, thickness);
+        ASSERT_TRUE(after.elemSets.count(set)) << "its element set is not defined";
+        EXPECT_EQ(after.elemSets.at(set), before.elemSets.at(set));
+    }
+}
+
+// Two rigid elements of each kind in a NASTRAN deck, each on a reference grid of its own and
+// corners of the block's faces: every one is in the written deck once, under its id, with the
+// fields it had.
+TEST(HeldNodes, EveryRigidElementOfANastranDeckIsWrittenOnceUnderItsId)
+{
+    KelTest::InTempDir here("kel_held_rigid");
+    std::string deck = NastranBlock();
+    deck.erase(deck.rfind("ENDDATA"));
+    const auto grid = [](int i, int j, int k) { return Field(std::to_string(GridNode(i, j, k)), 8); };
+    deck += "GRID        9000              0.      0.     20.\n"
+            "GRID        9001              0.      0.    -20.\n"
+            "GRID        9002            -20.      0.      0.\n"
+            "GRID        9003             20.      0.      0.\n";
+    deck += "RBE2         700    9000  123456" + grid(0, 0, 4) + grid(4, 0, 4) + grid(4, 4, 4) + grid(0, 4, 4) + "\n";
+    deck += "RBE2         701    9001     123" + grid(0, 0, 0) + grid(4, 0, 0) + grid(4, 4, 0) + "\n";
+    deck += "RBE3         710            9002  123456      1.     123" + grid(0, 0, 1) + grid(0, 4, 1) + "\n" +
+            "        " + grid(0, 4, 3) + grid(0, 0, 3) + "\n";
+    deck += "RBE3         711            9003     123      2.     123" + grid(4, 1, 1) + grid(4, 3, 1) + "\n" +
+            "        " + grid(4, 3, 3) + "\n";
+    deck += "FORCE         50    9000       0     10.      0.      0.      1.\n";
+    deck += "ENDDATA\n";
+    std::ofstream("rigid.bdf", std::ios::binary) << deck;
+    const auto before = NastranCards(deck);
+
+    auto model = std::make_unique<FemModel>();
+    {
+        KelTest::LogCapture log;
+        std::ifstream in("rigid.bdf", std::ios::binary);
+        ASSERT_TRUE(ReadNastranModel(in, *model, "rigid.bdf", 0, 0)) << log.Text();
+    }
+    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), 8);
+    ASSERT_TRUE(core);
+    std::ostringstream written;
+    written.imbue(std::locale::classic());
+    NastranOutOptions options;
+    ASSERT_TRUE(WriteNastranModel(written, *KelTest::ModelsOf(*core).model, options, 2));
+    std::ofstream("cracked.bdf", std::ios::binary) << written.str();
+    const auto after = NastranCards(written.str());
+
+    // A card's fields as numbers where they are numbers, trailing blanks left off.
+    const auto normal = [](std::vector<std::string> f) {
+        while (!f.empty() && f.back().empty()) f.pop_back();
+        for (std::string& v : f)
+            if (!v.empty() && (std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '.' || v[0] == '-')) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.9g", Real(v));
+                v = text;
+            }
+        return f;
+    };
+    for (const char* card : {"RBE2", "RBE3"}) {
+        SCOPED_TRACE(card);
+        std::map<std::string, std::vector<std::string>> was, is;
+        for (auto [it, end] = before.equal_range(card); it != end; ++it) was[it->second[1]] = normal(it->second);
+        for (auto [it, end] = after.equal_range(card); it != end; ++it) {
+            EXPECT_FALSE(is.count(it->second[1])) << "element " << it->second[1] << " is written twice";
+            is[it->second[1]] = normal(it->second);
+        }
+        ASSERT_EQ(was.size(), 2u);
+        EXPECT_EQ(is, was);
+    }
+    const Deck cracked = ParseNastran(written.str());
+    for (const int id : {9000, 9001, 9002, 9003}) EXPECT_TRUE(cracked.nodes.count(id)) << "grid " << id;
+}
+
+// Coupled sets of an ANSYS deck on the block's faces away from the penny: every CP line is in
+// the written deck once, naming the nodes it named, and each of them is at its place.
+TEST(HeldNodes, EveryCoupledSetOfAnAnsysDeckIsWrittenOnceOnItsNodes)
+{
+    KelTest::InTempDir here("kel_held_cp");
+    std::string deck = AnsysBlock();
+    const std::vector<std::vector<int>> sets = {{GridNode(0, 0, 4), GridNode(0, 1, 4), GridNode(0, 2, 4)},
+                                                {GridNode(4, 2, 0), GridNode(4, 3, 0), GridNode(4, 4, 0)}};
+    std::string cards;
+    const char* labels[] = {"UX", "UZ"};
+    for (size_t s = 0; s < sets.size(); ++s) {
+        cards += "CP," + std::to_string(s + 1) + ",3," + labels[s] + ",0";
+        for (const int n : sets[s]) cards += "," + std::to_string(n);
+        cards += "\n";
+    }
+    deck.replace(deck.find("FINISH"), 0, cards);
+    std::ofstream("cp.cdb", std::ios::binary) << deck;
+
+    auto model = std::make_unique<FemModel>();
+    {
+        KelTest::LogCapture log;
+        ASSERT_TRUE(ReadAnsysModel(*model, "cp.cdb", kAnsysReadOrdinary, 0, false)) << log.Text();
+    }
+    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), 2);
+    ASSERT_TRUE(core);
+    std::ostringstream written;
+    written.imbue(std::locale::classic());
+    AnsysOutOptions options;
+    ASSERT_TRUE(WriteAnsysModel(written, *KelTest::ModelsOf(*core).model, options, kAnsysWriteAnalysis, "cracked.cdb"));
+    std::ofstream("cracked.cdb", std::ios::binary) << written.str();
+    const Deck after = ParseAnsys(written.str());
+    ASSERT_GT(after.elems.size(), 65u) << "the block was to be remeshed";
+
+    std::vector<std::pair<std::string, std::vector<int>>> cpLines;
+    std::istringstream in(written.str());
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = Fields(Upper(Trim(line)));
+        if (f.empty() || f[0] != "CP") continue;
+        std::vector<int> nodes;
+        for (size_t at = 5; at < f.size(); ++at) nodes.push_back(std::stoi(f[at]));
+        cpLines.emplace_back(f[3], nodes);
+    }
+    ASSERT_EQ(cpLines.size(), sets.size());
+    for (size_t s = 0; s < sets.size(); ++s) {
+        SCOPED_TRACE("CP " + std::to_string(s + 1));
+        EXPECT_EQ(cpLines[s].first, labels[s]);
+        EXPECT_EQ(cpLines[s].second, sets[s]);
+        for (const int n : sets[s]) {
+            ASSERT_TRUE(after.nodes.count(n)) << "node " << n << " is not defined";
+            const Point p = GridPoint((n - 1) % 5, (n - 1) / 5 % 5, (n - 1) / 25);
+            const Point& q = after.nodes.at(n);
+            EXPECT_LE(std::hypot(q.x - p.x, q.y - p.y, q.z - p.z), 1e-9) << "node " << n << " moved";
+        }
+    }
+}
+
 // The skins the remesh must rebuild, on a row of three unit bricks along x (x in [0, 3]) with
 // the flaw's box reaching x = 1.2: a skin counts only on an exterior face of the solid mesh, in
 // whatever order it lists the face's corners, and is left to the remesh when one of its nodes

@@ -179,6 +179,14 @@ void FemModel::TransferModelData(FemModel& newModel) const
                          ? newModel.NewElemSet(kAllElemsSetName)   // the whole-model set 0
                          : newModel.AddElemSet(newModel.highestIds.elemSet + 1, previousSet->name);
         if (const List<int>* ids = elemsOfSection.Lookup(section.id)) set->AddIds(*ids, false);
+        // The section's shells, beams and masses, copied below under their own ids: a shell
+        // section would otherwise name a set the cracked deck leaves empty.
+        if (set->id != 0) {
+            List<int> previous;
+            previousSet->GetElemIds(previous, true);
+            for (const int id : previous)
+                if (otherElems.Contains(id) && !set->Contains(id)) set->AddId(id);
+        }
         section.elemSet = set->id;
     }
 
@@ -187,6 +195,7 @@ void FemModel::TransferModelData(FemModel& newModel) const
     ReplaceTable(surfaceNames, newModel.surfaceNames);
     ReplaceTable(contactPairs, newModel.contactPairs);
     ReplaceTable(ties, newModel.ties);
+    ReplaceTable(coupledNodeSets, newModel.coupledNodeSets);
     ReplaceTable(equations, newModel.equations);
     ReplaceTable(couplings, newModel.couplings);
     ReplaceTable(couplingNames, newModel.couplingNames);

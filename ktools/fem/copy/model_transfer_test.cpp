@@ -239,6 +239,7 @@ TEST(ModelTransfer, PropertyTablesAreReplacedAndTheMeshKept)
     previous.AddRefNode(900, Vec3D(1, 1, 1));
     previous.AddOtherElem(901, -1, List<int>{900});
     previous.AddPreTensionSection(3);
+    previous.AddCoupledNodeSet(7, "cp_nodes");
     FemModel::SetIntValue(previous.modelValues, "version", 2);
     previous.AddSection(5)->elemSet = previous.NewElemSet("solid")->id;
 
@@ -279,12 +280,14 @@ TEST(ModelTransfer, PropertyTablesAreReplacedAndTheMeshKept)
     EXPECT_TRUE(remeshed.preTensionSections.Contains(3));
     EXPECT_EQ(remeshed.modelValues.Count(), 1);
     EXPECT_EQ(FemModel::GetIntValue(remeshed.modelValues, "version"), 2);
-    // Untouched: the mesh, conditions, other node sets and coupled node sets.
+    // The coupled sets are the deck's, as its equations are.
+    EXPECT_TRUE(remeshed.coupledNodeSets.Contains(7));
+    EXPECT_FALSE(remeshed.coupledNodeSets.Contains(4));
+    // Untouched: the mesh, conditions and other node sets.
     EXPECT_EQ(remeshed.elems.Count(), 1);
     EXPECT_EQ(remeshed.boundConds.Count(), 1);
     EXPECT_EQ(bc->model, &remeshed);
     EXPECT_NE(remeshed.FindNodeSet("mesher_set"), nullptr);
-    EXPECT_TRUE(remeshed.coupledNodeSets.Contains(4));
 
     // New records never take the id of a copied one.
     EXPECT_GT(remeshed.NewMatProps("next")->id, 7);
