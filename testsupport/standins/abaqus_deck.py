@@ -21,8 +21,16 @@ The filter rules, one a line (each names what ccx lacks or does differently):
   *Initial Conditions, type=STRESS lines of an element or element set -> one line per element and
                                               integration point (ccx takes no other form)
   REF NODE= / ROT NODE= naming a node set  -> the set's one node (ccx takes a node number only)
+  *Kinematic without data lines            -> 1, 3 (ABAQUS: every degree of freedom; ccx couples
+                                              nothing without a line, refuses 4-6, and takes the
+                                              reference node's rotations through 1-3)
+  *Kinematic line reaching past 3          -> cut at 3 (as above)
+  *Distributing without data lines         -> 1, 6 (ABAQUS: every degree of freedom; ccx carries a
+                                              moment on the reference node only with 4-6 named)
+  *Distributing, weighting method=UNIFORM  the parameter dropped (ccx's only weighting)
 Refused with "***ERROR: " (ccx not run): C3D5 and C3D13 (ccx 2.20 rejects them), *Part and
-*Instance (ccx drops the placements silently), general *Contact (ccx ignores it).
+*Instance (ccx drops the placements silently), general *Contact (ccx ignores it), a *Distributing
+weighting method other than UNIFORM and a *Kinematic line of rotations alone (ccx has neither).
 """
 import os
 import re
@@ -330,6 +338,35 @@ def initial_stress_lines(kw_line, data, mesh):
     return out
 
 
+def coupling_definition(kw, kw_line, data):
+    """A coupling's *KINEMATIC or *DISTRIBUTING card as ccx solves it the way ABAQUS means it."""
+    method = (param(kw_line, "WEIGHTING METHOD") or "").strip().upper()
+    if method:
+        if method != "UNIFORM":
+            raise DeckError("%s: weighting method %s is not supported (ccx weights uniformly)" % (kw, method))
+        kw_line = without_param(kw_line, "WEIGHTING METHOD")
+    lines = [line for line in data if is_data(line)]
+    if not lines:
+        return [kw_line, "1, 3" if kw == "*KINEMATIC" else "1, 6"] + data
+    if kw == "*DISTRIBUTING":
+        return [kw_line] + data
+    out = [kw_line]
+    for line in data:
+        if not is_data(line):
+            out.append(line)
+            continue
+        fields = data_fields(line)
+        try:
+            first = int(fields[0])
+            last = int(fields[1]) if len(fields) > 1 and fields[1] else first
+        except ValueError:
+            raise DeckError("*KINEMATIC line %r is not a range of degrees of freedom" % line.strip())
+        if first > 3:
+            raise DeckError("*KINEMATIC line %r couples rotations alone, which ccx cannot" % line.strip())
+        out.append("%d, %d" % (first, min(last, 3)))
+    return out
+
+
 def filter_deck(lines):
     """The deck for ccx, as a list of lines (rules in the module text)."""
     cards = split_cards(lines)
@@ -367,6 +404,9 @@ def filter_deck(lines):
                     kw_line = with_param(kw_line, name, str(members[0]))
             if kw == "*RIGID BODY":
                 kw_line = ccx_rigid_body(kw_line)
+        if kw in ("*KINEMATIC", "*DISTRIBUTING"):
+            out.extend(coupling_definition(kw, kw_line, data))
+            continue
         if in_interaction and kw not in ("*SURFACE BEHAVIOR", "*FRICTION", "*CONTACT DAMPING", "*GAP CONDUCTANCE",
                                          "*GAP HEAT GENERATION", "*GAP RADIATION"):
             close_interaction()

@@ -60,6 +60,16 @@ class FilterRules(unittest.TestCase):
              ["*Rigid Body, ref node=13,NSET=RIGIDN", "*Rigid Body, REF NODE=14,NSET=Top",
               "*Rigid Body, ref node=15,NSET=Side"],
              ["*Rigid Body, ref node=13, tie nset=RIGIDN"]),
+            ("a coupling without data lines couples every degree of freedom ccx can take",
+             "*Coupling, constraint name=K, ref node=1, surface=TOP\n*Kinematic\n"
+             "*Coupling, constraint name=D, ref node=2, surface=TOP\n*Distributing, weighting method=UNIFORM\n"
+             "*Step\n*Static\n*End Step",
+             ["*Kinematic", "1, 3", "*Distributing", "1, 6"], ["*Distributing, weighting method=UNIFORM"]),
+            ("a kinematic line reaching the rotations stops at the translations; other lines stay",
+             "*Coupling, constraint name=K, ref node=1, surface=TOP\n*KINEMATIC\n1, 6\n"
+             "*Coupling, constraint name=K2, ref node=2, surface=TOP\n*KINEMATIC\n2,\n"
+             "*Coupling, constraint name=D, ref node=3, surface=TOP\n*DISTRIBUTING\n1, 3",
+             ["1, 3", "2, 2"], ["1, 6"]),
         ]
         for rule, deck, present, absent in cases:
             with self.subTest(rule=rule):
@@ -129,6 +139,13 @@ class FilterRules(unittest.TestCase):
 
     def test_rigid_bodies_ccx_cannot_tie_alike_are_refused(self):
         for deck in ("*Rigid Body, ref node=13, pin nset=P", "*Rigid Body, ref node=13, tie nset=T, elset=E"):
+            with self.subTest(deck=deck):
+                with self.assertRaises(abaqus_deck.DeckError):
+                    filtered(deck)
+
+    def test_couplings_ccx_cannot_solve_alike_are_refused(self):
+        for deck in ("*Coupling, constraint name=D, ref node=2, surface=TOP\n*Distributing, weighting method=LINEAR",
+                     "*Coupling, constraint name=K, ref node=1, surface=TOP\n*Kinematic\n4, 6"):
             with self.subTest(deck=deck):
                 with self.assertRaises(abaqus_deck.DeckError):
                     filtered(deck)
