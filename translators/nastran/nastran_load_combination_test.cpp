@@ -1,7 +1,7 @@
 // LOAD combinations: a subcase selecting LOAD SID, S, S1, L1, S2, L2, ... applies set L_i at
 // S x S_i. The resultant of every subcase is checked against that arithmetic on the FORCE and
-// PLOAD4 cards, in the model read, in the ABAQUS deck written from it (read back by a scan of
-// its own here) and in the model read back from the NASTRAN deck written; a LOAD card that
+// PLOAD4 cards, in the model read, in the ABAQUS and ANSYS decks written from it (read back by
+// scans of their own here) and in the model read back from the NASTRAN deck written; a LOAD card that
 // names no load set, or itself, fails the read at its file and line.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 #include "translators/nastran/reader/nastran_file_stack.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
@@ -182,6 +183,27 @@ std::map<int, Force> AbaqusResultants(const std::string& deck)
     return out;
 }
 
+// The nodal forces of every load step of an ANSYS deck: "F, node, FX|FY|FZ, value" lines, a
+// step ending at its "solve"; steps numbered from 1.
+std::map<int, Force> AnsysForces(const std::string& deck)
+{
+    std::map<int, Force> out;
+    std::istringstream in(deck);
+    std::string line;
+    int step = 1;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> items = Split(Lower(line));
+        if (items.empty()) continue;
+        if (items[0] == "solve") ++step;
+        if (items[0] != "f" || items.size() < 4) continue;
+        const std::string& label = items[2];
+        const unsigned bit = label == "fx" ? BC::kX : label == "fy" ? BC::kY : label == "fz" ? BC::kZ : 0u;
+        EXPECT_NE(bit, 0u) << line;
+        Add(out[step], bit, std::stod(items[3]));
+    }
+    return out;
+}
+
 void ExpectResultants(const std::map<int, Force>& got, const char* where)
 {
     SCOPED_TRACE(where);
@@ -220,6 +242,22 @@ TEST(NastranLoadCombination, EverySubcaseCarriesTheFactorsOfItsLoadCard)
             ASSERT_TRUE(WriteAbaqusModel(abaqus, model, AbaqusOutOptions(), kAbaqusOutAnalysis));
         }
         ExpectResultants(AbaqusResultants(abaqus.str()), "the ABAQUS deck written");
+
+        // The ANSYS deck: F lines, each step's ending with its solve.
+        std::ostringstream ansys;
+        {
+            KelTest::LogCapture log;
+            AnsysOutOptions options;
+            ASSERT_TRUE(WriteAnsysModel(ansys, model, options, kAnsysWriteAnalysis, KTools::String()));
+        }
+        const std::map<int, Force> ansysForces = AnsysForces(ansys.str());
+        for (const int subcase : {1, 2, 3}) {
+            SCOPED_TRACE("the ANSYS deck written, subcase " + std::to_string(subcase));
+            ASSERT_EQ(ansysForces.count(subcase), 1u) << ansys.str();
+            EXPECT_NEAR(ansysForces.at(subcase).x, kExpected.at(subcase).x, 1e-9);
+            EXPECT_NEAR(ansysForces.at(subcase).y, kExpected.at(subcase).y, 1e-9);
+            EXPECT_NEAR(ansysForces.at(subcase).z, kExpected.at(subcase).z, 1e-9);
+        }
 
         // The NASTRAN deck keeps the LOAD cards; read back, it gives the same loads.
         std::ostringstream nastran;
