@@ -117,9 +117,12 @@ public:
     /// The stored FORCE and MOMENT sets become conditions; run by the status check.
     void ConvertForcesAndMoments();
     /// Attaches condition `bcId` of set `sid` to the steps that select it; `kind` 0
-    /// constraint, 1 load, 2 temperature. A condition no step selects goes to step 0.
+    /// constraint, 1 load (at the step's LoadFactor), 2 temperature. A condition no step
+    /// selects goes to step 0.
     void AttachToLoadSteps(int bcId, int sid, int kind);
-    /// Attaches a body load to the steps selecting `sid` as a load, without a fall-back step.
+    /// Attaches a body load to the steps selecting `sid` as a load, without a fall-back step,
+    /// at the step's LoadFactor (a rotation at its square root: a step scales its velocity);
+    /// fails the read at the card when a step would reverse a rotation's load.
     void AttachBodyLoad(int sid, int bcId);
     /// "x", "y", "z", "rx", "ry", "rz" for the component bits 1, 2, 4, 16, 32, 64; else empty.
     static KTools::String ComponentName(unsigned component);
