@@ -222,6 +222,10 @@ public:
     KTools::String lastCload;
     KTools::String lastDload;
     int lastBoundaryType = 0;
+    /// The step's scale of the condition being written (LoadStep::conditionScales): the loads,
+    /// displacements and body loads are written at their value times it, a rotation's velocity
+    /// times it. 1 outside WriteBoundaryConditions.
+    double conditionScale = 1.0;
     /// What the open *Boundary or *Cload block holds, as a read groups a block's lines: by
     /// degree of freedom, ascending, the per-node lines of a degree of freedom before its set
     /// lines, each set once. A condition that would be regrouped opens a block of its own, so

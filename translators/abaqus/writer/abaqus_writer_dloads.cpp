@@ -114,7 +114,8 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
     if (bc.type == BoundCond::kOmega) {
         const List<double>* axis = FloatList(bc, "CENT");
         if (axis != nullptr && axis->Count() == 6) {
-            out << target.CStr() << ", CENTRIF, " << bc.value[0] * bc.value[0];
+            const double w = bc.value[0] * conditionScale;
+            out << target.CStr() << ", CENTRIF, " << w * w;
             six(axis);
         } else if (Has(bc, "grid_id")) {
             // NASTRAN's RFORCE: about the axis through grid G (0: the origin) along R, in the
@@ -146,12 +147,13 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
                                   axes[6] * r.x + axes[7] * r.y + axes[8] * r.z);
             }
             const double length = r.Length();
-            const double w = bc.value[0] * length;
+            const double w = bc.value[0] * conditionScale * length;
             out << target.CStr() << ", CENTRIF, " << w * w << ", " << point.x << ", " << point.y << ", " << point.z;
             for (const double c : {r.x, r.y, r.z}) out << ", " << (length == 0.0 ? 0.0 : c / length);
         } else {
             // Only the angular-velocity vector: an axis through the origin along it.
-            out << target.CStr() << ", CENTRIF, " << bc.value[0] * bc.value[0];
+            const double speed = bc.value[0] * conditionScale;
+            out << target.CStr() << ", CENTRIF, " << speed * speed;
             const double w = std::sqrt(bc.value[1] * bc.value[1] + bc.value[2] * bc.value[2] + bc.value[3] * bc.value[3]);
             out << ", 0., 0., 0.";
             for (int i = 1; i <= 3; ++i) out << ", " << (w == 0 ? 0.0 : bc.value[i] / w);
@@ -163,17 +165,17 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
         // A force per unit volume, one line per global axis it has a component along.
         static const char* const kLabels[] = {"BX", "BY", "BZ"};
         for (int i = 0; i < 3; ++i)
-            if (bc.value[1 + i] != 0.0) out << target.CStr() << ", " << kLabels[i] << ", " << bc.value[0] * bc.value[1 + i] << '\n';
+            if (bc.value[1 + i] != 0.0) out << target.CStr() << ", " << kLabels[i] << ", " << bc.value[0] * conditionScale * bc.value[1 + i] << '\n';
         return;
     }
     if (bc.type == BoundCond::kCoriolis) {
-        out << target.CStr() << ", CORIOLIS, " << bc.value[0];
+        out << target.CStr() << ", CORIOLIS, " << bc.value[0] * conditionScale;
         six(FloatList(bc, "CORIO"));
         out << '\n';
         return;
     }
     if (const List<double>* rota = FloatList(bc, "ROTA")) {
-        out << target.CStr() << ", ROTA, " << bc.value[0];
+        out << target.CStr() << ", ROTA, " << bc.value[0] * conditionScale;
         six(rota);
         out << '\n';
         return;
@@ -181,7 +183,7 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
     // Gravity on the whole model names the set of all elements: the analysis code's stand-in
     // stops on the blank element field that also means the whole model.
     out << (target == "_Whole_Model_Gravity_Elset" ? FemModel::kAllElemsSetName : target.CStr()) << ", GRAV, "
-        << bc.value[0];
+        << bc.value[0] * conditionScale;
     for (int i = 1; i <= 3; ++i) out << ", " << bc.value[i];
     out << '\n';
 }
@@ -198,7 +200,7 @@ void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
         return;
     }
     const String op = newOp ? String("NEW") : String();
-    const double v = -bc.value[0];
+    const double v = -bc.value[0] * conditionScale;
     const bool traction = bc.type == BoundCond::kTractTable;
     const bool shear = Has(bc, "SHEAR_TRACTION");
     auto direction = [&]() {
@@ -227,7 +229,7 @@ void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
         out << line.CStr() << '\n';
         if (const List<double>* hydrostatic = FloatList(bc, BoundCond::kHydrostaticKey);
             hydrostatic != nullptr && hydrostatic->Count() == 3 && !traction) {
-            out << surface->name.CStr() << ", HP, " << (*hydrostatic)[0] << ", " << (*hydrostatic)[1] << ", "
+            out << surface->name.CStr() << ", HP, " << (*hydrostatic)[0] * conditionScale << ", " << (*hydrostatic)[1] << ", "
                 << (*hydrostatic)[2] << '\n';
             return;
         }
@@ -295,7 +297,7 @@ void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
                 sum += *value;
                 ++count;
             }
-            const double mean = count > 0 ? sum / count : 0.0;
+            const double mean = count > 0 ? sum / count * conditionScale : 0.0;
             out << elemId << ", P" << FaceNumber(model, key) << ", " << -mean << '\n';
         }
     }

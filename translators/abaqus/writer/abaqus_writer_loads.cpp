@@ -149,10 +149,10 @@ void AbaqusModelWriter::WriteDisplacementBoundary(const BoundCond& bc, bool opNe
         if (bc.tableIndex < 0 || bc.tableIndex >= set->valueTables.Count()) return;
         for (const auto& entry : ByNode(set->valueTables[bc.tableIndex]))
             if (NodeExists(entry.first))
-                out << entry.first << ", " << dof << ", " << dof << ", " << entry.second << '\n';
+                out << entry.first << ", " << dof << ", " << dof << ", " << entry.second * conditionScale << '\n';
         return;
     }
-    out << set->name.CStr() << ", " << dof << ", " << dof << ", " << bc.value[0] << '\n';
+    out << set->name.CStr() << ", " << dof << ", " << dof << ", " << bc.value[0] * conditionScale << '\n';
 }
 
 void AbaqusModelWriter::WriteConcentratedLoad(const BoundCond& bc, bool opNew)
@@ -181,13 +181,13 @@ void AbaqusModelWriter::WriteConcentratedLoad(const BoundCond& bc, bool opNew)
         for (const auto& entry : ByNode(table)) {
             if (currentStep == 1 && std::fabs(entry.second) < 1e-15) continue;
             if (!NodeExists(entry.first)) continue;
-            out << entry.first << ", " << dof << ", " << entry.second << '\n';
+            out << entry.first << ", " << dof << ", " << entry.second * conditionScale << '\n';
         }
         return;
     }
     if (bc.value[0] == 0) return;
     header();
-    out << set->name.CStr() << ", " << dof << ", " << bc.value[0] << '\n';
+    out << set->name.CStr() << ", " << dof << ", " << bc.value[0] * conditionScale << '\n';
 }
 
 void AbaqusModelWriter::WriteScalarBoundary(const BoundCond& bc, const char* dofText)
@@ -233,6 +233,9 @@ void AbaqusModelWriter::WriteBoundaryConditions()
     for (int i = 0; i < step->conditionIds.Count(); ++i) {
         const BoundCond* bc = model.boundConds.Lookup(step->conditionIds[i]);
         if (bc == nullptr) continue;
+        // The step's own factor of the condition (a NASTRAN LOAD combination's S x S_i): left
+        // out, the deck would carry the load of another step.
+        conditionScale = i < step->conditionScales.Count() ? step->conditionScales[i] : 1.0;
         if (currentStep == 0) {
             // The model data: its boundary conditions without OP=NEW, loads not. Per-node
             // displacements are written too: leaving them out would free the nodes they hold.
@@ -304,4 +307,5 @@ void AbaqusModelWriter::WriteBoundaryConditions()
             break;
         }
     }
+    conditionScale = 1.0;
 }

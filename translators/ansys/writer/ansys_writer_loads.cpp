@@ -101,6 +101,15 @@ const String* KeptLabel(const BoundCond& bc)
     return kept != nullptr && !kept->IsEmpty() ? kept : nullptr;
 }
 
+// A condition given by a table name that its step scales: the table's values are not the
+// deck's to change, and written unscaled the deck would carry another load.
+[[noreturn]] void RefuseScaledTable(const BoundCond& bc, double scale)
+{
+    throw KTools::TextError(KTools::String::Format(
+        "ANSYS deck not written: load %s is given by table %s, which its load step scales by %g", bc.name.CStr(),
+        bc.tableName.CStr(), scale));
+}
+
 // The displacements of the load step, all conditions at once, in the form a reader gives back
 // unchanged: consecutive D lines are one command to the reader, which groups its entries per
 // label (UX, UY, UZ, ROTX, ROTY, ROTZ, then other labels such as TEMP as they first appear),
@@ -153,9 +162,14 @@ void WriteDisplacements(AnsysModelWriter& writer, const FemModel::LoadStep& step
                 continue;
             }
         }
+        // The step's factor of the condition (a NASTRAN LOAD combination's S x S_i); a table
+        // holds its values elsewhere and cannot carry one.
+        const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+        if (bc.type == BoundCond::kDispFunc && scale != 1.0) RefuseScaledTable(bc, scale);
         any = true;
         LabelEntries& entries = entriesOf(label);
         auto mark = [&](int node, double value) {
+            value *= scale;
             if (node < 0 || node > highest) {
                 ++dropped.unknownNodes;
                 return;
@@ -240,6 +254,8 @@ void WriteNodalLoads(AnsysModelWriter& writer, const FemModel::LoadStep& step, D
             continue;
         }
         const int kind = bc.type - (force ? BoundCond::kForceTable : BoundCond::kMomentTable);  // 0 per node, 1 constant, 2 table
+        const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+        if (kind == 2 && scale != 1.0) RefuseScaledTable(bc, scale);
         const KTools::Dict<int, double>* values = nullptr;
         if (kind == 0) {
             values = NodeValues(bc, *set);
@@ -252,9 +268,9 @@ void WriteNodalLoads(AnsysModelWriter& writer, const FemModel::LoadStep& step, D
             LabelEntries& entries = entriesOf(name);
             if (values != nullptr) {
                 for (auto it = values->Begin(); it.Valid(); it.Next()) {
-                    if (force && writer.currentStep == 1 && std::abs(it.Value()) < kNegligibleForce) continue;
+                    if (force && writer.currentStep == 1 && std::abs(it.Value() * scale) < kNegligibleForce) continue;
                     entries.tables.erase(it.Key());
-                    entries.numbers[it.Key()] = it.Value();
+                    entries.numbers[it.Key()] = it.Value() * scale;
                 }
                 continue;
             }
@@ -263,7 +279,7 @@ void WriteNodalLoads(AnsysModelWriter& writer, const FemModel::LoadStep& step, D
             for (int k = 0; k < ids.Count(); ++k) {
                 if (kind == 1) {
                     entries.tables.erase(ids[k]);
-                    entries.numbers[ids[k]] = bc.value[0];
+                    entries.numbers[ids[k]] = bc.value[0] * scale;
                 } else {
                     entries.numbers.erase(ids[k]);
                     entries.tables[ids[k]] = bc.tableName;
@@ -369,7 +385,7 @@ void AnsysModelWriter::WriteLoads()
                 if (bc->HydrostaticValue(KTools::Vec3D(), unused))
                     throw KTools::TextError(KTools::String::Format(
                         "ANSYS deck not written: load %s (a hydrostatic pressure) has no ANSYS command", bc->name.CStr()));
-                WritePressure(*this, *bc);
+                WritePressure(*this, *bc, i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0);
                 break;
             }
             case BoundCond::kTempTable:

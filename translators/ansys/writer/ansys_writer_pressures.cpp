@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <ios>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -60,11 +61,12 @@ void WarnNotWritten()
 }
 
 // "SFE, e, f, PRES,1,R5.0" and the line of four values, each negated back to ANSYS's sign.
-void WriteNumbersLine(std::ostream& out, int elemId, int face, const double values[kValuesPerLine])
+// `scale` is the load step's factor of the condition.
+void WriteNumbersLine(std::ostream& out, int elemId, int face, const double values[kValuesPerLine], double scale = 1.0)
 {
     out << "SFE, " << elemId << ", " << face << ", PRES,1,R5.0\n";
     // 0.0 - v rather than -v: a zero pressure is written as 0, not as -0.
-    for (int i = 0; i < kValuesPerLine; ++i) out << ' ' << std::setw(kValueWidth) << 0.0 - values[i];
+    for (int i = 0; i < kValuesPerLine; ++i) out << ' ' << std::setw(kValueWidth) << 0.0 - values[i] * scale;
     out << '\n';
 }
 
@@ -148,7 +150,7 @@ List<int> SortedFaceCorners(const FemModel::Elem& elem, int faceIndex)
 // faces with a word. An element left unchanged by a remesh keeps its face; any other change
 // makes the whole record stale, since faces new to the mesh carry none of it.
 bool WriteLoadedFaces(AnsysModelWriter& writer, const BoundCond& condition, const FemModel::IdSet& nodeSet,
-                      int& staleKey)
+                      int& staleKey, double scale)
 {
     const FemModel& model = *writer.model;
     List<int> keys;
@@ -185,19 +187,19 @@ bool WriteLoadedFaces(AnsysModelWriter& writer, const BoundCond& condition, cons
         lines.Append(line);
     }
     for (const Line& line : lines)
-        if (HasNonZero(line.values)) WriteNumbersLine(writer.out, line.elemId, line.face, line.values);
+        if (HasNonZero(line.values)) WriteNumbersLine(writer.out, line.elemId, line.face, line.values, scale);
     return true;
 }
 
 // Type 10: the faces the pressure was read on when it keeps them, else the node values of the
 // condition's node set on every solid face wholly in the set.
-void WriteNodeValuePressure(AnsysModelWriter& writer, const BoundCond& condition)
+void WriteNodeValuePressure(AnsysModelWriter& writer, const BoundCond& condition, double scale)
 {
     FemModel::IdSet* nodeSet = condition.GetNodeSet();
     if (nodeSet == nullptr) return;
     if (condition.realLists.Count() > 0) {
         int staleKey = 0;
-        if (WriteLoadedFaces(writer, condition, *nodeSet, staleKey)) return;
+        if (WriteLoadedFaces(writer, condition, *nodeSet, staleKey, scale)) return;
         KTools::Logger::Instance().Warning(
             KTools::Translate("Pressure %s written on every face of its node set: the face of element %d it was read "
                               "on is no longer in the model"),
@@ -225,7 +227,7 @@ void WriteNodeValuePressure(AnsysModelWriter& writer, const BoundCond& condition
         }
         double values[kValuesPerLine] = {0.0, 0.0, 0.0, 0.0};
         if (!FaceCornerValues(elem->type, ansysFace, elem->nodes, faceValues, values)) continue;
-        if (HasNonZero(values)) WriteNumbersLine(writer.out, elemId, ansysFace, values);
+        if (HasNonZero(values)) WriteNumbersLine(writer.out, elemId, ansysFace, values, scale);
     }
 }
 
@@ -337,7 +339,7 @@ int AnsysFaceOfClassFace(FemModel::ElemType type, int faceIndex)
     return row[faceIndex];
 }
 
-void WritePressure(AnsysModelWriter& writer, const BoundCond& condition)
+void WritePressure(AnsysModelWriter& writer, const BoundCond& condition, double scale)
 {
     ScientificScope scope(writer.out);
     const FemModel& model = *writer.model;
@@ -347,7 +349,7 @@ void WritePressure(AnsysModelWriter& writer, const BoundCond& condition)
             WarnNotWritten();
             return;
         }
-        if (writer.currentStep == 1 && std::fabs(condition.value[0]) < kZeroPressure) return;
+        if (writer.currentStep == 1 && std::fabs(condition.value[0] * scale) < kZeroPressure) return;
         const FemModel::IdSet* set = condition.GetSurfSet();
         if (set == nullptr) return;
         List<int> keys;
@@ -357,9 +359,15 @@ void WritePressure(AnsysModelWriter& writer, const BoundCond& condition)
         for (const int key : keys) {
             int elemId = 0;
             int face = 0;
-            if (AnsysFaceOfKey(model, key, elemId, face)) WriteNumbersLine(writer.out, elemId, face, values);
+            if (AnsysFaceOfKey(model, key, elemId, face)) WriteNumbersLine(writer.out, elemId, face, values, scale);
         }
     } else if (condition.type == kTablePressure) {
+        // A table's values are not the deck's to change: written unscaled it would carry
+        // another load.
+        if (scale != 1.0)
+            throw KTools::TextError(KTools::String::Format(
+                "ANSYS deck not written: pressure %s is given by table %s, which its load step scales by %g",
+                condition.name.CStr(), condition.tableName.CStr(), scale));
         if (condition.targetKind == BoundCond::kTargetSurface) {
             WarnNotWritten();
             return;
@@ -387,7 +395,7 @@ void WritePressure(AnsysModelWriter& writer, const BoundCond& condition)
             WarnNotWritten();
             return;
         }
-        WriteNodeValuePressure(writer, condition);
+        WriteNodeValuePressure(writer, condition, scale);
     }
 }
 

@@ -22,8 +22,10 @@ bool FaceCornerValues(KTools::FemModel::ElemType type, int ansysFace, const KToo
 /// One pressure boundary condition (type 10, 11 or 12) of the load step being written. Conditions
 /// the deck cannot express are warned about and left out. A type-10 condition that keeps the
 /// faces it was read on is written on exactly those, with their own values, while each is still
-/// the face it was; else on every face of its node set, with a warning naming the face.
-void WritePressure(AnsysModelWriter& writer, const KTools::FemModel::BoundCond& condition);
+/// the face it was; else on every face of its node set, with a warning naming the face. The
+/// values are written times `scale`, the step's factor of the condition; a table-named pressure
+/// the step scales is refused (KTools::TextError).
+void WritePressure(AnsysModelWriter& writer, const KTools::FemModel::BoundCond& condition, double scale = 1.0);
 
 /// The pressures kept in ANSYS terms for the load step being written, in their order. Records of
 /// elements the model no longer holds are left out, and how many is warned once per call.

@@ -54,6 +54,26 @@ void NastranFileIterator::ReadCountedLine()
     ++lineNumber;
     tokensCurrent_ = false;
     lineLength = static_cast<int>(std::strlen(line_));
+    // A comment keeps its text as written (a set takes its name from it).
+    if (lineLength > 0 && line_[0] != '$' && std::memchr(line_, '\t', static_cast<std::size_t>(lineLength)) != nullptr)
+        ExpandTabs();
+}
+
+void NastranFileIterator::ExpandTabs()
+{
+    // A tab moves on to the next 8-column field boundary, so the fields of a small-field line
+    // stand in their columns as if typed with blanks (a line passed through unexpand reads as
+    // before it); in a free-field card it is a blank like any other.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(lineLength) + kSmallWidth);
+    for (int i = 0; i < lineLength; ++i) {
+        if (line_[i] == '\t')
+            text.append(kSmallWidth - text.size() % kSmallWidth, ' ');
+        else
+            text.push_back(line_[i]);
+    }
+    SetLineText(text.data(), static_cast<int>(text.size()));
+    lineLength = static_cast<int>(text.size());
 }
 
 void NastranFileIterator::SetKeywordForms(const String& stored)
@@ -93,6 +113,19 @@ int NastranFileIterator::PassCommentLines()
         if (first == 0) first = lineNumber;
         NoteComment(Line());
         ReadCountedLine();
+    }
+    return first;
+}
+
+int NastranFileIterator::PassCommentAndBlankLines(bool& passedBlank)
+{
+    passedBlank = false;
+    int first = PassCommentLines();
+    while (!StreamAtEnd() && BlankLine(LineView())) {
+        passedBlank = true;
+        ReadCountedLine();
+        const int comment = PassCommentLines();
+        if (first == 0) first = comment;
     }
     return first;
 }
@@ -244,26 +277,32 @@ void BulkDataIterator::ReadFreeFields()
     char lastChar = first.empty() ? '\0' : first.back();
     for (;;) {
         ReadCountedLine();
-        // Comment lines are no part of the card: the line after them decides whether it goes on.
-        const int comment = PassCommentLines();
+        // Comment and blank lines are no part of the card: the line after them decides whether
+        // it goes on.
+        bool passedBlank = false;
+        const int comment = PassCommentAndBlankLines(passedBlank);
         const std::string_view line = LineView();
-        if (line.empty() && StreamAtEnd()) return;
+        if (BlankLine(line) && StreamAtEnd()) return;
         int start = -1;   // where the continuation's fields start; -1: none on this line
         bool continues = false;
         const std::size_t comma = line.find(',');
         std::string item;
         for (char c : line.substr(0, comma == std::string_view::npos ? line.size() : comma))
             if (c != ' ') item.push_back(c);
-        if (lastChar == ',') {
+        if (!item.empty() && item[0] == '*') {
+            // A large-field continuation; the item ahead of it was its marker only when the
+            // line held one field more than its form (GRID*,1,,1.5,2.5 ends with data).
+            continues = true;
+            if (fields.Count() == expectedCount + 1) fields.Remove(fields.Count() - 1);
+            start = comma == std::string_view::npos ? -1 : static_cast<int>(comma) + 1;
+        } else if (lastChar == ',' && !passedBlank) {
+            // A trailing comma goes on with the next line, but not over a blank line: the
+            // comma then only closed the card's last field.
             continues = true;
             start = 0;
         } else if (At(line, 0) == ',') {
             continues = true;
             start = 1;
-        } else if (!item.empty() && item[0] == '*') {
-            continues = true;
-            if (fields.Count() > 0) fields.Remove(fields.Count() - 1);
-            start = comma == std::string_view::npos ? -1 : static_cast<int>(comma) + 1;
         } else if (fields.Count() == expectedCount + 1 && String(item.c_str()) == fields[-1]) {
             continues = true;
             fields.Remove(fields.Count() - 1);
@@ -287,9 +326,10 @@ void BulkDataIterator::ReadFixedFields()
     TakeMarker();
     for (;;) {
         ReadCountedLine();
-        const int comment = PassCommentLines();
+        bool passedBlank = false;
+        const int comment = PassCommentAndBlankLines(passedBlank);
         const std::string_view line = LineView();
-        if (line.empty() && StreamAtEnd()) return;
+        if (BlankLine(line) && StreamAtEnd()) return;
         const char c0 = At(line, 0);
         int kind = 0;   // 0 ends the card, 1 small-field continuation, 2 large-field
         if (BlankPrefix(line, kFirstDataColumn)) {

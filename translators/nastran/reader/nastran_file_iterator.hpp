@@ -72,14 +72,22 @@ public:
     void ReportInnerCommentsAs(const KTools::String& fileName) { reportName = fileName; }
 
 protected:
-    /// Reads one raw line (no splitting), counting it.
+    /// Reads one raw line (no splitting), counting it; tabs outside comment lines become the
+    /// blanks up to the next 8-column boundary.
     void ReadCountedLine();
+    /// Replaces the tabs of the current line by blanks up to the next 8-column boundary.
+    void ExpandTabs();
     /// Makes the top pushed-back text current, else reads a raw line; true when one was pushed.
     bool TakePushedOrRead();
     /// Passes over the comment lines (a '$' in column 1) from the current line on, each becoming
     /// the last comment, so that the line after them is current. Answers the number of the first
     /// one, 0 when the current line was none.
     int PassCommentLines();
+    /// PassCommentLines, then the blank lines (blanks and tabs only) with the comment lines
+    /// among and after them, so that the next line with text is current (or the end of the
+    /// stream); `passedBlank` tells whether a blank line was passed. Answers the number of the
+    /// first comment line, 0 for none.
+    int PassCommentAndBlankLines(bool& passedBlank);
     /// The card goes on after the comment lines from line `firstLine` on: a warning naming the
     /// file and that line when a file name was given.
     void NoteInnerComment(int firstLine) const;

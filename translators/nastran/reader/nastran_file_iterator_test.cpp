@@ -80,6 +80,12 @@ TEST(NastranBulkIterator, FreeFieldRules)
         {"a blank is dropped anywhere, a $ ends the line", "GRID, 1 0 ,2 ,$ note\n", {"10", "2"}},
         {"an empty line after a trailing comma ends the card", "CROD,1,2,\n\nGRID,9\n", {"1", "2"}},
         {"a star item continues, the marker dropped", "CHEXA*,1,2,3,4,*X\n*X,5,6\n", {"1", "2", "3", "4", "5", "6"}},
+        {"large free field without a marker keeps its fourth field", "GRID*,1,,1.5,2.5\n*,3.5\n",
+         {"1", "", "1.5", "2.5", "3.5"}},
+        {"large free field: a trailing comma before the star line", "GRID*,1,,1.5,2.5,\n*,3.5\n",
+         {"1", "", "1.5", "2.5", "3.5"}},
+        {"blank lines before a marker line are passed over", "CHEXA,1,2,3,4,5,6,7,8,+A\n\n  \t\n+A,9,10\n",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

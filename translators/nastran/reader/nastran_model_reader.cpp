@@ -31,6 +31,11 @@ void AddBoth(KTools::Dict<String, NastranModelReader::Handler>& table, std::init
 const std::initializer_list<const char*> kSolidKeywords = {"CHEXA", "CPENTA", "CTETRA", "CPYRAM"};
 const std::initializer_list<const char*> kNativeKeywords = {"CBAR",   "CBEAM",  "CBUSH",  "CELAS2", "CONM2", "CROD",  "CQUAD4",
                                                             "CQUAD8", "CQUADR", "CTRIA3", "CTRIA6", "CTRIAR"};
+// The bulk cards whose first field is a load set a LOAD combination may name.
+const std::initializer_list<const char*> kLoadSetKeywords = {
+    "FORCE",  "FORCE1",  "FORCE2", "MOMENT", "MOMENT1", "MOMENT2", "PLOAD",  "PLOAD1", "PLOAD2", "PLOAD4",
+    "PLOADX1", "PLOADB3", "GRAV",  "ACCEL",  "ACCEL1",  "RFORCE",  "RFORCE1", "SPCD",  "SLOAD",  "FORCEAX",
+    "MOMAX",  "PRESAX",  "QBDY1",  "QBDY2",  "QBDY3",   "QHBDY",   "QVOL",    "QVECT"};
 const std::initializer_list<const char*> kCoordKeywords = {"CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S"};
 const std::initializer_list<const char*> kPropertyKeywords = {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"};
 const std::initializer_list<const char*> kMaterialKeywords = {"MAT1",  "MAT4",  "MAT5",    "MAT9",    "MAT11",  "MATT1",
@@ -109,6 +114,7 @@ void NastranModelReader::RegisterPrescan()
     AddBoth(prescanTable, {"CORD2C"}, &NastranModelReader::PrescanCoordSys);
     AddBoth(prescanTable, {"SPCADD"}, &NastranModelReader::PrescanSpcAdd);
     AddBoth(prescanTable, {"LOAD"}, &NastranModelReader::PrescanLoad);
+    AddBoth(prescanTable, kLoadSetKeywords, &NastranModelReader::PrescanLoadSet);
     AddBoth(prescanTable, {"TLOAD1", "TLOAD2"}, &NastranModelReader::NoteTransientLoad);
     AddBoth(prescanTable, {"RLOAD1", "RLOAD2"}, &NastranModelReader::NoteFrequencyLoad);
     AddBoth(prescanTable, {"DLOAD"}, &NastranModelReader::PrescanDynamicLoad);
@@ -272,6 +278,28 @@ void NastranModelReader::PrescanCombination(Handler handler)
     PrescanMeshCard(handler);
 }
 
+void NastranModelReader::PrescanLoadSet()
+{
+    // In case control FORCE and ACCELERATION requests share a keyword with these cards
+    // (FORCE = ALL, FORCE (PLOT) = ALL): only a bulk-data card defines a set. A card of a file
+    // without a BEGIN card met before the pre-scan learnt that is bulk data as a grid is.
+    if (!prescanStack.BulkDataMode()) {
+        const String& base = prescanStack.Top().BaseKeyword();
+        if (IsSelectionCommand(prescanStack.Top().LineView()) || base == "FORCE" || base == "MOMENT" || base == "ACCEL") {
+            prescanStack.Top().SkipCard();
+            return;
+        }
+    }
+    PrescanMeshCard(&NastranModelReader::NoteLoadSet);
+}
+
+void NastranModelReader::NoteLoadSet()
+{
+    const KTools::List<String>& fields = stack->Top().ReadFields(1);
+    if (fields[0] == "=") return;
+    definedLoadSets.Insert(ParseNastranInt(fields[0]), 0);
+}
+
 void NastranModelReader::RunHandler(NastranFileStack& cards, Handler handler)
 {
     // A real field that is no number, or no finite one, stops the read at its card.
@@ -309,6 +337,7 @@ bool NastranModelReader::IsBeginBulk()
 
 void NastranModelReader::MainPass(int mode)
 {
+    if (mainTable.Contains("LOAD")) CheckLoadCombinations();
     stack = &mainStack;
     readMode = mode;
     inBulkData = !hasControlSection;

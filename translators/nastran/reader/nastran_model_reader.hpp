@@ -117,9 +117,12 @@ public:
     /// The stored FORCE and MOMENT sets become conditions; run by the status check.
     void ConvertForcesAndMoments();
     /// Attaches condition `bcId` of set `sid` to the steps that select it; `kind` 0
-    /// constraint, 1 load, 2 temperature. A condition no step selects goes to step 0.
+    /// constraint, 1 load (at the step's LoadFactor), 2 temperature. A condition no step
+    /// selects goes to step 0.
     void AttachToLoadSteps(int bcId, int sid, int kind);
-    /// Attaches a body load to the steps selecting `sid` as a load, without a fall-back step.
+    /// Attaches a body load to the steps selecting `sid` as a load, without a fall-back step,
+    /// at the step's LoadFactor (a rotation at its square root: a step scales its velocity);
+    /// fails the read at the card when a step would reverse a rotation's load.
     void AttachBodyLoad(int sid, int bcId);
     /// "x", "y", "z", "rx", "ry", "rz" for the component bits 1, 2, 4, 16, 32, 64; else empty.
     static KTools::String ComponentName(unsigned component);
@@ -279,6 +282,29 @@ public:
     KTools::Dict<int, KTools::Dict<int, int>> pendingSpcAdds;
     /// LOAD and DLOAD combinations not yet resolved against the load steps.
     KTools::Dict<int, KTools::List<KTools::Pair<int, double>>> pendingLoads;
+    /// One bulk LOAD card: its overall scale S, its (set, S_i) members, and where it stands.
+    struct LoadCombinationCard {
+        double scale = 1.0;
+        KTools::List<KTools::Pair<int, double>> members;
+        KTools::String file;
+        int line = 0;
+    };
+    /// Every LOAD card of the deck by its SID, known from the pre-scan on (a load attached while
+    /// the file is read takes its factor from a card that may come later), and their SIDs in
+    /// file order.
+    KTools::Dict<int, LoadCombinationCard> loadCombinationCards;
+    KTools::List<int> loadCombinationOrder;
+    /// The SIDs of the bulk cards that define load sets a LOAD card may name (pre-scan).
+    KTools::Dict<int, int> definedLoadSets;
+    /// Pre-scan: notes the SID of a load-set card (FORCE, PLOAD4, GRAV, ...) in bulk data.
+    void PrescanLoadSet();
+    void NoteLoadSet();
+    /// Fails the read at the first LOAD card that names itself, a set twice, another LOAD
+    /// combination or a set no load card defines; run before the main pass.
+    void CheckLoadCombinations();
+    /// The factor a load of set `sid` carries in `step`: S x S_i when the step selects a LOAD
+    /// combination holding the set, else 1.
+    double LoadFactor(const KTools::FemModel::LoadStep& step, int sid) const;
     KTools::Dict<int, KTools::List<KTools::Pair<int, double>>> pendingDloads;
     /// Executive and case control.
     KTools::Dict<int, int> eigenMethodIds;

@@ -357,6 +357,9 @@ TEST(NastranModelReader, QuadraticSolidProbe)
                                                    "$ c\n        7       8       9      10\n", true},
         {"CHEXA of eight grids with a wordy comment before two", "CHEXA   1       1       1       2       3       4       5       6\n"
                                                                  "$ grids 7 and 8 follow\n        7       8\nGRID    1\n", false},
+        {"CHEXA with a blank line before its grids", "CHEXA   1       1       1       2       3       4       5       6\n"
+                                                     "\n        7       8       9      10\n", true},
+        {"CHEXA through unexpand -a", "CHEXA\t1\t1\t1\t2\t3\t4\t5\t6\n\t7\t8\t9      10\n", true},
         {"CTETRA of ten grids", "ctetra  1       1       1       2       3       4       5       6\n"
                                 "        7       8       9       10\n", true},
         {"CTETRA of four grids", "CTETRA  1       1       1       2       3       4\n", false},

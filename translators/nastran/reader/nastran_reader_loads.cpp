@@ -314,6 +314,8 @@ void NastranModelReader::ResolvePendingCombinations()
     if (pendingLoads.Count() == 0 && pendingDloads.Count() == 0) return;
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         FemModel::LoadStep& step = model.loadSteps[s];
+        if (const LoadCombinationCard* card = loadCombinationCards.Lookup(step.loadSetId))
+            if (pendingLoads.Lookup(step.loadSetId) != nullptr) step.loadScale = card->scale;
         if (const auto* members = pendingLoads.Lookup(step.loadSetId))
             for (int i = 0; i < members->Count(); ++i)
                 if (!HasPair(step.loadCombination, (*members)[i].first)) step.AddLoadCombination((*members)[i]);
@@ -342,7 +344,7 @@ void NastranModelReader::AttachToLoadSteps(int bcId, int sid, int kind)
         }
         if (!selected) continue;
         step.conditionIds.Append(bcId);
-        step.conditionScales.Append(1.0);
+        step.conditionScales.Append(kind == 1 ? LoadFactor(step, sid) : 1.0);
         attached = true;
     }
     if (!attached && model.loadSteps.Count() > 0) {
@@ -353,13 +355,61 @@ void NastranModelReader::AttachToLoadSteps(int bcId, int sid, int kind)
 
 void NastranModelReader::AttachBodyLoad(int sid, int bcId)
 {
+    ResolvePendingCombinations();
+    const BC* bc = model.boundConds.Lookup(bcId);
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         FemModel::LoadStep& step = model.loadSteps[s];
         if (step.loadSetId == sid || step.dloadSetId == sid || HasPair(step.loadCombination, sid) ||
             HasPair(step.dloadCombination, sid)) {
+            double scale = LoadFactor(step, sid);
+            if (bc != nullptr && bc->type == BC::kOmega) {
+                // A step scales a rotation's velocity, and its load grows with the velocity's
+                // square: the combination's factor on the load is the square of that scale.
+                if (scale < 0.0)
+                    stack->Fail(String::Format("RFORCE of set %d is taken by LOAD %d at factor %g: a centrifugal "
+                                               "load cannot be reversed",
+                                               sid, step.loadSetId, scale));
+                scale = std::sqrt(scale);
+            }
             step.conditionIds.Append(bcId);
-            step.conditionScales.Append(1.0);
+            step.conditionScales.Append(scale);
         }
+    }
+}
+
+double NastranModelReader::LoadFactor(const FemModel::LoadStep& step, int sid) const
+{
+    // P = S * sum(S_i * P_i): set L_i carries S x S_i in a step selecting the combination.
+    if (step.loadSetId == sid) return 1.0;
+    if (const LoadCombinationCard* card = loadCombinationCards.Lookup(step.loadSetId))
+        for (const Pair<int, double>& member : card->members)
+            if (member.first == sid) return card->scale * member.second;
+    return 1.0;
+}
+
+void NastranModelReader::CheckLoadCombinations()
+{
+    for (const int sid : loadCombinationOrder) {
+        const LoadCombinationCard& card = *loadCombinationCards.Lookup(sid);
+        String why;
+        Dict<int, int> seen;
+        for (int i = 0; i < card.members.Count() && why.IsEmpty(); ++i) {
+            const int member = card.members[i].first;
+            if (member == sid)
+                why = String::Format("LOAD %d names itself among its load sets", sid);
+            else if (seen.Lookup(member) != nullptr)
+                why = String::Format("LOAD %d names load set %d twice", sid, member);
+            else if (loadCombinationCards.Lookup(member) != nullptr)
+                why = String::Format("LOAD %d names LOAD %d, another combination; a combination holds load sets only",
+                                     sid, member);
+            else if (definedLoadSets.Lookup(member) == nullptr)
+                why = String::Format("LOAD %d names load set %d, which no load card of the deck defines", sid, member);
+            seen.Insert(member, 0);
+        }
+        if (why.IsEmpty()) continue;
+        NastranFileStack::FormatError error(card.file, card.line, why);
+        KTools::Logger::Instance().Warning("%s", error.Text().CStr());
+        throw error;
     }
 }
 
@@ -408,6 +458,14 @@ void NastranModelReader::ReadLoad()
         const int member = ParseNastranInt(fields[i + 1]);
         if (member > 0) pairs.Append(Pair<int, double>{member, ParseNastranFiniteReal(fields[i])});
     }
+    LoadCombinationCard card;
+    card.scale = scale;
+    card.members = pairs;
+    card.file = stack->FileName();
+    card.line = stack->LineNumber();
+    if (loadCombinationCards.Lookup(sid) == nullptr) loadCombinationOrder.Append(sid);
+    loadCombinationCards.Remove(sid);
+    loadCombinationCards.Insert(sid, card);
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         FemModel::LoadStep& step = model.loadSteps[s];
         if (step.loadSetId != sid) continue;

@@ -311,11 +311,12 @@ bool NastranHasQuadraticSolids(std::istream& stream)
     stream.clear();
     stream.seekg(0);
     KTools::FileIterator it(stream, 0);
-    // The line after an element's first one, comment lines passed over as the card reader does.
+    // The line after an element's first one, comment and blank lines passed over as the card
+    // reader does.
     auto nextCardLine = [&]() {
         do {
             it.ReadLine();
-        } while (it.Line().Substring(0, 1) == "$");
+        } while (it.Line().Substring(0, 1) == "$" || (it.NumValues() == 0 && !stream.eof()));
     };
     it.ReadLine();
     while (!(stream.eof() && it.Line().IsEmpty())) {
