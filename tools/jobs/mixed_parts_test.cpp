@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ktools/base/vec.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
@@ -140,6 +141,130 @@ TEST(MixedParts, CouplingMassSpringAndEquationKeepTheirNodesAndTheSupportsHoldTh
         if (v.position.y < deepest->position.y) deepest = &v;
     const double reference = run.job.reference(deepest->position);
     EXPECT_NEAR(deepest->kiM, reference, 0.05 * reference);
+}
+
+}  // namespace
+
+namespace {
+
+// The bar 20 x 20 x 60 mm (z in [-30, 30]) in 4 x 4 x 12 twenty-node bricks, as a CAE user
+// loads it: its bottom face held through a kinematic coupling without data lines (in ABAQUS
+// every degree of freedom) to the reference node 90001, clamped, and its top face pulled
+// through a distributing coupling without data lines by 40000 N on the reference node 90002.
+// `coupled` false gives the same bar loaded by hand: rollers below, 100 MPa on the top.
+std::string Bar(bool coupled)
+{
+    KelTest::TensionBox box;
+    box.lo = Vec3D(-10.0, -10.0, -30.0);
+    box.hi = Vec3D(10.0, 10.0, 30.0);
+    box.sigma = kSigma;
+    std::string deck = KelTest::TensionBoxDeckHex20(box, 4, 4, 12);
+    if (!coupled) return deck;
+    // The bottom faces, found from the deck: the elements with the four corners of a face on z = -30.
+    std::map<int, double> z;
+    std::vector<std::pair<int, std::vector<int>>> bricks;
+    {
+        std::istringstream in(deck);
+        std::string line, keyword;
+        std::vector<int> open;
+        while (std::getline(in, line)) {
+            if (line.rfind("*", 0) == 0) {
+                keyword = Upper(Fields(line).at(0));
+                continue;
+            }
+            const std::vector<std::string> f = Fields(line);
+            if (f.empty()) continue;
+            if (keyword == "*NODE") z[std::stoi(f[0])] = std::stod(f[3]);
+            if (keyword != "*ELEMENT") continue;
+            for (const std::string& v : f) open.push_back(std::stoi(v));
+            if (line.find_last_not_of(" \r") != std::string::npos && line[line.find_last_not_of(" \r")] == ',') continue;
+            bricks.emplace_back(open.front(), std::vector<int>(open.begin() + 1, open.end()));
+            open.clear();
+        }
+    }
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    std::map<int, std::vector<int>> bottomByLabel;
+    for (const auto& [id, nodes] : bricks)
+        for (int f = 0; f < 6; ++f) {
+            bool down = true;
+            for (const int k : faces[f]) down = down && std::fabs(z.at(nodes[k]) + 30.0) < 1e-9;
+            if (down) bottomByLabel[f + 1].push_back(id);
+        }
+    std::string cards = "*NODE\n90001, 0., 0., -35.\n90002, 0., 0., 35.\n*NSET, NSET=RP-BOTTOM\n90001\n";
+    std::string surface = "*SURFACE, TYPE=ELEMENT, NAME=BOTTOM-FACE\n";
+    for (const auto& [label, ids] : bottomByLabel) {
+        cards += "*ELSET, ELSET=BOTTOM_S" + std::to_string(label) + "\n";
+        for (std::size_t i = 0; i < ids.size(); ++i) cards += std::to_string(ids[i]) + (i + 1 < ids.size() ? ", " : "\n");
+        surface += "BOTTOM_S" + std::to_string(label) + ", S" + std::to_string(label) + "\n";
+    }
+    cards += surface;
+    cards += "*COUPLING, CONSTRAINT NAME=HOLD, REF NODE=RP-BOTTOM, SURFACE=BOTTOM-FACE\n*KINEMATIC\n"
+             "*COUPLING, CONSTRAINT NAME=PULL, REF NODE=90002, SURFACE=TOP\n*DISTRIBUTING, WEIGHTING METHOD=UNIFORM\n";
+    // The supports of the deck go: the clamped reference node holds the bar.
+    const std::size_t from = deck.find("*BOUNDARY");
+    const std::size_t to = deck.find("*STEP");
+    EXPECT_NE(from, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    deck.replace(from, to - from, cards + "*BOUNDARY\nRP-BOTTOM, 1, 6\n");
+    const std::size_t load = deck.find("*DSLOAD");
+    EXPECT_NE(load, std::string::npos);
+    deck.replace(load, deck.find("*END STEP") - load,
+                 "*CLOAD\n90002, 3, " + std::to_string(kPressureForce) + "\n*NODE PRINT, NSET=RP-BOTTOM, TOTALS=ONLY\nRF\n");
+    return deck;
+}
+
+void SolveBar(bool coupled, const fs::path& dir, KelVerify::ProgramRun& run)
+{
+    const std::string name = coupled ? "coupled_bar" : "plain_bar";
+    fs::create_directories(dir);
+    const fs::path deck = dir / (name + ".inp");
+    std::ofstream(deck, std::ios::binary) << Bar(coupled);
+    run.job.deck = deck.string();
+    run.job.outputDir = (dir / (name + "_cracked")).string();
+    run.job.jobName = name;
+    run.job.stress = kSigma;
+    run.job.crackType = 3;
+    run.job.dimensions = {kC, kA};
+    run.job.centre = Vec3D(0.0, kFace, 0.0);
+    run.job.templateRadius = 0.25;
+    run.job.templateShape.max_aspect = 1.0;
+    run.job.processors = 2;
+    run.job.reference = [](const Vec3D& p) {
+        double phi = std::atan2((kFace - p.y) / kA, p.x / kC);
+        phi = std::min(phi, kPi - phi);
+        return KelTest::NewmanRajuSurfaceKI(kSigma, kA, kC, 20.0, 10.0, phi);
+    };
+    KelVerify::RunOnProgram(run);
+}
+
+// A bar held and pulled through couplings as CAE writes them (no data lines, a weighting
+// parameter) carries its load into the body: the clamped reference node's reaction is the applied
+// force, and K along a crack at mid-length is that of the same bar loaded by hand.
+TEST(MixedParts, ABarHeldAndPulledThroughCouplingsWithoutDataLinesCrackedAsUnderAPressure)
+{
+    const fs::path dir = KelTest::TempDir("coupled_bar");
+    KelTest::UseAbaqusStandin();
+    KelVerify::ProgramRun coupled, plain;
+    SolveBar(true, dir, coupled);
+    SolveBar(false, dir, plain);
+
+    double reaction[3] = {};
+    ASSERT_TRUE(KelTest::ReadCcxTotalForce(fs::path(coupled.job.outputDir) / (coupled.job.jobName + ".dat"), reaction));
+    EXPECT_NEAR(reaction[0], 0.0, 1e-6 * kPressureForce);
+    EXPECT_NEAR(reaction[1], 0.0, 1e-6 * kPressureForce);
+    EXPECT_NEAR(-reaction[2], kPressureForce, 1e-6 * kPressureForce);
+
+    ASSERT_FALSE(plain.front.empty());
+    ASSERT_EQ(coupled.front.size(), plain.front.size());
+    double largest = 0.0;
+    for (std::size_t i = 0; i < plain.front.size(); ++i)
+        largest = std::max(largest, std::fabs(coupled.front[i].kiM / plain.front[i].kiM - 1.0));
+    RecordProperty("largest_relative_difference_of_KI", std::to_string(largest));
+    for (std::size_t i = 0; i < plain.front.size(); ++i) {
+        SCOPED_TRACE("front point " + std::to_string(i));
+        EXPECT_LE((coupled.front[i].position - plain.front[i].position).Length(), 1e-9);
+        EXPECT_NEAR(coupled.front[i].kiM, plain.front[i].kiM, 0.02 * std::fabs(plain.front[i].kiM));
+    }
 }
 
 }  // namespace
