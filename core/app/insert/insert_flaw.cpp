@@ -20,6 +20,7 @@
 #include "core/app/insert/bc_mapping.hpp"
 #include "core/app/insert/curved_boundary.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/insert/carried_constraints.hpp"
 #include "core/app/insert/held_nodes.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
@@ -427,6 +428,9 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     MapBoundaryConditions(flaw.symmetric);
     // The symmetry supports are taken off the crack faces of a crack on the symmetry plane.
     if (origModel && origModelQueries) {
+        // The model's constraints as they were, before its loads are judged: a load on a
+        // reference node balances whether or not its coupling came with it.
+        if (!surfaceModel) CheckConstraintsCarried(*origModel, *model);
         // Faces read linear may change their area by what the rounded surface has over them.
         double roundingVolume = 0.0;
         const KTools::Dict<int, double> rounding =
