@@ -1346,6 +1346,107 @@ TEST(HeldNodes, EveryCouplingRigidBodyAndShellSetOfTheDeckIsWrittenOnceAsItWas)
     }
 }
 
+// A model as CAE writes it (testdata/held/cae_block.inp): the block and a skin as two parts,
+// instanced in an assembly, three reference points coupled to three faces (a kinematic coupling
+// without data lines, a distributing one with a weighting parameter, a kinematic one with a
+// line), a tie of the skin to the block and the shell section on a generated *ELSET. The
+// instances' ids are their own, so the written deck numbers them anew: each coupling is found
+// by its name, on a reference node at its point, and the skin by its elements' places.
+TEST(HeldNodes, AModelOfPartsAndInstancesKeepsEveryCouplingTieAndShellSetThroughTheInsertion)
+{
+    KelTest::InTempDir here("kel_held_cae");
+    const std::string path = KelTest::TestData("held/cae_block.inp");
+    auto core = CoreOf(path);
+    {
+        KelTest::LogCapture log;
+        bool inserted = false;
+        try {
+            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+        } catch (const KCore::ExceptionBase& e) {
+            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+        }
+        ASSERT_TRUE(inserted) << log.Text();
+    }
+    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    std::ofstream("cracked.inp", std::ios::binary) << text;
+    const Deck after = Parse(text);
+    ExpectEverythingNamedIsDefined(after);
+
+    // The couplings: name -> (reference point, kind and data lines), as the fixture gives them.
+    const std::map<std::string, std::pair<Point, std::string>> couplings = {
+        {"CTOP", {Point{0, 0, 15}, "*KINEMATIC"}},
+        {"CSIDE", {Point{-15, 0, 0}, "*DISTRIBUTING"}},
+        {"CBACK", {Point{0, -15, 0}, "*KINEMATIC 1 3"}},
+    };
+    std::map<std::string, int> seen;
+    std::set<std::string> tiedSurfaces;
+    int ties = 0;
+    std::string shellSet, open, kind;
+    std::istringstream in(text);
+    for (std::string raw; std::getline(in, raw);) {
+        const std::string line = Trim(raw);
+        if (line.empty() || line.rfind("**", 0) == 0) continue;
+        const std::vector<std::string> f = Fields(line);
+        if (line[0] == '*') {
+            kind = Upper(f[0]);
+            if (kind == "*COUPLING") {
+                open = Param(f, "CONSTRAINT NAME");
+                ++seen[open];
+                const auto want = couplings.find(open);
+                if (want == couplings.end()) {
+                    ADD_FAILURE() << "a coupling the deck has not: " << line;
+                    continue;
+                }
+                const std::string ref = Param(f, "REF NODE");
+                ASSERT_TRUE(after.nodeSets.count(ref)) << line;
+                ASSERT_EQ(after.nodeSets.at(ref).size(), 1u) << line;
+                const Point& p = after.nodes.at(*after.nodeSets.at(ref).begin());
+                const Point& q = want->second.first;
+                EXPECT_LE(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 1e-9) << open << "'s reference node moved";
+            } else if ((kind == "*KINEMATIC" || kind == "*DISTRIBUTING") && !open.empty()) {
+                std::string definition = kind;
+                std::getline(in, raw);
+                if (!raw.empty() && raw[0] != '*')
+                    for (const std::string& v : Fields(Trim(raw))) definition += " " + v;
+                EXPECT_EQ(definition, couplings.at(open).second) << open;
+                open.clear();
+            } else {
+                open.clear();
+            }
+            if (kind == "*TIE") ++ties;
+            if (kind == "*SHELL SECTION") shellSet = Param(f, "ELSET");
+            continue;
+        }
+        if (kind == "*TIE")
+            for (const std::string& s : f) tiedSurfaces.insert(Upper(s));
+    }
+    for (const auto& [name, want] : couplings) EXPECT_EQ(seen[name], 1) << "coupling " << name;
+    EXPECT_EQ(ties, 1);
+    ASSERT_EQ(tiedSurfaces.size(), 2u);
+    for (const std::string& s : tiedSurfaces) EXPECT_TRUE(after.surfaces.count(s)) << "tie surface " << s;
+
+    // The skin: 16 S4R in the shell section's set, on the face x = +10 over its 5 mm grid.
+    ASSERT_FALSE(shellSet.empty());
+    std::set<std::pair<int, int>> cells;
+    int skins = 0;
+    for (const auto& [id, e] : after.elems) {
+        if (e.type != "S4R") continue;
+        ++skins;
+        double y = 0, z = 0;
+        for (const int n : e.nodes) {
+            EXPECT_NEAR(after.nodes.at(n).x, 10.0, 1e-9);
+            y += after.nodes.at(n).y / 4;
+            z += after.nodes.at(n).z / 4;
+        }
+        cells.insert({static_cast<int>(std::lround(y)), static_cast<int>(std::lround(z))});
+    }
+    EXPECT_EQ(skins, 16);
+    EXPECT_EQ(cells.size(), 16u) << "the skin's elements are not on the 16 cells of the face";
+    const Constraints sets = ConstraintsOf(text);
+    ASSERT_TRUE(sets.elemSets.count(shellSet)) << "the shell section's set " << shellSet << " is not defined";
+    EXPECT_EQ(sets.elemSets.at(shellSet).size(), 16u);
+}
+
 // Two rigid elements of each kind in a NASTRAN deck, each on a reference grid of its own and
 // corners of the block's faces: every one is in the written deck once, under its id, with the
 // fields it had.
