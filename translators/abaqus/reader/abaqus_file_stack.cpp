@@ -50,7 +50,70 @@ void AbaqusFileIterator::SplitLine()
     KeepTokens(count);
 }
 
+std::string AbaqusKeywordWords(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    if (i < n && text[i] == '*') {
+        out.push_back('*');
+        ++i;
+        while (i < n && IsBlank(text[i])) ++i;
+    }
+    while (i < n) {
+        if (!IsBlank(text[i])) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        while (i < n && IsBlank(text[i])) ++i;
+        if (i < n) out.push_back(' ');
+    }
+    return out;
+}
+
+KTools::String AbaqusUnquoted(const KTools::String& text)
+{
+    if (text.Find('"') < 0) return text;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.Length()));
+    for (const char* p = text.CStr(); *p != '\0'; ++p)
+        if (*p != '"') out.push_back(*p);
+    return KTools::String(out.c_str());
+}
+
+void AbaqusSplitParameter(const KTools::String& field, KTools::String& name, KTools::String& value)
+{
+    int eq = -1;
+    bool quoted = false;
+    for (int i = 0; i < field.Length() && eq < 0; ++i) {
+        const char c = field.CharAt(i);
+        if (c == '"') quoted = !quoted;
+        else if (c == '=' && !quoted) eq = i;
+    }
+    const KTools::String nameText = eq < 0 ? field : field.Substring(0, eq);
+    name = KTools::String(AbaqusKeywordWords(std::string_view(nameText.CStr(), static_cast<std::size_t>(nameText.Length()))).c_str());
+    value = eq < 0 ? KTools::String() : AbaqusUnquoted(KTools::TrimBlanks(field.Substring(eq + 1, -1)));
+}
+
 void AbaqusFileIterator::ScanFields()
+{
+    ScanRawFields();
+    if (fields_.empty()) return;
+    const std::string_view first = fields_[0];
+    if (first.size() < 2 || first[0] != '*' || first[1] == '*') return;
+    // Only a keyword written with blanks after its '*' or more than one between its words
+    // needs a text of its own; "*SOLID SECTION" stays a view of the line.
+    bool settled = !IsBlank(first[1]);
+    for (std::size_t i = 1; settled && i < first.size(); ++i)
+        if (IsBlank(first[i]) && (first[i] == '\t' || IsBlank(first[i - 1]))) settled = false;
+    if (settled) return;
+    keyword_ = AbaqusKeywordWords(first);
+    fields_[0] = keyword_;
+}
+
+void AbaqusFileIterator::ScanRawFields()
 {
     fields_.clear();
     const char* p = line_;
@@ -246,15 +309,15 @@ KTools::String AbaqusFileStack::IncludeName()
 {
     AbaqusFileIterator& top = Current();
     if (top.NumValues() < 2) return KTools::String();
-    const KTools::String& field = top[1];
+    // INPUT, or any name of three letters and more that starts like it (INP, INPU, INPUTFILE as
+    // before), blanks aside.
     KTools::String name;
-    if (field.Substring(0, 5).ToUpper() == "INPUT")
-        name = field.Length() > 6 ? field.Substring(6, -1) : KTools::String();
-    else if (field.Substring(0, 3).ToUpper() == "INP")
-        name = field.Length() > 4 ? field.Substring(4, -1) : KTools::String();
-    int skip = 0;
-    while (name.CharAt(skip) == ' ' || name.CharAt(skip) == '=') ++skip;
-    return skip > 0 ? name.Substring(skip, -1) : name;
+    KTools::String value;
+    AbaqusSplitParameter(top[1], name, value);
+    KTools::RemoveBlanks(name);
+    name.MakeUpper();
+    const bool input = name.Substring(0, 5) == "INPUT" || name == "INP" || name == "INPU";
+    return input ? value : KTools::String();
 }
 
 void AbaqusFileStack::Settle()

@@ -7,6 +7,7 @@
 // keyword handler reads across includes without knowing of them. Both run on the caller's
 // thread and live for one pass.
 #include <istream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,21 @@
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_iterator_csv.hpp"
 #include "translators/common/include_file_stack.hpp"
+
+/// A keyword-line text as its words: the blanks and tabs after a leading '*' and at both ends
+/// dropped, each other run of them one blank ("*  SOLID \t SECTION" is "*SOLID SECTION"). ABAQUS
+/// does not count blanks in keyword lines; one blank between words keeps multi-word keywords
+/// matching their table.
+std::string AbaqusKeywordWords(std::string_view text);
+
+/// A parameter value without the double quotes that delimit its stretches: `"my nodes.inp"`
+/// is `my nodes.inp` (quotes let a value hold blanks and commas; they are no part of it). A
+/// text without quotes is answered as it is.
+KTools::String AbaqusUnquoted(const KTools::String& text);
+/// One parameter field of a keyword line as its name (AbaqusKeywordWords, letter case kept)
+/// and its value: after the first '=' outside quotes, blanks around it dropped, AbaqusUnquoted.
+/// A field without '=' gives the empty value.
+void AbaqusSplitParameter(const KTools::String& field, KTools::String& name, KTools::String& value);
 
 class AbaqusFileIterator : public KTools::FileIteratorCsv {
 public:
@@ -24,7 +40,9 @@ public:
     /// Fields at commas, blanks and tabs around a field dropped and those inside kept; a double
     /// quote opens a stretch, kept with its quotes, in which commas and blanks are text; empty
     /// fields between commas and after a trailing comma kept; a blank line gives no field. A
-    /// quote left open runs to the end of the line.
+    /// quote left open runs to the end of the line. The first field of a keyword line (one
+    /// whose first field starts with '*' and is no comment) is its keyword as
+    /// AbaqusKeywordWords gives it: "* ELEMENT" is "*ELEMENT".
     void SplitLine() override;
     /// The fields of the current line as SplitLine cuts them, as views of the line's text: the
     /// data lines of a large mesh are read without copying a field. Valid until the line
@@ -104,8 +122,11 @@ private:
 
     /// Cuts the current line into fields_ (the rule of SplitLine).
     void ScanFields();
+    /// ScanFields without the keyword's own rule.
+    void ScanRawFields();
 
     std::vector<std::string_view> fields_;
+    std::string keyword_;  ///< the first field of a keyword line whose blanks were settled
     KTools::String lastComment_;
     int blankLinesBefore_ = 0;
 };
@@ -171,8 +192,9 @@ public:
     /// first field is '*' and "INCLUDE" in any letter case (longer words too), and there is a
     /// second field.
     bool IsIncludeLine();
-    /// The file name an include line's second field gives ("INPUT=" or "INP=" stripped, then
-    /// leading blanks and '='); empty when it gives none.
+    /// The file name an include line's second field gives: the value of INPUT (or INP, INPU),
+    /// blanks around it dropped and without its quotes (`INPUT="my nodes.inp"` names
+    /// `my nodes.inp`); empty when it gives none.
     KTools::String IncludeName();
 
     /// Throws FormatError with `reason` at the current line: the top file and the line's number.

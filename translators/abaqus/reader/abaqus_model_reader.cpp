@@ -313,8 +313,6 @@ void DeclareParams(KeywordParams& params, std::initializer_list<ParamDecl> decls
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 bool OnlyCapitals(const String& text)
 {
     if (text.IsEmpty()) return false;
@@ -329,6 +327,13 @@ void AppendField(String& text, const String& field)
     text += field;
 }
 
+String WithoutBlanks(const String& text)
+{
+    String out = text;
+    KTools::RemoveBlanks(out);
+    return out;
+}
+
 }  // namespace
 
 const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFileStack& files, bool strict)
@@ -339,24 +344,14 @@ const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFile
     const int count = files.NumValues();
     for (int i = 1; i < count; ++i) {
         const String field = files[i];
-        const int eq = field.Find('=');
         String name;
         String value;
-        if (eq < 0) {
-            name = field;
-        } else {
-            int nameEnd = eq;
-            while (nameEnd > 0 && IsBlankOrTab(field.CharAt(nameEnd - 1))) --nameEnd;
-            name = field.Substring(0, nameEnd);
-            int valueStart = eq + 1;
-            while (IsBlankOrTab(field.CharAt(valueStart))) ++valueStart;
-            value = field.Substring(valueStart, -1);
-        }
+        AbaqusSplitParameter(field, name, value);
         if (name.IsEmpty()) continue;
         name.MakeUpper();
-        if (params.reserved != nullptr && !params.reserved->IsWord(name)) {
+        if (params.reserved != nullptr) {
             String word;
-            switch (params.reserved->Find(name, word)) {
+            switch (params.reserved->Name(name, word)) {
             case ReservedMap::Match::kAmbiguous:
                 throw ReservedMap::Ambiguous(name);
             case ReservedMap::Match::kWord:
@@ -367,6 +362,15 @@ const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFile
             }
         }
         const int* kind = params.declared.Lookup(name);
+        if (kind == nullptr) {
+            // Blanks do not count in a keyword line: "LOADCASE" is the declared "LOAD CASE".
+            const String compact = WithoutBlanks(name);
+            for (auto it = params.declared.Begin(); it.Valid() && kind == nullptr; it.Next())
+                if (WithoutBlanks(it.Key()) == compact) {
+                    name = it.Key();
+                    kind = &it.Value();
+                }
+        }
         if (kind == nullptr) {
             AppendField(params.ignoredText, field);
             continue;
@@ -395,8 +399,12 @@ String ParamValue(const Dict<String, String>& values, const char* name)
 
 void ReplaceQuotesAndBlanks(String& name)
 {
-    name.Replace('"', '_');
+    if (name.Find('"') >= 0) name = AbaqusUnquoted(name);
+    // A quoted name may hold what no unquoted name can: written back as it is, a comma would
+    // cut it in two and a blank would be dropped.
     name.Replace(' ', '_');
+    name.Replace('\t', '_');
+    name.Replace(',', '_');
 }
 
 String ToModelName(const String& name)
@@ -532,9 +540,8 @@ void AbaqusModelReader::AddStepBlock(const String& key, const List<String>& line
 String AbaqusModelReader::ResolveKeyword()
 {
     const String first = files[0].ToUpper();
-    if (reserved->IsWord(first)) return first;
     String word;
-    switch (reserved->Find(first, word)) {
+    switch (reserved->Name(first, word)) {
     case ReservedMap::Match::kAmbiguous:
         throw ReservedMap::Ambiguous(first);
     case ReservedMap::Match::kWord:

@@ -77,7 +77,8 @@ bool HasParam(const KTools::Dict<KTools::String, KTools::String>& values, const 
 /// The value of `name`, or the empty text when absent.
 KTools::String ParamValue(const KTools::Dict<KTools::String, KTools::String>& values, const char* name);
 
-/// Every '"' and blank becomes '_', in place.
+/// Every '"' goes (quotes delimit a name, they are no part of it) and every blank, tab and
+/// comma becomes '_', in place.
 void ReplaceQuotesAndBlanks(KTools::String& name);
 /// The model name of an ABAQUS name: '.' becomes '_', then ReplaceQuotesAndBlanks.
 KTools::String ToModelName(const KTools::String& name);
