@@ -537,9 +537,29 @@ void AbaqusModelReader::AddPassThroughBlock(const String& key, const List<String
 
 void AbaqusModelReader::AddStepBlock(const String& key, const List<String>& lines) { AddPassThroughBlock(key, lines); }
 
-String AbaqusModelReader::ResolveKeyword()
+namespace {
+
+// The keyword of the main table that `upper` is but for its blanks ("*SHELLSECTION" is *SHELL
+// SECTION, a keyword with a handler that is no reserved word); `upper` itself when none is.
+String TableKeywordOf(const String& upper)
 {
-    const String first = files[0].ToUpper();
+    String compact = upper;
+    KTools::RemoveBlanks(compact);
+    for (const TableRow& row : kMainTable) {
+        String key = row.keyword;
+        KTools::RemoveBlanks(key);
+        if (key == compact) return row.keyword;
+    }
+    return upper;
+}
+
+}  // namespace
+
+String AbaqusModelReader::ResolveKeyword() { return ResolveKeywordText(files[0]); }
+
+String AbaqusModelReader::ResolveKeywordText(const String& text) const
+{
+    const String first = text.ToUpper();
     String word;
     switch (reserved->Name(first, word)) {
     case ReservedMap::Match::kAmbiguous:
@@ -549,7 +569,7 @@ String AbaqusModelReader::ResolveKeyword()
     case ReservedMap::Match::kNone:
         break;
     }
-    return first;
+    return handlers.Contains(first) ? first : TableKeywordOf(first);
 }
 
 void CapturePassThroughBlock(AbaqusModelReader& reader)
@@ -618,7 +638,14 @@ void AbaqusModelReader::PreScan(const String& fileName)
     while (!prescanFiles.AtEnd()) {
         // Only keyword lines select a handler; data lines are not split.
         if (prescanFiles.Current().LineText()[0] == '*' && prescanFiles.NumValues() > 0) {
-            const AbaqusKeywordHandler* handler = prescanHandlers.Lookup(prescanFiles[0].ToUpper());
+            // The keyword as the main pass resolves it; one that is ambiguous ends the main
+            // pass there, and names nothing here.
+            String keyword;
+            try {
+                keyword = ResolveKeywordText(prescanFiles[0]);
+            } catch (const ReservedMap::Ambiguous&) {
+            }
+            const AbaqusKeywordHandler* handler = prescanHandlers.Lookup(keyword);
             if (handler != nullptr) (*handler)(*this);
         }
         prescanFiles.NextLine();

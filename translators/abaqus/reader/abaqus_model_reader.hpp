@@ -148,6 +148,10 @@ public:
     /// Resolves the keyword of the current line: reserved word, abbreviation, or as written.
     /// Throws ReservedMap::Ambiguous.
     KTools::String ResolveKeyword();
+    /// Resolves `text` as a keyword upper-cased: a reserved word it names (blanks aside) or
+    /// abbreviates, a keyword of the main table it is but for its blanks, else itself. Throws
+    /// ReservedMap::Ambiguous.
+    KTools::String ResolveKeywordText(const KTools::String& text) const;
 
     /// Passes over one group of the crack-face contact this system writes (an interaction with
     /// its friction and behaviour, or a contact pair with its data line), marked by the comment

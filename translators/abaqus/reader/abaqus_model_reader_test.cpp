@@ -201,6 +201,26 @@ TEST(AbaqusModelReader, KeywordLinesReadAlikeInEveryForm)
     }
 }
 
+// A keyword resolves the same whatever blanks it holds: reserved words and their
+// abbreviations, and the keywords with a handler that are no reserved word.
+TEST(AbaqusModelReader, KeywordsResolveBlanksAside)
+{
+    const std::string path = AbaqusTest::WriteDeck("abaqus_reader_keywords", "*HEADING\n");
+    AbaqusFileStack files;
+    files.Open(path.c_str());
+    FemModel model;
+    AbaqusModelReader reader(files, model, 0, false);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"*ELEMENT", "*ELEMENT"},           {"*ELE MENT", "*ELEMENT"},         {"*element", "*ELEMENT"},
+        {"*SOLIDSECTION", "*SOLID SECTION"}, {"*solid sec", "*SOLID SECTION"},   {"*SHELL SECTION", "*SHELL SECTION"},
+        {"*SHELLSECTION", "*SHELL SECTION"}, {"*NODEOUTPUT", "*NODE OUTPUT"},    {"*ENDSTEP", "*ENDSTEP"},
+        {"*END  STEP", "*END STEP"},        {"*FOO BAR", "*FOO BAR"},
+    };
+    for (const auto& [text, keyword] : cases)
+        EXPECT_EQ(std::string(reader.ResolveKeywordText(text).CStr()), keyword) << text;
+    EXPECT_THROW(reader.ResolveKeywordText("*EL EM"), ReservedMap::Ambiguous);
+}
+
 // A name in quotes may hold blanks and commas; the quotes are no part of it. A set's or
 // surface's name becomes the model's name with '_' for each blank and comma, the same whether the deck
 // writes it in a keyword line or a data line; a material keeps its name as written, and the
