@@ -73,6 +73,35 @@ std::string AbaqusKeywordWords(std::string_view text)
     return out;
 }
 
+std::string AbaqusKeywordLineText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && IsBlank(text[i])) ++i;
+    bool quoted = false;
+    while (i < n) {
+        const char c = text[i];
+        if (quoted || !IsBlank(c)) {
+            if (c == '"') quoted = !quoted;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < n && IsBlank(text[end])) ++end;
+        const char before = out.empty() ? '\0' : out.back();
+        const char after = end < n ? text[end] : '\0';
+        if (before == ',')
+            out.append(text.substr(i, end - i));  // the layout after a comma stays as written
+        else if (before != '*' && before != '=' && after != ',' && after != '=' && after != '\0')
+            out.push_back(' ');  // between two words of a name: one blank
+        i = end;
+    }
+    return out;
+}
+
 KTools::String AbaqusUnquoted(const KTools::String& text)
 {
     if (text.Find('"') < 0) return text;
@@ -98,22 +127,6 @@ void AbaqusSplitParameter(const KTools::String& field, KTools::String& name, KTo
 }
 
 void AbaqusFileIterator::ScanFields()
-{
-    ScanRawFields();
-    if (fields_.empty()) return;
-    const std::string_view first = fields_[0];
-    if (first.size() < 2 || first[0] != '*' || first[1] == '*') return;
-    // Only a keyword written with blanks after its '*' or more than one between its words
-    // needs a text of its own; "*SOLID SECTION" stays a view of the line.
-    bool settled = !IsBlank(first[1]);
-    for (std::size_t i = 1; settled && i < first.size(); ++i)
-        if (IsBlank(first[i]) && (first[i] == '\t' || IsBlank(first[i - 1]))) settled = false;
-    if (settled) return;
-    keyword_ = AbaqusKeywordWords(first);
-    fields_[0] = keyword_;
-}
-
-void AbaqusFileIterator::ScanRawFields()
 {
     fields_.clear();
     const char* p = line_;
@@ -202,16 +215,20 @@ void AbaqusFileIterator::JoinKeywordLine()
         const std::vector<std::string_view>& fields = Fields();
         return fields.size() >= 2 && fields.back().empty();
     };
-    if (!continues()) return;
     std::string joined(line_);
-    while (!stream_.eof()) {
-        ReadRawFieldLine();
-        if (line_[0] == '\0') break;  // the input ended
-        joined += line_;
-        // Each joined line is split alone, so a long continued line costs one pass over it.
-        if (!continues()) break;
+    const bool continued = continues();
+    if (continued) {
+        while (!stream_.eof()) {
+            ReadRawFieldLine();
+            if (line_[0] == '\0') break;  // the input ended
+            joined += line_;
+            // Each joined line is split alone, so a long continued line costs one pass over it.
+            if (!continues()) break;
+        }
     }
-    SetLineText(joined.data(), static_cast<int>(joined.size()));
+    const std::string settled = AbaqusKeywordLineText(joined);
+    if (!continued && settled == joined) return;  // written as it reads: the text stays
+    SetLineText(settled.data(), static_cast<int>(settled.size()));
 }
 
 bool AbaqusFileIterator::IsComment() const

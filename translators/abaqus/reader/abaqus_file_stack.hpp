@@ -22,6 +22,11 @@
 /// matching their table.
 std::string AbaqusKeywordWords(std::string_view text);
 
+/// A keyword line's text with the blanks ABAQUS does not count taken out, the rest as written:
+/// blanks before the '*' and after it, before and after '=', before a comma and at the end go;
+/// a run of them between two words becomes one blank; those after a comma and inside quotes
+/// stay. "* ELEMENT , TYPE = C3D8" is "*ELEMENT, TYPE=C3D8"; "*Step, name=Step-1" stays.
+std::string AbaqusKeywordLineText(std::string_view text);
 /// A parameter value without the double quotes that delimit its stretches: `"my nodes.inp"`
 /// is `my nodes.inp` (quotes let a value hold blanks and commas; they are no part of it). A
 /// text without quotes is answered as it is.
@@ -40,9 +45,7 @@ public:
     /// Fields at commas, blanks and tabs around a field dropped and those inside kept; a double
     /// quote opens a stretch, kept with its quotes, in which commas and blanks are text; empty
     /// fields between commas and after a trailing comma kept; a blank line gives no field. A
-    /// quote left open runs to the end of the line. The first field of a keyword line (one
-    /// whose first field starts with '*' and is no comment) is its keyword as
-    /// AbaqusKeywordWords gives it: "* ELEMENT" is "*ELEMENT".
+    /// quote left open runs to the end of the line.
     void SplitLine() override;
     /// The fields of the current line as SplitLine cuts them, as views of the line's text: the
     /// data lines of a large mesh are read without copying a field. Valid until the line
@@ -57,7 +60,8 @@ public:
     }
 
     /// Reads the next line that has a field and, for a keyword line ending in a comma, appends
-    /// the lines that continue it (each joined line ending in a comma continues it further).
+    /// the lines that continue it (each joined line ending in a comma continues it further). A
+    /// keyword line's text is then settled by AbaqusKeywordLineText.
     /// Asked for every line of a deck: a data line is answered inline.
     void ReadLine()
     {
@@ -122,11 +126,8 @@ private:
 
     /// Cuts the current line into fields_ (the rule of SplitLine).
     void ScanFields();
-    /// ScanFields without the keyword's own rule.
-    void ScanRawFields();
 
     std::vector<std::string_view> fields_;
-    std::string keyword_;  ///< the first field of a keyword line whose blanks were settled
     KTools::String lastComment_;
     int blankLinesBefore_ = 0;
 };

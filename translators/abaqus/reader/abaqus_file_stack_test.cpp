@@ -77,35 +77,41 @@ TEST(AbaqusFileIterator, SplitsFieldsAtCommasKeepingQuotes)
     EXPECT_TRUE(Lines("   \n\t\n").empty());
 }
 
-// Blanks do not count in a keyword line: after the '*', and as runs between the keyword's
-// words, they are dropped from its first field (the line's text stays as written). Data lines
-// and the parameter fields keep their fields as they are.
-TEST(AbaqusFileIterator, KeywordFieldsLoseTheirBlanks)
+// Blanks do not count in a keyword line: those after the '*', around '=' and before a comma
+// go, a run of them between a keyword's words is one blank, those after a comma and inside
+// quotes stay. The text of a keyword line is settled so; a data line stays as written.
+TEST(AbaqusFileIterator, KeywordLinesLoseTheBlanksThatDoNotCount)
 {
     const struct {
         const char* line;
+        const char* text;
         Row fields;
     } cases[] = {
-        {"* ELEMENT , TYPE = C3D8 , ELSET = E1", {"*ELEMENT", "TYPE = C3D8", "ELSET = E1"}},
-        {"*\tNODE", {"*NODE"}},
-        {"*SOLID   SECTION, ELSET=A", {"*SOLID SECTION", "ELSET=A"}},
-        {"*  solid \t section", {"*solid section"}},
-        {"*SOLID SECTION", {"*SOLID SECTION"}},
-        {"*SOLID\tSECTION", {"*SOLID SECTION"}},
-        {"*NSET, NSET=\"a  b\"", {"*NSET", "NSET=\"a  b\""}},
-        {"1, a  b", {"1", "a  b"}},
+        {"* ELEMENT , TYPE = C3D8 , ELSET = E1", "*ELEMENT, TYPE=C3D8, ELSET=E1", {"*ELEMENT", "TYPE=C3D8", "ELSET=E1"}},
+        {"*\tNODE", "*NODE", {"*NODE"}},
+        {"*SOLID   SECTION, ELSET=A", "*SOLID SECTION, ELSET=A", {"*SOLID SECTION", "ELSET=A"}},
+        {"*  solid \t section ", "*solid section", {"*solid section"}},
+        {"*Step, name=Step-1, nlgeom=NO", "*Step, name=Step-1, nlgeom=NO", {"*Step", "name=Step-1", "nlgeom=NO"}},
+        {"*Elastic,type=ISO", "*Elastic,type=ISO", {"*Elastic", "type=ISO"}},
+        {"*NSET, NSET = \"a  b , c\" , GEN", "*NSET, NSET=\"a  b , c\", GEN", {"*NSET", "NSET=\"a  b , c\"", "GEN"}},
+        {"*BOUNDARY, OP = NEW", "*BOUNDARY, OP=NEW", {"*BOUNDARY", "OP=NEW"}},
+        {"1 , a  b = c", "1 , a  b = c", {"1", "a  b = c"}},
     };
     for (const auto& c : cases) {
-        const auto lines = Lines(std::string("1\n") + c.line + "\n");
-        ASSERT_EQ(lines.size(), 2u) << c.line;
-        EXPECT_EQ(lines[1], c.fields) << c.line;
+        std::istringstream in(std::string("1\n") + c.line + "\n");
+        AbaqusFileIterator it(in);
+        it.Begin();
+        it.NextLine();
+        EXPECT_EQ(std::string(it.LineText()), c.text) << c.line;
+        EXPECT_EQ(FieldViews(it), c.fields) << c.line;
+        EXPECT_EQ(Fields(it), c.fields) << c.line;
     }
-    // A continued keyword line settles its keyword when joined, and the text keeps its blanks.
-    std::istringstream in("*  NSET , NSET=A,\n B\n");
+    // A continued keyword line is settled once joined.
+    std::istringstream in("*  NSET , NSET = A,\n B\n");
     AbaqusFileIterator it(in);
     it.Begin();
     EXPECT_EQ(FieldViews(it), (Row{"*NSET", "NSET=A", "B"}));
-    EXPECT_EQ(std::string(it.LineText()), "*  NSET , NSET=A, B");
+    EXPECT_EQ(std::string(it.LineText()), "*NSET, NSET=A, B");
 }
 
 // A parameter field parts at its first '=' outside quotes; the value loses the quotes that

@@ -198,6 +198,11 @@ TEST(AbaqusModelReader, KeywordLinesReadAlikeInEveryForm)
         // FIX, 1, 3: degrees of freedom 1 to 3 held at zero; TOP, 3, 100.: 100 in z on each node.
         EXPECT_EQ(AbaqusTest::Conditions(model, 1),
                   (std::vector<std::string>{"2:FIX:1:0", "2:FIX:2:0", "2:FIX:4:0", "4::4:5=100 6=100 7=100 8=100 "}));
+        // The keyword lines kept as text are kept settled: the deck written from the model is
+        // the plain form's (letter case aside, which the lower-case deck keeps in its lines).
+        EXPECT_EQ(AbaqusTest::FirstDifferentLine(AbaqusTest::Upper(AbaqusTest::Write(plain, kAbaqusOutAnalysis)),
+                                                 AbaqusTest::Upper(AbaqusTest::Write(model, kAbaqusOutAnalysis))),
+                  "");
     }
 }
 
