@@ -50,29 +50,6 @@ void AbaqusFileIterator::SplitLine()
     KeepTokens(count);
 }
 
-std::string AbaqusKeywordWords(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    if (i < n && text[i] == '*') {
-        out.push_back('*');
-        ++i;
-        while (i < n && IsBlank(text[i])) ++i;
-    }
-    while (i < n) {
-        if (!IsBlank(text[i])) {
-            out.push_back(text[i++]);
-            continue;
-        }
-        while (i < n && IsBlank(text[i])) ++i;
-        if (i < n) out.push_back(' ');
-    }
-    return out;
-}
-
 std::string AbaqusKeywordLineText(std::string_view text)
 {
     std::string out;
@@ -122,7 +99,8 @@ void AbaqusSplitParameter(const KTools::String& field, KTools::String& name, KTo
         else if (c == '=' && !quoted) eq = i;
     }
     const KTools::String nameText = eq < 0 ? field : field.Substring(0, eq);
-    name = KTools::String(AbaqusKeywordWords(std::string_view(nameText.CStr(), static_cast<std::size_t>(nameText.Length()))).c_str());
+    const std::string_view nameView(nameText.CStr(), static_cast<std::size_t>(nameText.Length()));
+    name = KTools::String(AbaqusKeywordLineText(nameView).c_str());
     value = eq < 0 ? KTools::String() : AbaqusUnquoted(KTools::TrimBlanks(field.Substring(eq + 1, -1)));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The line reading of ABAQUS input files. AbaqusFileIterator turns one file into logical lines
 // cut into comma fields: comment lines ("**") are passed over (the last one is kept), keyword
-// lines ending in a comma are joined with their continuation lines, and keyword lines indented
-// by blanks lose the blanks. AbaqusFileStack holds the open files of one pass, the newest on
+// lines ending in a comma are joined with their continuation lines, and keyword lines lose the
+// blanks ABAQUS does not count (indentation, blanks after the '*' and around '='). AbaqusFileStack holds the open files of one pass, the newest on
 // top, and enters the file an *INCLUDE line names wherever the line stands, so that every
 // keyword handler reads across includes without knowing of them. Both run on the caller's
 // thread and live for one pass.
@@ -16,12 +16,6 @@
 #include "ktools/io/file_iterator_csv.hpp"
 #include "translators/common/include_file_stack.hpp"
 
-/// A keyword-line text as its words: the blanks and tabs after a leading '*' and at both ends
-/// dropped, each other run of them one blank ("*  SOLID \t SECTION" is "*SOLID SECTION"). ABAQUS
-/// does not count blanks in keyword lines; one blank between words keeps multi-word keywords
-/// matching their table.
-std::string AbaqusKeywordWords(std::string_view text);
-
 /// A keyword line's text with the blanks ABAQUS does not count taken out, the rest as written:
 /// blanks before the '*' and after it, before and after '=', before a comma and at the end go;
 /// a run of them between two words becomes one blank; those after a comma and inside quotes
@@ -31,7 +25,7 @@ std::string AbaqusKeywordLineText(std::string_view text);
 /// is `my nodes.inp` (quotes let a value hold blanks and commas; they are no part of it). A
 /// text without quotes is answered as it is.
 KTools::String AbaqusUnquoted(const KTools::String& text);
-/// One parameter field of a keyword line as its name (AbaqusKeywordWords, letter case kept)
+/// One parameter field of a keyword line as its name (AbaqusKeywordLineText, letter case kept)
 /// and its value: after the first '=' outside quotes, blanks around it dropped, AbaqusUnquoted.
 /// A field without '=' gives the empty value.
 void AbaqusSplitParameter(const KTools::String& field, KTools::String& name, KTools::String& value);
