@@ -240,6 +240,7 @@ TEST(AbaqusModelReader, QuotedNamesWithBlanksReadAndWriteBack)
                        "*NODE\n* INCLUDE , INPUT = \"my nodes.inp\"\n"
                        "*ELEMENT, TYPE=C3D8, ELSET=\"Solid 1\"\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
                        "*NSET, NSET=\"Fix set\"\n1, 2, 3, 4\n*NSET, NSET=\"Top, z=1\"\n5, 6, 7, 8\n"
+                       "*NSET, NSET=Both\n\"Fix set\", \"Top, z=1\"\n"
                        "*MATERIAL, NAME=\"Steel 1\"\n*ELASTIC\n210000., 0.3\n"
                        "*SOLID SECTION, ELSET=\"Solid 1\", MATERIAL=\"Steel 1\"\n"
                        "*STEP\n*STATIC\n*BOUNDARY\n\"Fix set\", 1, 3\n*CLOAD\n\"Top, z=1\", 3, 100.\n*END STEP\n");
@@ -253,6 +254,7 @@ TEST(AbaqusModelReader, QuotedNamesWithBlanksReadAndWriteBack)
     EXPECT_EQ(AbaqusTest::ElemSetIds(model, "Solid_1"), (std::vector<int>{1}));
     EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "Fix_set")), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "Top__z=1")), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "Both")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     ASSERT_TRUE(model.matNames.Contains("Steel 1"));
     const FemModel::Section* section = SectionOf(model, "Solid_1");
     ASSERT_NE(section, nullptr);
