@@ -17,6 +17,13 @@ bool AnsysWordIs(const char* token, int length, const char* word)
 
 bool AnsysWordIs(const KTools::String& token, const char* word) { return AnsysWordIs(token.CStr(), token.Length(), word); }
 
+bool AnsysMarkerIs(const KTools::String& line, const char* marker)
+{
+    constexpr int kCommand = 4;  // "/COM"
+    return AnsysWordBegins(line, "/COM") && AnsysWordBegins(KTools::String(marker), "/COM") &&
+           line.Substring(kCommand, -1) == KTools::String(marker + kCommand);
+}
+
 bool AnsysWordBegins(const KTools::String& token, const char* prefix)
 {
     for (int i = 0; prefix[i] != '\0'; ++i)

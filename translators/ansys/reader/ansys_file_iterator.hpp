@@ -15,6 +15,9 @@ bool AnsysWordIs(const char* token, int length, const char* word);
 bool AnsysWordIs(const KTools::String& token, const char* word);
 /// Whether a token begins with the upper-case `prefix` in any letter case.
 bool AnsysWordBegins(const KTools::String& token, const char* prefix);
+/// Whether a comment line is `marker`, a "/COM, ..." line the system writes around its own
+/// blocks: the command in any letter case, the comment's text exactly as the marker's.
+bool AnsysMarkerIs(const KTools::String& line, const char* marker);
 
 class AnsysFileIterator : public KTools::FileIteratorCS {
 public:

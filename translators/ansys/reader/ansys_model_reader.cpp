@@ -1,7 +1,6 @@
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 
 #include <cmath>
-#include <cstring>
 
 #include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -36,13 +35,6 @@ const KeywordHandler* FindKeyword(const KeywordTable& table, const char* keyword
     }
     upper[length] = '\0';
     return table.Lookup(upper);
-}
-
-// Whether `text` is `marker` in any letter case: a deck's commands may be written in either,
-// the comment lines that mark the system's own blocks among them.
-bool SameText(const KTools::String& text, const char* marker)
-{
-    return text.Length() == static_cast<int>(std::strlen(marker)) && text.ToUpper() == KTools::String(marker).ToUpper();
 }
 
 }  // namespace
@@ -137,9 +129,9 @@ void AnsysModelReader::RunMainPass(AnsysReadMode readMode)
             const KeywordHandler* found = FindKeyword(mainTable, keyword, length);
             if (found != nullptr) handler = *found;
         }
-        if (handler != nullptr && SameText(lastComment, kCrackFaceContactStart)) {
+        if (handler != nullptr && AnsysMarkerIs(lastComment, kCrackFaceContactStart)) {
             SkipGeneratedBlock(kCrackFaceContactEnd, AnsysValueNames::kCrackFaceContact, "contact");
-        } else if (handler != nullptr && SameText(lastComment, kJIntegralStart)) {
+        } else if (handler != nullptr && AnsysMarkerIs(lastComment, kJIntegralStart)) {
             SkipGeneratedBlock(kJIntegralEnd, AnsysValueNames::kContourIntegral, "yes");
         } else {
             if (handler != nullptr) {
@@ -162,7 +154,7 @@ void AnsysModelReader::SkipGeneratedBlock(const char* endText, const char* value
 {
     bool closed = false;
     while (!closed) {
-        closed = SameText(input->Current().LineText(), endText);
+        closed = AnsysMarkerIs(input->Current().LineText(), endText);
         input->NextLine();
         if (input->AtEnd()) break;
     }
@@ -180,7 +172,7 @@ void AnsysModelReader::SkipGeneratedBlock(const char* endText, const char* value
 void AnsysModelReader::OnCom()
 {
     // "/COM,ANSYS RELEASE ..." heads every deck ANSYS writes; it is no comment of the user's.
-    if (input->NumValues() >= 4 && AnsysWordIs(input->Current()[2], "RELEASE")) return;
+    if (input->NumValues() >= 4 && input->Current()[2] == "RELEASE") return;
     lastComment = input->Current().LineText();
 }
 

@@ -35,6 +35,20 @@ std::string Upper(std::string text)
     return text;
 }
 
+// The deck with its commands, labels and data in lower case; the text of its comment lines
+// (/COM) stays as written, as the comments the system writes around its own blocks do.
+std::string LowerCommands(const std::string& deck)
+{
+    std::istringstream in(deck);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        const bool comment = Upper(line.substr(0, 4)) == "/COM";
+        out += comment ? Lower(line.substr(0, 4)) + line.substr(4) : Lower(line);
+        out += '\n';
+    }
+    return out;
+}
+
 std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -295,8 +309,9 @@ TEST(AnsysLetterCase, CommandsLabelsAndComponentsInAnyCase)
     }
 }
 
-// The decks of the reader's other tests, lower-cased whole, read to the models of their own
-// form: every command, label and block the reader takes is free of letter case.
+// The decks of the reader's other tests, lower-cased but for the text of their comments, read
+// to the models of their own form: every command, label and block the reader takes is free of
+// letter case.
 TEST(AnsysLetterCase, LowerCaseDecksReadToTheModelOfTheirUpperCaseForm)
 {
     for (const char* name : {"box_collapsed20.cdb", "box_collapsed8.cdb", "box_hex20.cdb", "box_hex8.cdb", "box_tet10.cdb",
@@ -318,7 +333,7 @@ TEST(AnsysLetterCase, LowerCaseDecksReadToTheModelOfTheirUpperCaseForm)
         std::vector<std::string> lowerWarnings;
         {
             KelTest::LogCapture log;
-            ASSERT_TRUE(ReadDeck(lower, "ansys_case_lower", Lower(deck)));
+            ASSERT_TRUE(ReadDeck(lower, "ansys_case_lower", LowerCommands(deck)));
             lowerWarnings = log.WarningMessages();
         }
         EXPECT_FALSE(upper.nodes.Count() == 0 && upper.loadSteps.Count() == 0 && upper.materials.Count() == 0);

@@ -96,7 +96,7 @@ void StoreMaterialValues(AnsysModelReader& reader, int kind, int component, cons
     const long long temperatureCount = materialTemperatures.Count();
     const int count = input->NumValues();
     for (int i = 0; firstValue + i < count; ++i) {
-        if (cteSkip && kind == KTools::FemModel::MatProps::kThermalExpansion && lastComment == kZeroCteComment) {
+        if (cteSkip && kind == KTools::FemModel::MatProps::kThermalExpansion && AnsysMarkerIs(lastComment, kZeroCteComment)) {
             const KTools::InterpFunc* alpx = record.GetTable(KTools::FemModel::MatProps::kThermalExpansion, 0);
             if (alpx != nullptr && alpx->points.Count() > 0) continue;
         }
@@ -118,7 +118,7 @@ void StoreMaterialValues(AnsysModelReader& reader, int kind, int component, cons
 
 void AnsysModelReader::OnMptemp()
 {
-    if (lastComment == kZeroCteComment || lastComment == kResetCteComment) {
+    if (AnsysMarkerIs(lastComment, kZeroCteComment) || AnsysMarkerIs(lastComment, kResetCteComment)) {
         // The system's own thermal-expansion block: the deck's tables follow it unchanged.
         while (true) {
             const KTools::String keyword = input->Current()[0].ToUpper();
