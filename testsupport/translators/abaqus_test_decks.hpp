@@ -16,6 +16,7 @@
 
 #include "testsupport/translators/abaqus_card_scan.hpp"
 #include "testsupport/run_program.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
@@ -193,6 +194,29 @@ inline std::string Difference(const FemModel& a, const FemModel& b)
         if (p != q) return "surface " + p.substr(0, 200) + " vs " + q.substr(0, 200);
     }
     return "";
+}
+
+// "type:target:components:value" of each condition of a step, in step order; a per-node
+// condition lists its node values instead of the value.
+inline std::vector<std::string> Conditions(const FemModel& model, int step)
+{
+    std::vector<std::string> out;
+    for (int id : model.loadSteps[step].conditionIds) {
+        const FemModel::BoundCond& bc = *model.boundConds.Lookup(id);
+        const FemModel::IdSet& set = *model.nodeSets.Lookup(bc.targetId);
+        std::string text = std::to_string(bc.type) + ":" + (bc.hasTable ? "" : set.name.CStr()) + ":" +
+                           std::to_string(bc.components) + ":";
+        if (bc.hasTable) {
+            std::vector<std::pair<int, double>> entries;
+            for (auto it = set.valueTables[bc.tableIndex].Begin(); it.Valid(); it.Next()) entries.emplace_back(it.Key(), it.Value());
+            std::sort(entries.begin(), entries.end());
+            for (const auto& [node, value] : entries) text += std::to_string(node) + "=" + KTools::String::Format("%g", value).CStr() + " ";
+        } else {
+            text += KTools::String::Format("%g", bc.value[0]).CStr();
+        }
+        out.push_back(text);
+    }
+    return out;
 }
 
 inline std::string Upper(std::string text)

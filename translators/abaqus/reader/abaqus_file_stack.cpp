@@ -50,6 +50,60 @@ void AbaqusFileIterator::SplitLine()
     KeepTokens(count);
 }
 
+std::string AbaqusKeywordLineText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && IsBlank(text[i])) ++i;
+    bool quoted = false;
+    while (i < n) {
+        const char c = text[i];
+        if (quoted || !IsBlank(c)) {
+            if (c == '"') quoted = !quoted;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < n && IsBlank(text[end])) ++end;
+        const char before = out.empty() ? '\0' : out.back();
+        const char after = end < n ? text[end] : '\0';
+        if (before == ',')
+            out.append(text.substr(i, end - i));  // the layout after a comma stays as written
+        else if (before != '*' && before != '=' && after != ',' && after != '=' && after != '\0')
+            out.push_back(' ');  // between two words of a name: one blank
+        i = end;
+    }
+    return out;
+}
+
+KTools::String AbaqusUnquoted(const KTools::String& text)
+{
+    if (text.Find('"') < 0) return text;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.Length()));
+    for (const char* p = text.CStr(); *p != '\0'; ++p)
+        if (*p != '"') out.push_back(*p);
+    return KTools::String(out.c_str());
+}
+
+void AbaqusSplitParameter(const KTools::String& field, KTools::String& name, KTools::String& value)
+{
+    int eq = -1;
+    bool quoted = false;
+    for (int i = 0; i < field.Length() && eq < 0; ++i) {
+        const char c = field.CharAt(i);
+        if (c == '"') quoted = !quoted;
+        else if (c == '=' && !quoted) eq = i;
+    }
+    const KTools::String nameText = eq < 0 ? field : field.Substring(0, eq);
+    const std::string_view nameView(nameText.CStr(), static_cast<std::size_t>(nameText.Length()));
+    name = KTools::String(AbaqusKeywordLineText(nameView).c_str());
+    value = eq < 0 ? KTools::String() : AbaqusUnquoted(KTools::TrimBlanks(field.Substring(eq + 1, -1)));
+}
+
 void AbaqusFileIterator::ScanFields()
 {
     fields_.clear();
@@ -139,16 +193,20 @@ void AbaqusFileIterator::JoinKeywordLine()
         const std::vector<std::string_view>& fields = Fields();
         return fields.size() >= 2 && fields.back().empty();
     };
-    if (!continues()) return;
     std::string joined(line_);
-    while (!stream_.eof()) {
-        ReadRawFieldLine();
-        if (line_[0] == '\0') break;  // the input ended
-        joined += line_;
-        // Each joined line is split alone, so a long continued line costs one pass over it.
-        if (!continues()) break;
+    const bool continued = continues();
+    if (continued) {
+        while (!stream_.eof()) {
+            ReadRawFieldLine();
+            if (line_[0] == '\0') break;  // the input ended
+            joined += line_;
+            // Each joined line is split alone, so a long continued line costs one pass over it.
+            if (!continues()) break;
+        }
     }
-    SetLineText(joined.data(), static_cast<int>(joined.size()));
+    const std::string settled = AbaqusKeywordLineText(joined);
+    if (!continued && settled == joined) return;  // written as it reads: the text stays
+    SetLineText(settled.data(), static_cast<int>(settled.size()));
 }
 
 bool AbaqusFileIterator::IsComment() const
@@ -246,15 +304,15 @@ KTools::String AbaqusFileStack::IncludeName()
 {
     AbaqusFileIterator& top = Current();
     if (top.NumValues() < 2) return KTools::String();
-    const KTools::String& field = top[1];
+    // INPUT, or any name of three letters and more that starts like it (INP, INPU, INPUTFILE as
+    // before), blanks aside.
     KTools::String name;
-    if (field.Substring(0, 5).ToUpper() == "INPUT")
-        name = field.Length() > 6 ? field.Substring(6, -1) : KTools::String();
-    else if (field.Substring(0, 3).ToUpper() == "INP")
-        name = field.Length() > 4 ? field.Substring(4, -1) : KTools::String();
-    int skip = 0;
-    while (name.CharAt(skip) == ' ' || name.CharAt(skip) == '=') ++skip;
-    return skip > 0 ? name.Substring(skip, -1) : name;
+    KTools::String value;
+    AbaqusSplitParameter(top[1], name, value);
+    KTools::RemoveBlanks(name);
+    name.MakeUpper();
+    const bool input = name.Substring(0, 5) == "INPUT" || name == "INP" || name == "INPU";
+    return input ? value : KTools::String();
 }
 
 void AbaqusFileStack::Settle()

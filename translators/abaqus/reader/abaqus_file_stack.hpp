@@ -1,12 +1,13 @@
 #pragma once
 // The line reading of ABAQUS input files. AbaqusFileIterator turns one file into logical lines
 // cut into comma fields: comment lines ("**") are passed over (the last one is kept), keyword
-// lines ending in a comma are joined with their continuation lines, and keyword lines indented
-// by blanks lose the blanks. AbaqusFileStack holds the open files of one pass, the newest on
+// lines ending in a comma are joined with their continuation lines, and keyword lines lose the
+// blanks ABAQUS does not count (indentation, blanks after the '*' and around '='). AbaqusFileStack holds the open files of one pass, the newest on
 // top, and enters the file an *INCLUDE line names wherever the line stands, so that every
 // keyword handler reads across includes without knowing of them. Both run on the caller's
 // thread and live for one pass.
 #include <istream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,20 @@
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_iterator_csv.hpp"
 #include "translators/common/include_file_stack.hpp"
+
+/// A keyword line's text with the blanks ABAQUS does not count taken out, the rest as written:
+/// blanks before the '*' and after it, before and after '=', before a comma and at the end go;
+/// a run of them between two words becomes one blank; those after a comma and inside quotes
+/// stay. "* ELEMENT , TYPE = C3D8" is "*ELEMENT, TYPE=C3D8"; "*Step, name=Step-1" stays.
+std::string AbaqusKeywordLineText(std::string_view text);
+/// A parameter value without the double quotes that delimit its stretches: `"my nodes.inp"`
+/// is `my nodes.inp` (quotes let a value hold blanks and commas; they are no part of it). A
+/// text without quotes is answered as it is.
+KTools::String AbaqusUnquoted(const KTools::String& text);
+/// One parameter field of a keyword line as its name (AbaqusKeywordLineText, letter case kept)
+/// and its value: after the first '=' outside quotes, blanks around it dropped, AbaqusUnquoted.
+/// A field without '=' gives the empty value.
+void AbaqusSplitParameter(const KTools::String& field, KTools::String& name, KTools::String& value);
 
 class AbaqusFileIterator : public KTools::FileIteratorCsv {
 public:
@@ -39,7 +54,8 @@ public:
     }
 
     /// Reads the next line that has a field and, for a keyword line ending in a comma, appends
-    /// the lines that continue it (each joined line ending in a comma continues it further).
+    /// the lines that continue it (each joined line ending in a comma continues it further). A
+    /// keyword line's text is then settled by AbaqusKeywordLineText.
     /// Asked for every line of a deck: a data line is answered inline.
     void ReadLine()
     {
@@ -171,8 +187,9 @@ public:
     /// first field is '*' and "INCLUDE" in any letter case (longer words too), and there is a
     /// second field.
     bool IsIncludeLine();
-    /// The file name an include line's second field gives ("INPUT=" or "INP=" stripped, then
-    /// leading blanks and '='); empty when it gives none.
+    /// The file name an include line's second field gives: the value of INPUT (or INP, INPU),
+    /// blanks around it dropped and without its quotes (`INPUT="my nodes.inp"` names
+    /// `my nodes.inp`); empty when it gives none.
     KTools::String IncludeName();
 
     /// Throws FormatError with `reason` at the current line: the top file and the line's number.

@@ -77,6 +77,70 @@ TEST(AbaqusFileIterator, SplitsFieldsAtCommasKeepingQuotes)
     EXPECT_TRUE(Lines("   \n\t\n").empty());
 }
 
+// Blanks do not count in a keyword line: those after the '*', around '=' and before a comma
+// go, a run of them between a keyword's words is one blank, those after a comma and inside
+// quotes stay. The text of a keyword line is settled so; a data line stays as written.
+TEST(AbaqusFileIterator, KeywordLinesLoseTheBlanksThatDoNotCount)
+{
+    const struct {
+        const char* line;
+        const char* text;
+        Row fields;
+    } cases[] = {
+        {"* ELEMENT , TYPE = C3D8 , ELSET = E1", "*ELEMENT, TYPE=C3D8, ELSET=E1", {"*ELEMENT", "TYPE=C3D8", "ELSET=E1"}},
+        {"*\tNODE", "*NODE", {"*NODE"}},
+        {"*SOLID   SECTION, ELSET=A", "*SOLID SECTION, ELSET=A", {"*SOLID SECTION", "ELSET=A"}},
+        {"*  solid \t section ", "*solid section", {"*solid section"}},
+        {"*Step, name=Step-1, nlgeom=NO", "*Step, name=Step-1, nlgeom=NO", {"*Step", "name=Step-1", "nlgeom=NO"}},
+        {"*Elastic,type=ISO", "*Elastic,type=ISO", {"*Elastic", "type=ISO"}},
+        {"*NSET, NSET = \"a  b , c\" , GEN", "*NSET, NSET=\"a  b , c\", GEN", {"*NSET", "NSET=\"a  b , c\"", "GEN"}},
+        {"*BOUNDARY, OP = NEW", "*BOUNDARY, OP=NEW", {"*BOUNDARY", "OP=NEW"}},
+        {"1 , a  b = c", "1 , a  b = c", {"1", "a  b = c"}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(std::string("1\n") + c.line + "\n");
+        AbaqusFileIterator it(in);
+        it.Begin();
+        it.NextLine();
+        EXPECT_EQ(std::string(it.LineText()), c.text) << c.line;
+        EXPECT_EQ(FieldViews(it), c.fields) << c.line;
+        EXPECT_EQ(Fields(it), c.fields) << c.line;
+    }
+    // A continued keyword line is settled once joined.
+    std::istringstream in("*  NSET , NSET = A,\n B\n");
+    AbaqusFileIterator it(in);
+    it.Begin();
+    EXPECT_EQ(FieldViews(it), (Row{"*NSET", "NSET=A", "B"}));
+    EXPECT_EQ(std::string(it.LineText()), "*NSET, NSET=A, B");
+}
+
+// A parameter field parts at its first '=' outside quotes; the value loses the quotes that
+// delimit it and keeps the blanks and commas inside them.
+TEST(AbaqusFileIterator, ParameterFieldsGiveNameAndUnquotedValue)
+{
+    const struct {
+        const char* field;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"NSET=A", "NSET", "A"},
+        {" NSET  =  A ", "NSET", "A"},
+        {"NSET=\"Set 1\"", "NSET", "Set 1"},
+        {"NSET = \"a, b=c\"", "NSET", "a, b=c"},
+        {"INPUT=\"my dir/my nodes.inp\"", "INPUT", "my dir/my nodes.inp"},
+        {"REF  NODE=7", "REF NODE", "7"},
+        {"GENERATE", "GENERATE", ""},
+        {"NAME=\"\"", "NAME", ""},
+        {"NAME=open \"quote", "NAME", "open quote"},
+    };
+    for (const auto& c : cases) {
+        KTools::String name, value;
+        AbaqusSplitParameter(c.field, name, value);
+        EXPECT_EQ(std::string(name.CStr()), c.name) << c.field;
+        EXPECT_EQ(std::string(value.CStr()), c.value) << c.field;
+    }
+}
+
 TEST(AbaqusFileIterator, FieldViewsFollowTheCurrentLine)
 {
     // Views taken of one line are never those of the next: a line read, a line given back, a
@@ -244,15 +308,14 @@ TEST(AbaqusFileStack, FailedIncludesNameTheMainFile)
     deck.Write("self.inp", "*NODE\n*INCLUDE, INPUT=self.inp\n");
     deck.Write("a.inp", "*INCLUDE, INPUT=b.inp\n");
     deck.Write("b.inp", "*INCLUDE, INPUT=a.inp\n");
-    const std::string quoted = deck.Write("quoted.inp", "*INCLUDE, INPUT=\"x.inp\"\n");
-    deck.Write("x.inp", "1\n");
+    deck.Write("quoted.inp", "*INCLUDE, INPUT=\"x y.inp\"\n");
     const struct {
         const char* file;
         AbaqusFileStack::FileOpenError::Reason reason;
     } cases[] = {
         {"self.inp", AbaqusFileStack::FileOpenError::kIncludeCycle},
         {"a.inp", AbaqusFileStack::FileOpenError::kIncludeCycle},
-        {"quoted.inp", AbaqusFileStack::FileOpenError::kCannotOpen},
+        {"quoted.inp", AbaqusFileStack::FileOpenError::kCannotOpen},  // no file "x y.inp"
     };
     for (const auto& c : cases) {
         KelTest::LogCapture log;
@@ -268,11 +331,30 @@ TEST(AbaqusFileStack, FailedIncludesNameTheMainFile)
         }
         EXPECT_EQ(log.WarningCount(), 1) << c.file;
     }
-    (void)quoted;
     AbaqusFileStack stack;
     KelTest::LogCapture log;
     EXPECT_THROW(stack.Open((deck.Dir() + "/missing.inp").c_str()), AbaqusFileStack::FileOpenError);
     EXPECT_EQ(log.Warnings("Error reading file: " + deck.Dir() + "/missing.inp"), 1);
+    EXPECT_EQ(stack.Depth(), 0);
+}
+
+// The quotes of an include's file name delimit it (a name with blanks or commas is written in
+// them); they are no part of the name. Blanks around the '=' and in the keyword do not count.
+TEST(AbaqusFileStack, QuotedIncludeNamesOpenTheFileTheyName)
+{
+    DeckDir deck("abaqus_stack_quoted_include");
+    std::filesystem::create_directories(deck.Dir() + "/my parts");
+    deck.Write("my nodes.inp", "2, 0, 0, 0\n");
+    deck.Write("my parts/a, b.inp", "3, 0, 0, 0\n");
+    deck.Write("plain.inp", "4, 0, 0, 0\n");
+    const std::string main = deck.Write("main.inp",
+                                        "*NODE\n1, 0, 0, 0\n*INCLUDE, INPUT=\"my nodes.inp\"\n"
+                                        "* INCLUDE , INPUT = \"my parts/a, b.inp\"\n"
+                                        "*Include,input=\"plain.inp\"\n*INCLUDE, INP = plain.inp\n5, 0, 0, 0\n");
+    AbaqusFileStack stack;
+    stack.Open(main.c_str());
+    EXPECT_EQ(AllLines(stack), (std::vector<std::string>{"*NODE", "1, 0, 0, 0", "2, 0, 0, 0", "3, 0, 0, 0",
+                                                         "4, 0, 0, 0", "4, 0, 0, 0", "5, 0, 0, 0"}));
     EXPECT_EQ(stack.Depth(), 0);
 }
 

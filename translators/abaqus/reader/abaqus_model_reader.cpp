@@ -313,8 +313,6 @@ void DeclareParams(KeywordParams& params, std::initializer_list<ParamDecl> decls
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 bool OnlyCapitals(const String& text)
 {
     if (text.IsEmpty()) return false;
@@ -329,6 +327,13 @@ void AppendField(String& text, const String& field)
     text += field;
 }
 
+String WithoutBlanks(const String& text)
+{
+    String out = text;
+    KTools::RemoveBlanks(out);
+    return out;
+}
+
 }  // namespace
 
 const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFileStack& files, bool strict)
@@ -339,24 +344,14 @@ const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFile
     const int count = files.NumValues();
     for (int i = 1; i < count; ++i) {
         const String field = files[i];
-        const int eq = field.Find('=');
         String name;
         String value;
-        if (eq < 0) {
-            name = field;
-        } else {
-            int nameEnd = eq;
-            while (nameEnd > 0 && IsBlankOrTab(field.CharAt(nameEnd - 1))) --nameEnd;
-            name = field.Substring(0, nameEnd);
-            int valueStart = eq + 1;
-            while (IsBlankOrTab(field.CharAt(valueStart))) ++valueStart;
-            value = field.Substring(valueStart, -1);
-        }
+        AbaqusSplitParameter(field, name, value);
         if (name.IsEmpty()) continue;
         name.MakeUpper();
-        if (params.reserved != nullptr && !params.reserved->IsWord(name)) {
+        if (params.reserved != nullptr) {
             String word;
-            switch (params.reserved->Find(name, word)) {
+            switch (params.reserved->Name(name, word)) {
             case ReservedMap::Match::kAmbiguous:
                 throw ReservedMap::Ambiguous(name);
             case ReservedMap::Match::kWord:
@@ -367,6 +362,15 @@ const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFile
             }
         }
         const int* kind = params.declared.Lookup(name);
+        if (kind == nullptr) {
+            // Blanks do not count in a keyword line: "LOADCASE" is the declared "LOAD CASE".
+            const String compact = WithoutBlanks(name);
+            for (auto it = params.declared.Begin(); it.Valid() && kind == nullptr; it.Next())
+                if (WithoutBlanks(it.Key()) == compact) {
+                    name = it.Key();
+                    kind = &it.Value();
+                }
+        }
         if (kind == nullptr) {
             AppendField(params.ignoredText, field);
             continue;
@@ -395,8 +399,12 @@ String ParamValue(const Dict<String, String>& values, const char* name)
 
 void ReplaceQuotesAndBlanks(String& name)
 {
-    name.Replace('"', '_');
+    if (name.Find('"') >= 0) name = AbaqusUnquoted(name);
+    // A quoted name may hold what no unquoted name can: written back as it is, a comma would
+    // cut it in two and a blank would be dropped.
     name.Replace(' ', '_');
+    name.Replace('\t', '_');
+    name.Replace(',', '_');
 }
 
 String ToModelName(const String& name)
@@ -529,12 +537,31 @@ void AbaqusModelReader::AddPassThroughBlock(const String& key, const List<String
 
 void AbaqusModelReader::AddStepBlock(const String& key, const List<String>& lines) { AddPassThroughBlock(key, lines); }
 
-String AbaqusModelReader::ResolveKeyword()
+namespace {
+
+// The keyword of the main table that `upper` is but for its blanks ("*SHELLSECTION" is *SHELL
+// SECTION, a keyword with a handler that is no reserved word); `upper` itself when none is.
+String TableKeywordOf(const String& upper)
 {
-    const String first = files[0].ToUpper();
-    if (reserved->IsWord(first)) return first;
+    String compact = upper;
+    KTools::RemoveBlanks(compact);
+    for (const TableRow& row : kMainTable) {
+        String key = row.keyword;
+        KTools::RemoveBlanks(key);
+        if (key == compact) return row.keyword;
+    }
+    return upper;
+}
+
+}  // namespace
+
+String AbaqusModelReader::ResolveKeyword() { return ResolveKeywordText(files[0]); }
+
+String AbaqusModelReader::ResolveKeywordText(const String& text) const
+{
+    const String first = text.ToUpper();
     String word;
-    switch (reserved->Find(first, word)) {
+    switch (reserved->Name(first, word)) {
     case ReservedMap::Match::kAmbiguous:
         throw ReservedMap::Ambiguous(first);
     case ReservedMap::Match::kWord:
@@ -542,7 +569,7 @@ String AbaqusModelReader::ResolveKeyword()
     case ReservedMap::Match::kNone:
         break;
     }
-    return first;
+    return handlers.Contains(first) ? first : TableKeywordOf(first);
 }
 
 void CapturePassThroughBlock(AbaqusModelReader& reader)
@@ -611,7 +638,14 @@ void AbaqusModelReader::PreScan(const String& fileName)
     while (!prescanFiles.AtEnd()) {
         // Only keyword lines select a handler; data lines are not split.
         if (prescanFiles.Current().LineText()[0] == '*' && prescanFiles.NumValues() > 0) {
-            const AbaqusKeywordHandler* handler = prescanHandlers.Lookup(prescanFiles[0].ToUpper());
+            // The keyword as the main pass resolves it; one that is ambiguous ends the main
+            // pass there, and names nothing here.
+            String keyword;
+            try {
+                keyword = ResolveKeywordText(prescanFiles[0]);
+            } catch (const ReservedMap::Ambiguous&) {
+            }
+            const AbaqusKeywordHandler* handler = prescanHandlers.Lookup(keyword);
             if (handler != nullptr) (*handler)(*this);
         }
         prescanFiles.NextLine();

@@ -77,7 +77,8 @@ bool HasParam(const KTools::Dict<KTools::String, KTools::String>& values, const 
 /// The value of `name`, or the empty text when absent.
 KTools::String ParamValue(const KTools::Dict<KTools::String, KTools::String>& values, const char* name);
 
-/// Every '"' and blank becomes '_', in place.
+/// Every '"' goes (quotes delimit a name, they are no part of it) and every blank, tab and
+/// comma becomes '_', in place.
 void ReplaceQuotesAndBlanks(KTools::String& name);
 /// The model name of an ABAQUS name: '.' becomes '_', then ReplaceQuotesAndBlanks.
 KTools::String ToModelName(const KTools::String& name);
@@ -147,6 +148,10 @@ public:
     /// Resolves the keyword of the current line: reserved word, abbreviation, or as written.
     /// Throws ReservedMap::Ambiguous.
     KTools::String ResolveKeyword();
+    /// Resolves `text` as a keyword upper-cased: a reserved word it names (blanks aside) or
+    /// abbreviates, a keyword of the main table it is but for its blanks, else itself. Throws
+    /// ReservedMap::Ambiguous.
+    KTools::String ResolveKeywordText(const KTools::String& text) const;
 
     /// Passes over one group of the crack-face contact this system writes (an interaction with
     /// its friction and behaviour, or a contact pair with its data line), marked by the comment

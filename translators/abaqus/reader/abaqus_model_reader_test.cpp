@@ -106,6 +106,174 @@ TEST(AbaqusModelReader, IncludesOfEveryForm)
     EXPECT_THROW(ReadAbaqusModel(looped, (dir + "/missing.inp").c_str(), 0, 0, false), AbaqusFileStack::FileOpenError);
 }
 
+// A brick, its sets, a material and its section, and one step's support and load, in the
+// plain form: a keyword line of one blank between words and none around commas or '='.
+const char* const kPlainForms =
+    "*HEADING\nForms\n*NODE, NSET=NALL\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+    "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+    "*ELEMENT, TYPE=C3D8, ELSET=E1\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*NSET, NSET=FIX\n1, 2, 3, 4\n"
+    "*NSET, NSET=TOP, GENERATE\n5, 8, 1\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+    "*SOLID SECTION, ELSET=E1, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nFIX, 1, 3\n*CLOAD\nTOP, 3, 100.\n*END STEP\n";
+
+// The model's section of element set `setName`, or null.
+const KTools::FemModel::Section* SectionOf(const FemModel& model, const char* setName)
+{
+    const FemModel::IdSet* set = model.FindElemSet(setName);
+    for (auto it = model.sections.Begin(); it.Valid() && set != nullptr; it.Next())
+        if (it.Value().elemSet == set->id) return &it.Value();
+    return nullptr;
+}
+
+// Keyword lines read alike whatever blanks they hold (after the '*', around commas and '=',
+// between and inside a keyword's words), whether their values are quoted, their letter case and
+// their continuation lines: each deck gives the model of its plain form, and that model is the
+// deck's own.
+TEST(AbaqusModelReader, KeywordLinesReadAlikeInEveryForm)
+{
+    const struct {
+        const char* what;
+        const char* deck;
+    } cases[] = {
+        {"blanks", "*HEADING\nForms\n* NODE , NSET = NALL\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n"
+                   "4, 0., 1., 0.\n5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                   "* ELEMENT , TYPE = C3D8 , ELSET = E1\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*  NSET ,  NSET = FIX\n1, 2, 3, 4\n"
+                   "*\tNSET, NSET = TOP , GENERATE\n5, 8, 1\n* MATERIAL , NAME = STEEL\n* ELASTIC\n210000., 0.3\n"
+                   "*  SOLID   SECTION , ELSET = E1 , MATERIAL = STEEL\n* STEP\n* STATIC\n* BOUNDARY\nFIX, 1, 3\n"
+                   "* CLOAD\nTOP, 3, 100.\n* END  STEP\n"},
+        {"quotes", "*HEADING\nForms\n*NODE, NSET=\"NALL\"\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n"
+                   "4, 0., 1., 0.\n5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                   "*ELEMENT, TYPE=\"C3D8\", ELSET=\"E1\"\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*NSET, NSET=\"FIX\"\n1, 2, 3, 4\n"
+                   "*NSET, NSET = \"TOP\", GENERATE\n5, 8, 1\n*MATERIAL, NAME=\"STEEL\"\n*ELASTIC\n210000., 0.3\n"
+                   "*SOLID SECTION, ELSET=\"E1\", MATERIAL=\"STEEL\"\n*STEP\n*STATIC\n*BOUNDARY\n\"FIX\", 1, 3\n"
+                   "*CLOAD\n\"TOP\", 3, 100.\n*END STEP\n"},
+        {"words run together, inner blanks, lower case",
+         "*heading\nForms\n*node,nset=NALL\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n"
+         "4, 0., 1., 0.\n5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+         "*ELE MENT,TYPE=c3d8,ELSET=E1\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*N SET,N SET=FIX\n1, 2, 3, 4\n"
+         "*nset,nset=TOP,gen erate\n5, 8, 1\n*material,name=STEEL\n*elastic\n210000., 0.3\n"
+         "*SOLIDSECTION,ELSET=E1,MATERIAL=STEEL\n*step\n*static\n*boundary\nFIX, 1, 3\n"
+         "*cload\nTOP, 3, 100.\n*ENDSTEP\n"},
+        {"continued", "*HEADING\nForms\n* NODE ,\n NSET = NALL\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n"
+                      "4, 0., 1., 0.\n5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                      "* ELEMENT ,\n TYPE = C3D8 ,\n  ELSET = \"E1\"\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*NSET, NSET=FIX\n1, 2, 3, 4\n"
+                      "*NSET, NSET=TOP, GENERATE\n5, 8, 1\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+                      "* SOLID SECTION ,\n ELSET = E1 ,\n MATERIAL = STEEL\n*STEP\n*STATIC\n*BOUNDARY\nFIX, 1, 3\n"
+                      "*CLOAD\nTOP, 3, 100.\n*END STEP\n"},
+    };
+    FemModel plain;
+    ASSERT_TRUE(Read(plain, "abaqus_reader_forms_plain", kPlainForms));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KelTest::LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(Read(model, "abaqus_reader_forms", c.deck));
+        EXPECT_EQ(log.WarningsContaining("Ambiguous"), 0);
+        EXPECT_EQ(log.WarningsContaining("ignoring parameter"), 0);
+        EXPECT_EQ(AbaqusTest::Difference(plain, model), "");
+        EXPECT_EQ(AbaqusTest::Difference(model, plain), "");
+        // The deck's own data: eight nodes at the brick's corners, one brick of them.
+        ASSERT_EQ(model.nodes.Count(), 8);
+        const double corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (int id = 1; id <= 8; ++id) {
+            const FemModel::Node* node = model.FindNode(id);
+            ASSERT_NE(node, nullptr) << id;
+            EXPECT_EQ(node->position.x, corners[id - 1][0]) << id;
+            EXPECT_EQ(node->position.y, corners[id - 1][1]) << id;
+            EXPECT_EQ(node->position.z, corners[id - 1][2]) << id;
+        }
+        ASSERT_EQ(model.elems.Count(), 1);
+        const FemModel::Elem& brick = model.elems.Begin().Value();
+        std::vector<int> brickNodes(brick.nodes.begin(), brick.nodes.end());
+        EXPECT_EQ(AbaqusTest::Sorted(brickNodes), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "NALL")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "FIX")), (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "TOP")), (std::vector<int>{5, 6, 7, 8}));
+        EXPECT_EQ(AbaqusTest::ElemSetIds(model, "E1"), (std::vector<int>{1}));
+        // The material under its name, bound to the brick's set by the section.
+        ASSERT_EQ(model.materials.Count(), 1);
+        ASSERT_TRUE(model.matNames.Contains("STEEL"));
+        const FemModel::Section* section = SectionOf(model, "E1");
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->material, *model.matNames.Lookup("STEEL"));
+        // FIX, 1, 3: degrees of freedom 1 to 3 held at zero; TOP, 3, 100.: 100 in z on each node.
+        EXPECT_EQ(AbaqusTest::Conditions(model, 1),
+                  (std::vector<std::string>{"2:FIX:1:0", "2:FIX:2:0", "2:FIX:4:0", "4::4:5=100 6=100 7=100 8=100 "}));
+        // The keyword lines kept as text are kept settled: the deck written from the model is
+        // the plain form's (letter case aside, which the lower-case deck keeps in its lines).
+        EXPECT_EQ(AbaqusTest::FirstDifferentLine(AbaqusTest::Upper(AbaqusTest::Write(plain, kAbaqusOutAnalysis)),
+                                                 AbaqusTest::Upper(AbaqusTest::Write(model, kAbaqusOutAnalysis))),
+                  "");
+    }
+}
+
+// A keyword resolves the same whatever blanks it holds: reserved words and their
+// abbreviations, and the keywords with a handler that are no reserved word.
+TEST(AbaqusModelReader, KeywordsResolveBlanksAside)
+{
+    const std::string path = AbaqusTest::WriteDeck("abaqus_reader_keywords", "*HEADING\n");
+    AbaqusFileStack files;
+    files.Open(path.c_str());
+    FemModel model;
+    AbaqusModelReader reader(files, model, 0, false);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"*ELEMENT", "*ELEMENT"},           {"*ELE MENT", "*ELEMENT"},         {"*element", "*ELEMENT"},
+        {"*SOLIDSECTION", "*SOLID SECTION"}, {"*solid sec", "*SOLID SECTION"},   {"*SHELL SECTION", "*SHELL SECTION"},
+        {"*SHELLSECTION", "*SHELL SECTION"}, {"*NODEOUTPUT", "*NODE OUTPUT"},    {"*ENDSTEP", "*ENDSTEP"},
+        {"*END  STEP", "*END STEP"},        {"*FOO BAR", "*FOO BAR"},
+    };
+    for (const auto& [text, keyword] : cases)
+        EXPECT_EQ(std::string(reader.ResolveKeywordText(text).CStr()), keyword) << text;
+    EXPECT_THROW(reader.ResolveKeywordText("*EL EM"), ReservedMap::Ambiguous);
+}
+
+// A name in quotes may hold blanks and commas; the quotes are no part of it. A set's or
+// surface's name becomes the model's name with '_' for each blank and comma, the same whether the deck
+// writes it in a keyword line or a data line; a material keeps its name as written, and the
+// written deck quotes it again, so that it reads back the same. The nodes come from an include
+// whose quoted name holds a blank.
+TEST(AbaqusModelReader, QuotedNamesWithBlanksReadAndWriteBack)
+{
+    const std::string dir = KelTest::TempDir("abaqus_reader_quoted_names");
+    KelTest::WriteFile(dir + "/my nodes.inp", "1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                                              "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n");
+    KelTest::WriteFile(dir + "/main.inp",
+                       "*NODE\n* INCLUDE , INPUT = \"my nodes.inp\"\n"
+                       "*ELEMENT, TYPE=C3D8, ELSET=\"Solid 1\"\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                       "*NSET, NSET=\"Fix set\"\n1, 2, 3, 4\n*NSET, NSET=\"Top, z=1\"\n5, 6, 7, 8\n"
+                       "*NSET, NSET=Both\n\"Fix set\", \"Top, z=1\"\n"
+                       "*MATERIAL, NAME=\"Steel 1\"\n*ELASTIC\n210000., 0.3\n"
+                       "*SOLID SECTION, ELSET=\"Solid 1\", MATERIAL=\"Steel 1\"\n"
+                       "*STEP\n*STATIC\n*BOUNDARY\n\"Fix set\", 1, 3\n*CLOAD\n\"Top, z=1\", 3, 100.\n*END STEP\n");
+    FemModel model;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(ReadAbaqusModel(model, (dir + "/main.inp").c_str(), 0, 0, false));
+    EXPECT_EQ(log.WarningsContaining("not defined"), 0);
+    EXPECT_EQ(model.nodes.Count(), 8);
+    ASSERT_NE(model.FindNode(7), nullptr);
+    EXPECT_EQ(model.FindNode(7)->position.z, 1.0);
+    EXPECT_EQ(AbaqusTest::ElemSetIds(model, "Solid_1"), (std::vector<int>{1}));
+    EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "Fix_set")), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "Top__z=1")), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(AbaqusTest::Sorted(AbaqusTest::NodeSetIds(model, "Both")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(model.matNames.Contains("Steel 1"));
+    const FemModel::Section* section = SectionOf(model, "Solid_1");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->material, *model.matNames.Lookup("Steel 1"));
+    EXPECT_EQ(AbaqusTest::Conditions(model, 1),
+              (std::vector<std::string>{"2:Fix_set:1:0", "2:Fix_set:2:0", "2:Fix_set:4:0", "4::4:5=100 6=100 7=100 8=100 "}));
+
+    const std::string text = AbaqusTest::Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(text.find("*Material, Name=\"Steel 1\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Material=\"Steel 1\""), std::string::npos) << text;
+    FemModel back;
+    ASSERT_TRUE(Read(back, "abaqus_reader_quoted_names_back", text));
+    EXPECT_EQ(AbaqusTest::Difference(model, back), "");
+    ASSERT_TRUE(back.matNames.Contains("Steel 1"));
+    const FemModel::Section* backSection = SectionOf(back, "Solid_1");
+    ASSERT_NE(backSection, nullptr);
+    EXPECT_EQ(backSection->material, *back.matNames.Lookup("Steel 1"));
+}
+
 TEST(AbaqusModelReader, EntriesOfReducedTables)
 {
     const std::string path = AbaqusTest::WriteDeck("abaqus_reader_entries", kCube +
@@ -213,7 +381,8 @@ TEST(AbaqusModelReader, ParametersAreResolvedAndReported)
     ParseKeywordParams(reader.params, files, true);
     EXPECT_EQ(ParamValue(reader.params.values, "SYSTEM"), "CYLINDRICAL");
     EXPECT_EQ(std::string(reader.params.ignoredText.CStr()), "GEN,TY=C3D");
-    EXPECT_EQ(ToModelName("Part-1-1.\"my set\""), "Part-1-1__my_set_");
+    // Quotes delimit a name and are no part of it; its blanks become '_' as any name's do.
+    EXPECT_EQ(ToModelName("Part-1-1.\"my set\""), "Part-1-1_my_set");
 }
 
 // A set or surface name settles on the letter case under which something knows it: the current

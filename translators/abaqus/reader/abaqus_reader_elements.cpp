@@ -344,7 +344,7 @@ void ReadElset(AbaqusModelReader& reader)
                 if (id >= 1)
                     ids.Append(id);
                 else
-                    members.Append(value);
+                    members.Append(ToModelName(value));  // named as its set was: "Set 1" is Set_1
             }
         }
         files.NextLine();

@@ -77,7 +77,7 @@ void ReadSolidSection(AbaqusModelReader& reader)
     const String controls = ParamValue(values, "CONTROLS");
     if (HasParam(values, "COMPOSITE") && HasParam(values, "LAYUP")) {
         const List<String> lines = DataLines(files, List<String>{files.Line()}, [&] {
-            if (files.NumValues() >= 5) materialName = files[2];
+            if (files.NumValues() >= 5) materialName = AbaqusUnquoted(files[2]);
         });
         const int system = GetOrMakeSystem(model, orientation);
         const int material = GetOrMakeMaterial(model, materialName);
@@ -126,7 +126,7 @@ void ReadShellSection(AbaqusModelReader& reader)
                                   {"LAYUP", 0}});
     const Dict<String, String> values = ParseKeywordParams(reader.params, files, true);
     FemModel& model = *reader.current;
-    String setName = ParamValue(values, "ELSET");
+    String setName = ToModelName(ParamValue(values, "ELSET"));
     FindElemSetByName(reader, setName, true);
     String materialName = ParamValue(values, "MATERIAL");
     const String orientation = ParamValue(values, "ORIENTATION");
@@ -135,8 +135,8 @@ void ReadShellSection(AbaqusModelReader& reader)
     // without MATERIAL the last of them binds the section (each stays in the model).
     const bool layers = HasParam(values, "COMPOSITE") && !composite && materialName.IsEmpty();
     const List<String> lines = DataLines(files, List<String>{files.Line()}, [&] {
-        if (composite && files.NumValues() >= 5) materialName = files[2];
-        if (layers && files.NumValues() >= 3 && !files[2].IsEmpty()) materialName = files[2];
+        if (composite && files.NumValues() >= 5) materialName = AbaqusUnquoted(files[2]);
+        if (layers && files.NumValues() >= 3 && !files[2].IsEmpty()) materialName = AbaqusUnquoted(files[2]);
     });
     if (composite && materialName.IsEmpty()) return;
     FemModel::IdSet* set = reader.GetOrAddElemSet(setName);
@@ -157,7 +157,7 @@ void ReadConnectorSection(AbaqusModelReader& reader)
     reader.blockKind = "PRESTEP";
     reader.passThroughRequest = 1;
     if (isSection && HasParam(values, "ELSET")) {
-        String setName = ParamValue(values, "ELSET");
+        String setName = ToModelName(ParamValue(values, "ELSET"));
         FindElemSetByName(reader, setName, true);
     }
     // The main pass captures the block from its keyword line, which is still current.

@@ -67,22 +67,8 @@ void RefuseAfterFirstStep(AbaqusModelReader& reader, const char* keyword)
 String QualifiedName(const String& instance, const String& name)
 {
     if (instance.IsEmpty()) return name;
-    String text = instance;
-    bool droppedQuote = false;
-    if (text.CharAt(text.Length() - 1) == '"') {
-        text = text.Substring(0, text.Length() - 1);
-        droppedQuote = true;
-    }
-    text += "_";
-    if (!name.IsEmpty()) {
-        if (name.CharAt(0) == '"') {
-            text += name.Substring(1, -1);
-            if (text.CharAt(0) != '"') text = String("\"") + text;
-        } else {
-            text += name;
-            if (droppedQuote) text += "\"";
-        }
-    }
+    // Quotes around either part go with ReplaceQuotesAndBlanks: they are no part of a name.
+    String text = instance + "_" + name;
     ReplaceQuotesAndBlanks(text);
     return text;
 }

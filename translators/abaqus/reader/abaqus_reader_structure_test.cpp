@@ -118,8 +118,9 @@ TEST(AbaqusInstances, QualifiedNames)
 {
     EXPECT_STREQ(QualifiedName("I1", "S1").CStr(), "I1_S1");
     EXPECT_STREQ(QualifiedName("", "S1").CStr(), "S1");
-    EXPECT_STREQ(QualifiedName("\"I 1\"", "S1").CStr(), "_I_1_S1_");
-    EXPECT_STREQ(QualifiedName("I1", "\"S 1\"").CStr(), "_I1_S_1_");
+    // The quotes of a name written with blanks go; the blanks become '_'.
+    EXPECT_STREQ(QualifiedName("\"I 1\"", "S1").CStr(), "I_1_S1");
+    EXPECT_STREQ(QualifiedName("I1", "\"S 1\"").CStr(), "I1_S_1");
 }
 
 TEST(AbaqusInstances, RealDeckOfTwoBlocks)

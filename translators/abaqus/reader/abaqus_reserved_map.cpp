@@ -75,6 +75,7 @@ void ReservedMap::Add(const KTools::String& word)
 {
     exact_.Insert(word, 0);
     const std::string key = Compact(word);
+    if (!compactWords_.Contains(KTools::String(key.c_str()))) compactWords_.Insert(KTools::String(key.c_str()), word);
     for (char c : key)
         if (SlotOf(c) < 0) return;  // not a word of the tree's alphabet: exact lookups only
     if (!root_) root_ = std::make_unique<Node>();
@@ -148,4 +149,17 @@ KTools::String ReservedMap::Resolve(const KTools::String& text) const
         break;
     }
     return text;
+}
+
+ReservedMap::Match ReservedMap::Name(const KTools::String& text, KTools::String& word) const
+{
+    if (IsWord(text)) {
+        word = text;
+        return Match::kWord;
+    }
+    if (const KTools::String* whole = compactWords_.Lookup(KTools::String(Compact(text).c_str()))) {
+        word = *whole;
+        return Match::kWord;
+    }
+    return Find(text, word);
 }

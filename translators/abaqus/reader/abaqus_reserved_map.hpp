@@ -60,6 +60,11 @@ public:
     /// and for the empty text.
     KTools::String Resolve(const KTools::String& text) const;
 
+    /// The reserved word that upper-case `text` names, blanks aside: kWord with `word` set when
+    /// the text is a word as written, equals one but for its blanks ("*ELE MENT" is *ELEMENT,
+    /// though *ELEMENT OUTPUT begins with it too) or abbreviates exactly one; otherwise as Find.
+    Match Name(const KTools::String& text, KTools::String& word) const;
+
 private:
     struct Node;
     /// Slot index of a character: 0-25 letters, 26 '*', 27 '-', 28 end of word; -1 others.
@@ -68,5 +73,7 @@ private:
     static std::string Compact(const KTools::String& text);
 
     KTools::Dict<KTools::String, int> exact_;
+    /// Each word without its blanks -> the first word added of that form.
+    KTools::Dict<KTools::String, KTools::String> compactWords_;
     std::unique_ptr<Node> root_;
 };

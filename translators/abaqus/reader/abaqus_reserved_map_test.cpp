@@ -140,6 +140,32 @@ TEST(ReservedMap, AgreesWithAPlainPrefixSearch)
     }
 }
 
+// A text that is a word but for its blanks names that word, even where longer words begin
+// with it (Find alone answers a prefix search and calls those ambiguous).
+TEST(ReservedMap, NameIgnoresBlanksInsideAWord)
+{
+    auto map = ReservedMap::MakeReaderMap();
+    const std::vector<std::pair<const char*, const char*>> named = {
+        {"*ELEMENT", "*ELEMENT"},           {"*ELE MENT", "*ELEMENT"},
+        {"*NO DE", "*NODE"},                {"*CONTACT", "*CONTACT"},
+        {"*CON TACT", "*CONTACT"},          {"*SOLIDSECTION", "*SOLID SECTION"},
+        {"*ELEMENTOUTPUT", "*ELEMENT OUTPUT"}, {"*END STEP", "*END STEP"},
+        {"*ENDSTEP", "*ENDSTEP"},           {"*END  STEP", "*END STEP"},
+        {"NEWSET", "NEW SET"},              {"N SET", "NSET"},
+        {"*HEAD", "*HEADING"},              {"*SOLID  SEC", "*SOLID SECTION"},
+    };
+    for (const auto& [text, word] : named) {
+        KTools::String found;
+        ASSERT_EQ(map->Name(text, found), ReservedMap::Match::kWord) << text;
+        EXPECT_EQ(std::string(found.CStr()), word) << text;
+    }
+    KTools::String found;
+    EXPECT_EQ(map->Name("*EL EM", found), ReservedMap::Match::kAmbiguous);
+    EXPECT_EQ(map->Name("*NO", found), ReservedMap::Match::kAmbiguous);
+    EXPECT_EQ(map->Name("*FOO", found), ReservedMap::Match::kNone);
+    EXPECT_EQ(map->Name("", found), ReservedMap::Match::kAmbiguous);
+}
+
 TEST(ReservedMap, AnEmptyMapMatchesNothing)
 {
     ReservedMap map;

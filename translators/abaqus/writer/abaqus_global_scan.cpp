@@ -34,7 +34,13 @@ int ScanAbaqusGlobalModel(std::istream& /*stream*/, int /*flags*/, List<String>&
     int order = 0;
     for (lines.Begin(); !lines.Exhausted() && order == 0; lines.NextLine()) {
         if (lines.NumValues() == 0 || !(lines[0].ToUpper() == "*ELEMENT")) continue;
-        const String type = lines[1].Substring(5, -1).ToUpper();
+        // The TYPE parameter wherever it stands, by the reader's own rule for parameters.
+        String type;
+        for (int i = 1; i < lines.NumValues() && type.IsEmpty(); ++i) {
+            String name, value;
+            AbaqusSplitParameter(lines[i], name, value);
+            if (name.ToUpper() == "TYPE") type = value.ToUpper();
+        }
         for (const AbaqusElementTypes::Name& row : AbaqusElementTypes::kNames)
             if (type == row.name) order = row.globalOrder;
     }

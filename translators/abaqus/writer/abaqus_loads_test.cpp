@@ -21,28 +21,7 @@ const std::string kBrick = "*NODE\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n
                            "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
                            "*NSET, NSET=A\n1, 2, 3, 4\n*NSET, NSET=B\n5, 6, 7, 8\n";
 
-// "type:target:components:value" of each condition of a step, in step order; a per-node
-// condition lists its node values instead of the value.
-std::vector<std::string> Conditions(const FemModel& model, int step)
-{
-    std::vector<std::string> out;
-    for (int id : model.loadSteps[step].conditionIds) {
-        const BoundCond& bc = *model.boundConds.Lookup(id);
-        const FemModel::IdSet& set = *model.nodeSets.Lookup(bc.targetId);
-        std::string text = std::to_string(bc.type) + ":" + (bc.hasTable ? "" : set.name.CStr()) + ":" +
-                           std::to_string(bc.components) + ":";
-        if (bc.hasTable) {
-            std::vector<std::pair<int, double>> entries;
-            for (auto it = set.valueTables[bc.tableIndex].Begin(); it.Valid(); it.Next()) entries.emplace_back(it.Key(), it.Value());
-            std::sort(entries.begin(), entries.end());
-            for (const auto& [node, value] : entries) text += std::to_string(node) + "=" + KTools::String::Format("%g", value).CStr() + " ";
-        } else {
-            text += KTools::String::Format("%g", bc.value[0]).CStr();
-        }
-        out.push_back(text);
-    }
-    return out;
-}
+using AbaqusTest::Conditions;
 
 TEST(AbaqusLoads, BoundaryBlocksBecomeConditionsOnNodeSets)
 {

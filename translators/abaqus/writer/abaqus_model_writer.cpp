@@ -34,6 +34,12 @@ bool GenerateIsShorter(int highestId, int runs, int count)
 
 }  // namespace
 
+String AbaqusQuotedName(const String& name)
+{
+    const bool needsQuotes = name.Find(' ') >= 0 || name.Find('\t') >= 0 || name.Find(',') >= 0;
+    return needsQuotes ? String("\"") + name + "\"" : name;
+}
+
 void WriteIdList(std::ostream& out, const List<int>& ids)
 {
     DeckRecords::RecordBuffer buffer(out);

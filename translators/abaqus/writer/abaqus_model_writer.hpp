@@ -30,6 +30,11 @@ enum AbaqusOutputMode : int {
 /// repeated id starts a new run.
 KTools::List<KTools::UPair<int>> CompressIdRanges(KTools::List<int>& ids);
 
+/// A name of the model as a keyword line takes it: in double quotes when it holds a blank, a
+/// tab or a comma (ABAQUS would drop the blanks or cut the name at the comma), as it is
+/// otherwise. Names read from a deck lose their quotes; this gives them back.
+KTools::String AbaqusQuotedName(const KTools::String& name);
+
 /// The ids of a set's data lines: each followed by a comma, 16 to a line.
 void WriteIdList(std::ostream& out, const KTools::List<int>& ids);
 

@@ -437,7 +437,12 @@ TEST(AbaqusGlobalScan, ElementOrderOfTheFirstRecognisedTypeAndSetNames)
     } cases[] = {
         {"*ELEMENT, TYPE=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7,\n8, 1, 2, 3, 4\n*ELEMENT, TYPE=C3D8R\n2, 1, 2, 3, 4, 5, 6, 7, 8\n", 2},
         {"*ELEMENT, TYPE=C3D8R\n2, 1, 2, 3, 4, 5, 6, 7, 8\n*ELEMENT, TYPE=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7,\n8, 1, 2, 3, 4\n", 1},
-        {"*ELEMENT, TYPE=C3D8I\n2, 1, 2, 3, 4, 5, 6, 7, 8\n*ELEMENT, ELSET=X, TYPE=C3D4\n3, 1, 2, 3, 4\n", 0},
+        // C3D8I has no order of its own; the next block's C3D4 (TYPE after ELSET) decides.
+        {"*ELEMENT, TYPE=C3D8I\n2, 1, 2, 3, 4, 5, 6, 7, 8\n*ELEMENT, ELSET=X, TYPE=C3D4\n3, 1, 2, 3, 4\n", 1},
+        {"*ELEMENT, TYPE=C3D8I\n2, 1, 2, 3, 4, 5, 6, 7, 8\n", 0},
+        // TYPE wherever it stands, with blanks that do not count.
+        {"*ELEMENT, ELSET=X, TYPE=C3D20R\n1, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7,\n8, 1, 2, 3, 4\n", 2},
+        {"* ELEMENT , TYPE = \"C3D8R\"\n2, 1, 2, 3, 4, 5, 6, 7, 8\n", 1},
     };
     for (const auto& c : cases) {
         const std::string path = AbaqusTest::WriteDeck(

@@ -77,7 +77,7 @@ void AbaqusModelWriter::WriteTies()
             String line;
             out << FemModel::GetStringValue(*values, line, "tie_data").CStr() << '\n';
         } else if (values != nullptr) {
-            out << "*TIE, NAME=" << tie.name.CStr();
+            out << "*TIE, NAME=" << AbaqusQuotedName(tie.name).CStr();
             if (values->Contains("ADJUST")) {
                 String adjust;
                 out << " , adjust=" << FemModel::GetStringValue(*values, adjust, "ADJUST").CStr();
@@ -86,7 +86,7 @@ void AbaqusModelWriter::WriteTies()
                 out << " , POSITION TOLERANCE=" << FemModel::GetFloatValue(*values, "POSITION_TOL");
             out << '\n';
         } else {
-            out << "*TIE, NAME=" << tie.name.CStr() << " , POSITION TOLERANCE=0.01\n";
+            out << "*TIE, NAME=" << AbaqusQuotedName(tie.name).CStr() << " , POSITION TOLERANCE=0.01\n";
         }
         for (int j = 0; j < tie.mateSurfaces.Count(); ++j)
             out << tie.mateSurfaces[j].CStr() << ", " << tie.mainSurfaces[j].CStr() << '\n';
@@ -161,9 +161,9 @@ void AbaqusModelWriter::WriteCouplings()
 {
     for (int id : SortedKeys(model.couplings)) {
         const FemModel::Coupling& coupling = *model.couplings.Lookup(id);
-        out << "*Coupling, constraint name=" << coupling.name.CStr() << ", ref node=" << coupling.refNode.CStr()
+        out << "*Coupling, constraint name=" << AbaqusQuotedName(coupling.name).CStr() << ", ref node=" << coupling.refNode.CStr()
             << ", surface=" << coupling.surface.CStr();
-        if (!coupling.orientation.IsEmpty()) out << ", orientation=" << coupling.orientation.CStr();
+        if (!coupling.orientation.IsEmpty()) out << ", orientation=" << AbaqusQuotedName(coupling.orientation).CStr();
         out << '\n';
         if (!coupling.values || !coupling.values->Contains("coupling_data")) continue;
         for (const String& line : *FemModel::GetStringListValue(*coupling.values, "coupling_data"))

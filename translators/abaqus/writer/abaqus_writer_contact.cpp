@@ -72,7 +72,7 @@ void AbaqusModelWriter::WriteSurfaceInteraction(const String& name, double frict
 {
     if (interactions.Contains(name)) return;
     interactions.Insert(name, 0);
-    out << "*surface interaction, name=" << name.CStr() << "\n1.\n";
+    out << "*surface interaction, name=" << AbaqusQuotedName(name).CStr() << "\n1.\n";
     out << "*Friction, slip tolerance=0.005\n" << friction << '\n';
     out << (behavior != 0 ? "*surface behavior, pressure-overclosure=hard\n" : "*surface behavior, penalty=linear\n");
 }
@@ -119,7 +119,7 @@ void AbaqusModelWriter::WriteContactPairs()
             if (Has(pair.values, "contact_data"))
                 out << "** " << Text(pair.values, "contact_data").CStr() << '\n';
             else if (Has(pair.values, "cs_interaction"))
-                out << "**Contact Pair, interaction=" << Text(pair.values, "cs_interaction").CStr() << '\n';
+                out << "**Contact Pair, interaction=" << AbaqusQuotedName(Text(pair.values, "cs_interaction")).CStr() << '\n';
             out << "** surface_pair: " << Text(pair.values, "split_contact_surface").CStr() << '\n';
         } else if (Has(pair.values, "contact_data")) {
             if (!sameLength) continue;
@@ -129,7 +129,7 @@ void AbaqusModelWriter::WriteContactPairs()
             const String interaction = Text(pair.values, "cs_interaction");
             if (interaction.IsEmpty()) Warn("Contact pair interaction undefined");
             WriteSurfaceInteraction(interaction, options.crack_contact.friction, options.crack_contact.surf_behavior);
-            out << "*Contact Pair, interaction=" << interaction.CStr() << ", type=SURFACE TO SURFACE";
+            out << "*Contact Pair, interaction=" << AbaqusQuotedName(interaction).CStr() << ", type=SURFACE TO SURFACE";
             if (Has(pair.values, "cs_tied")) out << ", tied";
             if (Has(pair.values, "cs_adjust_tol"))
                 out << ", adjust=" << FemModel::GetFloatValue(*pair.values, "cs_adjust_tol");
@@ -355,7 +355,7 @@ void AbaqusModelWriter::WriteExtraConnection(AnalysisOptions::ContactOptType kin
     const String& name = contact.surf_interact;
     if (!name.IsEmpty() && !local.Contains(name)) {
         local.Insert(name, 0);
-        out << "*surface interaction, name=" << name.CStr() << "\n1.\n";
+        out << "*surface interaction, name=" << AbaqusQuotedName(name).CStr() << "\n1.\n";
         if (contact.friction != 0) out << "*Friction\n" << contact.friction << '\n';
         out << (contact.surf_behavior == 0 ? "*Surface behavior, penalty=linear\n"
                                            : "*Surface behavior, pressure-overclosure=hard\n");
@@ -367,7 +367,7 @@ void AbaqusModelWriter::WriteExtraConnection(AnalysisOptions::ContactOptType kin
                               "without a master are left out"),
             index, slaves.Count(), masters.Count());
     for (int j = 0; j < slaves.Count() && j < masters.Count(); ++j) {
-        out << "*Contact Pair, interaction=" << name.CStr();
+        out << "*Contact Pair, interaction=" << AbaqusQuotedName(name).CStr();
         if (contact.tied)
             out << ", tied, adjust=" << contact.adjust;
         else

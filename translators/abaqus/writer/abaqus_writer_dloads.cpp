@@ -76,7 +76,7 @@ void AbaqusModelWriter::WriteDloadHeader(const String& op, const String& amplitu
 {
     String text = "*Dload";
     if (!op.IsEmpty()) text += String(", op=") + op;
-    if (!amplitude.IsEmpty()) text += String(", amplitude=") + amplitude;
+    if (!amplitude.IsEmpty()) text += String(", amplitude=") + AbaqusQuotedName(amplitude);
     if (!follower.IsEmpty()) text += String(", follower=") + follower;
     if (real) text += ", real";
     if (imaginary) text += ", imaginary";
@@ -325,7 +325,7 @@ void AbaqusModelWriter::WriteCurrentDensity(const BoundCond& bc)
         if (set == nullptr) return;
         out << "*Decurrent";
         if (!op.IsEmpty()) out << ", op=" << op.CStr();
-        if (!amplitude.IsEmpty()) out << ", amplitude=" << amplitude.CStr();
+        if (!amplitude.IsEmpty()) out << ", amplitude=" << AbaqusQuotedName(amplitude).CStr();
         out << '\n';
         for (int key : FaceKeys(*set))
             out << key / FemModel::kFaceKeyFactor << ", CS" << FaceNumber(model, key) << ", " << -bc.value[0] << '\n';

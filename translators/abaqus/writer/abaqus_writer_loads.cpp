@@ -109,7 +109,7 @@ bool AbaqusModelWriter::WriteBoundaryHeader(const String& type, const String& op
     String text = "*Boundary";
     if (!type.IsEmpty()) text += String(", type=") + type;
     if (!op.IsEmpty()) text += String(", op=") + op;
-    if (!amplitude.IsEmpty()) text += String(", amplitude=") + amplitude;
+    if (!amplitude.IsEmpty()) text += String(", amplitude=") + AbaqusQuotedName(amplitude);
     if (fixed) text += ", fixed";
     return WriteHeaderOnce(text, lastBoundary);
 }
@@ -119,7 +119,7 @@ bool AbaqusModelWriter::WriteCloadHeader(const String& op, const String& amplitu
 {
     String text = "*Cload";
     if (!op.IsEmpty()) text += String(", op=") + op;
-    if (!amplitude.IsEmpty()) text += String(", amplitude=") + amplitude;
+    if (!amplitude.IsEmpty()) text += String(", amplitude=") + AbaqusQuotedName(amplitude);
     if (follower) text += ", follower";
     if (real) text += ", real";
     if (imaginary) text += ", imaginary";
@@ -200,7 +200,7 @@ void AbaqusModelWriter::WriteScalarBoundary(const BoundCond& bc, const char* dof
     const String op = Param(bc, "OP");
     const String amplitude = Param(bc, "AMPLITUDE");
     if (!op.IsEmpty()) out << ", op=" << op.CStr();
-    if (!amplitude.IsEmpty()) out << ", amplitude=" << amplitude.CStr();
+    if (!amplitude.IsEmpty()) out << ", amplitude=" << AbaqusQuotedName(amplitude).CStr();
     out << '\n';
     if (bc.hasTable != 0) {
         if (bc.tableIndex < 0 || bc.tableIndex >= set->valueTables.Count()) return;

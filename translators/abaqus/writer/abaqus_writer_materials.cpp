@@ -88,7 +88,7 @@ void AbaqusModelWriter::WriteMaterials()
     // In the order the materials were made, so that a written deck read back writes the same.
     for (int id : SortedKeys(model.materials)) {
         const MatProps& mat = *model.materials.Lookup(id);
-        out << "*Material, Name=" << mat.name.CStr() << '\n';
+        out << "*Material, Name=" << AbaqusQuotedName(mat.name).CStr() << '\n';
         const String key = String::Format("abaqus_mat_props_%s", mat.name.ToUpper().CStr());
         if (model.modelValues.Contains(key)) {
             List<String> lines = *FemModel::GetStringListValue(model.modelValues, key);
@@ -243,9 +243,9 @@ void AbaqusModelWriter::WriteSections()
                 if (onLine > 0) out << '\n';
             }
             if (material == nullptr) continue;
-            out << "*Solid Section, Elset=" << name.CStr() << ", Material=" << material->name.CStr();
+            out << "*Solid Section, Elset=" << name.CStr() << ", Material=" << AbaqusQuotedName(material->name).CStr();
             const FemModel::CoordSys* system = section.coordSys > 0 ? model.FindCoordSys(section.coordSys) : nullptr;
-            if (system != nullptr) out << ", Orientation=" << system->name.CStr();
+            if (system != nullptr) out << ", Orientation=" << AbaqusQuotedName(system->name).CStr();
             const String controls = Text(section.values, "section_controls");
             if (!controls.IsEmpty()) out << ", controls=" << controls.CStr();
             out << '\n' << (section.sectionValue > 0 ? section.sectionValue : 1.0) << ",\n";
@@ -259,7 +259,7 @@ void AbaqusModelWriter::WriteSections()
             if (section.material == -1 && !Text(section.values, "beam_general_section").IsEmpty())
                 out << "*Beam General Section, Elset=" << set->name.CStr();
             else if (material != nullptr)
-                out << "*Beam Section, Elset=" << set->name.CStr() << ", Material=" << material->name.CStr();
+                out << "*Beam Section, Elset=" << set->name.CStr() << ", Material=" << AbaqusQuotedName(material->name).CStr();
             else
                 continue;
             const struct {

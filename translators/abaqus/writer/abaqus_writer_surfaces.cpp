@@ -255,7 +255,7 @@ void AbaqusModelWriter::WriteOrientations()
                 for (const String& line : *data) out << line.CStr() << '\n';
             continue;
         }
-        out << "*Orientation, name=" << cs.name.CStr();
+        out << "*Orientation, name=" << AbaqusQuotedName(cs.name).CStr();
         if ((cs.type & FemModel::CoordSys::kCylindrical) != 0)
             out << ", definition=COORDINATES, system=CYLINDRICAL\n";
         else if ((cs.type & FemModel::CoordSys::kSpherical) != 0)
@@ -283,7 +283,7 @@ void AbaqusModelWriter::WriteAmplitudes()
         }
         // Points read from a step-time table stay on step time: on total time they would move
         // the load history of every later step.
-        out << "*Amplitude, name=" << amplitude.name.CStr();
+        out << "*Amplitude, name=" << AbaqusQuotedName(amplitude.name).CStr();
         if (!(Text(amplitude.values, "amp_time") == "STEP TIME")) out << ", time=TOTAL TIME";
         out << '\n';
         const int n = amplitude.points.Count();

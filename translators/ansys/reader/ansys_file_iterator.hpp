@@ -4,7 +4,20 @@
 // commas for handlers that read positional fields. No comment character is set.
 #include <istream>
 
+#include "ktools/base/string.hpp"
+
 #include "ktools/io/file_iterator_cs.hpp"
+
+/// Whether a token is the upper-case `word` in any letter case: ANSYS commands and labels
+/// (UX, LOC, R5.3, ...) are free of letter case. `token` holds `length` characters and needs no
+/// NUL; the String form compares the whole text.
+bool AnsysWordIs(const char* token, int length, const char* word);
+bool AnsysWordIs(const KTools::String& token, const char* word);
+/// Whether a token begins with the upper-case `prefix` in any letter case.
+bool AnsysWordBegins(const KTools::String& token, const char* prefix);
+/// Whether a comment line is `marker`, a "/COM, ..." line the system writes around its own
+/// blocks: the command in any letter case, the comment's text exactly as the marker's.
+bool AnsysMarkerIs(const KTools::String& line, const char* marker);
 
 class AnsysFileIterator : public KTools::FileIteratorCS {
 public:

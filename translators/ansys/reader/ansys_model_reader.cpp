@@ -1,7 +1,6 @@
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 
 #include <cmath>
-#include <cstring>
 
 #include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -130,9 +129,9 @@ void AnsysModelReader::RunMainPass(AnsysReadMode readMode)
             const KeywordHandler* found = FindKeyword(mainTable, keyword, length);
             if (found != nullptr) handler = *found;
         }
-        if (handler != nullptr && lastComment == kCrackFaceContactStart) {
+        if (handler != nullptr && AnsysMarkerIs(lastComment, kCrackFaceContactStart)) {
             SkipGeneratedBlock(kCrackFaceContactEnd, AnsysValueNames::kCrackFaceContact, "contact");
-        } else if (handler != nullptr && lastComment == kJIntegralStart) {
+        } else if (handler != nullptr && AnsysMarkerIs(lastComment, kJIntegralStart)) {
             SkipGeneratedBlock(kJIntegralEnd, AnsysValueNames::kContourIntegral, "yes");
         } else {
             if (handler != nullptr) {
@@ -155,7 +154,7 @@ void AnsysModelReader::SkipGeneratedBlock(const char* endText, const char* value
 {
     bool closed = false;
     while (!closed) {
-        closed = std::strcmp(input->Current().LineText(), endText) == 0;
+        closed = AnsysMarkerIs(input->Current().LineText(), endText);
         input->NextLine();
         if (input->AtEnd()) break;
     }

@@ -35,6 +35,18 @@ bool LooksLikeRecord(const char* line)
     return std::isdigit(static_cast<unsigned char>(*line)) != 0 || *line == '-' || *line == '+';
 }
 
+// The name `names` holds that is `name` but for letter case (ANSYS matches component names
+// free of case): `name` itself when it is held or none is. A component keeps the name it was
+// first written with, so that it is written back that way.
+String NameInAnyCase(const KTools::Dict<String, int>& names, const String& name)
+{
+    if (names.Contains(name)) return name;
+    const String upper = name.ToUpper();
+    for (auto it = names.Begin(); it.Valid(); it.Next())
+        if (it.Key().Length() == name.Length() && it.Key().ToUpper() == upper) return it.Key();
+    return name;
+}
+
 }  // namespace
 
 void AnsysModelReader::OnCmblock()
@@ -61,9 +73,9 @@ void AnsysModelReader::OnCmblock()
             if (input->Depth() == 0 || *text != '(') input->PushBackLine();
         }
         if (kind == kElemKind && !StartsWith(name.ToLower(), AnsysValueNames::kTemplateRingPrefix))
-            model->NewElemSet(name);
+            model->NewElemSet(NameInAnyCase(model->elemSetNames, name));
         else if (kind == kNodeKind)
-            model->GetOrAddNodeSet(name);
+            model->GetOrAddNodeSet(NameInAnyCase(model->nodeSetNames, name));
         return;
     }
 
@@ -146,9 +158,9 @@ void AnsysModelReader::OnCmblock()
         upperName == AnsysValueNames::kDeckAllTemplateNodes) {
         model->GetOrAddNodeSet(lowerName)->AddIds(ids, true);
     } else if (kind == kElemKind) {
-        model->NewElemSet(name)->AddIds(ids, false);
+        model->NewElemSet(NameInAnyCase(model->elemSetNames, name))->AddIds(ids, false);
     } else if (kind == kNodeKind) {
-        model->GetOrAddNodeSet(name)->AddIds(ids, ordered);
+        model->GetOrAddNodeSet(NameInAnyCase(model->nodeSetNames, name))->AddIds(ids, ordered);
     }
 }
 
@@ -164,7 +176,7 @@ void AnsysModelReader::OnCmsel()
     AnsysFileIterator& line = input->Current();
     line.SplitLineCsv();
     const bool hasName = line.NumValues() > 2 && !line[2].IsEmpty();
-    const String name = hasName ? line[2] : String();
+    const String name = hasName ? NameInAnyCase(model->nodeSetNames, line[2]) : String();
     const String lowerName = name.ToLower();
     if (hasName && (StartsWith(lowerName, AnsysValueNames::kContactSurfacePrefix) || StartsWith(lowerName, AnsysValueNames::kSurf154Nodes))) {
         int material = -1, realConst = -1, coordSys = -1, elemType = -1, secNum = -1, shape = -1;
@@ -242,7 +254,8 @@ void AnsysModelReader::OnCmsel()
 
     section = String();
     passThroughRequested = false;
-    if (model->nodeSetNames.Contains(name) || model->surfSetNames.Contains(name) || model->surfaceNames.Contains(name)) {
+    if (model->nodeSetNames.Contains(name) || model->surfSetNames.Contains(NameInAnyCase(model->surfSetNames, name)) ||
+        model->surfaceNames.Contains(NameInAnyCase(model->surfaceNames, name))) {
         section = AnsysValueNames::kPreBcData;
         passThroughRequested = true;
     }

@@ -45,6 +45,27 @@ TEST(AnsysComponents, NodeComponentWithRange)
     EXPECT_EQ(ids, (std::vector<int>{5, 7, 8, 9, 10}));
 }
 
+// A component named again in another letter case is the same component: its ids go to the set
+// of the name first written, and no second set is made.
+TEST(AnsysComponents, NamesMatchFreeOfLetterCase)
+{
+    Deck deck("CMBLOCK,Bottom,NODE,2\n(8i10)\n         1         2\ncmblock,BOTTOM,node,1\n(8i10)\n         5\n"
+              "CMBLOCK,Brick,ELEM,1\n(8i10)\n         3\ncmblock,brick,elem,1\n(8i10)\n         4\nNEXT\n");
+    for (int i = 0; i < 4; ++i) {
+        deck.Run(&AnsysModelReader::OnCmblock);
+        deck.Next();
+    }
+    EXPECT_EQ(deck.Line(), "NEXT");
+    std::vector<int> bottom = SetIds(deck.model.FindNodeSet("Bottom"));
+    std::sort(bottom.begin(), bottom.end());
+    EXPECT_EQ(bottom, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(deck.model.FindNodeSet("BOTTOM"), nullptr);
+    // A block names its element component anew (as in the upper-case deck); the name stays as
+    // first written.
+    EXPECT_EQ(SetIds(deck.model.FindElemSet("Brick")), (std::vector<int>{4}));
+    EXPECT_FALSE(deck.model.elemSetNames.Contains("brick"));
+}
+
 // A component cut short kept what was read, as if the deck had named fewer ids: now the count
 // not met fails the read naming the file and the line where the block stopped.
 TEST(AnsysComponents, CmblockShortOfItsCountFails)
@@ -180,7 +201,10 @@ TEST(AnsysComponents, OtherSelections)
         const char* section;
         bool passed;
     };
-    const Case cases[] = {{"CMSEL,S,NOSUCH", "", false}, {"CMSEL,S,BOTTOM", "PRE_BCDATA", true}, {"CMSEL,ALL", "", false}};
+    // Component names match free of letter case, as the commands do.
+    const Case cases[] = {{"CMSEL,S,NOSUCH", "", false},        {"CMSEL,S,BOTTOM", "PRE_BCDATA", true},
+                          {"cmsel,s,bottom", "PRE_BCDATA", true}, {"CMSEL,S,Bottom", "PRE_BCDATA", true},
+                          {"CMSEL,ALL", "", false},             {"cmsel,s,bottoms", "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Deck deck(std::string(c.line) + "\n");

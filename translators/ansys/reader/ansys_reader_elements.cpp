@@ -3,7 +3,6 @@
 // solids in the model's own node order (ansys_reader_shapes.cpp decides the shape) and every
 // other element with its ANSYS identity kept as named values so that it can be written back.
 #include <algorithm>
-#include <cstring>
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
@@ -236,8 +235,8 @@ void AnsysModelReader::OnEblock()
         const char* first = nullptr;
         int firstLength = 0;
         // The first token looked at once: "EN" and "-1" end the block.
-        if (line.PeekToken(0, first, firstLength) && firstLength == 2 &&
-            (std::strncmp(first, "EN", 2) == 0 || std::strncmp(first, "-1", 2) == 0))
+        if (line.PeekToken(0, first, firstLength) &&
+            (AnsysWordIs(first, firstLength, "EN") || AnsysWordIs(first, firstLength, "-1")))
             break;
         ++records;
 
@@ -279,9 +278,9 @@ void AnsysModelReader::OnEn()
     // The release in token 1 fixes the token of the element id.
     const String& release = attributes[1];
     int idToken = 0;
-    if (release == "R5.3") idToken = 7;
-    else if (release == "R5.4") idToken = 8;
-    else if (release == "R5.5" || release.ToUpper() == "UNBL") idToken = 9;
+    if (AnsysWordIs(release, "R5.3")) idToken = 7;
+    else if (AnsysWordIs(release, "R5.4")) idToken = 8;
+    else if (AnsysWordIs(release, "R5.5") || AnsysWordIs(release, "UNBL")) idToken = 9;
     else return;
     record.id = IdField(attributes[idToken]);
     if (record.id == -1) return;

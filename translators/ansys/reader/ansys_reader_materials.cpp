@@ -3,7 +3,6 @@
 // as tables over temperature; every material command line is also kept as text, because the
 // analysis of the cracked model needs the deck's materials back exactly as they were given.
 #include <algorithm>
-#include <cstring>
 
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -41,7 +40,7 @@ bool IsR5Form(AnsysFileIterator& line)
 {
     if (line.NumValues() < 2) return false;
     const KTools::String& field = line[1];
-    return std::strncmp(field.CStr(), "R5", 2) == 0 || field.ToUpper() == "UNBL";
+    return AnsysWordBegins(field, "R5") || AnsysWordIs(field, "UNBL");
 }
 
 // Whether the raw line text begins with "TB" in either case.
@@ -97,7 +96,7 @@ void StoreMaterialValues(AnsysModelReader& reader, int kind, int component, cons
     const long long temperatureCount = materialTemperatures.Count();
     const int count = input->NumValues();
     for (int i = 0; firstValue + i < count; ++i) {
-        if (cteSkip && kind == KTools::FemModel::MatProps::kThermalExpansion && lastComment == kZeroCteComment) {
+        if (cteSkip && kind == KTools::FemModel::MatProps::kThermalExpansion && AnsysMarkerIs(lastComment, kZeroCteComment)) {
             const KTools::InterpFunc* alpx = record.GetTable(KTools::FemModel::MatProps::kThermalExpansion, 0);
             if (alpx != nullptr && alpx->points.Count() > 0) continue;
         }
@@ -119,7 +118,7 @@ void StoreMaterialValues(AnsysModelReader& reader, int kind, int component, cons
 
 void AnsysModelReader::OnMptemp()
 {
-    if (lastComment == kZeroCteComment || lastComment == kResetCteComment) {
+    if (AnsysMarkerIs(lastComment, kZeroCteComment) || AnsysMarkerIs(lastComment, kResetCteComment)) {
         // The system's own thermal-expansion block: the deck's tables follow it unchanged.
         while (true) {
             const KTools::String keyword = input->Current()[0].ToUpper();
@@ -139,7 +138,7 @@ void AnsysModelReader::OnMptemp()
         const int count = input->NumValues();
         for (int i = first; i < count; ++i) materialTemperatures.Append(AnsysFiniteAtof(input->Current()[i]));
         input->NextLine();
-        if (input->AtEnd() || !(input->Current()[0] == "MPTEMP")) break;
+        if (input->AtEnd() || !AnsysWordIs(input->Current()[0], "MPTEMP")) break;
         kept.Append(RawLine(*input));
     }
     input->PushBackLine();
@@ -153,7 +152,7 @@ void AnsysModelReader::OnMpdata()
     kept.Append(RawLine(*input));
     const bool r5 = IsR5Form(input->Current());
     const int labelField = r5 ? 3 : 1;
-    const KTools::String label = input->Current()[labelField];
+    const KTools::String label = input->Current()[labelField].ToUpper();
     const int material = AnsysIntField(input->Current()[labelField + 1].CStr());
     const KTools::UPair<int>* kind = materialPropertyKinds.Lookup(label);
     bool firstLine = true;
@@ -168,8 +167,8 @@ void AnsysModelReader::OnMpdata()
         if (input->AtEnd()) break;
         AnsysFileIterator& line = input->Current();
         // A short MPDATA line is no continuation; it is handled (and refused) by itself.
-        if (!(line[0] == "MPDATA") || line.NumValues() <= labelField + 1) break;
-        if (!(line[labelField] == label) || AnsysIntField(line[labelField + 1].CStr()) != material) break;
+        if (!AnsysWordIs(line[0], "MPDATA") || line.NumValues() <= labelField + 1) break;
+        if (!AnsysWordIs(line[labelField], label.CStr()) || AnsysIntField(line[labelField + 1].CStr()) != material) break;
         kept.Append(RawLine(*input));
     }
     input->PushBackLine();
@@ -185,7 +184,7 @@ void AnsysModelReader::OnMp()
         return;
     }
     section = Names::kPreSolu;
-    const KTools::UPair<int>* kind = materialPropertyKinds.Lookup(input->Current()[1]);
+    const KTools::UPair<int>* kind = materialPropertyKinds.Lookup(input->Current()[1].ToUpper());
     if (kind != nullptr) {
         const int material = AnsysIntField(input->Current()[2].CStr());
         const double value = AnsysFiniteAtof(input->Current()[3]);
@@ -211,7 +210,8 @@ void AnsysModelReader::OnTb()
             input->NextLine();
             if (input->AtEnd()) break;
             const KTools::String& keyword = input->Current()[0];
-            if (!(keyword == "TBFIELD" || keyword == "TBDATA" || keyword == "TBIN")) break;
+            if (!AnsysWordIs(keyword, "TBFIELD") && !AnsysWordIs(keyword, "TBDATA") && !AnsysWordIs(keyword, "TBIN"))
+                break;
         }
         input->PushBackLine();
         return;
@@ -229,7 +229,7 @@ void AnsysModelReader::OnTb()
             input->NextLine();
             if (input->AtEnd() || input->NumValues() < 1) break;
             const KTools::String& keyword = input->Current()[0];
-            if (std::strncmp(keyword.CStr(), "TB", 2) != 0 || keyword == "TB") break;
+            if (!AnsysWordBegins(keyword, "TB") || AnsysWordIs(keyword, "TB")) break;
             kept.Append(RawLine(*input));
         }
         input->PushBackLine();

@@ -1,7 +1,6 @@
 // Nodes and local coordinate systems of an ANSYS deck: the NBLOCK and N node records, the
 // nodal rotation systems of rotated nodes, LOCAL coordinate systems and /NOLIST.
 #include <algorithm>
-#include <cstring>
 
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/io/logger.hpp"
@@ -45,15 +44,6 @@ bool IsNoRotationField(const char* text)
     return *text == '\0';
 }
 
-// Upper-case and exact comparisons of tokens: the deck's command words are compared upper-cased
-// only where the format says so.
-bool UpperEquals(const String& token, const char* text) { return token.ToUpper() == text; }
-
-// Whether a token (not NUL-terminated) is exactly `text`.
-bool IsToken(const char* token, int length, const char* text)
-{
-    return std::strncmp(token, text, static_cast<std::size_t>(length)) == 0 && text[length] == '\0';
-}
 
 void WarnNotProcessed(AnsysFileIterator& line)
 {
@@ -97,11 +87,11 @@ void AnsysModelReader::OnNblock()
         // The closing record "N,R5.3,LOC,     -1," or a record whose second token is -1.
         const char* first = nullptr;
         int firstLength = 0;
-        if (line.PeekToken(0, first, firstLength) && IsToken(first, firstLength, "N")) break;
+        if (line.PeekToken(0, first, firstLength) && AnsysWordIs(first, firstLength, "N")) break;
         const char* second = nullptr;
         int length = 0;
         if (!line.PeekToken(1, second, length)) (void)line[1];  // a record of one token lacks a field
-        if (second != nullptr && IsToken(second, length, "-1")) break;
+        if (second != nullptr && AnsysWordIs(second, length, "-1")) break;
         ++records;
         if (!usable) continue;
 
@@ -150,9 +140,9 @@ void AnsysModelReader::OnNode()
     // command form N,id,x,y,z) is not this record.
     const String& release = line[1];
     int first = 0;
-    if (release == "R5.0") first = 4;
-    else if (release == "R5.1" || release == "R5.2") first = 5;
-    else if (release == "R5.3" || UpperEquals(release, "UNBL")) first = 6;
+    if (AnsysWordIs(release, "R5.0")) first = 4;
+    else if (AnsysWordIs(release, "R5.1") || AnsysWordIs(release, "R5.2")) first = 5;
+    else if (AnsysWordIs(release, "R5.3") || AnsysWordIs(release, "UNBL")) first = 6;
     else return;
     const int nodeId = IdField(line[3]);
     if (nodeId == -1) return;  // the NBLOCK closing line met outside a block
@@ -161,7 +151,7 @@ void AnsysModelReader::OnNode()
     for (int k = 0; k < 3; ++k) texts[k] = first + k < line.NumValues() ? line[first + k] : String("0");
     const Vec3D values(AnsysFiniteAtof(texts[0]), AnsysFiniteAtof(texts[1]), AnsysFiniteAtof(texts[2]));
 
-    const String kind = line[2];
+    const String kind = line[2].ToUpper();
     if (nodeId < 1 && (kind == "LOC" || kind == "ANG")) {
         WarnNotProcessed(line);  // id 0 is the marker of an absent element node
     } else if (kind == "LOC") {
@@ -199,7 +189,7 @@ void AnsysModelReader::OnLocal()
         return known != nullptr ? *known : 0;  // an unknown kind reads as Cartesian
     };
 
-    if (UpperEquals(line[2], "LOC")) {
+    if (AnsysWordIs(line[2], "LOC")) {
         // LOCAL,R5.0,LOC,id,kind,x,y,z / LOCAL,R5.0,ANG,... / optionally a PRM line and CSCIR.
         id = AnsysIntField(line[3].CStr());
         kind = modelKind(AnsysIntField(line[4].CStr()));
@@ -208,9 +198,9 @@ void AnsysModelReader::OnLocal()
         AnsysFileIterator& angleLine = input->Current();
         angles = Vec3D(AnsysFiniteAtof(angleLine[5]), AnsysFiniteAtof(angleLine[6]), AnsysFiniteAtof(angleLine[7]));
         input->NextLine();
-        if (UpperEquals(input->Current()[2], "PRM")) {
+        if (AnsysWordIs(input->Current()[2], "PRM")) {
             input->NextLine();
-            if (!UpperEquals(input->Current()[0], "CSCIR")) input->PushBackLine();
+            if (!AnsysWordIs(input->Current()[0], "CSCIR")) input->PushBackLine();
         }
     } else if (line.NumValues() == 9) {
         // LOCAL,KCN,KCS,XC,YC,ZC,THXY,THYZ,THZX

@@ -252,9 +252,10 @@ TEST(AnsysMeshNodes, NodeCommandTakesValuesFromTheReleasesPosition)
         {"N,R5.2,LOC,5,0,0,1.0,2.0,3.0", true, {0, 1, 2}},
         {"N,unbl,LOC,5,0,0,1.0,2.0,3.0", true, {1, 2, 3}},
         {"N,R5.3,LOC,5,0,0,1.0", true, {1, 0, 0}},          // missing values read 0
-        {"N,r5.3,LOC,5,0,0,1.0,2.0,3.0", false, {}},        // the release is compared exactly
+        {"N,r5.3,LOC,5,0,0,1.0,2.0,3.0", true, {1, 2, 3}},  // the release in any letter case
         {"N,R6.0,LOC,5,0,0,1.0,2.0,3.0", false, {}},
-        {"N,R5.3,loc,5,0,0,1.0,2.0,3.0", false, {}},        // so is LOC
+        {"N,R5.3,loc,5,0,0,1.0,2.0,3.0", true, {1, 2, 3}},  // so is LOC
+        {"n,r5.0,loc,5,0,0,1.0,2.0,3.0", true, {0, 0, 1}},
         {"N,R5.3,LOC,       -1,", false, {}},
     };
     for (const Case& c : kCases) {

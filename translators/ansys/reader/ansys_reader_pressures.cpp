@@ -53,8 +53,6 @@ struct Run {
     }
 };
 
-bool UpperEquals(const String& token, const char* text) { return token.ToUpper() == text; }
-
 bool BeginsWith(const String& token, char c) { return token.CStr()[0] == c; }
 
 // A fixed-width field without the blanks that pad it to its column width: a table reference
@@ -111,18 +109,18 @@ bool ReadSfeLine(AnsysFileStack& input, Run& run)
     AnsysFileIterator& line = input.Current();
     const int elemId = AnsysIntField(line[1].CStr());
     const int face = AnsysIntField(line[2].CStr());
-    if (!UpperEquals(line[3], "PRES")) {
+    if (!AnsysWordIs(line[3], "PRES")) {
         ReportLabel(line[3]);
         return false;
     }
     const int count = line.NumValues();
-    const bool r5Imaginary = count >= 6 && BeginsWith(line[5], 'R') && AnsysIntField(line[4].CStr()) == kImaginaryPart;
+    const bool r5Imaginary = count >= 6 && AnsysWordBegins(line[5], "R") && AnsysIntField(line[4].CStr()) == kImaginaryPart;
     if (r5Imaginary) {
         input.NextLine();
         if (!input.AtEnd()) CheckImaginary(run, input.Current(), 0);
         return true;
     }
-    if ((count == 6 && BeginsWith(line[5], 'R')) || (count == 5 && BeginsWith(line[4], 'R'))) {
+    if ((count == 6 && AnsysWordBegins(line[5], "R")) || (count == 5 && AnsysWordBegins(line[4], "R"))) {
         input.NextLine();
         NativePress record = NewRecord(elemId, face);
         if (!input.AtEnd()) {
@@ -168,7 +166,7 @@ void ReadSfeBlock(AnsysFileStack& input, Run& run)
         input.NextLine();
         if (input.AtEnd() || input.NumValues() == 0) return;
         AnsysFileIterator& line = input.Current();
-        if (line.NumValues() >= 2 && UpperEquals(line[0], "SFE") && UpperEquals(line[1], "END")) return;
+        if (line.NumValues() >= 2 && AnsysWordIs(line[0], "SFE") && AnsysWordIs(line[1], "END")) return;
         fields.Clear();
         if (format.ReadFields(line.LineText(), fields) < 4 || fields.Count() < 4) return;
         NativePress record = NewRecord(AnsysIntField(fields[0].CStr()), AnsysIntField(fields[1].CStr()));
@@ -330,9 +328,9 @@ void ReadSfe(AnsysModelReader& reader)
     reader.OpenLoadStep();
     AnsysFileStack& input = *reader.input;
     Run run;
-    if (UpperEquals(input.Current()[0], "SFEBLOCK")) {
+    if (AnsysWordIs(input.Current()[0], "SFEBLOCK")) {
         const String& label = input.Current()[2];
-        if (!UpperEquals(label, "PRES")) {
+        if (!AnsysWordIs(label, "PRES")) {
             ReportLabel(label);
             return;
         }
@@ -347,7 +345,7 @@ void ReadSfe(AnsysModelReader& reader)
     for (;;) {
         if (!ReadSfeLine(input, run)) break;
         input.NextLine();
-        if (input.AtEnd() || input.NumValues() < 4 || !UpperEquals(input.Current()[0], "SFE")) {
+        if (input.AtEnd() || input.NumValues() < 4 || !AnsysWordIs(input.Current()[0], "SFE")) {
             input.PushBackLine();
             break;
         }
@@ -370,14 +368,14 @@ void PrescanSfe(AnsysModelReader& reader)
 {
     AnsysFileStack& input = reader.prescanInput;
     input.Current().SplitLineCsv();
-    if (!UpperEquals(input.Current()[3], "PRES")) return;
+    if (!AnsysWordIs(input.Current()[3], "PRES")) return;
     if (input.NumValues() >= 6) NotePressureTable(reader, input.Current()[5]);
     for (;;) {
         input.NextLine();
         if (input.AtEnd()) break;
         AnsysFileIterator& line = input.Current();
         line.SplitLineCsv();
-        if (line.NumValues() < 6 || !UpperEquals(line[0], "SFE")) {
+        if (line.NumValues() < 6 || !AnsysWordIs(line[0], "SFE")) {
             input.PushBackLine();
             break;
         }
@@ -388,7 +386,7 @@ void PrescanSfe(AnsysModelReader& reader)
 void PrescanSfeBlock(AnsysModelReader& reader)
 {
     AnsysFileStack& input = reader.prescanInput;
-    if (!UpperEquals(input.Current()[2], "PRES")) return;
+    if (!AnsysWordIs(input.Current()[2], "PRES")) return;
     input.NextLine();
     const char* formatText = input.Current().LineText();
     if (input.AtEnd() || formatText[0] != '(') return;
@@ -398,7 +396,7 @@ void PrescanSfeBlock(AnsysModelReader& reader)
         input.NextLine();
         if (input.AtEnd()) return;
         AnsysFileIterator& line = input.Current();
-        if (line.NumValues() >= 2 && UpperEquals(line[0], "SFE") && UpperEquals(line[1], "END")) return;
+        if (line.NumValues() >= 2 && AnsysWordIs(line[0], "SFE") && AnsysWordIs(line[1], "END")) return;
         fields.Clear();
         if (format.ReadFields(line.LineText(), fields) < 4 || fields.Count() < 4) return;
         NotePressureTable(reader, Unpadded(fields[3]));
@@ -465,7 +463,7 @@ void ReadSfControl(AnsysModelReader& reader)
         const String reference = TableReferenceIn(line.LineText());
         if (!reference.IsEmpty()) tableReference = reference;
         if (line.NumValues() == 0) break;
-        if (line.NumValues() >= 2 && UpperEquals(line[1], "END")) break;
+        if (line.NumValues() >= 2 && AnsysWordIs(line[1], "END")) break;
     }
 
     if (!reader.sfcontrolSeen) {

@@ -107,7 +107,8 @@ TEST(AnsysMaterials, RunEndsAtOtherMaterialOrLabel)
 TEST(AnsysMaterials, MpConstantInPreprocessingOnly)
 {
     ReadDeck r("/PREP7\nMP,EX,2,2.1e5\nMP,PRXY,2,0.3,0.01\nMP,ex,2,1\nMPDATA,DENS,5,1,7.8\n/SOLU\nMP,EX,2,99\n");
-    EXPECT_EQ(TablePoints(r.deck.model, 2, 1, 0), (Points{{0, 2.1e5}}));
+    // A label is free of letter case: MP,ex,2,1 sets EX again, as MP,EX,2,1 would.
+    EXPECT_EQ(TablePoints(r.deck.model, 2, 1, 0), (Points{{0, 2.1e5}, {0, 1}}));
     EXPECT_EQ(TablePoints(r.deck.model, 2, 2, 0), (Points{{0, 0.3}}));
     EXPECT_EQ(TablePoints(r.deck.model, 5, 128, 0), (Points{{0, 7.8}}));
     EXPECT_EQ(Lines(&r.deck.model.modelValues, "ANSYS_mat_props"),
