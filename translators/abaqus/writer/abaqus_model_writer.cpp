@@ -393,6 +393,9 @@ void AbaqusModelWriter::WriteMain()
     WriteRigidBodies();
     WriteMpcs();
     WriteCouplings();
+    WriteRigidElements();
+    WriteCoupledSetEquations();
+    WritePointMasses();
     WriteGeneralContact();
     WriteModelBlock("CONTACT");
     WriteContactPairs();
@@ -416,6 +419,8 @@ void AbaqusModelWriter::WriteMain()
 
 bool WriteAbaqusModel(std::ostream& stream, FemModel& model, const AbaqusOutOptions& options, int outputMode)
 {
+    // Nothing is written of a model the deck would not carry whole.
+    if (outputMode != kAbaqusOutSurfaceMesh) RefuseUncarriedItems(model);
     AbaqusModelWriter writer(stream, model, options, outputMode);
     if (options.elem_order == 1) model.CollectMidsideNodes(writer.midsideNodes);
     model.BuildNodeElemMap();

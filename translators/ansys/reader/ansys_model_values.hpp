@@ -6,6 +6,7 @@
 // take them from this one list; the names every code shares are ModelValueNames, reached here
 // under the same qualified names. Plain text constants, the two key builders, and the integer
 // reading of deck fields that the kept values come from.
+#include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/model_value_names.hpp"
 
@@ -114,3 +115,14 @@ KTools::String AnsysTableKey(const KTools::String& tableReference);
 /// optional sign, the decimal digits that follow; 0 without digits), clamped to the int range
 /// instead of overflowing.
 int AnsysIntField(const char* text);
+
+/// One CP set as its kept deck lines (kCpData) give it: "CP,NSET,COUNT,LAB,0,N1,N2,...", the
+/// nodes of a long set going on in the same places of the lines after; a run of pairs holds one
+/// set a line. The label is upper case; the nodes are the ones the lines name, in their order.
+struct AnsysCoupledSet {
+    int number = 0;
+    KTools::String label;
+    KTools::List<int> nodes;
+};
+/// The CP sets of the kept lines of one coupled record, in their order.
+KTools::List<AnsysCoupledSet> AnsysCoupledSets(const KTools::List<KTools::String>& lines);

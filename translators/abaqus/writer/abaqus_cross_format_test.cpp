@@ -1,0 +1,166 @@
+// ANSYS decks written as ABAQUS decks: every item either appears in the written deck in ABAQUS
+// form, or the write stops before its first character naming each item it cannot carry in the
+// ANSYS deck's own words. The written decks are read by the tests' own card scan, and what it
+// finds is held to the items of the input deck as the fixtures below state them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ktools/fem/fem_model.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/translators/abaqus_card_scan.hpp"
+#include "testsupport/translators/ansys_brick_deck.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::String;
+
+using AnsysBrickDeck::Deck;
+using AnsysBrickDeck::Record;
+
+FemModel ReadDeck(const std::string& name, const std::string& text)
+{
+    static const std::string dir = KelTest::TempDir("abaqus_cross_format");
+    const std::string path = dir + "/" + name + ".cdb";
+    KelTest::WriteFile(path, text);
+    FemModel model;
+    KelTest::LogCapture log;
+    try {
+        EXPECT_TRUE(ReadAnsysModel(model, String(path.c_str()), kAnsysReadOrdinary, 0, false));
+    } catch (...) {
+        ADD_FAILURE() << KTools::CaughtText().CStr() << "\n" << log.Text();
+    }
+    return model;
+}
+
+// The deck `model` writes, scanned from its file.
+KelTest::AbaqusCards WriteAndScan(FemModel& model, const std::string& name)
+{
+    std::ostringstream out;
+    WriteAbaqusModel(out, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
+    static const std::string dir = KelTest::TempDir("abaqus_cross_format_written");
+    const std::string path = dir + "/" + name + ".inp";
+    KelTest::WriteFile(path, out.str());
+    KelTest::AbaqusCards cards = KelTest::ScanAbaqusCards(path);
+    EXPECT_EQ(cards.unsupported, "");
+    return cards;
+}
+
+// F lines of the deck: node, label, value. The degree of freedom each must take in the written
+// deck is that of the label in the ABAQUS numbering (translations 1-3, rotations 4-6).
+struct NodalLoad {
+    int node;
+    const char* label;
+    double value;
+    int dof;
+};
+
+TEST(AnsysAsAbaqus, AnsysMomentsAndForcesKeepTheirComponentAndValue)
+{
+    const std::vector<NodalLoad> loads = {
+        {5, "MX", 100.0, 4}, {6, "MY", -25.0, 5}, {7, "MZ", 12.5, 6}, {8, "FX", 3.0, 1}, {6, "FZ", -7.0, 3}};
+    std::string solu;
+    for (const NodalLoad& load : loads) solu += "F," + std::to_string(load.node) + "," + load.label + "," + std::to_string(load.value) + "\n";
+    FemModel model = ReadDeck("moments", Deck("", "", "", solu));
+    const KelTest::AbaqusCards cards = WriteAndScan(model, "moments");
+    ASSERT_EQ(cards.steps.size(), 2u);
+    const auto& cload = cards.steps[1].cload;
+    EXPECT_EQ(cload.size(), loads.size());
+    for (const NodalLoad& load : loads) {
+        SCOPED_TRACE(std::string(load.label) + " on node " + std::to_string(load.node));
+        const auto found = cload.find({load.node, load.dof});
+        ASSERT_NE(found, cload.end());
+        EXPECT_EQ(found->second, load.value);
+    }
+}
+
+// CP sets of the deck: its number, label, nodes; each becomes equations u_i - u_first = 0 on the
+// label's degree of freedom.
+struct CoupledSet {
+    int number;
+    const char* label;
+    std::vector<int> nodes;
+    int dof;
+};
+
+TEST(AnsysAsAbaqus, CoupledSetsBecomeEquationPairs)
+{
+    const std::vector<CoupledSet> sets = {
+        {1, "UX", {5, 6}, 1}, {2, "UY", {6, 7, 8}, 2}, {3, "UZ", {9, 10}, 3}, {4, "UX", {11, 12}, 1}};
+    std::string prep;
+    for (const CoupledSet& set : sets) {
+        prep += "CP," + std::to_string(set.number) + "," + std::to_string(set.nodes.size()) + "," + set.label + ",0";
+        for (const int node : set.nodes) prep += "," + std::to_string(node);
+        prep += "\n";
+    }
+    FemModel model = ReadDeck("coupled", Deck("", "", prep, "F,7,FX,1.0\n"));
+    const KelTest::AbaqusCards cards = WriteAndScan(model, "coupled");
+    std::vector<std::vector<std::tuple<int, int, double>>> expected;
+    for (const CoupledSet& set : sets)
+        for (std::size_t i = 1; i < set.nodes.size(); ++i)
+            expected.push_back({{set.nodes[i], set.dof, 1.0}, {set.nodes[0], set.dof, -1.0}});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(cards.equations, expected);
+}
+
+// A deck whose items this writer cannot carry, and the names the refusal must give: each
+// must begin one item of the error, and the error holds no other.
+struct Refusal {
+    const char* what;
+    std::string types;
+    std::string elements;
+    std::string prep;
+    std::string solu;
+    std::vector<std::string> names;
+};
+
+TEST(AnsysAsAbaqus, ItemsWithoutAnAbaqusFormStopTheWriteNamingEachItem)
+{
+    const std::vector<Refusal> cases = {
+        {"line, shell and mass elements",
+         "ET,2,188\nET,3,181\nET,4,21\n",
+         Record(2, 5, {9, 10}) + Record(2, 8, {11, 12}) + Record(3, 6, {9, 10, 12, 11}) + Record(4, 7, {12}),
+         "",
+         "F,7,FX,1.0\n",
+         {"element 5 (BEAM188)", "element 8 (BEAM188)", "element 6 (SHELL181)", "element 7 (MASS21)"}},
+        {"kept constraint commands and a coupled set of a label without a degree of freedom",
+         "",
+         "",
+         "CERIG,9,5,ALL\nCERIG,10,6,UXYZ\nCE,1,0,5,UX,1.0,6,UX,-1.0\nCP,3,2,VOLT,0,11,12\n",
+         "F,7,FX,1.0\n",
+         {"CERIG 9 5", "CERIG 10 6", "CE 1", "CP 3 (label VOLT)"}},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel model = ReadDeck("refused", Deck(c.types, c.elements, c.prep, c.solu));
+        std::ostringstream out;
+        KelTest::LogCapture log;
+        try {
+            WriteAbaqusModel(out, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
+            ADD_FAILURE() << "written without a word";
+        } catch (const AbaqusModelWriter::UncarriedItemsError& error) {
+            EXPECT_EQ(out.str(), "");  // nothing written
+            const std::string message = error.what();
+            ASSERT_EQ(error.Items().Count(), static_cast<int>(c.names.size())) << message;
+            for (const std::string& name : c.names) {
+                EXPECT_NE(message.find(name), std::string::npos) << name << " in " << message;
+                int starts = 0;
+                for (const String& item : error.Items()) starts += std::string(item.CStr()).rfind(name, 0) == 0 ? 1 : 0;
+                EXPECT_EQ(starts, 1) << name;
+            }
+            // Named in the deck's words: no internal element type code.
+            EXPECT_EQ(message.find("ANS_"), std::string::npos) << message;
+        }
+    }
+}
+
+}  // namespace
