@@ -461,24 +461,33 @@ TEST(DeckAsWritten, ADeckWithoutAnItemStopsTheRunNamingItsKind)
                                       "SURFACE=TOP\n*KINEMATIC\n1, 6\n");
          },
          {"*Coupling", "*KINEMATIC"},
-         "1 rigid links (RBE2, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+         "1 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
         {"an equation", "ABAQUS", [] { return DemoBlockWithData("*EQUATION\n2\n81, 1, 1., 80, 1, -1.\n"); },
-         {"*EQUATION"}, "1 constraint equations (*EQUATION, MPC, the coupled pairs of CP sets) in the model, 0 in the deck"},
+         {"*EQUATION"}, "1 constraint equations (*EQUATION, MPC, CE, the coupled pairs of CP sets) in the model, 0 in the deck"},
         {"an RBE2 as a kinematic coupling", "ABAQUS", [rbe2] { return NastranBlock(rbe2); }, {"*Coupling", "*Kinematic"},
-         "1 rigid links (RBE2, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+         "1 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
         {"an RBE3 as a distributing coupling", "ABAQUS", [rbe3] { return NastranBlock(rbe3); },
          {"*Coupling", "*Distributing"},
          "1 distributing links (RBE3, *COUPLING with *DISTRIBUTING) in the model, 0 in the deck"},
         {"a CONM2 as a MASS element", "ABAQUS", [] { return NastranBlock("CONM2,40,27,,2.5\n"); },
          {"*Element, type=MASS", "*Mass"}, "1 point masses (CONM2, MASS21, MASS) in the model, 0 in the deck"},
         {"an RBE2", "NASTRAN", [rbe2] { return NastranBlock(rbe2); }, {"RBE2"},
-         "1 rigid links (RBE2, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+         "1 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+        {"a CERIG as a kinematic coupling", "ABAQUS",
+         [] { return ReadModel("rigid.cdb", AnsysBrickDeck::Deck("", "", "CERIG,11,9,ALL\n", "F,11,FX,2.0\n")); },
+         {"*Coupling", "*Kinematic"}, "1 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+        {"a CE as an equation", "ABAQUS",
+         [] {
+             return ReadModel("equation.cdb", AnsysBrickDeck::Deck("", "", "CE,1,0,5,UX,1.0,6,UX,-1.0\n", "F,7,FX,2.0\n"));
+         },
+         {"*Equation"},
+         "1 constraint equations (*EQUATION, MPC, CE, the coupled pairs of CP sets) in the model, 0 in the deck"},
         {"CP pairs as equations", "ABAQUS",
          [] {
              return ReadModel("coupled.cdb", AnsysBrickDeck::Deck("", "", "CP,1,3,UX,0,5,6,7\n", "F,7,MX,2.0\n"));
          },
          {"*Equation"},
-         "2 constraint equations (*EQUATION, MPC, the coupled pairs of CP sets) in the model, 0 in the deck"},
+         "2 constraint equations (*EQUATION, MPC, CE, the coupled pairs of CP sets) in the model, 0 in the deck"},
     };
     for (const ItemCase& c : kCases) {
         SCOPED_TRACE(std::string(c.format) + ": " + c.name);

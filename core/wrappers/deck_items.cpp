@@ -55,6 +55,14 @@ DeckItems DeckItemsOf(const FemModel& model)
         for (const AnsysCoupledSet& set : AnsysCoupledSets(*FemModel::GetStringListValue(*record.values, AnsysValueNames::kCpData)))
             if (set.nodes.Count() > 1) items.counts[DeckItems::kEquations] += set.nodes.Count() - 1;
     }
+    // An ANSYS deck keeps its CE equations and CERIG regions as preprocessing text.
+    if (model.modelValues.Contains(AnsysValueNames::kPreSolu)) {
+        if (const List<String>* lines = FemModel::GetStringListValue(model.modelValues, AnsysValueNames::kPreSolu)) {
+            const AnsysKeptConstraints kept = AnsysKeptConstraintsOf(*lines);
+            items.counts[DeckItems::kEquations] += kept.equations.Count() + kept.databaseForms.Count();
+            items.counts[DeckItems::kRigidLinks] += kept.rigidRegions.Count();
+        }
+    }
     return items;
 }
 
@@ -62,11 +70,11 @@ List<String> DeckItemDifferences(const DeckItems& model, const DeckItems& deck)
 {
     static const char* const kNames[DeckItems::kKindCount] = {
         "solid elements",
-        "rigid links (RBE2, *COUPLING with *KINEMATIC)",
+        "rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC)",
         "distributing links (RBE3, *COUPLING with *DISTRIBUTING)",
         "rigid bodies (*RIGID BODY)",
         "multi-point constraints (*MPC)",
-        "constraint equations (*EQUATION, MPC, the coupled pairs of CP sets)",
+        "constraint equations (*EQUATION, MPC, CE, the coupled pairs of CP sets)",
         "point masses (CONM2, MASS21, MASS)",
     };
     List<String> lines;

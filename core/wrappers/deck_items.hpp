@@ -16,11 +16,11 @@ inline constexpr int kDeckItems = 218;
 struct DeckItems {
     enum Kind : int {
         kSolidElements,   ///< tetrahedra, pyramids, wedges and bricks
-        kRigidLinks,      ///< RBE2, *COUPLING with *KINEMATIC
+        kRigidLinks,      ///< RBE2, CERIG, *COUPLING with *KINEMATIC
         kSpreadLinks,     ///< RBE3, *COUPLING with *DISTRIBUTING
         kRigidBodies,     ///< *RIGID BODY
         kMpcs,            ///< *MPC (BEAM, LINEAR, ...)
-        kEquations,       ///< one per equation (*EQUATION, MPC) and per coupled pair of a CP set
+        kEquations,       ///< one per equation (*EQUATION, MPC, CE) and per coupled pair of a CP set
         kPointMasses,     ///< CONM2, MASS21, MASS elements
         kKindCount,
     };
@@ -31,7 +31,7 @@ struct DeckItems {
 DeckItems DeckItemsOf(const KTools::FemModel& model);
 
 /// One line per kind of which the deck (`deck`) holds another number than the model
-/// (`model`): "3 rigid links (RBE2, *COUPLING with *KINEMATIC) in the model, 2 in the deck";
+/// (`model`): "3 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 2 in the deck";
 /// empty when they agree.
 KTools::List<KTools::String> DeckItemDifferences(const DeckItems& model, const DeckItems& deck);
 

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ktools/fem/fem_model.hpp"
@@ -112,6 +114,67 @@ TEST(AnsysAsAbaqus, CoupledSetsBecomeEquationPairs)
     EXPECT_EQ(cards.equations, expected);
 }
 
+// CE equations and CERIG regions of the deck: an equation's terms (node, label, coefficient) and
+// the degree of freedom of each label; a region's master, slave, labels and the runs of degrees
+// of freedom its coupling must give.
+struct KeptEquation {
+    int number;
+    std::vector<std::tuple<int, const char*, double, int>> terms;
+};
+struct RigidRegion {
+    int master;
+    int slave;
+    const char* labels;
+    std::vector<std::pair<int, int>> dofs;
+};
+
+TEST(AnsysAsAbaqus, ConstraintEquationsAndRigidRegionsBecomeEquationsAndKinematicCouplings)
+{
+    const std::vector<KeptEquation> equations = {
+        {1, {{5, "UX", 1.0, 1}, {6, "UX", -1.0, 1}}},
+        {2, {{9, "UZ", 2.0, 3}, {10, "UZ", -0.5, 3}, {12, "UY", 0.25, 2}, {11, "ROTX", 4.0, 4}, {7, "UZ", -1.5, 3}}},
+    };
+    const std::vector<RigidRegion> regions = {
+        {11, 9, "ALL", {{1, 6}}}, {12, 10, "UXYZ", {{1, 3}}}, {11, 12, "UX,ROTZ", {{1, 1}, {6, 6}}}};
+    std::string prep;
+    for (const KeptEquation& e : equations) {
+        // Three terms to a CE line, the later ones on lines of the same equation number.
+        for (std::size_t t = 0; t < e.terms.size(); t += 3) {
+            prep += "CE," + std::to_string(e.number) + ",0";
+            for (std::size_t k = t; k < t + 3 && k < e.terms.size(); ++k)
+                prep += "," + std::to_string(std::get<0>(e.terms[k])) + "," + std::get<1>(e.terms[k]) + "," +
+                        std::to_string(std::get<2>(e.terms[k]));
+            prep += "\n";
+        }
+    }
+    for (const RigidRegion& r : regions)
+        prep += "CERIG," + std::to_string(r.master) + "," + std::to_string(r.slave) + "," + r.labels + "\n";
+    FemModel model = ReadDeck("kept", Deck("", "", prep, "F,7,FX,1.0\n"));
+    const KelTest::AbaqusCards cards = WriteAndScan(model, "kept");
+    std::vector<std::vector<std::tuple<int, int, double>>> expected;
+    for (const KeptEquation& e : equations) {
+        std::vector<std::tuple<int, int, double>> terms;
+        for (const auto& [node, label, coefficient, dof] : e.terms) terms.emplace_back(node, dof, coefficient);
+        expected.push_back(terms);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(cards.equations, expected);
+    ASSERT_EQ(cards.couplings.size(), regions.size());
+    for (const RigidRegion& r : regions) {
+        SCOPED_TRACE("CERIG " + std::to_string(r.master) + " " + std::to_string(r.slave));
+        int found = 0;
+        for (const auto& [name, c] : cards.couplings) {
+            if (c.refNode != std::to_string(r.master)) continue;
+            const auto surface = cards.nodeSurfaces.find(c.surface);
+            if (surface == cards.nodeSurfaces.end() || surface->second != std::set<int>{r.slave}) continue;
+            ++found;
+            EXPECT_EQ(c.kind, "*KINEMATIC");
+            EXPECT_EQ(c.dofs, r.dofs);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 // A deck whose items this writer cannot carry, and the names the refusal must give: each
 // must begin one item of the error, and the error holds no other.
 struct Refusal {
@@ -132,12 +195,14 @@ TEST(AnsysAsAbaqus, ItemsWithoutAnAbaqusFormStopTheWriteNamingEachItem)
          "",
          "F,7,FX,1.0\n",
          {"element 5 (BEAM188)", "element 8 (BEAM188)", "element 6 (SHELL181)", "element 7 (MASS21)"}},
-        {"kept constraint commands and a coupled set of a label without a degree of freedom",
+        {"constraint commands without an ABAQUS form and a coupled set of a label without a degree of freedom",
          "",
          "",
-         "CERIG,9,5,ALL\nCERIG,10,6,UXYZ\nCE,1,0,5,UX,1.0,6,UX,-1.0\nCP,3,2,VOLT,0,11,12\n",
+         "CERIG,9,ALL,ALL\nCERIG,10,6,UXYZ,VOLT\nCE,1,0.5,5,UX,1.0,6,UX,-1.0\nCE,2,0,5,UY,1.0,6,VOLT,-1.0\n"
+         "CP,3,2,VOLT,0,11,12\nCECMOD,1,2.5\n",
          "F,7,FX,1.0\n",
-         {"CERIG 9 5", "CERIG 10 6", "CE 1", "CP 3 (label VOLT)"}},
+         {"CERIG 9 ALL (its slave", "CERIG 10 6 (its degree-of-freedom labels", "CE 1 (a constant term",
+          "CE 2 (label VOLT", "CP 3 (label VOLT)", "CECMOD,1,2.5"}},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);

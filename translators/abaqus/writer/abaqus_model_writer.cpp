@@ -395,6 +395,7 @@ void AbaqusModelWriter::WriteMain()
     WriteCouplings();
     WriteRigidElements();
     WriteCoupledSetEquations();
+    WriteKeptAnsysConstraints();
     WritePointMasses();
     WriteGeneralContact();
     WriteModelBlock("CONTACT");

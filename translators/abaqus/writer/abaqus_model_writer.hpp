@@ -229,6 +229,13 @@ public:
     void WriteRigidElements();
     /// Each ANSYS CP set as *Equation pairs: every node after the first moves as the first.
     void WriteCoupledSetEquations();
+    /// The kept ANSYS CE equations as *Equation, each CERIG as a kinematic coupling of its slave
+    /// to its master.
+    void WriteKeptAnsysConstraints();
+    /// A *COUPLING named `name` of reference node `refNode` on a node surface of `nodes`,
+    /// kinematic or distributing (uniform weights), coupling the degree-of-freedom runs `runs`.
+    void WriteLinkCoupling(const KTools::String& name, int refNode, const KTools::List<int>& nodes, bool distributing,
+                           const KTools::List<KTools::UPair<int>>& runs);
 
     /// Whether a print or file request's ELSET= (taken from its keyword line, any letter case)
     /// names an element set of the model; a request without ELSET= passes.

@@ -254,23 +254,87 @@ void AddUncarriedLoads(const FemModel& model, List<String>& items)
     }
 }
 
-// The kept preprocessing commands of an ANSYS deck that tie degrees of freedom (CE, CERIG,
-// CECMOD): this writer does not write that text, and the constraint would be lost.
+// The constraint equations and rigid regions an ANSYS deck keeps as preprocessing text.
+AnsysKeptConstraints KeptConstraintsOf(const FemModel& model)
+{
+    if (!model.modelValues.Contains(kAnsysPreSolution)) return AnsysKeptConstraints();
+    const List<String>* lines = FemModel::GetStringListValue(model.modelValues, kAnsysPreSolution);
+    return lines != nullptr ? AnsysKeptConstraintsOf(*lines) : AnsysKeptConstraints();
+}
+
+bool HasNode(const FemModel& model, int id) { return model.nodes.Contains(id) || model.refNodes.Contains(id); }
+
+// A real field of an ANSYS command; blank reads 0. False for a field that is no number.
+bool AnsysReal(const String& text, double& value)
+{
+    value = 0.0;
+    if (text.IsEmpty()) return true;
+    return DeckNumbers::Parse(text.CStr(), DeckNumbers::Exponents::kLettered, value) == DeckNumbers::FieldForm::kNumber &&
+           std::isfinite(value);
+}
+
+// Why a CE equation has no *EQUATION form here; empty when it has one.
+String EquationRefusal(const FemModel& model, const AnsysKeptConstraints::Equation& equation)
+{
+    double constant = 0.0;
+    if (!AnsysReal(equation.constantText, constant)) return "a constant that is no number";
+    // An *EQUATION sums to zero: a constant term needs a node of its own, held at the constant.
+    if (constant != 0.0) return "a constant term";
+    if (equation.nodes.Count() < 2) return "fewer than two terms";
+    for (int k = 0; k < equation.nodes.Count(); ++k) {
+        double coefficient = 0.0;
+        if (!HasNode(model, equation.nodes[k])) return String::Format("node %d, which the model does not have", equation.nodes[k]);
+        if (AnsysLabelDof(equation.labels[k]) == 0) return "label " + equation.labels[k];
+        if (!AnsysReal(equation.coefficientTexts[k], coefficient)) return "a coefficient that is no number";
+    }
+    return String();
+}
+
+// The degree-of-freedom runs of a CERIG's labels (none given: ALL); false for a label without
+// one here.
+bool RigidRegionRuns(const AnsysKeptConstraints::RigidRegion& region, List<KTools::UPair<int>>& runs)
+{
+    String digits;
+    for (const String& label : region.labels) {
+        if (label == "ALL") digits += "123456";
+        else if (label == "UXYZ") digits += "123";
+        else if (label == "RXYZ") digits += "456";
+        else if (const int dof = AnsysLabelDof(label); dof >= 1 && dof <= 6) digits += String::Format("%d", dof);
+        else return false;
+    }
+    if (region.labels.Count() == 0) digits = "123456";
+    return ComponentRuns(digits, runs);
+}
+
+String RigidRegionName(const AnsysKeptConstraints::RigidRegion& region) { return "CERIG " + region.master + " " + region.slave; }
+
+// Why a CERIG has no kinematic coupling here; empty when it has one.
+String RigidRegionRefusal(const FemModel& model, const AnsysKeptConstraints::RigidRegion& region)
+{
+    bool inRange = false;
+    const int master = KTools::AtoiC(region.master.CStr(), inRange);
+    if (!inRange || master < 1 || !HasNode(model, master)) return "its master is no node of the model";
+    const int slave = KTools::AtoiC(region.slave.CStr(), inRange);
+    if (!inRange || slave < 1 || !HasNode(model, slave)) return "its slave is no node of the model";
+    List<KTools::UPair<int>> runs;
+    if (!RigidRegionRuns(region, runs)) return "its degree-of-freedom labels";
+    return String();
+}
+
+// The kept constraint commands of an ANSYS deck this writer cannot write in ABAQUS form.
 void AddKeptConstraintCommands(const FemModel& model, List<String>& items)
 {
-    if (!model.modelValues.Contains(kAnsysPreSolution)) return;
-    const List<String>* lines = FemModel::GetStringListValue(model.modelValues, kAnsysPreSolution);
-    if (lines == nullptr) return;
-    for (const String& line : *lines) {
-        const List<String> fields = line.Split(',');
-        if (fields.Count() == 0) continue;
-        const String command = KTools::TrimBlanks(fields[0]).ToUpper();
-        if (!(command == "CE" || command == "CERIG" || command == "CECMOD")) continue;
-        String name = command;
-        const int shown = command == "CERIG" ? 3 : 2;
-        for (int i = 1; i < shown && i < fields.Count(); ++i) name += " " + KTools::TrimBlanks(fields[i]);
-        items.Append(name);
+    const AnsysKeptConstraints kept = KeptConstraintsOf(model);
+    for (const AnsysKeptConstraints::Equation& equation : kept.equations) {
+        const String refusal = EquationRefusal(model, equation);
+        if (!refusal.IsEmpty()) items.Append(String::Format("CE %d (", equation.number) + refusal + ")");
     }
+    for (const AnsysKeptConstraints::RigidRegion& region : kept.rigidRegions) {
+        const String refusal = RigidRegionRefusal(model, region);
+        if (!refusal.IsEmpty()) items.Append(RigidRegionName(region) + " (" + refusal + ")");
+    }
+    for (const String& line : kept.databaseForms) items.Append("CE in the database form: " + KTools::TrimBlanks(line));
+    for (const String& line : kept.otherLines) items.Append(KTools::TrimBlanks(line));
 }
 
 // The cards of a NASTRAN deck kept as text (RBE1, BOLT, ...), which this writer does not write.
@@ -408,6 +472,19 @@ void AbaqusModelWriter::WritePointMasses()
     }
 }
 
+void AbaqusModelWriter::WriteLinkCoupling(const String& name, int refNode, const List<int>& nodes, bool distributing,
+                                          const List<KTools::UPair<int>>& runs)
+{
+    // The nodes as a node set, the set as a node surface, the reference node by its number.
+    List<int> ids = nodes;
+    WriteNodeSet(name + "_NODES", ids, false);
+    out << "*Surface, type=NODE, name=" << name.CStr() << '\n' << name.CStr() << "_NODES, 1.\n";
+    out << "*Coupling, constraint name=" << name.CStr() << ", ref node=" << refNode << ", surface=" << name.CStr() << '\n';
+    // Equal weights are ABAQUS's uniform weighting.
+    out << (distributing ? "*Distributing, weighting method=UNIFORM\n" : "*Kinematic\n");
+    for (const KTools::UPair<int>& run : runs) out << run.first << ", " << run.second << '\n';
+}
+
 void AbaqusModelWriter::WriteRigidElements()
 {
     List<KTools::UPair<int>> runs;
@@ -418,17 +495,35 @@ void AbaqusModelWriter::WriteRigidElements()
         if (!RigidElementRefusal(model, record, grids.Count()).IsEmpty()) continue;
         const bool rbe2 = record.type == FemModel::Constraint::kRbe2;
         const String name = String::Format("%s_%d", rbe2 ? "RBE2" : "RBE3", record.elemNumber >= 0 ? record.elemNumber : record.id);
-        // The grids as a node set, the set as a node surface, the independent (RBE2) or
-        // reference (RBE3) grid as the coupling's reference node.
-        List<int> ids = grids;
-        WriteNodeSet(name + "_NODES", ids, false);
-        out << "*Surface, type=NODE, name=" << name.CStr() << '\n' << name.CStr() << "_NODES, 1.\n";
-        out << "*Coupling, constraint name=" << name.CStr() << ", ref node=" << record.nodes[0]
-            << ", surface=" << name.CStr() << '\n';
-        // Equal weights are ABAQUS's uniform weighting: the one weight of the record.
-        out << (rbe2 ? "*Kinematic\n" : "*Distributing, weighting method=UNIFORM\n");
+        // The independent (RBE2) or reference (RBE3) grid is the reference node, the one weight
+        // of an RBE3 a uniform weighting.
         ComponentRuns(record.refComponents, runs);
-        for (const KTools::UPair<int>& run : runs) out << run.first << ", " << run.second << '\n';
+        WriteLinkCoupling(name, record.nodes[0], grids, !rbe2, runs);
+    }
+}
+
+void AbaqusModelWriter::WriteKeptAnsysConstraints()
+{
+    const AnsysKeptConstraints kept = KeptConstraintsOf(model);
+    for (const AnsysKeptConstraints::Equation& equation : kept.equations) {
+        if (!EquationRefusal(model, equation).IsEmpty()) continue;
+        // The terms as given, four to a line: the first term's degree of freedom is the one
+        // the equation eliminates, in both codes.
+        out << "*Equation\n" << equation.nodes.Count() << '\n';
+        for (int k = 0; k < equation.nodes.Count(); ++k) {
+            double coefficient = 0.0;
+            AnsysReal(equation.coefficientTexts[k], coefficient);
+            out << equation.nodes[k] << ", " << AnsysLabelDof(equation.labels[k]) << ", " << coefficient;
+            out << (k + 1 == equation.nodes.Count() ? "\n" : k % 4 == 3 ? ",\n" : ", ");
+        }
+    }
+    List<KTools::UPair<int>> runs;
+    for (int i = 0; i < kept.rigidRegions.Count(); ++i) {
+        const AnsysKeptConstraints::RigidRegion& region = kept.rigidRegions[i];
+        if (!RigidRegionRefusal(model, region).IsEmpty()) continue;
+        RigidRegionRuns(region, runs);
+        WriteLinkCoupling(String::Format("CERIG_%d", i + 1), KTools::AtoiC(region.master.CStr()),
+                          List<int>{KTools::AtoiC(region.slave.CStr())}, false, runs);
     }
 }
 

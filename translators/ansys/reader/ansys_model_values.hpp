@@ -126,3 +126,28 @@ struct AnsysCoupledSet {
 };
 /// The CP sets of the kept lines of one coupled record, in their order.
 KTools::List<AnsysCoupledSet> AnsysCoupledSets(const KTools::List<KTools::String>& lines);
+
+/// The constraint equations and rigid regions of the kept preprocessing lines (kPreSolu), in
+/// their order. A CE command in the command form (CE,NEQN,CONST,NODE1,Lab1,C1,...) starts or
+/// (NEQN the same number, or HIGH) extends equation NEQN; one in the database form (a field
+/// "R5.0" after CE) is kept whole in `databaseForms`. Each CERIG line (CERIG,MASTE,SLAVE,Ldof,...)
+/// is one region; CECMOD lines are kept in `otherLines`.
+struct AnsysKeptConstraints {
+    struct Equation {
+        int number = 0;
+        KTools::String constantText;           ///< CONST as written (blank: 0)
+        KTools::List<int> nodes;
+        KTools::List<KTools::String> labels;   ///< upper case
+        KTools::List<KTools::String> coefficientTexts;
+    };
+    struct RigidRegion {
+        KTools::String master;
+        KTools::String slave;                  ///< a node number, ALL or a component, as written
+        KTools::List<KTools::String> labels;   ///< upper case; empty: ALL
+    };
+    KTools::List<Equation> equations;
+    KTools::List<RigidRegion> rigidRegions;
+    KTools::List<KTools::String> databaseForms;
+    KTools::List<KTools::String> otherLines;
+};
+AnsysKeptConstraints AnsysKeptConstraintsOf(const KTools::List<KTools::String>& preSolutionLines);
