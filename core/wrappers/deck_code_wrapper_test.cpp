@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -421,6 +423,14 @@ std::unique_ptr<FemModel> ReadModel(const std::string& name, const std::string& 
     return model;
 }
 
+// The names of the files of the current directory.
+std::set<std::string> FilesHere()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+    return names;
+}
+
 // The demo block with `data` among its model data, before its materials.
 std::unique_ptr<FemModel> DemoBlockWithData(const std::string& data)
 {
@@ -525,6 +535,32 @@ TEST(DeckAsWritten, ADeckWithoutAnItemStopsTheRunNamingItsKind)
         }
         EXPECT_TRUE(dropped) << "a card of " << c.name << " is not in the written deck";
     }
+}
+
+// A run of a model with items the ABAQUS deck cannot carry stops before any file of the job is
+// written, naming each item in the words of the deck the model was read from.
+TEST(DeckAsWritten, ItemsWithoutAnAbaqusFormStopTheRunBeforeAnyFileIsWritten)
+{
+    KelTest::InTempDir here("kel_deck_uncarried");
+    auto model = NastranBlock(NastranTest::Card("CBAR", {"9201", "2", "21", "24", "0.", "0.", "1."}) +
+                              NastranTest::Card("RBE3", {"30", "", "101", "123456", "1.0", "123456", "3", "6"}));
+    const std::set<std::string> before = FilesHere();
+    KCore::AbaqusWrapper wrapper;
+    AbaqusOutOptions options;
+    options.file_only = true;
+    int flags = 0;
+    KelTest::LogCapture log;
+    try {
+        wrapper.RunAnalysis("job.inp", KTools::String(), &options, false, -1, KTools::String(), KTools::String(),
+                            model.get(), &flags, nullptr, 0);
+        ADD_FAILURE() << "the run went on";
+    } catch (const AbaqusModelWriter::UncarriedItemsError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("CBAR 9201"), std::string::npos) << message;
+        EXPECT_NE(message.find("RBE3 30"), std::string::npos) << message;
+        EXPECT_EQ(e.Items().Count(), 2) << message;
+    }
+    EXPECT_EQ(FilesHere(), before);
 }
 
 }  // namespace

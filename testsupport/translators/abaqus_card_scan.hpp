@@ -3,7 +3,8 @@
 // must not lean on the translator they test: node ids and coordinates, element ids per type,
 // the members of every named node and element set, the faces of element surfaces, and per
 // step the boundary conditions, concentrated loads and face pressures in force (node or
-// element by node or element, sets expanded). The scan follows *INCLUDE and knows the few
+// element by node or element, sets expanded), the couplings with their node surfaces and
+// degrees of freedom, and the masses and rotary inertias by element. The scan follows *INCLUDE and knows the few
 // data-line forms below; a keyword whose data it cannot follow (generated nodes, parts,
 // includes of node or element data, ...) is named in `unsupported`, and such a deck is not
 // counted.

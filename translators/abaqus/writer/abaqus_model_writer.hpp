@@ -328,8 +328,8 @@ private:
 KTools::String ReplaceParamValue(const KTools::String& line, const KTools::String& param, const KTools::String& value);
 
 /// The items of `model` this writer cannot carry, each named in the words of the deck it was
-/// read from ("CBAR 9201", "RBE3 12 (weighted components ...)", "CP 1 (label VOLT)", "CE 3",
-/// "MX table %MOM% on node 7 in load step 1"): other codes' elements without an ABAQUS type here,
+/// read from ("CBAR 9201", "RBE3 12 (weighted components ...)", "CP 1 (label VOLT)", "CE 3 (a
+/// constant term)", "MX table %MOM% on node 7 in load step 1"): other codes' elements without an ABAQUS type here,
 /// rigid elements and coupled sets without a coupling or equation form, kept constraint
 /// commands and cards the writer does not write, and loads it would drop or change. Empty when
 /// it carries everything.

@@ -1,12 +1,12 @@
 // The items of a model read from another code that this writer gives an ABAQUS form of their own
-// (NASTRAN CONM2 masses, RBE2 and RBE3 rigid elements, ANSYS CP coupled sets), and the scan
+// (NASTRAN CONM2 masses, RBE2 and RBE3 rigid elements, ANSYS CP coupled sets, CE equations and
+// CERIG regions), and the scan
 // that names, in the deck's own words, every item it cannot carry: a deck that silently loses
 // a rigid element or a mass solves another structure.
 #include <algorithm>
 #include <cmath>
 
 #include "ktools/base/c_numbers.hpp"
-
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
