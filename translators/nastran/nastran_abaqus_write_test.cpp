@@ -4,7 +4,9 @@
 // character, naming each item by its card and id.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +16,8 @@
 #include "ktools/fem/constraint.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/translators/abaqus_card_scan.hpp"
 #include "testsupport/translators/nastran_test_support.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
@@ -97,8 +101,9 @@ struct PointLoad {
 TEST(NastranAsAbaqus, MassesRigidElementsAndMomentsAreWrittenInAbaqusForm)
 {
     const std::vector<Rigid> rigids = {
-        {"RBE2", 12, 101, "123456", FaceGrids(2), {{1, 6}}},
-        {"RBE2", 13, 102, "1235", {BlockGrid(kN, 2, 0, 0), BlockGrid(kN, 2, 1, 0)}, {{1, 3}, {5, 5}}},
+        // The grids of solid elements have no rotations: an RBE2 couples their translations.
+        {"RBE2", 12, 101, "123456", FaceGrids(2), {{1, 3}}},
+        {"RBE2", 13, 102, "1235", {BlockGrid(kN, 2, 0, 0), BlockGrid(kN, 2, 1, 0)}, {{1, 3}}},
         {"RBE3", 20, 103, "123456", {BlockGrid(kN, 2, 2, 2), BlockGrid(kN, 1, 2, 2), BlockGrid(kN, 2, 1, 2)}, {{1, 6}}},
         {"RBE3", 21, 104, "123", {BlockGrid(kN, 2, 0, 2), BlockGrid(kN, 1, 0, 2)}, {{1, 3}}},
     };
@@ -218,8 +223,9 @@ TEST(NastranAsAbaqus, ItemsWithoutAnAbaqusFormStopTheWriteNamingEachItem)
          {"CBAR 9201", "CBAR 9202", "CBEAM 9203", "CQUAD4 9301", "CTRIA3 9302"}},
         {"rigid elements without a coupling form",
          Card("RBE3", {"30", "", "101", "123456", "1.0", "123456", A, B}) +
-             Card("RBE2", {"31", "102", "123456", A, B, "1.5-5"}) + Card("RBE2", {"32", "103", "123456", C, D}),
-         {"RBE3 30", "RBE2 31"}},
+             Card("RBE2", {"31", "102", "123456", A, B, "1.5-5"}) + Card("RBE2", {"32", "103", "123456", C, D}) +
+             Card("RBE2", {"33", "104", "456", C, D}),
+         {"RBE3 30", "RBE2 31", "RBE2 33"}},
         {"masses off their grid or with products of inertia",
          Card("CONM2", {"42", A, "", "2.", "0.5"}) + Card("CONM2", {"43", B, "", "2.", "", "", "", "", "1.", "0.2", "1.", "", "", "1."}) +
              Card("CONM2", {"44", C, "", "2."}),
@@ -247,6 +253,54 @@ TEST(NastranAsAbaqus, ItemsWithoutAnAbaqusFormStopTheWriteNamingEachItem)
                 EXPECT_NE(log.Text().find(name), std::string::npos) << name;
             }
         }
+    }
+}
+
+// The rigid end of a block solved by CalculiX: a 2 x 2 x 2 block of unit cubes (E = 1000,
+// nu = 0), held on x = 0 along x, its end face x = 2 an RBE2 (all six components) of grid 101 on
+// the block's axis, pulled by a FORCE P there. Without lateral strain the block is in uniform
+// tension P / A, A = 4: every grid of the end face and grid 101 move u = P L / (E A) along x
+// (L = 2) and not across; an end face that lost its rigid element would leave grid 101 free.
+TEST(NastranAsAbaqus, ARigidEndSolvesAsTheBlockInTension)
+{
+    if (!std::filesystem::exists("/usr/bin/ccx")) FAIL() << "CalculiX ccx is not installed (make deps installs calculix-ccx)";
+    constexpr double kE = 1000.0, kP = 100.0, kArea = 4.0, kLength = 2.0;
+    std::string deck = "SOL 101\nCEND\nSUBCASE 1\n  SPC = 1\n  LOAD = 1\nBEGIN BULK\n" + NastranTest::BlockCards(kN) +
+                       "GRID,101,,3.,1.,1.\nPSOLID,1,1\nMAT1,1,1000.,,0.\n";
+    for (const int grid : FaceGrids(0)) deck += "SPC1,1,1," + std::to_string(grid) + "\n";
+    deck += "SPC1,1,23," + std::to_string(BlockGrid(kN, 0, 0, 0)) + "\nSPC1,1,3," + std::to_string(BlockGrid(kN, 0, 2, 0)) + "\n";
+    std::vector<std::string> fields = {"7", "101", "123456"};
+    for (const std::string& g : Texts(FaceGrids(2))) fields.push_back(g);
+    deck += Card("RBE2", fields) + "FORCE,1,101,0," + std::to_string(kP) + ",1.,0.,0.\nENDDATA\n";
+    KelTest::LogCapture log;
+    FemModel model = NastranTest::ReadText("rigid_end.bdf", deck);
+    std::ostringstream written;
+    WriteAbaqusModel(written, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
+    std::string text = written.str();
+    // A print of the end face and the reference node in the step.
+    std::string print = "*NSET, NSET=PRINTED\n101,\n";
+    for (const int grid : FaceGrids(2)) print += std::to_string(grid) + ",\n";
+    print += "*NODE PRINT, NSET=PRINTED\nU\n";
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t end = upper.find("*END STEP");
+    ASSERT_NE(end, std::string::npos) << text;
+    text.insert(end, print);
+    const std::string dir = KelTest::TempDir("nastran_abaqus_rigid_end");
+    KelTest::WriteFile(dir + "/end.inp", text);
+    ASSERT_EQ(KelTest::RunProgram({"ccx", "-i", "end"}, dir, dir + "/solver.log"), 0)
+        << KelTest::ReadFile(dir + "/solver.log") << text;
+    const auto u = KelTest::ReadCcxDisplacements(dir + "/end.dat");
+    const double expected = kP * kLength / (kE * kArea);
+    std::vector<int> printed = FaceGrids(2);
+    printed.push_back(101);
+    ASSERT_EQ(u.size(), printed.size()) << KelTest::ReadFile(dir + "/end.dat");
+    for (const int grid : printed) {
+        SCOPED_TRACE("grid " + std::to_string(grid));
+        ASSERT_EQ(u.count(grid), 1u);
+        EXPECT_NEAR(u.at(grid)[0], expected, 1e-6 * expected);
+        EXPECT_NEAR(u.at(grid)[1], 0.0, 1e-9);
+        EXPECT_NEAR(u.at(grid)[2], 0.0, 1e-9);
     }
 }
 

@@ -134,8 +134,10 @@ TEST(AnsysAsAbaqus, ConstraintEquationsAndRigidRegionsBecomeEquationsAndKinemati
         {1, {{5, "UX", 1.0, 1}, {6, "UX", -1.0, 1}}},
         {2, {{9, "UZ", 2.0, 3}, {10, "UZ", -0.5, 3}, {12, "UY", 0.25, 2}, {11, "ROTX", 4.0, 4}, {7, "UZ", -1.5, 3}}},
     };
+    // The slaves are nodes of solid elements, without rotations: a region couples their
+    // translations.
     const std::vector<RigidRegion> regions = {
-        {11, 9, "ALL", {{1, 6}}}, {12, 10, "UXYZ", {{1, 3}}}, {11, 12, "UX,ROTZ", {{1, 1}, {6, 6}}}};
+        {11, 9, "ALL", {{1, 3}}}, {12, 10, "UXYZ", {{1, 3}}}, {11, 12, "UX,ROTZ", {{1, 1}}}};
     std::string prep;
     for (const KeptEquation& e : equations) {
         // Three terms to a CE line, the later ones on lines of the same equation number.
@@ -198,11 +200,11 @@ TEST(AnsysAsAbaqus, ItemsWithoutAnAbaqusFormStopTheWriteNamingEachItem)
         {"constraint commands without an ABAQUS form and a coupled set of a label without a degree of freedom",
          "",
          "",
-         "CERIG,9,ALL,ALL\nCERIG,10,6,UXYZ,VOLT\nCE,1,0.5,5,UX,1.0,6,UX,-1.0\nCE,2,0,5,UY,1.0,6,VOLT,-1.0\n"
-         "CP,3,2,VOLT,0,11,12\nCECMOD,1,2.5\n",
+         "CERIG,9,ALL,ALL\nCERIG,10,6,UXYZ,VOLT\nCERIG,11,7,RXYZ\nCE,1,0.5,5,UX,1.0,6,UX,-1.0\n"
+         "CE,2,0,5,UY,1.0,6,VOLT,-1.0\nCP,3,2,VOLT,0,11,12\nCECMOD,1,2.5\n",
          "F,7,FX,1.0\n",
-         {"CERIG 9 ALL (its slave", "CERIG 10 6 (its degree-of-freedom labels", "CE 1 (a constant term",
-          "CE 2 (label VOLT", "CP 3 (label VOLT)", "CECMOD,1,2.5"}},
+         {"CERIG 9 ALL (its slave", "CERIG 10 6 (its degree-of-freedom labels", "CERIG 11 7 (rotations alone",
+          "CE 1 (a constant term", "CE 2 (label VOLT", "CP 3 (label VOLT)", "CECMOD,1,2.5"}},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);

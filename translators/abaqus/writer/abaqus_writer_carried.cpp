@@ -118,6 +118,19 @@ bool ComponentRuns(const String& field, List<KTools::UPair<int>>& runs)
     return runs.Count() > 0;
 }
 
+// The runs of a kinematic coupling: the translations of `runs` alone. The coupled nodes are
+// nodes of solid elements (the writer carries no element with rotations), which have no
+// rotation to couple; their translations tied to the reference node's rigid motion are the
+// whole rigid link, in both codes. False when no translation is left.
+bool TranslationRuns(List<KTools::UPair<int>>& runs)
+{
+    List<KTools::UPair<int>> kept;
+    for (const KTools::UPair<int>& run : runs)
+        if (run.first <= 3) kept.Append(KTools::UPair<int>{run.first, std::min(run.second, 3)});
+    runs = kept;
+    return runs.Count() > 0;
+}
+
 // The ABAQUS degree of freedom of an ANSYS coupled label; 0 for a label without one here.
 int AnsysLabelDof(const String& label)
 {
@@ -155,6 +168,7 @@ String RigidElementRefusal(const FemModel& model, const FemModel::Constraint& re
     if (grids == 0) return "none of its grids is in the model";
     if (record.type == FemModel::Constraint::kRbe2) {
         if (!ComponentRuns(record.refComponents, runs)) return "components \"" + record.refComponents + "\"";
+        if (!TranslationRuns(runs)) return "components \"" + record.refComponents + "\" of rotations alone";
         if (record.values && record.values->Contains("alpha")) return "a thermal expansion coefficient";
         return String();
     }
@@ -318,6 +332,7 @@ String RigidRegionRefusal(const FemModel& model, const AnsysKeptConstraints::Rig
     if (!inRange || slave < 1 || !HasNode(model, slave)) return "its slave is no node of the model";
     List<KTools::UPair<int>> runs;
     if (!RigidRegionRuns(region, runs)) return "its degree-of-freedom labels";
+    if (!TranslationRuns(runs)) return "rotations alone";
     return String();
 }
 
@@ -478,7 +493,7 @@ void AbaqusModelWriter::WriteLinkCoupling(const String& name, int refNode, const
     // The nodes as a node set, the set as a node surface, the reference node by its number.
     List<int> ids = nodes;
     WriteNodeSet(name + "_NODES", ids, false);
-    out << "*Surface, type=NODE, name=" << name.CStr() << '\n' << name.CStr() << "_NODES, 1.\n";
+    out << "*Surface, type=NODE, name=" << name.CStr() << '\n' << name.CStr() << "_NODES\n";
     out << "*Coupling, constraint name=" << name.CStr() << ", ref node=" << refNode << ", surface=" << name.CStr() << '\n';
     // Equal weights are ABAQUS's uniform weighting.
     out << (distributing ? "*Distributing, weighting method=UNIFORM\n" : "*Kinematic\n");
@@ -498,6 +513,7 @@ void AbaqusModelWriter::WriteRigidElements()
         // The independent (RBE2) or reference (RBE3) grid is the reference node, the one weight
         // of an RBE3 a uniform weighting.
         ComponentRuns(record.refComponents, runs);
+        if (rbe2) TranslationRuns(runs);
         WriteLinkCoupling(name, record.nodes[0], grids, !rbe2, runs);
     }
 }
@@ -522,6 +538,7 @@ void AbaqusModelWriter::WriteKeptAnsysConstraints()
         const AnsysKeptConstraints::RigidRegion& region = kept.rigidRegions[i];
         if (!RigidRegionRefusal(model, region).IsEmpty()) continue;
         RigidRegionRuns(region, runs);
+        TranslationRuns(runs);
         WriteLinkCoupling(String::Format("CERIG_%d", i + 1), KTools::AtoiC(region.master.CStr()),
                           List<int>{KTools::AtoiC(region.slave.CStr())}, false, runs);
     }
