@@ -132,6 +132,7 @@ const CoreMessage kCoreMessages[] = {
     {215, "No such crack step (%s)"},
     {216, "No such crack front (%s)"},
     {217, "The database and the results file are not of one save (%s)"},
+    {218, "The deck as written does not hold the model's items (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the

@@ -159,6 +159,7 @@ const CodeText kDefinedMessages[] = {
     {215, "No such crack step (%s)"},
     {216, "No such crack front (%s)"},
     {217, "The database and the results file are not of one save (%s)"},
+    {218, "The deck as written does not hold the model's items (%s)"},
 };
 
 // A defined text with the detail where its "(%s)" stands.

@@ -956,6 +956,9 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
 {
     auto* options = dynamic_cast<AbaqusOutOptions*>(analysis_options);
     if (!options || !model) return nullptr;
+    // A model read from another code that holds items the deck cannot carry stops here, before
+    // the run changes anything or opens a file: a deck without them would solve another structure.
+    RefuseUncarriedItems(*model);
 
     if (core && core->CurrentFlaw() && core->CurrentFlaw()->symmetric) options->cint_symmetry = true;
     if (core) core->KeepCrackGrowth();

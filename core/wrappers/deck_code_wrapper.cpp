@@ -7,6 +7,7 @@
 #include "core/app/insert/bc_mapping.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/wrapper_support.hpp"
+#include "core/wrappers/deck_items.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/file_read_error.hpp"
@@ -96,7 +97,7 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
         writes.write(localOut, model, false);
         localOut.close();
         if (!localOut) throw BadFilename(writes.localDeck, errno);
-        CheckWrittenDeck(writes.localDeck, LoadsAsWritten(model), &model);
+        CheckWrittenDeck(writes.localDeck, DeckItemsOf(model), LoadsAsWritten(model), &model);
         return;
     }
     WrapperSupport::TimerScope timer("Merge models", progress_level);
@@ -121,12 +122,14 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
     }
     // The merged model is as big as the deck read back for its check, and nothing after the
     // check reads it: it goes before the read, unless its temperatures are to be compared.
+    const DeckItems items = DeckItemsOf(*merged);
     const WrittenLoads loads = LoadsAsWritten(*merged);
     if (!loads.temperatures) merged.reset();
-    CheckWrittenDeck(fullDeck, loads, merged.get());
+    CheckWrittenDeck(fullDeck, items, loads, merged.get());
 }
 
-void DeckCodeWrapper::CheckWrittenDeck(const String& file, const WrittenLoads& written, KTools::FemModel* writtenModel)
+void DeckCodeWrapper::CheckWrittenDeck(const String& file, const DeckItems& items, const WrittenLoads& written,
+                                       KTools::FemModel* writtenModel)
 {
     // A deck that cannot be read back cannot be checked: the run stops rather than solve it
     // unchecked.
@@ -137,6 +140,17 @@ void DeckCodeWrapper::CheckWrittenDeck(const String& file, const WrittenLoads& w
         deck = ReadWrittenDeck(file);
     }
     if (!deck) throw ExceptionBase(kLoadBalance, file + ": the deck as written cannot be read back for its load check");
+    // The items first: a rigid element or a constraint left out also moves the loads on its
+    // nodes, and the item is the cause to name.
+    const List<String> differences = DeckItemDifferences(items, DeckItemsOf(*deck));
+    if (differences.Count() > 0) {
+        String message = file + KTools::Translate(" as written: ");
+        for (int i = 0; i < differences.Count(); ++i) {
+            KTools::Logger::Instance().Error("%s", (file + KTools::Translate(" as written: ") + differences[i]).CStr());
+            message += (i > 0 ? String("; ") : String()) + differences[i];
+        }
+        throw ExceptionBase(kDeckItems, message + KTools::Translate("; the deck would solve another structure"));
+    }
     CheckDeckAsWritten(written, writtenModel, *deck, file);
 }
 

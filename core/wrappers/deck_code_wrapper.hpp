@@ -12,6 +12,7 @@
 namespace KCore {
 
 struct WrittenLoads;
+struct DeckItems;
 
 class DeckCodeWrapper : public CodeWrapper {
 public:
@@ -76,8 +77,9 @@ protected:
     /// the joined model, with its fixed crack-face boundary conditions and crack-face
     /// temperatures, into `fullDeck` (KCore::BadFilename when it cannot be created). Otherwise
     /// the local model itself, with those, into `localOut`. The deck the code solves is then
-    /// read back (ReadWrittenDeck) and its loads held to the written model's (CheckDeckAsWritten):
-    /// a deck that cannot be read back, or whose loads differ, stops the run.
+    /// read back (ReadWrittenDeck), its items counted against the written model's (DeckItems) and
+    /// its loads held to the written model's (CheckDeckAsWritten): a deck that cannot be read
+    /// back, or whose items or loads differ, stops the run.
     void WriteDecks(std::ofstream& localOut, const KTools::String& fullDeck, bool merge, KTools::FemModel& model,
                     AnalysisOptions* options, KELCore* core, int progress_level, const DeckWrites& writes);
 
@@ -85,10 +87,13 @@ private:
     /// A deck this wrapper wrote, read by the code's reader as a model is opened; null when the
     /// reader fails.
     virtual FemModelPtr ReadWrittenDeck(const KTools::String& file) = 0;
-    /// Reads back the deck `file` written from a model and holds its loads to the model's: what
-    /// LoadsAsWritten took from it (`written`), and the model itself (`writtenModel`, null when
-    /// let go) where its temperatures are compared.
-    void CheckWrittenDeck(const KTools::String& file, const WrittenLoads& written, KTools::FemModel* writtenModel);
+    /// Reads back the deck `file` written from a model and holds its items and loads to the
+    /// model's: first what DeckItemsOf counted on it (`items`; a kind the deck holds another
+    /// number of raises kDeckItems naming each such kind), then what LoadsAsWritten took from it
+    /// (`written`), and the model itself (`writtenModel`, null when let go) where its
+    /// temperatures are compared.
+    void CheckWrittenDeck(const KTools::String& file, const DeckItems& items, const WrittenLoads& written,
+                          KTools::FemModel* writtenModel);
     /// The mesh of a deck; null when the reader fails.
     virtual FemModelPtr ReadDeckMesh(const KTools::String& file) = 0;
     /// The results of a results file for `kind`; null when the reader fails.

@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
+#include "core/wrappers/deck_items.hpp"
 #include "core/wrappers/ansys_wrapper.hpp"
 #include "core/wrappers/nastran_wrapper.hpp"
 #include "coupling/model_merger.hpp"
@@ -25,12 +28,15 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
+#include "testsupport/translators/ansys_brick_deck.hpp"
+#include "testsupport/translators/nastran_test_support.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 
@@ -397,6 +403,164 @@ TEST(DeckAsWritten, AJoinedDeckIsCheckedAsWritten)
         }
         EXPECT_EQ(dropped, c.card != nullptr);
     }
+}
+
+// A model read in the current directory from `text`, as the deck `name` of its code.
+std::unique_ptr<FemModel> ReadModel(const std::string& name, const std::string& text)
+{
+    std::ofstream(name, std::ios::binary) << text;
+    auto model = std::make_unique<FemModel>();
+    KelTest::LogCapture log;
+    const std::string extension = name.substr(name.rfind('.'));
+    if (extension == ".inp") {
+        EXPECT_TRUE(ReadAbaqusModel(*model, name.c_str(), 0, 0, false));
+    } else if (extension == ".cdb") {
+        EXPECT_TRUE(ReadAnsysModel(*model, name.c_str(), kAnsysReadOrdinary, 0, false));
+    } else {
+        std::istringstream unused;
+        EXPECT_TRUE(ReadNastranModel(unused, *model, name.c_str(), 0, 0));
+    }
+    return model;
+}
+
+// The names of the files of the current directory.
+std::set<std::string> FilesHere()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The demo block with `data` among its model data, before its materials.
+std::unique_ptr<FemModel> DemoBlockWithData(const std::string& data)
+{
+    std::string deck = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
+    deck.insert(deck.find("*MATERIAL"), data);
+    return ReadModel("block_data.inp", deck);
+}
+
+// A 2 x 2 x 2 block of CHEXA (grids 1-27), clamped on x = 0 and pulled along x at grid 27 in
+// subcase 1, with grids 101 and 102 off the block at x = 3 and the test's own cards.
+std::unique_ptr<FemModel> NastranBlock(const std::string& cards)
+{
+    std::string deck = "SOL 101\nCEND\nSUBCASE 1\n  SPC = 1\n  LOAD = 1\nBEGIN BULK\n" + NastranTest::BlockCards(2) +
+                       "GRID,101,,3.,0.,1.\nGRID,102,,3.,1.,1.\nPSOLID,1,1\nMAT1,1,210000.,,0.3\nFORCE,1,27,0,5.,1.,0.,0.\n";
+    for (const int grid : {1, 4, 7, 10, 13, 16, 19, 22, 25}) deck += "SPC1,1,123," + std::to_string(grid) + "\n";
+    return ReadModel("block.bdf", deck + cards + "ENDDATA\n");
+}
+
+// Rigid elements, couplings, equations and masses the written deck lost stop the run with the
+// items error naming the kind, how many the model holds and how many the deck: each deck is
+// sound as written (it passes), and fails with the cards of one item taken out of its text. The
+// models are read from decks of the three codes and written in the deck's format or as ABAQUS.
+TEST(DeckAsWritten, ADeckWithoutAnItemStopsTheRunNamingItsKind)
+{
+    struct ItemCase {
+        const char* name;
+        const char* format;
+        std::function<std::unique_ptr<FemModel>()> model;
+        std::vector<std::string> cards;   // the starts of the lines taken out
+        const char* message;              // what the error says after "<deck> as written: "
+    };
+    const std::string rbe2 = NastranTest::Card("RBE2", {"12", "101", "123456", "21", "24", "27"});
+    const std::string rbe3 = NastranTest::Card("RBE3", {"13", "", "102", "123", "1.0", "123", "3", "6", "9"});
+    const ItemCase kCases[] = {
+        {"a kinematic coupling", "ABAQUS",
+         [] {
+             return DemoBlockWithData("*NODE\n99999, 0., 0., 15.\n*COUPLING, CONSTRAINT NAME=HOLD, REF NODE=99999, "
+                                      "SURFACE=TOP\n*KINEMATIC\n1, 6\n");
+         },
+         {"*Coupling", "*KINEMATIC"},
+         "1 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+        {"an equation", "ABAQUS", [] { return DemoBlockWithData("*EQUATION\n2\n81, 1, 1., 80, 1, -1.\n"); },
+         {"*EQUATION"}, "1 constraint equations (*EQUATION, MPC, CE, the coupled pairs of CP sets) in the model, 0 in the deck"},
+        {"an RBE2 as a kinematic coupling", "ABAQUS", [rbe2] { return NastranBlock(rbe2); }, {"*Coupling", "*Kinematic"},
+         "1 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+        {"an RBE3 as a distributing coupling", "ABAQUS", [rbe3] { return NastranBlock(rbe3); },
+         {"*Coupling", "*Distributing"},
+         "1 distributing links (RBE3, *COUPLING with *DISTRIBUTING) in the model, 0 in the deck"},
+        {"a CONM2 as a MASS element", "ABAQUS", [] { return NastranBlock("CONM2,40,27,,2.5\n"); },
+         {"*Element, type=MASS", "*Mass"}, "1 point masses (CONM2, MASS21, MASS) in the model, 0 in the deck"},
+        {"an RBE2", "NASTRAN", [rbe2] { return NastranBlock(rbe2); }, {"RBE2"},
+         "1 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+        {"a CERIG as a kinematic coupling", "ABAQUS",
+         [] { return ReadModel("rigid.cdb", AnsysBrickDeck::Deck("", "", "CERIG,11,9,ALL\n", "F,11,FX,2.0\n")); },
+         {"*Coupling", "*Kinematic"}, "1 rigid links (RBE2, CERIG, *COUPLING with *KINEMATIC) in the model, 0 in the deck"},
+        {"a CE as an equation", "ABAQUS",
+         [] {
+             return ReadModel("equation.cdb", AnsysBrickDeck::Deck("", "", "CE,1,0,5,UX,1.0,6,UX,-1.0\n", "F,7,FX,2.0\n"));
+         },
+         {"*Equation"},
+         "1 constraint equations (*EQUATION, MPC, CE, the coupled pairs of CP sets) in the model, 0 in the deck"},
+        {"CP pairs as equations", "ABAQUS",
+         [] {
+             return ReadModel("coupled.cdb", AnsysBrickDeck::Deck("", "", "CP,1,3,UX,0,5,6,7\n", "F,7,MX,2.0\n"));
+         },
+         {"*Equation"},
+         "2 constraint equations (*EQUATION, MPC, CE, the coupled pairs of CP sets) in the model, 0 in the deck"},
+    };
+    for (const ItemCase& c : kCases) {
+        SCOPED_TRACE(std::string(c.format) + ": " + c.name);
+        KelTest::InTempDir here("kel_deck_items");
+        const Format& format = FormatNamed(c.format);
+        const std::string file = std::string("job") + format.extension;
+        {
+            auto model = c.model();
+            KelTest::LogCapture log;
+            try {
+                format.run(file, *model, Unchanged);
+            } catch (const KTools::ExceptBase& e) {
+                ADD_FAILURE() << "the sound deck stopped: " << e.message.CStr();
+            }
+            EXPECT_EQ(log.Text().find("ERROR : "), std::string::npos) << log.Text();
+        }
+        auto model = c.model();
+        KelTest::LogCapture log;
+        bool dropped = true;
+        try {
+            format.run(file, *model, [&](const std::string& text) {
+                std::string edited = text;
+                for (const std::string& card : c.cards) {
+                    const std::string before = edited;
+                    edited = WithoutCard(edited, card);
+                    dropped = dropped && edited != before;
+                }
+                return edited;
+            });
+            ADD_FAILURE() << "a deck that lost " << c.name << " passed";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, KCore::kDeckItems);
+            const std::string message = e.message.CStr();
+            EXPECT_EQ(message.rfind(file + " as written: " + c.message, 0), 0u) << message;
+        }
+        EXPECT_TRUE(dropped) << "a card of " << c.name << " is not in the written deck";
+    }
+}
+
+// A run of a model with items the ABAQUS deck cannot carry stops before any file of the job is
+// written, naming each item in the words of the deck the model was read from.
+TEST(DeckAsWritten, ItemsWithoutAnAbaqusFormStopTheRunBeforeAnyFileIsWritten)
+{
+    KelTest::InTempDir here("kel_deck_uncarried");
+    auto model = NastranBlock(NastranTest::Card("CBAR", {"9201", "2", "21", "24", "0.", "0.", "1."}) +
+                              NastranTest::Card("RBE3", {"30", "", "101", "123456", "1.0", "123456", "3", "6"}));
+    const std::set<std::string> before = FilesHere();
+    KCore::AbaqusWrapper wrapper;
+    AbaqusOutOptions options;
+    options.file_only = true;
+    int flags = 0;
+    KelTest::LogCapture log;
+    try {
+        wrapper.RunAnalysis("job.inp", KTools::String(), &options, false, -1, KTools::String(), KTools::String(),
+                            model.get(), &flags, nullptr, 0);
+        ADD_FAILURE() << "the run went on";
+    } catch (const AbaqusModelWriter::UncarriedItemsError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("CBAR 9201"), std::string::npos) << message;
+        EXPECT_NE(message.find("RBE3 30"), std::string::npos) << message;
+        EXPECT_EQ(e.Items().Count(), 2) << message;
+    }
+    EXPECT_EQ(FilesHere(), before);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // must not lean on the translator they test: node ids and coordinates, element ids per type,
 // the members of every named node and element set, the faces of element surfaces, and per
 // step the boundary conditions, concentrated loads and face pressures in force (node or
-// element by node or element, sets expanded). The scan follows *INCLUDE and knows the few
+// element by node or element, sets expanded), the couplings with their node surfaces and
+// degrees of freedom, and the masses and rotary inertias by element. The scan follows *INCLUDE and knows the few
 // data-line forms below; a keyword whose data it cannot follow (generated nodes, parts,
 // includes of node or element data, ...) is named in `unsupported`, and such a deck is not
 // counted.
@@ -40,6 +41,20 @@ struct AbaqusCards {
     std::vector<Step> steps;  ///< [0] the model data, then one per *STEP
     /// Linear equations: the terms (node, dof, coefficient) of each, in order; the list sorted.
     std::vector<std::vector<std::tuple<int, int, double>>> equations;
+    /// The node numbers of each element, as its lines give them.
+    std::map<int, std::vector<int>> elementNodes;
+    /// Node-based surfaces (*SURFACE, TYPE=NODE): name, upper case -> node ids.
+    std::map<std::string, std::set<int>> nodeSurfaces;
+    /// A *COUPLING with the *KINEMATIC or *DISTRIBUTING block after it.
+    struct Coupling {
+        std::string kind;                        ///< "*KINEMATIC" or "*DISTRIBUTING"; empty: neither
+        std::string refNode;                     ///< as written: a node number or a node set
+        std::string surface;                     ///< name, upper case
+        std::vector<std::pair<int, int>> dofs;   ///< the (first, last) lines of the block
+    };
+    std::map<std::string, Coupling> couplings;   ///< constraint name, upper case -> coupling
+    /// *MASS and *ROTARY INERTIA by element: id -> the numbers of the first data line.
+    std::map<int, std::vector<double>> masses, rotaryInertia;
 };
 
 namespace AbaqusScan {
@@ -174,6 +189,7 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
     };
     auto isData = [&lines](size_t i) { return i < lines.size() && lines[i][0] != '*'; };
     bool inStep = false;
+    AbaqusCards::Coupling* lastCoupling = nullptr;  // the *COUPLING a definition block belongs to
     for (size_t i = 0; i < lines.size() && cards.unsupported.empty();) {
         if (lines[i][0] != '*') {
             ++i;
@@ -196,6 +212,8 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
             if (k.keyword == word) cards.unsupported = keywordText;
         if (!cards.unsupported.empty()) break;
         AbaqusCards::Step& step = cards.steps.back();
+        AbaqusCards::Coupling* const owner = lastCoupling;  // set only on the line after *COUPLING
+        lastCoupling = nullptr;
         if (k.keyword == "*STEP") {
             AbaqusCards::Step carried = cards.steps.back();
             cards.steps.push_back(carried);
@@ -226,6 +244,11 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
             for (size_t n = first; n < end; ++n) {
                 const std::vector<std::string> f = Fields(lines[n]);
                 if (wanted > 0) {
+                    auto& given = cards.elementNodes.rbegin()->second;
+                    for (const std::string& field : f) {
+                        int node = 0;
+                        if (Integer(field, node)) given.push_back(node);
+                    }
                     wanted -= static_cast<int>(f.size());
                     if (wanted <= 0 || lines[n].back() != ',') wanted = 0;
                     continue;
@@ -234,6 +257,12 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
                 if (f.empty() || !Integer(f[0], id)) continue;
                 cards.elementsByType[type].insert(id);
                 if (!set.empty()) cards.elemSets[set].insert(id);
+                std::vector<int>& elementNodes = cards.elementNodes[id];
+                elementNodes.clear();
+                for (size_t c = 1; c < f.size(); ++c) {
+                    int node = 0;
+                    if (Integer(f[c], node)) elementNodes.push_back(node);
+                }
                 const int given = static_cast<int>(f.size()) - 1;
                 if (lines[n].back() == ',' && (nodeCount == 0 || given < nodeCount)) wanted = nodeCount == 0 ? 1 << 30 : nodeCount - given;
             }
@@ -280,6 +309,39 @@ inline AbaqusCards ScanAbaqusCards(const std::string& path)
                     if (!cards.unsupported.empty()) break;
                 }
                 cards.equations.push_back(equation);
+            }
+        } else if (k.keyword == "*COUPLING") {
+            AbaqusCards::Coupling& coupling = cards.couplings[NameKey(param("CONSTRAINT NAME"))];
+            coupling.refNode = Trim(param("REF NODE"));
+            coupling.surface = NameKey(param("SURFACE"));
+            lastCoupling = &coupling;
+            continue;
+        } else if (k.keyword == "*KINEMATIC" || k.keyword == "*DISTRIBUTING") {
+            if (owner == nullptr) {
+                cards.unsupported = keywordText;  // a definition without its *COUPLING
+                break;
+            }
+            owner->kind = k.keyword;
+            for (size_t n = first; n < end; ++n) {
+                const std::vector<std::string> f = Fields(lines[n]);
+                int from = 0, to = 0;
+                if (f.empty() || !Integer(f[0], from)) continue;
+                if (f.size() < 2 || !Integer(f[1], to)) to = from;
+                owner->dofs.emplace_back(from, to);
+            }
+        } else if (k.keyword == "*MASS" || k.keyword == "*ROTARY INERTIA") {
+            auto& table = k.keyword == "*MASS" ? cards.masses : cards.rotaryInertia;
+            std::vector<double> numbers;
+            if (first < end)
+                for (const std::string& field : Fields(lines[first])) numbers.push_back(Real(field));
+            for (const int id : cards.elemSets[NameKey(param("ELSET"))]) table[id] = numbers;
+        } else if (k.keyword == "*SURFACE" && Upper(param("TYPE")) == "NODE") {
+            auto& nodes = cards.nodeSurfaces[NameKey(param("NAME"))];
+            for (size_t n = first; n < end; ++n) {
+                const std::vector<std::string> f = Fields(lines[n]);
+                if (f.empty()) continue;
+                const std::set<int> ids = members(cards.nodeSets, f[0]);
+                nodes.insert(ids.begin(), ids.end());
             }
         } else if (k.keyword == "*SURFACE") {
             const std::string type = Upper(param("TYPE"));

@@ -1,8 +1,10 @@
 // Writer side of the load cards: FORCE*, MOMENT*, PLOAD4* and GRAV* from the conditions, the
 // SPCADD, LOAD and DLOAD combinations of the load steps, and the corner grids that name a face on a PLOAD4.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,27 +61,28 @@ int Named(const BC& bc, const char* key, int fallback)
     return FemModel::GetIntValue(*bc.values, key);
 }
 
-// The value of a condition at a node: its table's value when it has a table holding the node,
-// else its single value.
-double ValueAt(const FemModel& model, const BC& bc, int node)
+// The axis (0 x, 1 y, 2 z) of a force or moment condition of one component, and whether it is
+// a moment; -1 for any other condition. A moment is kept either on its rotation component
+// (NASTRAN's MOMENT, ABAQUS's *CLOAD 4 to 6, which reads as a force of that component) or as a
+// moment on its axis's translation component (ANSYS's MX on x).
+int VectorAxis(const BC& bc, bool& moment)
 {
-    if (bc.hasTable != 0 && bc.targetKind == BC::kTargetNodeSet) {
-        const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
-        if (set != nullptr && bc.tableIndex >= 0 && bc.tableIndex < set->valueTables.Count())
-            if (const double* v = set->valueTables[bc.tableIndex].Lookup(node)) return *v;
+    const bool momentType = bc.type == BC::kMomentTable || bc.type == BC::kMoment;
+    moment = false;
+    if (!momentType && bc.type != BC::kForceTable && bc.type != BC::kForce) return -1;
+    const unsigned translations[3] = {BC::kX, BC::kY, BC::kZ};
+    const unsigned rotations[3] = {BC::kRX, BC::kRY, BC::kRZ};
+    for (int c = 0; c < 3; ++c) {
+        if (bc.components == translations[c]) {
+            moment = momentType;
+            return c;
+        }
+        if (bc.components == rotations[c]) {
+            moment = true;
+            return c;
+        }
     }
-    return bc.value[0];
-}
-
-// The condition of `types` with component `bit` and set `sid`, in the model's order; null when none.
-const BC* Partner(const FemModel& model, int typeA, int typeB, unsigned bit, int sid)
-{
-    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
-        const BC& other = it.Value();
-        if ((other.type == typeA || other.type == typeB) && other.components == bit && Named(other, "nas_sid", 1) == sid)
-            return &other;
-    }
-    return nullptr;
+    return -1;
 }
 
 }  // namespace
@@ -130,64 +133,62 @@ void NastranModelWriter::WriteLoads()
 
 namespace {
 
-// FORCE* or MOMENT* cards of a condition: the x (rx) condition writes every component of its
-// set, a missing partner as 0, so no load of a partial triple is lost; a y or z condition
-// without an x partner writes its own component alone.
-void WriteVectorCards(std::ostream& out, const FemModel& model, const BC& bc, bool moment)
+// The FORCE* or MOMENT* cards of the conditions of one kind (force or moment, in either form
+// VectorAxis knows), set id and coordinate system: one card per loaded grid, lowest first, with
+// the components every condition of the group gives at that grid (one no condition gives is 0),
+// written when the group's first condition (the lowest id, which the writer meets first) comes.
+// A condition on one component of a grid is thus never lost to another condition's grids.
+void WriteVectorCards(std::ostream& out, const FemModel& model, const BC& bc)
 {
-    const int typeTable = moment ? BC::kMomentTable : BC::kForceTable;
-    const int typeSingle = moment ? BC::kMoment : BC::kForce;
-    const unsigned bits[3] = {moment ? BC::kRX : BC::kX, moment ? BC::kRY : BC::kY, moment ? BC::kRZ : BC::kZ};
-    const char* keyword = moment ? "MOMENT* " : "FORCE*  ";
-    const int sid = Named(bc, "nas_sid", 1);
-    const int cid = Named(bc, "nas_cid", 0);
-    int own = -1;
-    for (int c = 0; c < 3; ++c)
-        if (bc.components == bits[c]) own = c;
-    const BC* parts[3] = {nullptr, nullptr, nullptr};
-    bool converted = false;
-    if (own == 0) {
-        parts[0] = &bc;
-        parts[1] = Partner(model, typeTable, typeSingle, bits[1], sid);
-        parts[2] = Partner(model, typeTable, typeSingle, bits[2], sid);
-    } else if (own > 0) {
-        if (Partner(model, typeTable, typeSingle, bits[0], sid) != nullptr) return;
-        parts[own] = &bc;
-        converted = true;
-    } else {
+    bool moment = bc.type == BC::kMomentTable || bc.type == BC::kMoment;
+    if (VectorAxis(bc, moment) < 0) {
         KTools::Logger::Instance().Warning("%s", KTools::Translate(moment ? "Moment boundary condition converted"
                                                                           : "Force boundary condition converted"));
         return;
     }
-    if (bc.targetKind != BC::kTargetNodeSet) return;
-    const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
-    if (set == nullptr) return;
-    const List<int> nodes = AscendingNodeIds(*set);
-    for (int i = 0; i < nodes.Count(); ++i) {
-        double v[3] = {0.0, 0.0, 0.0};
+    const char* keyword = moment ? "MOMENT* " : "FORCE*  ";
+    const int sid = Named(bc, "nas_sid", 1);
+    const int cid = Named(bc, "nas_cid", 0);
+    std::map<int, std::array<double, 3>> sums;
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const BC& other = it.Value();
+        bool otherMoment = false;
+        const int axis = VectorAxis(other, otherMoment);
+        if (axis < 0 || otherMoment != moment || Named(other, "nas_sid", 1) != sid || Named(other, "nas_cid", 0) != cid)
+            continue;
+        if (other.id < bc.id) return;  // the group is written with its first condition
+        if (other.targetKind != BC::kTargetNodeSet) continue;
+        const FemModel::IdSet* set = model.FindNodeSetById(other.targetId);
+        if (set == nullptr) continue;
+        const KTools::Dict<int, double>* table = nullptr;
+        if (other.hasTable != 0) {
+            if (other.tableIndex < 0 || other.tableIndex >= set->valueTables.Count()) continue;
+            table = &set->valueTables[other.tableIndex];
+        }
+        for (const int node : AscendingNodeIds(*set)) {
+            const double* value = table != nullptr ? table->Lookup(node) : &other.value[0];
+            if (value != nullptr) sums[node][axis] += *value;
+        }
+    }
+    for (const auto& [node, v] : sums) {
         bool any = false;
         bool scientific = false;
         for (int c = 0; c < 3; ++c) {
-            if (parts[c] == nullptr) continue;
-            v[c] = ValueAt(model, *parts[c], nodes[i]);
             any = any || std::fabs(v[c]) >= 1e-7;
             scientific = scientific || v[c] < -1e7 || v[c] > 1e7;
         }
         if (!any) continue;
-        out << keyword << Int16(sid) << Int16(nodes[i]) << Int16(cid) << Right("1", 16) << "\n";
+        out << keyword << Int16(sid) << Int16(node) << Int16(cid) << Right("1", 16) << "\n";
         out << "*       " << Real16(v[0], scientific, keyword) << Real16(v[1], scientific, keyword)
             << Real16(v[2], scientific, keyword) << "\n";
     }
-    if (converted)
-        KTools::Logger::Instance().Warning("%s", KTools::Translate(moment ? "Moment boundary condition converted"
-                                                                          : "Force boundary condition converted"));
 }
 
 }  // namespace
 
-void NastranModelWriter::WriteForce(const BC& bc) { WriteVectorCards(out, model, bc, false); }
+void NastranModelWriter::WriteForce(const BC& bc) { WriteVectorCards(out, model, bc); }
 
-void NastranModelWriter::WriteMoment(const BC& bc) { WriteVectorCards(out, model, bc, true); }
+void NastranModelWriter::WriteMoment(const BC& bc) { WriteVectorCards(out, model, bc); }
 
 void NastranModelWriter::WritePressure(const BC& bc)
 {

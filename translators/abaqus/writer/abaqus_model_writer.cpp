@@ -399,6 +399,10 @@ void AbaqusModelWriter::WriteMain()
     WriteRigidBodies();
     WriteMpcs();
     WriteCouplings();
+    WriteRigidElements();
+    WriteCoupledSetEquations();
+    WriteKeptAnsysConstraints();
+    WritePointMasses();
     WriteGeneralContact();
     WriteModelBlock("CONTACT");
     WriteContactPairs();
@@ -422,6 +426,8 @@ void AbaqusModelWriter::WriteMain()
 
 bool WriteAbaqusModel(std::ostream& stream, FemModel& model, const AbaqusOutOptions& options, int outputMode)
 {
+    // Nothing is written of a model the deck would not carry whole.
+    if (outputMode != kAbaqusOutSurfaceMesh) RefuseUncarriedItems(model);
     AbaqusModelWriter writer(stream, model, options, outputMode);
     if (options.elem_order == 1) model.CollectMidsideNodes(writer.midsideNodes);
     model.BuildNodeElemMap();

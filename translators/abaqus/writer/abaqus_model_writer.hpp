@@ -40,6 +40,31 @@ void WriteIdList(std::ostream& out, const KTools::List<int>& ids);
 
 class AbaqusModelWriter {
 public:
+    /// The model holds items this writer has no ABAQUS form for (AbaqusUncarriedItems): raised
+    /// before anything is written. The text names every item; Items() lists them.
+    class UncarriedItemsError : public KTools::TextError {
+    public:
+        explicit UncarriedItemsError(const KTools::List<KTools::String>& itemNames);
+        const KTools::List<KTools::String>& Items() const { return items; }
+
+        KTools::List<KTools::String> items;
+    };
+
+    /// A NASTRAN CONM2 as this writer carries it: a mass at its grid with, when given, the
+    /// moments of inertia about the basic axes. `refusal` says why one is not carried.
+    struct PointMass {
+        bool carried = false;
+        KTools::String refusal;
+        double mass = 0.0;
+        double inertia[3] = {0.0, 0.0, 0.0};  ///< I11, I22, I33
+        bool hasInertia = false;
+    };
+    static PointMass PointMassOf(const KTools::FemModel::Elem& elem);
+    static bool IsCarriedPointMass(const KTools::FemModel::Elem& elem);
+    /// The *Cload degree of freedom (1 to 6) of a force or moment condition, also of a moment
+    /// kept on its axis (kX for MX); 0 for none or several components.
+    static int ConcentratedDof(const KTools::FemModel::BoundCond& bc);
+
     AbaqusModelWriter(std::ostream& stream, KTools::FemModel& model, const AbaqusOutOptions& options, int mode);
     AbaqusModelWriter(const AbaqusModelWriter&) = delete;
     AbaqusModelWriter& operator=(const AbaqusModelWriter&) = delete;
@@ -198,6 +223,24 @@ public:
     void WriteMpcs();
     void WriteCouplings();
     void WriteEquations();
+    // ----- Items of other codes (abaqus_writer_carried.cpp) -----
+    /// The carried CONM2 elements as MASS elements (ids shifted by `offset` as the other
+    /// elements'), each in its element set, and a ROTARYI element beside each that has inertia.
+    void WritePointMassElements(int offset);
+    /// *Mass and *Rotary inertia of the elements WritePointMassElements wrote.
+    void WritePointMasses();
+    /// Each carried RBE2 as a kinematic coupling, each RBE3 as a distributing one, on a node
+    /// surface of its grids, with its components as the coupled degrees of freedom.
+    void WriteRigidElements();
+    /// Each ANSYS CP set as *Equation pairs: every node after the first moves as the first.
+    void WriteCoupledSetEquations();
+    /// The kept ANSYS CE equations as *Equation, each CERIG as a kinematic coupling of its slave
+    /// to its master.
+    void WriteKeptAnsysConstraints();
+    /// A *COUPLING named `name` of reference node `refNode` on a node surface of `nodes`,
+    /// kinematic or distributing (uniform weights), coupling the degree-of-freedom runs `runs`.
+    void WriteLinkCoupling(const KTools::String& name, int refNode, const KTools::List<int>& nodes, bool distributing,
+                           const KTools::List<KTools::UPair<int>>& runs);
 
     /// Whether a print or file request's ELSET= (taken from its keyword line, any letter case)
     /// names an element set of the model; a request without ELSET= passes.
@@ -221,6 +264,7 @@ public:
     KTools::Dict<int, int> massIds;         ///< MASS element id -> id written
     KTools::Dict<int, int> otherIds;        ///< other element id -> id written
     KTools::List<KTools::String> groupSets;  ///< element sets named by other-element blocks, in order
+    KTools::List<KTools::Pair<int, KTools::String>> pointMasses;  ///< CONM2 id, its element set
     int currentStep = 0;
     KTools::String lastBoundary;
     KTools::String lastOneLineBlock;        ///< the last kept one-line block written
@@ -292,8 +336,20 @@ private:
 /// `value`; the parameter is written as `param` spells it. A line without it is returned as is.
 KTools::String ReplaceParamValue(const KTools::String& line, const KTools::String& param, const KTools::String& value);
 
-/// Writes `model` onto `stream` in ABAQUS form. Answers true; failures of the keyword writers
-/// leave as exceptions.
+/// The items of `model` this writer cannot carry, each named in the words of the deck it was
+/// read from ("CBAR 9201", "RBE3 12 (weighted components ...)", "CP 1 (label VOLT)", "CE 3 (a
+/// constant term)", "MX table %MOM% on node 7 in load step 1"): other codes' elements without an ABAQUS type here,
+/// rigid elements and coupled sets without a coupling or equation form, kept constraint
+/// commands and cards the writer does not write, and loads it would drop or change. Empty when
+/// it carries everything.
+KTools::List<KTools::String> AbaqusUncarriedItems(const KTools::FemModel& model);
+/// Logs each item of AbaqusUncarriedItems as an error and throws
+/// AbaqusModelWriter::UncarriedItemsError naming them all; nothing when there is none.
+void RefuseUncarriedItems(const KTools::FemModel& model);
+
+/// Writes `model` onto `stream` in ABAQUS form; a model with items it cannot carry throws
+/// AbaqusModelWriter::UncarriedItemsError before the first character. Answers true; failures
+/// of the keyword writers leave as exceptions.
 bool WriteAbaqusModel(std::ostream& stream, KTools::FemModel& model, const AbaqusOutOptions& options,
                       int outputMode);
 

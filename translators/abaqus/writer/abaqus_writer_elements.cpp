@@ -169,6 +169,8 @@ void AbaqusModelWriter::WriteElements()
         }
     }
 
+    WritePointMassElements(offset);
+
     // Solid blocks, each in ascending id order.
     const List<int> ids = AscendingIds(model.elems);
     auto isTemplate = [this](int id) { return templateElems.Contains(id); };

@@ -158,7 +158,7 @@ void AbaqusModelWriter::WriteDisplacementBoundary(const BoundCond& bc, bool opNe
 void AbaqusModelWriter::WriteConcentratedLoad(const BoundCond& bc, bool opNew)
 {
     if (bc.targetId < 0) return;
-    const int dof = DofOf(bc.components);
+    const int dof = ConcentratedDof(bc);
     if (dof == 0) return;
     const FemModel::IdSet* set = bc.GetNodeSet();
     // A condition on nodes the written model lacks would stop the analysis.

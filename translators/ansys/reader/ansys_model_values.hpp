@@ -6,6 +6,7 @@
 // take them from this one list; the names every code shares are ModelValueNames, reached here
 // under the same qualified names. Plain text constants, the two key builders, and the integer
 // reading of deck fields that the kept values come from.
+#include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/model_value_names.hpp"
 
@@ -114,3 +115,39 @@ KTools::String AnsysTableKey(const KTools::String& tableReference);
 /// optional sign, the decimal digits that follow; 0 without digits), clamped to the int range
 /// instead of overflowing.
 int AnsysIntField(const char* text);
+
+/// One CP set as its kept deck lines (kCpData) give it: "CP,NSET,COUNT,LAB,0,N1,N2,...", the
+/// nodes of a long set going on in the same places of the lines after; a run of pairs holds one
+/// set a line. The label is upper case; the nodes are the ones the lines name, in their order.
+struct AnsysCoupledSet {
+    int number = 0;
+    KTools::String label;
+    KTools::List<int> nodes;
+};
+/// The CP sets of the kept lines of one coupled record, in their order.
+KTools::List<AnsysCoupledSet> AnsysCoupledSets(const KTools::List<KTools::String>& lines);
+
+/// The constraint equations and rigid regions of the kept preprocessing lines (kPreSolu), in
+/// their order. A CE command in the command form (CE,NEQN,CONST,NODE1,Lab1,C1,...) starts or
+/// (NEQN the same number, or HIGH) extends equation NEQN; one in the database form (a field
+/// "R5.0" after CE) is kept whole in `databaseForms`. Each CERIG line (CERIG,MASTE,SLAVE,Ldof,...)
+/// is one region; CECMOD lines are kept in `otherLines`.
+struct AnsysKeptConstraints {
+    struct Equation {
+        int number = 0;
+        KTools::String constantText;           ///< CONST as written (blank: 0)
+        KTools::List<int> nodes;
+        KTools::List<KTools::String> labels;   ///< upper case
+        KTools::List<KTools::String> coefficientTexts;
+    };
+    struct RigidRegion {
+        KTools::String master;
+        KTools::String slave;                  ///< a node number, ALL or a component, as written
+        KTools::List<KTools::String> labels;   ///< upper case; empty: ALL
+    };
+    KTools::List<Equation> equations;
+    KTools::List<RigidRegion> rigidRegions;
+    KTools::List<KTools::String> databaseForms;
+    KTools::List<KTools::String> otherLines;
+};
+AnsysKeptConstraints AnsysKeptConstraintsOf(const KTools::List<KTools::String>& preSolutionLines);
