@@ -1382,9 +1382,13 @@ TEST(HeldNodes, AModelOfPartsAndInstancesKeepsEveryCouplingTieAndShellSetThrough
     std::set<std::string> tiedSurfaces;
     int ties = 0;
     std::string shellSet, open, kind;
-    std::istringstream in(text);
-    for (std::string raw; std::getline(in, raw);) {
-        const std::string line = Trim(raw);
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(text);
+        for (std::string raw; std::getline(in, raw);) lines.push_back(Trim(raw));
+    }
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string& line = lines[at];
         if (line.empty() || line.rfind("**", 0) == 0) continue;
         const std::vector<std::string> f = Fields(line);
         if (line[0] == '*') {
@@ -1405,9 +1409,8 @@ TEST(HeldNodes, AModelOfPartsAndInstancesKeepsEveryCouplingTieAndShellSetThrough
                 EXPECT_LE(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 1e-9) << open << "'s reference node moved";
             } else if ((kind == "*KINEMATIC" || kind == "*DISTRIBUTING") && !open.empty()) {
                 std::string definition = kind;
-                std::getline(in, raw);
-                if (!raw.empty() && raw[0] != '*')
-                    for (const std::string& v : Fields(Trim(raw))) definition += " " + v;
+                if (at + 1 < lines.size() && !lines[at + 1].empty() && lines[at + 1][0] != '*')
+                    for (const std::string& v : Fields(lines[++at])) definition += " " + v;
                 EXPECT_EQ(definition, couplings.at(open).second) << open;
                 open.clear();
             } else {
