@@ -26,6 +26,7 @@
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/spatial/kd_tree.hpp"
@@ -1324,23 +1325,149 @@ List<int> LoadBalance::PointNodes(FemModel& model, const List<int>& nodes)
     return points;
 }
 
-LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, const Set<int>* leftOut)
+namespace {
+
+// One condition in force in a load step: its id, its scale there, and the nodes where a later
+// condition of its kind gave its components again (a concentrated load there is the later one's).
+struct InForce {
+    int id = 0;
+    double scale = 1.0;
+    std::set<int> replaced;
+};
+
+// The ABAQUS keyword a condition the balance counts comes from; null for one it does not count.
+const char* AbaqusKeyword(const BoundCond& bc)
+{
+    if (IsConcentrated(bc.type)) return "*CLOAD";
+    if (IsSupport(bc.type)) return "*BOUNDARY";
+    const bool distributed = IsSurface(bc.type) || bc.type == BoundCond::kOmega || bc.type == BoundCond::kAccel ||
+                             bc.type == BoundCond::kBody;
+    if (!distributed) return nullptr;
+    // A surface-based load names a surface; an element-based one, elements.
+    return bc.targetKind == BoundCond::kTargetSurface || bc.targetKind == BoundCond::kTargetSurfSet ? "*DSLOAD"
+                                                                                                     : "*DLOAD";
+}
+
+// The keywords a step's OP=NEW lines name: their loads (or supports) of earlier steps are
+// removed there. From the conditions given with OP=NEW and from the blocks "*Cload, Op=new"
+// kept as text (an OP=NEW with no data lines).
+std::set<std::string> AbaqusOpNew(const FemModel& model, const FemModel::LoadStep& step)
+{
+    std::set<std::string> out;
+    for (const int id : step.conditionIds) {
+        const BoundCond* bc = model.boundConds.Lookup(id);
+        if (bc == nullptr || AbaqusKeyword(*bc) == nullptr || !bc->values || !bc->values->Contains("OP")) continue;
+        String op;
+        FemModel::GetStringValue(*bc->values, op, "OP");
+        if (op.ToUpper() == "NEW") out.insert(AbaqusKeyword(*bc));
+    }
+    if (!step.values || !step.values->Contains(ModelValueNames::kPassThroughBlocks)) return out;
+    const List<String>* keys = FemModel::GetStringListValue(*step.values, ModelValueNames::kPassThroughBlocks);
+    if (keys == nullptr) return out;
+    for (const String& key : *keys) {
+        if (!step.values->Contains(key.CStr())) continue;
+        const List<String>* block = FemModel::GetStringListValue(*step.values, key);
+        if (block == nullptr || block->Count() == 0) continue;
+        const String upper = (*block)[0].ToUpper();
+        std::string line;
+        for (const char* c = upper.CStr(); *c != '\0'; ++c)
+            if (*c != ' ' && *c != '\t') line.push_back(*c);
+        if (line.find("OP=NEW") == std::string::npos) continue;
+        for (const char* keyword : {"*CLOAD", "*BOUNDARY", "*DLOAD", "*DSLOAD"})
+            if (line.rfind(std::string(keyword) + ",", 0) == 0) out.insert(keyword);
+    }
+    return out;
+}
+
+// The conditions in force in every load step of an ABAQUS model, by step. The loads and
+// supports of earlier steps (the model data's supports among them) stand in a later step
+// unless a keyword of their kind comes with OP=NEW there. A concentrated load given again at a
+// node for its component replaces the earlier one at that node, a distributed load given again
+// on its target with its type the earlier one. Supports add up: their values do not count.
+// A perturbation step's own loads act in it alone.
+std::vector<std::vector<InForce>> AbaqusInForce(FemModel& model)
+{
+    std::vector<std::vector<InForce>> out;
+    std::vector<InForce> standing;
+    for (int s = 0; s < model.loadSteps.Count(); ++s) {
+        const FemModel::LoadStep& step = model.loadSteps[s];
+        const std::set<std::string> cleared = AbaqusOpNew(model, step);
+        std::vector<InForce> now;
+        for (InForce& entry : standing) {
+            const BoundCond* bc = model.boundConds.Lookup(entry.id);
+            if (bc != nullptr && cleared.count(AbaqusKeyword(*bc)) == 0) now.push_back(entry);
+        }
+        std::vector<InForce> own;
+        for (int i = 0; i < step.conditionIds.Count(); ++i) {
+            const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+            if (bc == nullptr) continue;
+            InForce entry;
+            entry.id = bc->id;
+            entry.scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+            own.push_back(entry);
+            const char* keyword = AbaqusKeyword(*bc);
+            if (keyword == nullptr || std::string(keyword) == "*BOUNDARY") continue;
+            const bool concentrated = IsConcentrated(bc->type);
+            std::vector<int> nodes;
+            if (concentrated)
+                for (const int n : TargetNodes(model, *bc)) nodes.push_back(n);
+            const String target = TargetName(model, *bc);
+            for (auto it = now.begin(); it != now.end();) {
+                const BoundCond* was = model.boundConds.Lookup(it->id);
+                const bool sameKind = was != nullptr && AbaqusKeyword(*was) == std::string(keyword);
+                if (sameKind && concentrated && (was->components & bc->components) != 0) {
+                    it->replaced.insert(nodes.begin(), nodes.end());
+                } else if (sameKind && !concentrated && was->type == bc->type && was->components == bc->components &&
+                           TargetName(model, *was) == target) {
+                    it = now.erase(it);
+                    continue;
+                }
+                ++it;
+            }
+        }
+        for (const InForce& entry : own) now.push_back(entry);
+        const bool perturbation = step.values && step.values->Contains("Perturbation");
+        if (!perturbation) standing = now;
+        out.push_back(std::move(now));
+    }
+    return out;
+}
+
+}  // namespace
+
+LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, const Set<int>* leftOut, int standing)
 {
     Balance balance;
     FemModelTools tools(&model);
     balance.stepCount = model.loadSteps.Count();
+    const std::vector<std::vector<InForce>> inForce =
+        standing == kLoadsStandAbaqus ? AbaqusInForce(model) : std::vector<std::vector<InForce>>();
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         const FemModel::LoadStep& step = model.loadSteps[s];
         StepResultants loads(s + 1);
         std::map<std::string, HeldNodes> held;
         std::vector<std::string> heldOrder;
         std::set<std::string> surfaceTargets;
-        for (int i = 0; i < step.conditionIds.Count(); ++i) {
-            const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+        std::vector<InForce> own;
+        if (standing != kLoadsStandAbaqus) {
+            for (int i = 0; i < step.conditionIds.Count(); ++i)
+                own.push_back(InForce{step.conditionIds[i], i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0, {}});
+        }
+        const std::vector<InForce>& conditions = standing == kLoadsStandAbaqus ? inForce[static_cast<std::size_t>(s)] : own;
+        for (const InForce& entry : conditions) {
+            const BoundCond* bc = model.boundConds.Lookup(entry.id);
             if (bc == nullptr) continue;
-            const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+            const double scale = entry.scale;
             if (IsConcentrated(bc->type)) {
-                AddConcentrated(model, *bc, scale, about, leftOut, loads.At(kConcentrated, TargetName(model, *bc)));
+                // The nodes a later load of its kind gave again count that one's value alone.
+                Set<int> notCounted;
+                if (!entry.replaced.empty()) {
+                    if (leftOut != nullptr)
+                        for (auto it = leftOut->Begin(); it.Valid(); it.Next()) notCounted.Insert(it.Key());
+                    for (const int n : entry.replaced) notCounted.Insert(n);
+                }
+                AddConcentrated(model, *bc, scale, about, entry.replaced.empty() ? leftOut : &notCounted,
+                                loads.At(kConcentrated, TargetName(model, *bc)));
             } else if (IsSurface(bc->type)) {
                 LoadBalance::Resultant& r = loads.At(kSurface, TargetName(model, *bc));
                 std::map<int, int>& faceIndex = loads.FaceIndex(r);
