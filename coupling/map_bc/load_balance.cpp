@@ -1349,11 +1349,15 @@ const char* AbaqusKeyword(const BoundCond& bc)
 }
 
 // The keywords a step's OP=NEW lines name: their loads (or supports) of earlier steps are
-// removed there. From the conditions given with OP=NEW and from the blocks "*Cload, Op=new"
-// kept as text (an OP=NEW with no data lines).
+// removed there. From the conditions given with OP=NEW, from the blocks "*Cload, Op=new" kept
+// as text (an OP=NEW with no data lines) and from the steps whose writer renews their loads.
 std::set<std::string> AbaqusOpNew(const FemModel& model, const FemModel::LoadStep& step)
 {
     std::set<std::string> out;
+    // Steps the system makes renew what their writer renews: a crack-face traction step its
+    // distributed loads, a step made from a NASTRAN subcase (which selects its own loads) every load.
+    if (step.values && step.values->Contains(ModelValueNames::kCftNewLoadStep)) out.insert({"*DLOAD", "*DSLOAD"});
+    if (step.values && step.values->Contains("nastran_subcase_id")) out.insert({"*CLOAD", "*DLOAD", "*DSLOAD"});
     for (const int id : step.conditionIds) {
         const BoundCond* bc = model.boundConds.Lookup(id);
         if (bc == nullptr || AbaqusKeyword(*bc) == nullptr || !bc->values || !bc->values->Contains("OP")) continue;
@@ -1379,23 +1383,62 @@ std::set<std::string> AbaqusOpNew(const FemModel& model, const FemModel::LoadSte
     return out;
 }
 
-// The conditions in force in every load step of an ABAQUS model, by step. The loads and
-// supports of earlier steps (the model data's supports among them) stand in a later step
-// unless a keyword of their kind comes with OP=NEW there. A concentrated load given again at a
-// node for its component replaces the earlier one at that node, a distributed load given again
-// on its target with its type the earlier one. Supports add up: their values do not count.
-// A perturbation step's own loads act in it alone.
-std::vector<std::vector<InForce>> AbaqusInForce(FemModel& model)
+// ANSYS: the command family a condition the balance counts comes from; null for one it does
+// not count. An acceleration or rotation is one of the whole model: a new one replaces it.
+const char* AnsysFamily(const BoundCond& bc)
+{
+    if (IsConcentrated(bc.type)) return "F";
+    if (IsSupport(bc.type)) return "D";
+    if (IsSurface(bc.type)) return "SF";
+    if (bc.type == BoundCond::kOmega || bc.type == BoundCond::kAccel) return "ACEL";
+    if (bc.type == BoundCond::kBody) return "BF";
+    return nullptr;
+}
+
+// The families whose loads of earlier steps a step takes off: its deletions (DDELE, FDELE,
+// SFEDELE, BFDELE, LSCLEAR as the reader notes them), and, for a crack-face traction step the
+// system made, what its writer deletes (forces, surface loads and the inertia loads).
+std::set<std::string> AnsysDeleted(const FemModel&, const FemModel::LoadStep& step)
+{
+    std::set<std::string> out;
+    if (!step.values) return out;
+    const FemModel::ValueDict& values = *step.values;
+    if (values.Contains(ModelValueNames::kLsclear)) out.insert({"F", "D", "SF", "ACEL", "BF"});
+    if (values.Contains(ModelValueNames::kCftNewLoadStep)) out.insert({"F", "SF", "ACEL"});
+    if (values.Contains(ModelValueNames::kDeleteDisp)) out.insert("D");
+    if (values.Contains(ModelValueNames::kDeleteForce)) out.insert("F");
+    if (values.Contains(ModelValueNames::kDeleteSfe)) out.insert("SF");
+    if (values.Contains(ModelValueNames::kDeleteBodyForce)) out.insert("BF");
+    return out;
+}
+
+// How a format carries its loads from step to step: the family of a condition (null: counted
+// in its own step alone), the families a step takes off, the family of supports (which add
+// up), and whether a family's load replaces the one before it wherever that one acted.
+struct StandingRules {
+    const char* (*family)(const BoundCond&);
+    std::set<std::string> (*takenOff)(const FemModel&, const FemModel::LoadStep&);
+    const char* supports;
+    const char* wholeModel;  // a family of which one load holds at a time (null: none)
+};
+
+// The conditions in force in every load step, by step, as `rules` carry them. Loads and
+// supports of earlier steps (the base state's among them) stand in a later step unless it
+// takes their family off. A concentrated load given again at a node for its component replaces
+// the earlier one at that node; another load given again on its target with its type the
+// earlier one. Supports add up: their values do not count. A perturbation step's own loads act
+// in it alone.
+std::vector<std::vector<InForce>> InForceByStep(FemModel& model, const StandingRules& rules)
 {
     std::vector<std::vector<InForce>> out;
     std::vector<InForce> standing;
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         const FemModel::LoadStep& step = model.loadSteps[s];
-        const std::set<std::string> cleared = AbaqusOpNew(model, step);
+        const std::set<std::string> cleared = rules.takenOff(model, step);
         std::vector<InForce> now;
         for (InForce& entry : standing) {
             const BoundCond* bc = model.boundConds.Lookup(entry.id);
-            if (bc != nullptr && cleared.count(AbaqusKeyword(*bc)) == 0) now.push_back(entry);
+            if (bc != nullptr && cleared.count(rules.family(*bc)) == 0) now.push_back(entry);
         }
         std::vector<InForce> own;
         for (int i = 0; i < step.conditionIds.Count(); ++i) {
@@ -1405,20 +1448,22 @@ std::vector<std::vector<InForce>> AbaqusInForce(FemModel& model)
             entry.id = bc->id;
             entry.scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
             own.push_back(entry);
-            const char* keyword = AbaqusKeyword(*bc);
-            if (keyword == nullptr || std::string(keyword) == "*BOUNDARY") continue;
+            const char* family = rules.family(*bc);
+            if (family == nullptr || std::string(family) == rules.supports) continue;
             const bool concentrated = IsConcentrated(bc->type);
+            const bool wholeModel = rules.wholeModel != nullptr && std::string(family) == rules.wholeModel;
             std::vector<int> nodes;
             if (concentrated)
                 for (const int n : TargetNodes(model, *bc)) nodes.push_back(n);
             const String target = TargetName(model, *bc);
             for (auto it = now.begin(); it != now.end();) {
                 const BoundCond* was = model.boundConds.Lookup(it->id);
-                const bool sameKind = was != nullptr && AbaqusKeyword(*was) == std::string(keyword);
-                if (sameKind && concentrated && (was->components & bc->components) != 0) {
+                const char* wasFamily = was != nullptr ? rules.family(*was) : nullptr;
+                const bool sameFamily = wasFamily != nullptr && std::string(wasFamily) == family;
+                if (sameFamily && concentrated && (was->components & bc->components) != 0) {
                     it->replaced.insert(nodes.begin(), nodes.end());
-                } else if (sameKind && !concentrated && was->type == bc->type && was->components == bc->components &&
-                           TargetName(model, *was) == target) {
+                } else if (sameFamily && !concentrated && was->type == bc->type &&
+                           (wholeModel || (was->components == bc->components && TargetName(model, *was) == target))) {
                     it = now.erase(it);
                     continue;
                 }
@@ -1440,8 +1485,11 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, c
     Balance balance;
     FemModelTools tools(&model);
     balance.stepCount = model.loadSteps.Count();
+    const StandingRules abaqus{AbaqusKeyword, AbaqusOpNew, "*BOUNDARY", nullptr};
+    const StandingRules ansys{AnsysFamily, AnsysDeleted, "D", "ACEL"};
+    const bool stands = standing == kLoadsStandAbaqus || standing == kLoadsStandAnsys;
     const std::vector<std::vector<InForce>> inForce =
-        standing == kLoadsStandAbaqus ? AbaqusInForce(model) : std::vector<std::vector<InForce>>();
+        stands ? InForceByStep(model, standing == kLoadsStandAbaqus ? abaqus : ansys) : std::vector<std::vector<InForce>>();
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         const FemModel::LoadStep& step = model.loadSteps[s];
         StepResultants loads(s + 1);
@@ -1449,11 +1497,11 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, c
         std::vector<std::string> heldOrder;
         std::set<std::string> surfaceTargets;
         std::vector<InForce> own;
-        if (standing != kLoadsStandAbaqus) {
+        if (!stands) {
             for (int i = 0; i < step.conditionIds.Count(); ++i)
                 own.push_back(InForce{step.conditionIds[i], i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0, {}});
         }
-        const std::vector<InForce>& conditions = standing == kLoadsStandAbaqus ? inForce[static_cast<std::size_t>(s)] : own;
+        const std::vector<InForce>& conditions = stands ? inForce[static_cast<std::size_t>(s)] : own;
         for (const InForce& entry : conditions) {
             const BoundCond* bc = model.boundConds.Lookup(entry.id);
             if (bc == nullptr) continue;

@@ -174,8 +174,15 @@ public:
         /// stand in a later step until a keyword of their kind comes with OP=NEW; a load given
         /// again at its place (a concentrated load at a node for its component, a distributed
         /// load on its target with its type) is the later one there. A perturbation step's own
-        /// loads act in it alone.
+        /// loads act in it alone. The steps the system makes renew what the ABAQUS writer
+        /// renews: a crack-face traction step its distributed loads, a step made from a NASTRAN
+        /// subcase every load.
         kLoadsStandAbaqus = 1,
+        /// ANSYS: the loads and supports of earlier load steps stay until a deletion takes
+        /// them off (DDELE, FDELE, SFEDELE, BFDELE, LSCLEAR; a crack-face traction step the
+        /// system made deletes the forces, surface loads and inertia loads); a load given again
+        /// at its place is the later one there, a new acceleration or rotation the only one.
+        kLoadsStandAnsys = 2,
     };
 
     /// The resultants and supports of every load step of model, moments about `about`: of the

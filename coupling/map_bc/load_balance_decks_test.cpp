@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -689,3 +690,45 @@ TEST(LoadBalanceDecks, AWrittenAbaqusDeckThatDropsAStandingLoadIsFound)
 }
 
 }  // namespace
+
+// ANSYS keeps the loads of earlier load steps until a deletion takes them off: on the cube, load
+// step 1 pushes node 7 with F,7,FX,10 and load step 2 is `second`; its balance counts what
+// stands, a force given again at its node and direction once, by the hand sums of the lines.
+TEST(LoadBalanceDecks, AnAnsysLoadStepCountsTheLoadsThatStandUntilDeleted)
+{
+    struct Case {
+        const char* what;
+        const char* second;
+        Vec3D force;  // load step 2's, by hand
+    };
+    const Case kCases[] = {
+        {"a force added: both stand", "F,6,FY,5.\n", Vec3D(10, 5, 0)},
+        {"the forces deleted first", "FDELE,ALL,ALL\nF,6,FY,5.\n", Vec3D(0, 5, 0)},
+        {"every load cleared first", "LSCLEAR,ALL\nF,6,FY,5.\n", Vec3D(0, 5, 0)},
+        {"the same node and direction given again", "F,7,FX,30.\n", Vec3D(30, 0, 0)},
+        {"another direction at the same node", "F,7,FZ,-4.\n", Vec3D(10, 0, -4)},
+        {"the supports deleted, the force stands", "DDELE,ALL,ALL\nF,6,FY,5.\n", Vec3D(10, 5, 0)},
+    };
+    int index = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteScratch("ansys_two_steps_" + std::to_string(index++) + ".cdb",
+                                              AnsysCube(std::string("D,1,ALL,0.\nF,7,FX,10.\nLSWRITE,1\n") + c.second));
+        FemModel model;
+        {
+            KelTest::LogCapture log;
+            ASSERT_TRUE(ReadAnsysModel(model, path.c_str(), kAnsysReadOrdinary, 0, false)) << log.Text();
+        }
+        ASSERT_EQ(model.loadSteps.Count(), 3);
+        const LoadBalance::Balance balance = LoadBalance::Compute(model, Vec3D(), nullptr, LoadBalance::kLoadsStandAnsys);
+        ExpectVector(StepForce(balance, 2), Vec3D(10, 0, 0), 1e-12);
+        ExpectVector(StepForce(balance, 3), c.force, 1e-12);
+        // The support of node 1 in x, y and z holds in load step 2 unless DDELE or LSCLEAR took it off.
+        std::uint32_t held = 0;
+        for (const LoadBalance::Support& s : balance.supports)
+            if (s.step == 3) held |= s.components;
+        const bool off = std::string(c.second).rfind("DDELE", 0) == 0 || std::string(c.second).rfind("LSCLEAR", 0) == 0;
+        const std::uint32_t xyz = FemModel::BoundCond::kX | FemModel::BoundCond::kY | FemModel::BoundCond::kZ;
+        EXPECT_EQ(held & xyz, off ? 0u : xyz);
+    }
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app/insert/bc_mapping.hpp"
+#include "core/app/insert/deck_words.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/wrapper_support.hpp"
@@ -306,6 +307,14 @@ bool ElementStays(const KTools::FemModel& uncracked, const KTools::FemModel& cra
     return true;
 }
 
+// An element of the model as its deck names it ("CQUAD4 2"); "element 7" for an id it lacks.
+KTools::String ElementWord(const KTools::FemModel& model, int id)
+{
+    const KTools::FemModel::Elem* elem = model.elems.Lookup(id);
+    if (elem == nullptr) elem = model.otherElems.Lookup(id);
+    return elem != nullptr ? ElementDeckWord(*elem) : KTools::String::Format("element %d", id);
+}
+
 }  // namespace
 
 KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncracked, const KTools::FemModel& cracked)
@@ -368,7 +377,7 @@ KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncra
             if (!ElementStays(uncracked, cracked, card.elems[i], place)) lost = card.elems[i];
         if (lost < 0) continue;
         const KTools::String what =
-            card.known ? KTools::String::Format("its element %d is not in the cracked model as it was", lost)
+            card.known ? "its " + ElementWord(uncracked, lost) + " is not in the cracked model as it was"
                        : KTools::String("the elements or points it names cannot be read from it");
         lines.Append("bulk data: temperature card \"" + card.first + "\" is kept as text and " + what +
                      "; ways on: keep its elements' nodes with a retained-nodes file, give the temperatures by TEMP "
@@ -388,7 +397,9 @@ void PointKeptBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi
 
 int LoadsStanding(int modelType)
 {
-    return modelType == kModelAbaqus ? KTools::LoadBalance::kLoadsStandAbaqus : KTools::LoadBalance::kLoadsOfTheStepAlone;
+    if (modelType == kModelAbaqus) return KTools::LoadBalance::kLoadsStandAbaqus;
+    if (modelType == kModelAnsys) return KTools::LoadBalance::kLoadsStandAnsys;
+    return KTools::LoadBalance::kLoadsOfTheStepAlone;
 }
 
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,

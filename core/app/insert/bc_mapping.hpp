@@ -108,8 +108,9 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
                       double roundingVolume = 0.0, int standing = KTools::LoadBalance::kLoadsOfTheStepAlone);
 
 /// How the decks of an analysis code (a model type) carry loads from one load step to the
-/// next, as LoadBalance::Compute takes it: ABAQUS steps keep their earlier steps' loads; a
-/// NASTRAN subcase has its own; any other code's step is taken with the loads its reader gives it.
+/// next, as LoadBalance::Compute takes it: ABAQUS steps and ANSYS load steps keep their earlier
+/// steps' loads (until OP=NEW, or a deletion, takes them off); a NASTRAN subcase, and any other
+/// code's step, has its own.
 int LoadsStanding(int modelType);
 
 }  // namespace KCore
