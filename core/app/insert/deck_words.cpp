@@ -71,7 +71,7 @@ String ElementTypeWord(const FemModel::Elem& elem)
     if (elem.values.FindInt(kAnsysType, number)) {
         for (const AnsysName& known : kAnsysNames)
             if (known.number == number) return known.name;
-        return String::Format("element type %d", number);
+        return String::Format("type %d", number);
     }
     // The ABAQUS type name; the ANSYS reader's own "ANS_" key is no deck's word.
     if (elem.values.FindString(ModelValueNames::kNativeEtype, text) && text[0] != '\0' &&
@@ -85,6 +85,8 @@ String ElementDeckWord(const FemModel::Elem& elem)
 {
     const String type = ElementTypeWord(elem);
     if (type.IsEmpty()) return String::Format("element %d (%s)", elem.id, KindOf(elem.type).CStr());
+    // An ANSYS number without a known name: the element of that type number, as its ET gives it.
+    if (type.Find(' ') >= 0) return String::Format("element %d of %s", elem.id, type.CStr());
     return String::Format("%s %d", type.CStr(), elem.id);
 }
 

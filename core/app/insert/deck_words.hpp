@@ -9,12 +9,13 @@
 namespace KCore {
 
 /// The element's type as its deck names it: a NASTRAN card ("CBAR"), an ANSYS type by its
-/// name ("SHELL181"; "element type 999" for a number without a known name), an ABAQUS type
-/// ("B31"); empty when no deck named it.
+/// name ("SHELL181"; "type 999" for a number without a known name), an ABAQUS type ("B31");
+/// empty when no deck named it.
 KTools::String ElementTypeWord(const KTools::FemModel::Elem& elem);
 
-/// The element as a message names it: "CBAR 9201", "SHELL181 4013", "B31 9201"; an element no
-/// deck named as "element 12 (20-node brick)".
+/// The element as a message names it: "CBAR 9201", "SHELL181 4013", "B31 9201"; an ANSYS one
+/// of a type number without a known name as "element 4013 of type 999"; an element no deck
+/// named as "element 12 (20-node brick)".
 KTools::String ElementDeckWord(const KTools::FemModel::Elem& elem);
 
 }  // namespace KCore
