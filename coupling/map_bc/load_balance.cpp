@@ -1435,10 +1435,12 @@ std::vector<std::vector<InForce>> InForceByStep(FemModel& model, const StandingR
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         const FemModel::LoadStep& step = model.loadSteps[s];
         const std::set<std::string> cleared = rules.takenOff(model, step);
+        // What the balance does not count (temperatures, fields) acts in its own step alone here.
         std::vector<InForce> now;
         for (InForce& entry : standing) {
             const BoundCond* bc = model.boundConds.Lookup(entry.id);
-            if (bc != nullptr && cleared.count(rules.family(*bc)) == 0) now.push_back(entry);
+            const char* family = bc != nullptr ? rules.family(*bc) : nullptr;
+            if (family != nullptr && cleared.count(family) == 0) now.push_back(entry);
         }
         std::vector<InForce> own;
         for (int i = 0; i < step.conditionIds.Count(); ++i) {

@@ -692,7 +692,8 @@ TEST(LoadBalanceDecks, AWrittenAbaqusDeckThatDropsAStandingLoadIsFound)
 }  // namespace
 
 // ANSYS keeps the loads of earlier load steps until a deletion takes them off: on the cube, load
-// step 1 pushes node 7 with F,7,FX,10 and load step 2 is `second`; its balance counts what
+// step 1 holds node 1, pushes node 7 with F,7,FX,10 and heats node 1 (no load of the balance)
+// and load step 2 is `second`; its balance counts what
 // stands, a force given again at its node and direction once, by the hand sums of the lines.
 TEST(LoadBalanceDecks, AnAnsysLoadStepCountsTheLoadsThatStandUntilDeleted)
 {
@@ -713,7 +714,7 @@ TEST(LoadBalanceDecks, AnAnsysLoadStepCountsTheLoadsThatStandUntilDeleted)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         const std::string path = WriteScratch("ansys_two_steps_" + std::to_string(index++) + ".cdb",
-                                              AnsysCube(std::string("D,1,ALL,0.\nF,7,FX,10.\nLSWRITE,1\n") + c.second));
+                                              AnsysCube(std::string("D,1,ALL,0.\nF,7,FX,10.\nBF,1,TEMP,20.\nLSWRITE,1\n") + c.second));
         FemModel model;
         {
             KelTest::LogCapture log;
