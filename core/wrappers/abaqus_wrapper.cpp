@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/insert/bc_mapping.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/state/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
@@ -1015,6 +1016,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
         };
         writes.write = [&](std::ostream& out, FemModel& m, bool) { WriteAbaqusModel(out, m, *options, 1); };
         writes.localDeck = localDeck;
+        writes.standing = LoadsStanding(kModelAbaqus);
         WriteDecks(localOut, deck, merge, *model, options, core, progress_level, writes);
     }
     // The code solves the deck's coordinates: the fracture parameters are computed on the same

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/app/insert/bc_mapping.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/state/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
@@ -781,6 +782,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
             WriteAnsysModel(out, m, *options, 1, analysisDeck);
         };
         writes.localDeck = localDeck;
+        writes.standing = LoadsStanding(kModelAnsys);
         WriteDecks(localOut, analysisDeck, merge, *model, options, core, progress_level, writes);
     }
 

@@ -97,7 +97,7 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
         writes.write(localOut, model, false);
         localOut.close();
         if (!localOut) throw BadFilename(writes.localDeck, errno);
-        CheckWrittenDeck(writes.localDeck, DeckItemsOf(model), LoadsAsWritten(model), &model);
+        CheckWrittenDeck(writes.localDeck, DeckItemsOf(model), LoadsAsWritten(model, writes.standing), &model);
         return;
     }
     WrapperSupport::TimerScope timer("Merge models", progress_level);
@@ -123,7 +123,7 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
     // The merged model is as big as the deck read back for its check, and nothing after the
     // check reads it: it goes before the read, unless its temperatures are to be compared.
     const DeckItems items = DeckItemsOf(*merged);
-    const WrittenLoads loads = LoadsAsWritten(*merged);
+    const WrittenLoads loads = LoadsAsWritten(*merged, writes.standing);
     if (!loads.temperatures) merged.reset();
     CheckWrittenDeck(fullDeck, items, loads, merged.get());
 }

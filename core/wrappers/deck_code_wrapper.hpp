@@ -71,6 +71,9 @@ protected:
         std::function<void(std::ostream&, KTools::FemModel&, bool joined)> write;
         /// The name of the file `localOut` writes: the deck the code solves without a join.
         KTools::String localDeck;
+        /// How the code's decks carry loads from one step to the next (LoadsStanding of the code):
+        /// the load check counts each step's loads in force.
+        int standing = 0;
     };
     /// The decks of a run. With `merge`, under the timer "Merge models": the local model alone
     /// into `localOut` (closed then), the global model joined to it through ConnectGlobalLocal and

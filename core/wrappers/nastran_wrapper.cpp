@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/app/insert/bc_mapping.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/state/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
@@ -526,6 +527,7 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
         };
         writes.write = [&](std::ostream& out, FemModel& m, bool) { WriteNastranModel(out, m, *options, 1); };
         writes.localDeck = localDeck;
+        writes.standing = LoadsStanding(kModelNastran);
         WriteDecks(localOut, analysisDeck, merge, *model, options, core, progress_level, writes);
     }
 

@@ -26,6 +26,7 @@
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/spatial/kd_tree.hpp"
@@ -1324,23 +1325,199 @@ List<int> LoadBalance::PointNodes(FemModel& model, const List<int>& nodes)
     return points;
 }
 
-LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, const Set<int>* leftOut)
+namespace {
+
+// One condition in force in a load step: its id, its scale there, and the nodes where a later
+// condition of its kind gave its components again (a concentrated load there is the later one's).
+struct InForce {
+    int id = 0;
+    double scale = 1.0;
+    std::set<int> replaced;
+};
+
+// The ABAQUS keyword a condition the balance counts comes from; null for one it does not count.
+const char* AbaqusKeyword(const BoundCond& bc)
+{
+    if (IsConcentrated(bc.type)) return "*CLOAD";
+    if (IsSupport(bc.type)) return "*BOUNDARY";
+    const bool distributed = IsSurface(bc.type) || bc.type == BoundCond::kOmega || bc.type == BoundCond::kAccel ||
+                             bc.type == BoundCond::kBody;
+    if (!distributed) return nullptr;
+    // A surface-based load names a surface; an element-based one, elements.
+    return bc.targetKind == BoundCond::kTargetSurface || bc.targetKind == BoundCond::kTargetSurfSet ? "*DSLOAD"
+                                                                                                     : "*DLOAD";
+}
+
+// The keywords a step's OP=NEW lines name: their loads (or supports) of earlier steps are
+// removed there. From the conditions given with OP=NEW, from the blocks "*Cload, Op=new" kept
+// as text (an OP=NEW with no data lines) and from the steps whose writer renews their loads.
+std::set<std::string> AbaqusOpNew(const FemModel& model, const FemModel::LoadStep& step)
+{
+    std::set<std::string> out;
+    // Steps the system makes renew what their writer renews: a crack-face traction step its
+    // distributed loads, a step made from a NASTRAN subcase (which selects its own loads) every load.
+    if (step.values && step.values->Contains(ModelValueNames::kCftNewLoadStep)) out.insert({"*DLOAD", "*DSLOAD"});
+    if (step.values && step.values->Contains("nastran_subcase_id")) out.insert({"*CLOAD", "*DLOAD", "*DSLOAD"});
+    for (const int id : step.conditionIds) {
+        const BoundCond* bc = model.boundConds.Lookup(id);
+        if (bc == nullptr || AbaqusKeyword(*bc) == nullptr || !bc->values || !bc->values->Contains("OP")) continue;
+        String op;
+        FemModel::GetStringValue(*bc->values, op, "OP");
+        if (op.ToUpper() == "NEW") out.insert(AbaqusKeyword(*bc));
+    }
+    if (!step.values || !step.values->Contains(ModelValueNames::kPassThroughBlocks)) return out;
+    const List<String>* keys = FemModel::GetStringListValue(*step.values, ModelValueNames::kPassThroughBlocks);
+    if (keys == nullptr) return out;
+    for (const String& key : *keys) {
+        if (!step.values->Contains(key.CStr())) continue;
+        const List<String>* block = FemModel::GetStringListValue(*step.values, key);
+        if (block == nullptr || block->Count() == 0) continue;
+        const String upper = (*block)[0].ToUpper();
+        std::string line;
+        for (const char* c = upper.CStr(); *c != '\0'; ++c)
+            if (*c != ' ' && *c != '\t') line.push_back(*c);
+        if (line.find("OP=NEW") == std::string::npos) continue;
+        for (const char* keyword : {"*CLOAD", "*BOUNDARY", "*DLOAD", "*DSLOAD"})
+            if (line.rfind(std::string(keyword) + ",", 0) == 0) out.insert(keyword);
+    }
+    return out;
+}
+
+// ANSYS: the command family a condition the balance counts comes from; null for one it does
+// not count. An acceleration or rotation is one of the whole model: a new one replaces it.
+const char* AnsysFamily(const BoundCond& bc)
+{
+    if (IsConcentrated(bc.type)) return "F";
+    if (IsSupport(bc.type)) return "D";
+    if (IsSurface(bc.type)) return "SF";
+    if (bc.type == BoundCond::kOmega || bc.type == BoundCond::kAccel) return "ACEL";
+    if (bc.type == BoundCond::kBody) return "BF";
+    return nullptr;
+}
+
+// The families whose loads of earlier steps a step takes off: its deletions (DDELE, FDELE,
+// SFEDELE, BFDELE, LSCLEAR as the reader notes them), and, for a crack-face traction step the
+// system made, what its writer deletes (forces, surface loads and the inertia loads).
+std::set<std::string> AnsysDeleted(const FemModel&, const FemModel::LoadStep& step)
+{
+    std::set<std::string> out;
+    if (!step.values) return out;
+    const FemModel::ValueDict& values = *step.values;
+    if (values.Contains(ModelValueNames::kLsclear)) out.insert({"F", "D", "SF", "ACEL", "BF"});
+    if (values.Contains(ModelValueNames::kCftNewLoadStep)) out.insert({"F", "SF", "ACEL"});
+    if (values.Contains(ModelValueNames::kDeleteDisp)) out.insert("D");
+    if (values.Contains(ModelValueNames::kDeleteForce)) out.insert("F");
+    if (values.Contains(ModelValueNames::kDeleteSfe)) out.insert("SF");
+    if (values.Contains(ModelValueNames::kDeleteBodyForce)) out.insert("BF");
+    return out;
+}
+
+// How a format carries its loads from step to step: the family of a condition (null: counted
+// in its own step alone), the families a step takes off, the family of supports (which add
+// up), and whether a family's load replaces the one before it wherever that one acted.
+struct StandingRules {
+    const char* (*family)(const BoundCond&);
+    std::set<std::string> (*takenOff)(const FemModel&, const FemModel::LoadStep&);
+    const char* supports;
+    const char* wholeModel;  // a family of which one load holds at a time (null: none)
+};
+
+// The conditions in force in every load step, by step, as `rules` carry them. Loads and
+// supports of earlier steps (the base state's among them) stand in a later step unless it
+// takes their family off. A concentrated load given again at a node for its component replaces
+// the earlier one at that node; another load given again on its target with its type the
+// earlier one. Supports add up: their values do not count. A perturbation step's own loads act
+// in it alone.
+std::vector<std::vector<InForce>> InForceByStep(FemModel& model, const StandingRules& rules)
+{
+    std::vector<std::vector<InForce>> out;
+    std::vector<InForce> standing;
+    for (int s = 0; s < model.loadSteps.Count(); ++s) {
+        const FemModel::LoadStep& step = model.loadSteps[s];
+        const std::set<std::string> cleared = rules.takenOff(model, step);
+        // What the balance does not count (temperatures, fields) acts in its own step alone here.
+        std::vector<InForce> now;
+        for (InForce& entry : standing) {
+            const BoundCond* bc = model.boundConds.Lookup(entry.id);
+            const char* family = bc != nullptr ? rules.family(*bc) : nullptr;
+            if (family != nullptr && cleared.count(family) == 0) now.push_back(entry);
+        }
+        std::vector<InForce> own;
+        for (int i = 0; i < step.conditionIds.Count(); ++i) {
+            const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+            if (bc == nullptr) continue;
+            InForce entry;
+            entry.id = bc->id;
+            entry.scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+            own.push_back(entry);
+            const char* family = rules.family(*bc);
+            if (family == nullptr || std::string(family) == rules.supports) continue;
+            const bool concentrated = IsConcentrated(bc->type);
+            const bool wholeModel = rules.wholeModel != nullptr && std::string(family) == rules.wholeModel;
+            std::vector<int> nodes;
+            if (concentrated)
+                for (const int n : TargetNodes(model, *bc)) nodes.push_back(n);
+            const String target = TargetName(model, *bc);
+            for (auto it = now.begin(); it != now.end();) {
+                const BoundCond* was = model.boundConds.Lookup(it->id);
+                const char* wasFamily = was != nullptr ? rules.family(*was) : nullptr;
+                const bool sameFamily = wasFamily != nullptr && std::string(wasFamily) == family;
+                if (sameFamily && concentrated && (was->components & bc->components) != 0) {
+                    it->replaced.insert(nodes.begin(), nodes.end());
+                } else if (sameFamily && !concentrated && was->type == bc->type &&
+                           (wholeModel || (was->components == bc->components && TargetName(model, *was) == target))) {
+                    it = now.erase(it);
+                    continue;
+                }
+                ++it;
+            }
+        }
+        for (const InForce& entry : own) now.push_back(entry);
+        const bool perturbation = step.values && step.values->Contains("Perturbation");
+        if (!perturbation) standing = now;
+        out.push_back(std::move(now));
+    }
+    return out;
+}
+
+}  // namespace
+
+LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, const Set<int>* leftOut, int standing)
 {
     Balance balance;
     FemModelTools tools(&model);
     balance.stepCount = model.loadSteps.Count();
+    const StandingRules abaqus{AbaqusKeyword, AbaqusOpNew, "*BOUNDARY", nullptr};
+    const StandingRules ansys{AnsysFamily, AnsysDeleted, "D", "ACEL"};
+    const bool stands = standing == kLoadsStandAbaqus || standing == kLoadsStandAnsys;
+    const std::vector<std::vector<InForce>> inForce =
+        stands ? InForceByStep(model, standing == kLoadsStandAbaqus ? abaqus : ansys) : std::vector<std::vector<InForce>>();
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         const FemModel::LoadStep& step = model.loadSteps[s];
         StepResultants loads(s + 1);
         std::map<std::string, HeldNodes> held;
         std::vector<std::string> heldOrder;
         std::set<std::string> surfaceTargets;
-        for (int i = 0; i < step.conditionIds.Count(); ++i) {
-            const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+        std::vector<InForce> own;
+        if (!stands) {
+            for (int i = 0; i < step.conditionIds.Count(); ++i)
+                own.push_back(InForce{step.conditionIds[i], i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0, {}});
+        }
+        const std::vector<InForce>& conditions = stands ? inForce[static_cast<std::size_t>(s)] : own;
+        for (const InForce& entry : conditions) {
+            const BoundCond* bc = model.boundConds.Lookup(entry.id);
             if (bc == nullptr) continue;
-            const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+            const double scale = entry.scale;
             if (IsConcentrated(bc->type)) {
-                AddConcentrated(model, *bc, scale, about, leftOut, loads.At(kConcentrated, TargetName(model, *bc)));
+                // The nodes a later load of its kind gave again count that one's value alone.
+                Set<int> notCounted;
+                if (!entry.replaced.empty()) {
+                    if (leftOut != nullptr)
+                        for (auto it = leftOut->Begin(); it.Valid(); it.Next()) notCounted.Insert(it.Key());
+                    for (const int n : entry.replaced) notCounted.Insert(n);
+                }
+                AddConcentrated(model, *bc, scale, about, entry.replaced.empty() ? leftOut : &notCounted,
+                                loads.At(kConcentrated, TargetName(model, *bc)));
             } else if (IsSurface(bc->type)) {
                 LoadBalance::Resultant& r = loads.At(kSurface, TargetName(model, *bc));
                 std::map<int, int>& faceIndex = loads.FaceIndex(r);

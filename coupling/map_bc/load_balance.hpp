@@ -166,9 +166,30 @@ public:
     /// Printed components within this part of the step's scale are rounding and print as 0.
     static constexpr double kRounding = 1e-12;
 
-    /// The resultants and supports of every load step of model, moments about `about`.
+    /// How a deck's loads go on from one load step to the next.
+    enum Standing : int {
+        /// Each load step has its own loads and supports alone (a NASTRAN subcase selects its own).
+        kLoadsOfTheStepAlone = 0,
+        /// ABAQUS: the loads and supports of earlier steps, the model data's supports among them,
+        /// stand in a later step until a keyword of their kind comes with OP=NEW; a load given
+        /// again at its place (a concentrated load at a node for its component, a distributed
+        /// load on its target with its type) is the later one there. A perturbation step's own
+        /// loads act in it alone. The steps the system makes renew what the ABAQUS writer
+        /// renews: a crack-face traction step its distributed loads, a step made from a NASTRAN
+        /// subcase every load.
+        kLoadsStandAbaqus = 1,
+        /// ANSYS: the loads and supports of earlier load steps stay until a deletion takes
+        /// them off (DDELE, FDELE, SFEDELE, BFDELE, LSCLEAR; a crack-face traction step the
+        /// system made deletes the forces, surface loads and inertia loads); a load given again
+        /// at its place is the later one there, a new acceleration or rotation the only one.
+        kLoadsStandAnsys = 2,
+    };
+
+    /// The resultants and supports of every load step of model, moments about `about`: of the
+    /// loads in force in the step as `standing` has them.
     /// leftOut (when not null): nodes whose concentrated loads are not counted.
-    static Balance Compute(FemModel& model, const Vec3D& about, const Set<int>* leftOut = nullptr);
+    static Balance Compute(FemModel& model, const Vec3D& about, const Set<int>* leftOut = nullptr,
+                           int standing = kLoadsOfTheStepAlone);
     /// The nodes of `nodes` that a support on them all holds as points, ascending: those on no
     /// element face and no element edge all of whose nodes are among them (as Support counts).
     static List<int> PointNodes(FemModel& model, const List<int>& nodes);

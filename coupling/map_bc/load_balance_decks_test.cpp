@@ -3,6 +3,9 @@
 // physical loads the analysis code applies.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "coupling/map_bc/load_balance.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -504,7 +508,7 @@ std::string WithField(const std::string& deck, int number, int index, const std:
     return out;
 }
 
-}  // namespace
+
 
 // Every real number of a small deck of each format (nodes, material, loads of every family),
 // replaced in turn by a text that reads as no finite number, stops the read naming the file and
@@ -563,4 +567,169 @@ TEST(LoadBalanceDecks, EveryRealNumberThatIsNotFiniteStopsTheReadAtItsLine)
         }
     }
     EXPECT_GT(refused, 3 * 60);
+}
+
+// ----- The loads in force in a later ABAQUS step -----
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The demo block (rollers on its bottom and pins in its model data) with two steps: step 1
+// pulls the top with *DSLOAD TOP, P, -100 (F = (0, 0, 40000) on the 20 x 20 face) and pushes
+// node 1 with *CLOAD 1, 3, 10; step 2 is `second`.
+std::string TwoStepBlock(const std::string& second)
+{
+    std::ifstream in(KelTest::TestData("demo/block_hex20.inp"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string deck = text.str();
+    deck.erase(deck.find("*STEP"));
+    return deck + "*STEP\n*STATIC\n*DSLOAD\nTOP, P, -100.\n*CLOAD\n1, 3, 10.\n*END STEP\n" + "*STEP\n*STATIC\n" + second +
+           "*END STEP\n";
+}
+
+// The force of every load of one step of the balance (its model data is step 1).
+Vec3D StepForce(const LoadBalance::Balance& balance, int step)
+{
+    Vec3D sum;
+    for (const LoadBalance::Resultant& r : balance.loads)
+        if (r.step == step) sum += r.force;
+    return sum;
+}
+
+// ABAQUS keeps the loads and supports of earlier steps unless OP=NEW takes them off: step 2's
+// balance counts what stands from step 1, a load given again at its place once, by the hand
+// sums of the deck's own loads.
+TEST(LoadBalanceDecks, AnAbaqusStepCountsTheLoadsThatStandFromTheStepBefore)
+{
+    struct Case {
+        const char* what;
+        const char* second;
+        Vec3D force;  // step 2's, by hand
+    };
+    const Case kCases[] = {
+        {"a load added: both stand", "*CLOAD\n2, 2, 5.\n", Vec3D(0, 5, 40010)},
+        {"the concentrated loads renewed", "*CLOAD, OP=NEW\n2, 2, 5.\n", Vec3D(0, 5, 40000)},
+        {"the same node and direction given again", "*CLOAD\n1, 3, 30.\n", Vec3D(0, 0, 40030)},
+        {"another direction at the same node", "*CLOAD\n1, 1, 7.\n", Vec3D(7, 0, 40010)},
+        {"the surface loads taken off, no line after", "*DSLOAD, OP=NEW\n*CLOAD\n2, 2, 5.\n", Vec3D(0, 5, 10)},
+        {"the same surface load given again", "*DSLOAD\nTOP, P, -50.\n", Vec3D(0, 0, 20010)},
+        {"nothing new", "", Vec3D(0, 0, 40010)},
+    };
+    int index = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteScratch("abaqus_two_steps_" + std::to_string(index++) + ".inp", TwoStepBlock(c.second));
+        FemModel model;
+        {
+            KelTest::LogCapture log;
+            ASSERT_TRUE(ReadAbaqusModel(model, path.c_str(), 0, 0, false)) << log.Text();
+        }
+        ASSERT_EQ(model.loadSteps.Count(), 3);
+        const LoadBalance::Balance balance = LoadBalance::Compute(model, Vec3D(), nullptr, LoadBalance::kLoadsStandAbaqus);
+        ExpectVector(StepForce(balance, 2), Vec3D(0, 0, 40010), 1e-8);
+        ExpectVector(StepForce(balance, 3), c.force, 1e-8);
+        // The model data's supports hold in both steps: the rollers on BOTTOM among them.
+        for (const int step : {1, 2, 3}) {
+            bool rollers = false;
+            int supports = 0;
+            for (const LoadBalance::Support& s : balance.supports) {
+                if (s.step != step) continue;
+                ++supports;
+                rollers = rollers || (s.target == KTools::String("BOTTOM") && s.components == FemModel::BoundCond::kZ);
+            }
+            EXPECT_TRUE(rollers) << "step " << step;
+            EXPECT_GE(supports, 2) << "step " << step << ": the pins of nodes 1 and 9 are gone";
+        }
+    }
+}
+
+// A writer that renewed step 2's concentrated loads (OP=NEW, as a fault made on purpose in the
+// deck it wrote) would leave out the load that stands from step 1: the deck read back no longer
+// sums to the model's in step 2, and only there; the deck as written sums to it in every step.
+TEST(LoadBalanceDecks, AWrittenAbaqusDeckThatDropsAStandingLoadIsFound)
+{
+    const std::string path = WriteScratch("abaqus_standing.inp", TwoStepBlock("*CLOAD\n2, 2, 5.\n"));
+    FemModel model;
+    ASSERT_TRUE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
+    std::ostringstream written;
+    WriteAbaqusModel(written, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
+    const std::string text = written.str();
+    // The fault: the second step renews its concentrated loads before it gives its own, right
+    // after its procedure's lines.
+    const std::string upper = Upper(text);
+    const size_t secondStep = upper.find("*STEP", upper.find("*STEP") + 1);
+    ASSERT_NE(secondStep, std::string::npos) << text;
+    const size_t procedure = upper.find("\n*", secondStep) + 1;
+    const size_t next = upper.find("\n*", procedure) + 1;
+    ASSERT_LT(next, upper.find("*END STEP", secondStep)) << text;
+    std::string faulty = text;
+    faulty.insert(next, "*CLOAD, OP=NEW\n");
+
+    const LoadBalance::Balance before = LoadBalance::Compute(model, Vec3D(), nullptr, LoadBalance::kLoadsStandAbaqus);
+    ExpectVector(StepForce(before, 3), Vec3D(0, 5, 40010), 1e-8);
+    for (const bool fault : {false, true}) {
+        SCOPED_TRACE(fault ? "the faulty deck" : "the deck as written");
+        FemModel reread;
+        const std::string again = WriteScratch(fault ? "abaqus_standing_fault.inp" : "abaqus_standing_written.inp",
+                                               fault ? faulty : text);
+        ASSERT_TRUE(ReadAbaqusModel(reread, again.c_str(), 0, 0, false));
+        const LoadBalance::Balance after = LoadBalance::Compute(reread, Vec3D(), nullptr, LoadBalance::kLoadsStandAbaqus);
+        const KTools::List<LoadBalance::Finding> findings = LoadBalance::CompareSums(before, after, 20.0 * std::sqrt(3.0));
+        if (!fault) {
+            EXPECT_EQ(findings.Count(), 0) << (findings.Count() > 0 ? findings[0].Message().CStr() : "");
+            continue;
+        }
+        ASSERT_GE(findings.Count(), 1);
+        for (const LoadBalance::Finding& f : findings) EXPECT_EQ(f.step, 3) << f.Message().CStr();
+        ExpectVector(StepForce(after, 3), Vec3D(0, 5, 40000), 1e-8);
+    }
+}
+
+}  // namespace
+
+// ANSYS keeps the loads of earlier load steps until a deletion takes them off: on the cube, load
+// step 1 holds node 1, pushes node 7 with F,7,FX,10 and heats node 1 (no load of the balance)
+// and load step 2 is `second`; its balance counts what
+// stands, a force given again at its node and direction once, by the hand sums of the lines.
+TEST(LoadBalanceDecks, AnAnsysLoadStepCountsTheLoadsThatStandUntilDeleted)
+{
+    struct Case {
+        const char* what;
+        const char* second;
+        Vec3D force;  // load step 2's, by hand
+    };
+    const Case kCases[] = {
+        {"a force added: both stand", "F,6,FY,5.\n", Vec3D(10, 5, 0)},
+        {"the forces deleted first", "FDELE,ALL,ALL\nF,6,FY,5.\n", Vec3D(0, 5, 0)},
+        {"every load cleared first", "LSCLEAR,ALL\nF,6,FY,5.\n", Vec3D(0, 5, 0)},
+        {"the same node and direction given again", "F,7,FX,30.\n", Vec3D(30, 0, 0)},
+        {"another direction at the same node", "F,7,FZ,-4.\n", Vec3D(10, 0, -4)},
+        {"the supports deleted, the force stands", "DDELE,ALL,ALL\nF,6,FY,5.\n", Vec3D(10, 5, 0)},
+    };
+    int index = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteScratch("ansys_two_steps_" + std::to_string(index++) + ".cdb",
+                                              AnsysCube(std::string("D,1,ALL,0.\nF,7,FX,10.\nBF,1,TEMP,20.\nLSWRITE,1\n") + c.second));
+        FemModel model;
+        {
+            KelTest::LogCapture log;
+            ASSERT_TRUE(ReadAnsysModel(model, path.c_str(), kAnsysReadOrdinary, 0, false)) << log.Text();
+        }
+        ASSERT_EQ(model.loadSteps.Count(), 3);
+        const LoadBalance::Balance balance = LoadBalance::Compute(model, Vec3D(), nullptr, LoadBalance::kLoadsStandAnsys);
+        ExpectVector(StepForce(balance, 2), Vec3D(10, 0, 0), 1e-12);
+        ExpectVector(StepForce(balance, 3), c.force, 1e-12);
+        // The support of node 1 in x, y and z holds in load step 2 unless DDELE or LSCLEAR took it off.
+        std::uint32_t held = 0;
+        for (const LoadBalance::Support& s : balance.supports)
+            if (s.step == 3) held |= s.components;
+        const bool off = std::string(c.second).rfind("DDELE", 0) == 0 || std::string(c.second).rfind("LSCLEAR", 0) == 0;
+        const std::uint32_t xyz = FemModel::BoundCond::kX | FemModel::BoundCond::kY | FemModel::BoundCond::kZ;
+        EXPECT_EQ(held & xyz, off ? 0u : xyz);
+    }
 }

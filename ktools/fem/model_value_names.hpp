@@ -34,6 +34,13 @@ constexpr const char* kUniformTemp = "bf_unif_temp";
 /// from step to step, ANSYS's, gives it only where it was given, and its writer writes it there).
 constexpr const char* kStandingTemp = "standing_temp";
 constexpr const char* kPassThroughBlocks = "pass_through_blocks";  ///< keys of the step's kept blocks in reading order
+// A deck whose loads stand from step to step (ANSYS's) takes them off by command; the step that
+// does notes it, and the load check counts the loads in force in each step by these.
+constexpr const char* kLsclear = "lsclear";                ///< flag "all": every load and support taken off
+constexpr const char* kDeleteDisp = "delete_disp";         ///< flags "all,all,all": earlier supports taken off here
+constexpr const char* kDeleteForce = "delete_force";       ///< the same for nodal forces and moments
+constexpr const char* kDeleteSfe = "delete_sfe";           ///< the same for surface loads
+constexpr const char* kDeleteBodyForce = "delete_bodyforce";  ///< the same for body forces
 // Crack-face traction load steps, set by the application core.
 constexpr const char* kCftNewLoadStep = "CFT_new_load_step";
 constexpr const char* kCftAddedToLoadStep = "CFT_added_to_load_step";

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "core/app/insert/bc_mapping.hpp"
+#include "core/app/insert/deck_words.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/wrapper_support.hpp"
+#include "core/app/code_wrapper.hpp"
 #include "coupling/map_bc/load_balance.hpp"
 #include "coupling/map_bc/map_bc.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
@@ -305,6 +307,14 @@ bool ElementStays(const KTools::FemModel& uncracked, const KTools::FemModel& cra
     return true;
 }
 
+// An element of the model as its deck names it ("CQUAD4 2"); "element 7" for an id it lacks.
+KTools::String ElementWord(const KTools::FemModel& model, int id)
+{
+    const KTools::FemModel::Elem* elem = model.elems.Lookup(id);
+    if (elem == nullptr) elem = model.otherElems.Lookup(id);
+    return elem != nullptr ? ElementDeckWord(*elem) : KTools::String::Format("element %d", id);
+}
+
 }  // namespace
 
 KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncracked, const KTools::FemModel& cracked)
@@ -367,7 +377,7 @@ KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncra
             if (!ElementStays(uncracked, cracked, card.elems[i], place)) lost = card.elems[i];
         if (lost < 0) continue;
         const KTools::String what =
-            card.known ? KTools::String::Format("its element %d is not in the cracked model as it was", lost)
+            card.known ? "its " + ElementWord(uncracked, lost) + " is not in the cracked model as it was"
                        : KTools::String("the elements or points it names cannot be read from it");
         lines.Append("bulk data: temperature card \"" + card.first + "\" is kept as text and " + what +
                      "; ways on: keep its elements' nodes with a retained-nodes file, give the temperatures by TEMP "
@@ -385,8 +395,16 @@ void PointKeptBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi
     hi = hi + KTools::Vec3D(reach, reach, reach);
 }
 
+int LoadsStanding(int modelType)
+{
+    if (modelType == kModelAbaqus) return KTools::LoadBalance::kLoadsStandAbaqus;
+    if (modelType == kModelAnsys) return KTools::LoadBalance::kLoadsStandAnsys;
+    return KTools::LoadBalance::kLoadsOfTheStepAlone;
+}
+
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
-                      double releasedArea, const KTools::Dict<int, double>* rounding, double roundingVolume)
+                      double releasedArea, const KTools::Dict<int, double>* rounding, double roundingVolume,
+                      int standing)
 {
     using KTools::LoadBalance;
     WrapperSupport::TimerScope timer("Check the load balance", 4);
@@ -394,8 +412,8 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
     // takes every element's volume, so it is measured only where a load has a moment about it.
     const bool moments = LoadBalance::TakesMoments(uncracked) || LoadBalance::TakesMoments(cracked);
     const KTools::Vec3D centre = moments ? LoadBalance::Centroid(uncracked) : KTools::Vec3D();
-    const LoadBalance::Balance before = LoadBalance::Compute(uncracked, centre);
-    const LoadBalance::Balance after = LoadBalance::Compute(cracked, centre);
+    const LoadBalance::Balance before = LoadBalance::Compute(uncracked, centre, nullptr, standing);
+    const LoadBalance::Balance after = LoadBalance::Compute(cracked, centre, nullptr, standing);
     KTools::Logger& log = KTools::Logger::Instance();
     const double size = LoadBalance::ModelSize(uncracked);
     auto note = [&](const KTools::String& line) {
@@ -444,7 +462,7 @@ void AddCrackNodes(const KTools::FemModel& model, KTools::Set<int>& crackNodes)
 
 }  // namespace
 
-WrittenLoads LoadsAsWritten(KTools::FemModel& written)
+WrittenLoads LoadsAsWritten(KTools::FemModel& written, int standing)
 {
     using KTools::LoadBalance;
     WrapperSupport::TimerScope timer("Check the loads of the deck as written", 4);
@@ -453,7 +471,8 @@ WrittenLoads LoadsAsWritten(KTools::FemModel& written)
     // A model without a load that has a moment has none about any point.
     loads.takesMoments = LoadBalance::TakesMoments(written);
     if (loads.takesMoments) loads.centre = LoadBalance::Centroid(written);
-    loads.balance = LoadBalance::Compute(written, loads.centre, &loads.crackNodes);
+    loads.standing = standing;
+    loads.balance = LoadBalance::Compute(written, loads.centre, &loads.crackNodes, standing);
     loads.size = LoadBalance::ModelSize(written);
     loads.temperatures = LoadBalance::GivesTemperatures(written);
     return loads;
@@ -470,7 +489,7 @@ void CheckDeckAsWritten(const WrittenLoads& written, KTools::FemModel* writtenMo
     const KTools::Vec3D centre =
         written.takesMoments || !LoadBalance::TakesMoments(deck) ? written.centre : LoadBalance::Centroid(deck);
     const LoadBalance::Balance& before = written.balance;
-    const LoadBalance::Balance after = LoadBalance::Compute(deck, centre, &crackNodes);
+    const LoadBalance::Balance after = LoadBalance::Compute(deck, centre, &crackNodes, written.standing);
     const double size = written.size;
     KTools::Logger& log = KTools::Logger::Instance();
     const KTools::String label = file + " as written: ";

@@ -23,9 +23,11 @@ struct WrittenLoads {
     KTools::LoadBalance::Balance balance;
     double size = 0.0;
     bool temperatures = false;
+    int standing = KTools::LoadBalance::kLoadsOfTheStepAlone;  ///< how the loads go on from step to step
 };
-/// The WrittenLoads of `written`.
-WrittenLoads LoadsAsWritten(KTools::FemModel& written);
+/// The WrittenLoads of `written`, whose code carries loads from step to step as `standing` says
+/// (LoadsStanding); the deck read back is taken the same way.
+WrittenLoads LoadsAsWritten(KTools::FemModel& written, int standing = KTools::LoadBalance::kLoadsOfTheStepAlone);
 
 /// The load check on a deck as it is written for the analysis: `written` what LoadsAsWritten
 /// took from the model the deck was written from, `writtenModel` that model (null when it was let
@@ -99,8 +101,16 @@ KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncra
 /// rounding (when not null): the area each face of the uncracked model read linear gains on the
 /// surface the insertion rounds it to (RoundedFaceAreas), by face key, and roundingVolume the
 /// most that rounding changes the volume by; see LoadBalance::Compare.
+/// standing: how the models' loads go on from one load step to the next (LoadBalance::Standing,
+/// LoadsStanding of their code): each step's balance counts the loads in force in it.
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea, const KTools::Dict<int, double>* rounding = nullptr,
-                      double roundingVolume = 0.0);
+                      double roundingVolume = 0.0, int standing = KTools::LoadBalance::kLoadsOfTheStepAlone);
+
+/// How the decks of an analysis code (a model type) carry loads from one load step to the
+/// next, as LoadBalance::Compute takes it: ABAQUS steps and ANSYS load steps keep their earlier
+/// steps' loads (until OP=NEW, or a deletion, takes them off); a NASTRAN subcase, and any other
+/// code's step, has its own.
+int LoadsStanding(int modelType);
 
 }  // namespace KCore

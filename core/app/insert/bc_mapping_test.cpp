@@ -504,10 +504,10 @@ TEST(TextTemperatureLosses, KeptNastranCardsStopTheInsertionUnlessTheirElementsS
     };
     const Case cases[] = {
         {"every element named stays", tempp1, 0, 0, nullptr},
-        {"a node of the named plate moves", tempp1, 7, 0, "its element 2 is not in the cracked model as it was"},
+        {"a node of the named plate moves", tempp1, 7, 0, "its CQUAD4 2 is not in the cracked model as it was"},
         {"a node off the named plate moves", tempp1, 1, 0, nullptr},
         {"an element of a continuation's range is gone", listed, 0, 2,
-         "its element 2 is not in the cracked model as it was"},
+         "its CQUAD4 2 is not in the cracked model as it was"},
         {"a card of another form", "TEMPAX,7,1,0,20.\n", 0, 0, "cannot be read from it"},
     };
     for (const Case& c : cases) {

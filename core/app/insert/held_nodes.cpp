@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/app/insert/deck_words.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/constraint.hpp"
@@ -41,16 +42,8 @@ KTools::Set<int> SolidNodes(const FemModel& model)
     return used;
 }
 
-// The element's own type name as the deck gave it, else its model type number.
-String ElemName(const FemModel::Elem& elem)
-{
-    if (elem.values && elem.values->Contains("native_element_etype")) {
-        String type;
-        FemModel::GetStringValue(*elem.values, type, "native_element_etype");
-        return String::Format("element %d (%s)", elem.id, type.CStr());
-    }
-    return String::Format("element %d (type %d)", elem.id, static_cast<int>(elem.type));
-}
+// What an element is called in messages: its deck's word for it and its id.
+String ElemName(const FemModel::Elem& elem) { return ElementDeckWord(elem); }
 
 class Collector {
 public:
@@ -184,41 +177,184 @@ bool OnRing(const std::vector<Vec3D>& ring, const Vec3D& p, double tolerance)
     return false;
 }
 
-// The type names of one kind of skin by node count 3, 4, 6, 8 (null: none of that shape).
+// ----- The skin of an old one's kind on a new face -----
+//
+// A new face lists its corners, then the midside node after each corner. Each format has its
+// own forms of a skin by the face's shape, and keeps the element's deck data its own way: an
+// ABAQUS skin names its type, a NASTRAN card keeps its fields as read (grids among them), an
+// ANSYS shell writes a triangle as a quadrilateral whose third corner comes twice.
+
+constexpr const char* kNastranCard = "native_element_type";
+constexpr const char* kNastranFields = "native_element_fields";
+constexpr const char* kAnsysType = "native_element_et";
+
+// The ABAQUS type names of one kind of skin by node count 3, 4, 6, 8 (null: none of that shape).
 struct SkinKind {
     const char* names[4];
 };
-constexpr SkinKind kSkinKinds[] = {
+constexpr SkinKind kAbaqusSkinKinds[] = {
     {{"SFM3D3", "SFM3D4", "SFM3D6", "SFM3D8"}}, {{"SFM3D3", "SFM3D4R", "SFM3D6", "SFM3D8R"}},
     {{"M3D3", "M3D4", "M3D6", "M3D8"}},         {{"M3D3", "M3D4R", "M3D6", "M3D8R"}},
     {{"CPS3", "CPS4", "CPS6", "CPS8"}},         {{"CPS3", "CPS4R", "CPS6", "CPS8R"}},
     {{"CPE3", "CPE4", "CPE6", "CPE8"}},         {{"CPE3", "CPE4R", "CPE6", "CPE8R"}},
     {{"S3", "S4", "S6", "S8R"}},                {{"S3R", "S4R", "S6", "S8R"}},
+    {{"S3RS", "S4RS", nullptr, nullptr}},       {{"STRI3", "S4R5", "STRI65", "S8R5"}},
     {{"R3D3", "R3D4", nullptr, nullptr}},
 };
 
 int SlotOf(int nodeCount) { return nodeCount == 3 ? 0 : nodeCount == 4 ? 1 : nodeCount == 6 ? 2 : nodeCount == 8 ? 3 : -1; }
 
-// The element's own type name (upper case), empty when the deck gave none.
-String NativeTypeName(const FemModel::Elem& elem)
+// The NASTRAN shell cards by their layout of fields (as the reader keeps them, eight a line,
+// the card's id first): where its grids, its material angle or coordinate system, its offset,
+// its thickness flag and its corner thicknesses stand.
+struct NastranShell {
+    const char* card;
+    int grids;
+    int theta, zoffs, tflag, thickness;  // the corner thicknesses run on for one per corner
+    const char* family;                  // cards of one family share it
+};
+constexpr NastranShell kNastranShells[] = {
+    {"CTRIA3", 3, 5, 6, 10, 11, "CQUAD4"}, {"CQUAD4", 4, 6, 7, 9, 10, "CQUAD4"},
+    {"CTRIAR", 3, 5, 6, 10, 11, "CQUADR"}, {"CQUADR", 4, 6, 7, 9, 10, "CQUADR"},
+    {"CTRIA6", 6, 8, 9, 13, 10, "CQUAD8"}, {"CQUAD8", 8, 14, 15, 16, 10, "CQUAD8"},
+};
+
+const NastranShell* NastranShellOf(const String& card)
 {
-    String type;
-    if (elem.values && elem.values->Contains("native_element_etype"))
-        FemModel::GetStringValue(*elem.values, type, "native_element_etype");
-    return type.ToUpper();
+    for (const NastranShell& shell : kNastranShells)
+        if (card == shell.card) return &shell;
+    return nullptr;
 }
 
-// The name of the element's kind with nodeCount nodes; empty when the kind has none.
-String SkinTypeFor(const String& type, int oldCount, int nodeCount)
+// The ANSYS shells and surface elements whose triangle is their quadrilateral with the third
+// corner given again (K = L; with midside nodes, K = L = O).
+bool AnsysTriangleByRepeat(int type)
 {
-    if (type.IsEmpty()) return String();
-    if (oldCount == nodeCount) return type;
-    const int slot = SlotOf(nodeCount);
-    if (slot < 0) return String();
-    for (const SkinKind& kind : kSkinKinds)
+    for (const int known : {41, 43, 63, 93, 154, 181, 281})
+        if (type == known) return true;
+    return false;
+}
+
+String FieldOf(const List<String>& fields, int at) { return at < fields.Count() ? KTools::TrimBlanks(fields[at]) : String(); }
+
+// A real in a NASTRAN field ("1.5", ".5", "2.1+5", "-3.-2"); false when the text is none.
+bool NastranReal(const String& text, double& value)
+{
+    std::string s(text.CStr());
+    // An exponent without its letter: a sign after the first digit or point.
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if ((s[i] == '+' || s[i] == '-') && s[i - 1] != 'E' && s[i - 1] != 'e' && s[i - 1] != 'D' && s[i - 1] != 'd') {
+            s.insert(i, 1, 'E');
+            break;
+        }
+    for (char& c : s)
+        if (c == 'D' || c == 'd') c = 'E';
+    char* end = nullptr;
+    value = std::strtod(s.c_str(), &end);
+    return !s.empty() && end != nullptr && *end == '\0';
+}
+
+// Why no skin of the old one's type stands on a face of `count` nodes.
+String NoForm(int count)
+{
+    return count == 3 || count == 6
+               ? String::Format("its type has no triangle form for the new %d-node triangular faces", count)
+               : String::Format("its type has no form on the new %d-node faces", count);
+}
+
+// The skin of the kind of `old` on a new face of `nodes` (face order, `corners` corners first)
+// in `skin`, all but its id; false, with the reason in `why`, when none can stand there.
+bool SkinOnFace(const FemModel::Elem& old, const List<int>& nodes, int corners, FemModel::Elem& skin, String& why)
+{
+    skin = old;
+    const int count = nodes.Count();
+    const char* text = nullptr;
+    if (old.values.FindString(kNastranCard, text)) {
+        const NastranShell* was = NastranShellOf(String(text));
+        const NastranShell* now = nullptr;
+        for (const NastranShell& shell : kNastranShells)
+            if (was != nullptr && shell.grids == count && String(shell.family) == was->family) now = &shell;
+        if (now == nullptr) {
+            why = NoForm(count);
+            return false;
+        }
+        const List<String>* kept = old.values ? FemModel::GetStringListValue(*old.values, kNastranFields) : nullptr;
+        const List<String> fields = kept != nullptr ? *kept : List<String>();
+        // An angle from the element's own first side would turn with the new sides; a
+        // coordinate system (an integer) or no angle stays what it was.
+        const String theta = FieldOf(fields, was->theta);
+        double angle = 0.0;
+        if (theta.Find('.') >= 0 && (!NastranReal(theta, angle) || angle != 0.0)) {
+            why = String::Format("its material angle THETA %s is measured from its own first side, which the new "
+                                 "faces do not keep",
+                                 theta.CStr());
+            return false;
+        }
+        // Corner thicknesses: all blank (the property's) or one value for every corner.
+        const int oldCorners = was->grids > 4 ? was->grids / 2 : was->grids;
+        String thickness;
+        for (int i = 0; i < oldCorners; ++i) {
+            const String t = FieldOf(fields, was->thickness + i);
+            double a = 0.0, b = 0.0;
+            if (i == 0) thickness = t;
+            else if (!(t == thickness) && !(NastranReal(t, a) && NastranReal(thickness, b) && a == b)) {
+                why = String::Format("its corner thicknesses differ (%s, %s), which no new face keeps",
+                                     thickness.CStr(), t.CStr());
+                return false;
+            }
+        }
+        List<String> out;
+        const int last = std::max({now->theta, now->zoffs, now->tflag, now->thickness + (count > 4 ? count / 2 : count) - 1});
+        for (int i = 0; i <= last; ++i) out.Append(String());
+        out[0] = FieldOf(fields, 0);
+        out[1] = FieldOf(fields, 1);
+        for (int i = 0; i < count; ++i) out[2 + i] = String::Format("%d", nodes[i]);
+        out[now->theta] = theta;
+        out[now->zoffs] = FieldOf(fields, was->zoffs);
+        out[now->tflag] = FieldOf(fields, was->tflag);
+        for (int i = 0; i < (count > 4 ? count / 2 : count); ++i) out[now->thickness + i] = thickness;
+        while (out.Count() > 2 + count && out[out.Count() - 1].IsEmpty()) out.Remove(out.Count() - 1);
+        skin.nodes = nodes;
+        FemModel::SetStringValue(skin.values.Ensure(), kNastranCard, now->card);
+        FemModel::SetStringListValue(skin.values.Ensure(), kNastranFields, out);
+        return true;
+    }
+    int ansysType = 0;
+    if (old.values.FindInt(kAnsysType, ansysType)) {
+        const int oldCount = old.nodes.Count();
+        List<int> ansysNodes;
+        if (count == oldCount) {
+            ansysNodes = nodes;
+        } else if (AnsysTriangleByRepeat(ansysType) && corners == 3 && (count == 3 || count == 6) &&
+                   oldCount == (count == 3 ? 4 : 8)) {
+            // I, J, K, K (and, with midsides, M on IJ, N on JK, K again, P on KI).
+            for (const int i : {0, 1, 2, 2}) ansysNodes.Append(nodes[i]);
+            if (count == 6)
+                for (const int i : {3, 4, 2, 5}) ansysNodes.Append(nodes[i]);
+        } else {
+            why = NoForm(count);
+            return false;
+        }
+        skin.nodes = ansysNodes;
+        return true;
+    }
+    // ABAQUS, or a model no deck named: the type of the kind with the new face's node count.
+    String type;
+    if (old.values.FindString(ModelValueNames::kNativeEtype, text)) type = String(text).ToUpper();
+    skin.nodes = nodes;
+    if (count == old.nodes.Count()) return true;
+    const int slot = SlotOf(count);
+    String newType;
+    for (const SkinKind& kind : kAbaqusSkinKinds)
         for (const char* name : kind.names)
-            if (name != nullptr && type == name) return kind.names[slot] != nullptr ? String(kind.names[slot]) : String();
-    return String();
+            if (newType.IsEmpty() && slot >= 0 && name != nullptr && type == name && kind.names[slot] != nullptr)
+                newType = kind.names[slot];
+    if (newType.IsEmpty()) {
+        why = NoForm(count);
+        return false;
+    }
+    FemModel::SetStringValue(skin.values.Ensure(), ModelValueNames::kNativeEtype, newType);
+    return true;
 }
 
 }  // namespace
@@ -422,7 +558,7 @@ void RebuildSkins(const FemModel& before, FemModel& cracked, const List<int>& sk
         String set;
         if (elem.values && elem.values->Contains("native_element_elset"))
             FemModel::GetStringValue(*elem.values, set, "native_element_elset");
-        return String::Format("%s|%s|%d", NativeTypeName(elem).CStr(), set.CStr(), elem.section);
+        return String::Format("%s|%s|%d", ElementTypeWord(elem).CStr(), set.CStr(), elem.section);
     };
     for (const int id : skins) {
         const FemModel::Elem* old = before.otherElems.Lookup(id);
@@ -467,13 +603,14 @@ void RebuildSkins(const FemModel& before, FemModel& cracked, const List<int>& sk
                                                          : "the faces of the new mesh on its skin do not cover it");
     }
 
+    // Every new skin is made before any goes in: a skin refused leaves the model as it was.
+    struct NewSkin {
+        int oldId;
+        FemModel::Elem elem;
+    };
+    std::vector<NewSkin> made;
     for (const Rebuild& rebuild : rebuilds) {
         const FemModel::Elem* old = rebuild.old;
-        const int id = old->id;
-        const String type = NativeTypeName(*old);
-        List<int> setsOfOld;
-        for (auto it = cracked.elemSets.Begin(); it.Valid(); it.Next())
-            if (it.Value().Contains(id)) setsOfOld.Append(it.Key());
         const bool cornersOnly = old->nodes.Count() == CornerCount(old->nodes.Count());
         for (const std::size_t f : rebuild.faces) {
             const FemModel::Face& face = *faces[f];
@@ -482,8 +619,6 @@ void RebuildSkins(const FemModel& before, FemModel& cracked, const List<int>& sk
             for (int i = 0; i < corners; ++i) nodes.Append(face.nodes[i]);
             if (!cornersOnly)
                 for (int i = corners; i < face.nodes.Count(); ++i) nodes.Append(face.nodes[i]);
-            const String newType = SkinTypeFor(type, old->nodes.Count(), nodes.Count());
-            if (newType.IsEmpty()) RefuseElem(*old, "its type has no variant of the new faces' shape");
             // Facing the way the old one faced: reversed, corner 0 stays and the rest run back.
             if (AreaVector(Ring(cracked, nodes)).Dot(rebuild.area) < 0.0) {
                 List<int> reversed;
@@ -493,13 +628,26 @@ void RebuildSkins(const FemModel& before, FemModel& cracked, const List<int>& sk
                     for (int i = corners - 1; i >= 0; --i) reversed.Append(nodes[corners + i]);
                 nodes = reversed;
             }
-            FemModel::Elem skin = *old;
-            skin.nodes = nodes;
-            FemModel::Elem* added = cracked.AddOtherElemRecord(++nextId, skin);
-            if (!type.IsEmpty()) FemModel::SetStringValue(added->values.Ensure(), "native_element_etype", newType);
-            for (const int set : setsOfOld) cracked.elemSets.Lookup(set)->AddId(nextId);
+            NewSkin skin{old->id, FemModel::Elem()};
+            String why;
+            if (!SkinOnFace(*old, nodes, corners, skin.elem, why)) RefuseElem(*old, why.CStr());
+            made.push_back(std::move(skin));
         }
-        for (const int set : setsOfOld) cracked.elemSets.Lookup(set)->RemoveId(id);
+    }
+    for (NewSkin& skin : made) {
+        FemModel::Elem* added = cracked.AddOtherElemRecord(++nextId, skin.elem);
+        // A NASTRAN card keeps its id among its fields too.
+        if (added->values && added->values->Contains(kNastranFields))
+            if (List<String>* fields = FemModel::GetStringListValue(*added->values, kNastranFields))
+                if (fields->Count() > 0) (*fields)[0] = String::Format("%d", nextId);
+        for (auto it = cracked.elemSets.Begin(); it.Valid(); it.Next())
+            if (it.Value().Contains(skin.oldId)) it.Value().AddId(nextId);
+    }
+    for (const Rebuild& rebuild : rebuilds) {
+        List<int> setsOfOld;
+        for (auto it = cracked.elemSets.Begin(); it.Valid(); it.Next())
+            if (it.Value().Contains(rebuild.old->id)) setsOfOld.Append(it.Key());
+        for (const int set : setsOfOld) cracked.elemSets.Lookup(set)->RemoveId(rebuild.old->id);
     }
     cracked.derivedTablesCurrent = false;
 }

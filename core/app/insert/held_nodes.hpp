@@ -13,7 +13,7 @@
 
 namespace KCore {
 
-/// Node id -> what names it (the first user found: "element 90010 (S4)", "equation 1",
+/// Node id -> what names it (the first user found, elements by their deck's words: "S4 90010", "equation 1",
 /// "coupling CK (reference node)", ...). Only nodes of the node or reference-node tables. The
 /// other elements in `released` (skins left to the remesh) hold none of their nodes.
 KTools::Dict<int, KTools::String> NodesNamedOutsideSolids(const KTools::FemModel& model,
@@ -55,11 +55,14 @@ void CarrySolidTableNonSolids(const KTools::FemModel& before, KTools::FemModel& 
 /// After the transfer: each skin of `skins` (SkinsLeftToTheRemesh of `before`) whose face the
 /// remesh kept, with its nodes in place, stays as it was; any other gives way to new elements
 /// of its kind on the exterior faces of `cracked` whose centroids lie on its old face: the
-/// same type or its variant with the new face's node count (corners alone for a skin that had
-/// only corners), facing the old way, with its section, values and element sets, under ids
-/// above every element id of both models. Throws ExceptionBase(kInsertFailed), after logging
-/// which element and why, when a type has no variant of the new faces' shape or the new faces
-/// do not cover the old face.
+/// same type or its form of the new face's shape (a quadrilateral's triangle: ABAQUS S4 -> S3,
+/// NASTRAN CQUAD4 -> CTRIA3 with its fields, ANSYS SHELL181 with its third corner twice;
+/// corners alone for a skin that had only corners), facing the old way, with its section or
+/// property, values and element sets, under ids above every element id of both models. Throws
+/// ExceptionBase(kInsertFailed), after logging which element (by its deck's words) and why,
+/// when its type has no form of the new faces' shape, a form cannot keep its deck data (a
+/// NASTRAN material angle from its own side, corner thicknesses that differ), or the new faces
+/// do not cover the old face; the model is then left without any new skin.
 void RebuildSkins(const KTools::FemModel& before, KTools::FemModel& cracked, const KTools::List<int>& skins);
 
 }  // namespace KCore

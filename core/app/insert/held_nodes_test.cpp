@@ -59,6 +59,7 @@ struct Element {
     std::string type;
     std::string elset;
     std::vector<int> nodes;
+    std::string property;  // ANSYS: the material and section numbers of its record
 };
 
 struct Deck {
@@ -403,11 +404,12 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
     };
     const Case cases[] = {
         {"a mass inside the body", "*ELEMENT, TYPE=MASS, ELSET=M\n90200, 183\n*MASS, ELSET=M\n0.001\n",
-         "node 183 of element 90200 (MASS) cannot keep its id and place: it lies inside the body"},
+         "node 183 of MASS 90200 cannot keep its id and place: it lies inside the body"},
         {"an equation at the crack's centre", "*EQUATION\n2\n365, 1, 1., 489, 1, -1.\n",
          "node 365 of equation"},
-        {"a skin on the remeshed top of a type with no triangle known", nullptr,
-         "element 90100 (S8R5) cannot be carried into the cracked model: its type has no variant of the new faces' shape",
+        {"a skin on the remeshed top of a type with no triangle form", nullptr,
+         "S8RT 90100 cannot be carried into the cracked model: its type has no triangle form for the new 6-node "
+         "triangular faces",
          true},
     };
     const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
@@ -417,7 +419,7 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
         std::string deck = block;
         deck.insert(deck.find("*STEP"), c.cards != nullptr
                                             ? std::string(c.cards)
-                                            : TopSkinCards("S8R5", 8) + "*SHELL SECTION, ELSET=SKIN, MATERIAL=STEEL\n0.5\n");
+                                            : TopSkinCards("S8RT", 8) + "*SHELL SECTION, ELSET=SKIN, MATERIAL=STEEL\n0.5\n");
         std::ofstream("deck.inp", std::ios::binary) << deck;
         auto core = CoreOf("deck.inp");
         const FemModel* before = core->CurrentModel();
@@ -482,20 +484,23 @@ TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOw
         int nodes;              // its node count
         const char* rebuiltAs;  // the type of its new elements on the remeshed (triangular) faces
         int rebuiltNodes;
+        const char* section = "*SURFACE SECTION, ELSET=SKIN\n";
     };
+    const char* shell = "*SHELL SECTION, ELSET=SKIN, MATERIAL=STEEL\n0.5\n";
     const Case cases[] = {
         {"8-node skin", "SFM3D8", 8, "SFM3D6", 6},
         {"4-node skin on the corners of 8-node faces", "SFM3D4", 4, "SFM3D3", 3},
         {"membrane with reduced integration", "M3D8R", 8, "M3D6", 6},
+        {"shell on the corners of 8-node faces", "S4", 4, "S3", 3, shell},
+        {"thin shell of five degrees of freedom", "S8R5", 8, "STRI65", 6, shell},
     };
     const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KelTest::InTempDir here("kel_held_skins");
         std::ostringstream cards;
-        cards << TopSkinCards(c.type, c.nodes);
-        cards << "*SURFACE SECTION, ELSET=SKIN\n"
-                 "** a skin on the face x = +10, away from the flaw\n"
+        cards << TopSkinCards(c.type, c.nodes) << c.section;
+        cards << "** a skin on the face x = +10, away from the flaw\n"
                  "*ELEMENT, TYPE=SFM3D4, ELSET=SIDESKIN\n90200, 531, 549, 711, 693\n"
                  "*SURFACE SECTION, ELSET=SIDESKIN\n";
         std::string deckText = block;
@@ -853,6 +858,7 @@ Deck ParseAnsys(const std::string& text)
             element = std::stoi(w[10]);
             Element& e = deck.elems[element];
             e.type = typeOf[std::stoi(w[1])];
+            e.property = w[0] + " " + w[3];
             const size_t count = std::stoul(w[8]);
             for (size_t i = 11; i < w.size(); ++i) e.nodes.push_back(std::stoi(w[i]));
             still = count - std::min(count, w.size() - 11);
@@ -1607,6 +1613,238 @@ TEST(HeldNodes, TheSkinsLeftToTheRemeshAreThoseOnExteriorFacesTheBoxReaches)
     quad(907, {{2, 0, 1}, {3, 0, 1}, {3, 1, 1}, {2, 1, 1}});
     const KTools::List<int> left = KCore::SkinsLeftToTheRemesh(model, lo, hi);
     EXPECT_EQ(std::vector<int>(left.begin(), left.end()), (std::vector<int>{901, 902, 907}));
+}
+
+// ----- Shell skins on a top face the remesh divides into triangles, in NASTRAN and ANSYS decks -----
+
+// The 16 faces of the block's top z = +10, corners counterclockwise seen from above.
+std::vector<std::vector<int>> TopQuads()
+{
+    std::vector<std::vector<int>> quads;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            quads.push_back({GridNode(i, j, 4), GridNode(i + 1, j, 4), GridNode(i + 1, j + 1, 4), GridNode(i, j + 1, 4)});
+    return quads;
+}
+
+// The top of the block with a shell skin of its own property on each face, elements 90100 on:
+// a NASTRAN CQUAD4 of property 3 (the card's fields after the grids as given), or an ANSYS
+// SHELL181 of material 1 and section 3.
+std::string NastranTopSkin(const std::string& afterGrids)
+{
+    std::string deck = NastranBlock();
+    deck.erase(deck.rfind("ENDDATA"));
+    int id = 90100;
+    for (const std::vector<int>& q : TopQuads()) {
+        deck += "CQUAD4  " + Field(std::to_string(id++), 8) + "       3";
+        for (const int n : q) deck += Field(std::to_string(n), 8);
+        deck += afterGrids + "\n";
+    }
+    return deck + "PSHELL         3       1     .25\nENDDATA\n";
+}
+
+std::string AnsysTopSkin(int ansysType)
+{
+    std::string deck = AnsysBlock();
+    deck.replace(deck.find("ET,2,181\n"), 9, "ET,2,181\nET,3," + std::to_string(ansysType) + "\n");
+    deck.replace(deck.find("EBLOCK,19,SOLID,        65,        65"), 37, "EBLOCK,19,SOLID,        81,        81");
+    std::string records;
+    int id = 90100;
+    for (const std::vector<int>& q : TopQuads()) {
+        for (const int v : {1, 3, 1, 3, 0, 0, 0, 0, 4, 0, id++}) records += Field(std::to_string(v), 9);
+        for (const int n : q) records += Field(std::to_string(n), 9);
+        records += "\n";
+    }
+    deck.replace(deck.find("       -1\nFINISH"), 0, records);
+    return deck;
+}
+
+std::unique_ptr<FemModel> ReadDeck(const std::string& file, const std::string& text, bool nastran)
+{
+    std::ofstream(file, std::ios::binary) << text;
+    auto model = std::make_unique<FemModel>();
+    KelTest::LogCapture log;
+    bool read = false;
+    if (nastran) {
+        std::ifstream in(file, std::ios::binary);
+        read = ReadNastranModel(in, *model, file.c_str(), 0, 0);
+    } else {
+        read = ReadAnsysModel(*model, file.c_str(), kAnsysReadOrdinary, 0, false);
+    }
+    EXPECT_TRUE(read) << log.Text();
+    return read ? std::move(model) : nullptr;
+}
+
+// A core holding `model` with `flaw` inserted, or the insertion's error in `error`.
+std::unique_ptr<KCore::KELCore> Inserted(std::unique_ptr<FemModel> model, int modelType, const FlawGeometry& flaw,
+                                         std::string& error)
+{
+    auto core = std::make_unique<KCore::KELCore>();
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(model);
+    KelTest::SetModelType(*core, modelType);
+    try {
+        if (!core->InsertAndMeshFlaw(flaw, nullptr)) error = "the insertion answered false";
+    } catch (const KCore::ExceptionBase& e) {
+        error = e.message.CStr();
+    }
+    return core;
+}
+
+// The quadrilateral shells on the top the flaw's box reaches come back on the new triangular
+// faces as their format's triangle of the same family, with the same property; together the
+// skins cover the top, 20 x 20 = 400, as the top's solid faces do.
+TEST(HeldNodes, AShellSkinOnARemeshedTopOfANastranOrAnsysDeckComesBackAsItsTriangles)
+{
+    struct Case {
+        const char* name;
+        bool nastran;
+        const char* quad;      // the skin's type as the written deck names it
+        const char* triangle;  // its triangle's
+        const char* afterGrids = "";  // NASTRAN: the fields after the grids
+    };
+    const Case cases[] = {
+        {"NASTRAN CQUAD4", true, "CQUAD4", "CTRIA3"},
+        {"NASTRAN CQUAD4 with a material coordinate system and an offset", true, "CQUAD4", "CTRIA3",
+         "       7     .01"},
+        {"ANSYS SHELL181", false, "181", "181"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_held_shell_skin");
+        std::unique_ptr<FemModel> model = c.nastran ? ReadDeck("top.bdf", NastranTopSkin(c.afterGrids), true)
+                                                    : ReadDeck("top.cdb", AnsysTopSkin(181), false);
+        ASSERT_TRUE(model);
+        std::string error;
+        const std::unique_ptr<KCore::KELCore> core = Inserted(std::move(model), c.nastran ? 8 : 2, *PennyUnderTheTop(), error);
+        ASSERT_EQ(error, "");
+        FemModel& cracked = *KelTest::ModelsOf(*core).model;
+        std::ostringstream written;
+        written.imbue(std::locale::classic());
+        if (c.nastran) {
+            NastranOutOptions options;
+            ASSERT_TRUE(WriteNastranModel(written, cracked, options, 2));
+        } else {
+            AnsysOutOptions options;
+            ASSERT_TRUE(WriteAnsysModel(written, cracked, options, kAnsysWriteModel, "cracked.cdb"));
+        }
+        std::ofstream(c.nastran ? "cracked.bdf" : "cracked.cdb", std::ios::binary) << written.str();
+
+        // The skins of the written deck on the top: (id, type, property, nodes), by the test's own reading.
+        struct Skin {
+            int id;
+            std::string type, property;
+            std::vector<int> nodes;
+        };
+        std::vector<Skin> skins;
+        Deck deck;
+        if (c.nastran) {
+            const auto cards = NastranCards(written.str());
+            for (auto [it, end] = cards.equal_range("GRID"); it != end; ++it)
+                deck.nodes[std::stoi(it->second[1])] =
+                    Point{Real(it->second[3]), Real(it->second[4]), Real(it->second[5])};
+            for (const char* card : {"CQUAD4", "CTRIA3"})
+                for (auto [it, end] = cards.equal_range(card); it != end; ++it) {
+                    const std::vector<std::string>& f = it->second;
+                    const size_t grids = std::string(card) == "CQUAD4" ? 4 : 3;
+                    ASSERT_GE(f.size(), 3 + grids);
+                    Skin skin{std::stoi(f[1]), card, f[2], {}};
+                    if (skin.id == kShellId) continue;  // the block's own shell on its side
+                    for (size_t k = 0; k < grids; ++k) skin.nodes.push_back(std::stoi(f[3 + k]));
+                    // The fields after the grids as the old card gave them.
+                    const std::vector<std::string> rest = Words(c.afterGrids);
+                    const size_t theta = std::string(card) == "CQUAD4" ? 7 : 6;
+                    for (size_t k = 0; k < rest.size(); ++k) {
+                        ASSERT_LT(theta + k, f.size()) << "card " << f[1];
+                        EXPECT_EQ(Real(f[theta + k]), Real(rest[k])) << "card " << f[1] << " field " << theta + k;
+                    }
+                    skins.push_back(skin);
+                }
+        } else {
+            deck = ParseAnsys(written.str());
+            for (const auto& [id, e] : deck.elems)
+                if (e.type == "181" && id != kShellId) skins.push_back(Skin{id, e.type, e.property, e.nodes});
+        }
+        double area = 0.0;
+        int triangles = 0;
+        for (const Skin& skin : skins) {
+            SCOPED_TRACE("skin " + std::to_string(skin.id));
+            EXPECT_EQ(skin.property, c.nastran ? "3" : "1 3") << "the skin's property changed";
+            Element e;
+            e.nodes = skin.nodes;
+            for (const int n : skin.nodes) {
+                ASSERT_TRUE(deck.nodes.count(n)) << "node " << n << " is not defined";
+                EXPECT_NEAR(deck.nodes.at(n).z, 10.0, 1e-9) << "node " << n << " is off the top";
+            }
+            const Point a = AreaOf(deck, e);
+            EXPECT_GT(a.z, 0.0) << "the skin faces into the block";
+            area += std::sqrt(DotOf(a, a));
+            const bool triangle = std::set<int>(skin.nodes.begin(), skin.nodes.end()).size() == 3;
+            if (triangle) {
+                ++triangles;
+                EXPECT_EQ(skin.type, c.triangle);
+                EXPECT_GT(skin.id, 90115) << "a rebuilt skin took an id of the model";
+            } else {
+                EXPECT_EQ(skin.type, c.quad);
+            }
+        }
+        EXPECT_GT(triangles, 0) << "the remesh was to divide the top into triangles";
+        EXPECT_NEAR(area, 400.0, 1e-9 * 400.0);
+    }
+}
+
+// A part the insertion cannot carry is named by its deck's own words, whatever the format.
+TEST(HeldNodes, APartTheInsertionCannotCarryIsNamedByItsDecksWords)
+{
+    struct Case {
+        const char* name;
+        std::string deck;
+        bool nastran;
+        bool underTheTop;          // the flaw under the top, else at the centre
+        std::string expected;      // in the error
+    };
+    const int centre = GridNode(2, 2, 2);
+    std::string conm2 = NastranBlock();
+    conm2.replace(conm2.rfind("ENDDATA"), 0, "CONM2        701" + Field(std::to_string(centre), 8) + "       0     2.5\n");
+    std::string mass21 = AnsysBlock();
+    mass21.replace(mass21.find("ET,2,181\n"), 9, "ET,2,181\nET,3,21\n");
+    mass21.replace(mass21.find("EBLOCK,19,SOLID,        65,        65"), 37, "EBLOCK,19,SOLID,        66,        66");
+    {
+        std::string record;
+        for (const int v : {1, 3, 1, 1, 0, 0, 0, 0, 1, 0, 701}) record += Field(std::to_string(v), 9);
+        mass21.replace(mass21.find("       -1\nFINISH"), 0, record + Field(std::to_string(centre), 9) + "\n");
+    }
+    const std::string cannot = " cannot be carried into the cracked model: ";
+    const Case cases[] = {
+        {"a NASTRAN mass inside the body", conm2, true, false,
+         "node " + std::to_string(centre) + " of CONM2 701 cannot keep its id and place: it lies"},
+        {"an ANSYS mass inside the body", mass21, false, false,
+         "node " + std::to_string(centre) + " of MASS21 701 cannot keep its id and place: it lies"},
+        {"a NASTRAN shell whose material angle is measured from its own side", NastranTopSkin("     30."), true, true,
+         cannot + "its material angle THETA 30. is measured from its own first side"},
+        {"a NASTRAN shell of corner thicknesses that differ", NastranTopSkin("\n" + std::string(24, ' ') + "      .2      .2      .3      .3"),
+         true, true, cannot + "its corner thicknesses differ (.2, .3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_held_words");
+        std::unique_ptr<FemModel> model = ReadDeck(c.nastran ? "deck.bdf" : "deck.cdb", c.deck, c.nastran);
+        ASSERT_TRUE(model);
+        KelTest::LogCapture log;
+        std::string error;
+        const std::unique_ptr<FlawGeometry> flaw = c.underTheTop ? PennyUnderTheTop() : Penny();
+        const std::unique_ptr<KCore::KELCore> core = Inserted(std::move(model), c.nastran ? 8 : 2, *flaw, error);
+        ASSERT_NE(error.find(c.expected), std::string::npos) << error;
+        // A skin is named by its card and its id: one of the top's.
+        if (c.underTheTop) {
+            const size_t at = error.find(cannot);
+            ASSERT_GE(at, 12u);
+            EXPECT_EQ(error.substr(at - 12, 10), "CQUAD4 901") << error;
+        }
+        EXPECT_EQ(error.find("(type"), std::string::npos) << error;
+        EXPECT_EQ(log.Count(c.expected.c_str()), 1) << log.Text();
+    }
 }
 
 }  // namespace

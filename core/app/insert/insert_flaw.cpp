@@ -436,7 +436,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         const KTools::Dict<int, double> rounding =
             surfaceModel ? KTools::Dict<int, double>() : RoundedFaceAreas(*origModel, creaseDegrees, &roundingVolume);
         CheckLoadBalance(*origModel, *model, status, flaw.symmetric ? CrackSurfaceArea(*model) : 0.0, &rounding,
-                         roundingVolume);
+                         roundingVolume, LoadsStanding(modelType));
     }
     model->ProcessNCopyEntities();
 

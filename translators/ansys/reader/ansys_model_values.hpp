@@ -31,14 +31,9 @@ constexpr const char* kAnalysisType = "analysis_type";     ///< int, AnsysAnalys
 constexpr const char* kTime = "time";
 constexpr const char* kTimeFriction = "time_friction";
 constexpr const char* kLsnum = "lsnum";                    ///< int, the announced load-step number
-constexpr const char* kLsclear = "lsclear";                ///< flag "all"
 constexpr const char* kNsubst = "ansys_nsubst";            ///< the raw NSUBST line
 constexpr const char* kSolve = "ansys_solve";              ///< flag "yes": SOLVE without argument
 constexpr const char* kNldiag = "nldiag";                  ///< "off"
-constexpr const char* kDeleteDisp = "delete_disp";         ///< flags "all,all,all": earlier loads deleted here
-constexpr const char* kDeleteForce = "delete_force";
-constexpr const char* kDeleteSfe = "delete_sfe";
-constexpr const char* kDeleteBodyForce = "delete_bodyforce";
 constexpr const char* kDeleteAll = "all,all,all";
 constexpr const char* kOmegaType = "ansys_omega_type";
 /// On a gravity or rotation condition read from ACEL or OMEGA: the command line, which travels

@@ -177,7 +177,12 @@ void AnsysModelReader::OnSolve()
     passThroughRequested = true;
 }
 
-void AnsysModelReader::OnLsclear() { KTools::FemModel::SetStringValue(CurrentLoadStepValues(), Names::kLsclear, "all"); }
+// As a deletion: after LSWRITE it clears the loads of the load step that follows.
+void AnsysModelReader::OnLsclear()
+{
+    OpenLoadStep();
+    KTools::FemModel::SetStringValue(CurrentLoadStepValues(), Names::kLsclear, "all");
+}
 
 void AnsysModelReader::OnNldiag() { KTools::FemModel::SetStringValue(CurrentLoadStepValues(), Names::kNldiag, "off"); }
 

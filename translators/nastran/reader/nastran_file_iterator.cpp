@@ -322,7 +322,12 @@ void BulkDataIterator::ReadFreeFields()
 
 void BulkDataIterator::ReadFixedFields()
 {
-    CutFixed(LargeKeyword());
+    // A line that ends early still holds all its fields: those it leaves out are blank, so that
+    // a continuation's fields keep their places in the card (a CQUAD4's thicknesses after a
+    // first line that ends with its grids).
+    bool large = LargeKeyword();
+    int lineStart = 0;
+    CutFixed(large);
     TakeMarker();
     for (;;) {
         ReadCountedLine();
@@ -348,7 +353,17 @@ void BulkDataIterator::ReadFixedFields()
         }
         if (comment > 0 && !BlankLine(line)) NoteInnerComment(comment);
         cardLines.Append(Line());
-        CutFixed(kind == 2);
+        // A continuation without data adds nothing, not even the blanks before it.
+        const std::string_view data = line.size() > static_cast<std::size_t>(kFirstDataColumn)
+                                          ? line.substr(kFirstDataColumn, kMarkerColumn - kFirstDataColumn)
+                                          : std::string_view();
+        if (!BlankLine(data)) {
+            const int perLine = (kMarkerColumn - kFirstDataColumn) / (large ? kLargeWidth : kSmallWidth);
+            while (fields.Count() < lineStart + perLine) fields.Append(String());
+        }
+        lineStart = fields.Count();
+        large = kind == 2;
+        CutFixed(large);
         TakeMarker();
     }
 }

@@ -118,7 +118,8 @@ TEST(NastranBulkIterator, FixedFieldContinuationMarkers)
         const std::vector<Card> cards =
             BulkCards(Col("CTETRA", 8) + "1\n" + std::string(8, ' ') + "5\n" + "  x     6\n");
         ASSERT_EQ(cards.size(), 2u);
-        EXPECT_EQ(cards[0].fields, (std::vector<std::string>{"1", "5"}));
+        // The first line's fields it leaves out are blank: the continuation's first is the card's tenth.
+        EXPECT_EQ(cards[0].fields, (std::vector<std::string>{"1", "", "", "", "", "", "", "", "5"}));
         EXPECT_EQ(cards[1].keyword, "");
     }
 }
@@ -217,7 +218,7 @@ TEST(NastranBulkIterator, CommentLinesInsideACardArePassedOver)
         {"free field: a comment between two continuations", "CHEXA,1,2,3\n,4,5\n$ note\n,6\n",
          {"1", "2", "3", "4", "5", "6"}, 1, "deck.bdf, line 3: comment line inside a card passed over: CHEXA"},
         {"small field: a comment before a blank-started line", Col("CTETRA", 8) + "1\n$ c\n" + std::string(8, ' ') + "5\n",
-         {"1", "5"}, 1, "deck.bdf, line 2: comment line inside a card passed over: CTETRA"},
+         {"1", "", "", "", "", "", "", "", "5"}, 1, "deck.bdf, line 2: comment line inside a card passed over: CTETRA"},
         {"small field: a comment before the marker line", chexa + "\n$ c\n" + Col("+C1", 8) + Col("7", 8) + "\n",
          {"1", "2", "", "", "", "", "", "", "7"}, 1, "deck.bdf, line 2: comment line inside a card passed over: CHEXA"},
         {"large field: a comment before the star line", star + "\n$ c\n*       " + Col("3.5", 16) + "\n",
