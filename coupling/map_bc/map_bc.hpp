@@ -317,10 +317,13 @@ public:
     }
     /// The node temperatures of every load step that gives a field on part of the nodes or
     /// varying over them (TemperatureField::HasPartialField) made again on the new mesh: the
-    /// step's conditions of that field give way to one value table of every new node that lies
-    /// in an old element with a temperature, its value the old field there (the old element's
-    /// shape functions over its nodes' values, the deck's defaults included). The whole-model
-    /// temperatures of the step stay, as the default of the nodes the table leaves out.
+    /// step's conditions of that field give way to one value table of every new node of the
+    /// solid mesh that lies in an old element with a temperature, its value the old field there
+    /// (the old element's shape functions over its nodes' values, the deck's defaults included),
+    /// and of every new node off the solid mesh (no solid element uses it: a pilot, a reference
+    /// or mass node) that the old model has at its place off its solid, its value that node's
+    /// own. The whole-model temperatures of the step stay, as the default of the nodes the table
+    /// leaves out.
     void MapTemperatureFields();
     /// After the mapping: every node and element set of the old model made whole in the new one
     /// by place. An element set keeps its elements that stayed as they were (same id, type and

@@ -1,6 +1,8 @@
-// Node temperature fields carried to the new mesh whole: each new node takes the old field at its
-// place, the nodes the old deck left at its default included, so that a field given on part of
-// the model stays where it was and its default stays everywhere else.
+// Node temperature fields carried to the new mesh whole: each new node of the solid mesh takes
+// the old field at its place, the nodes the old deck left at its default included, so that a
+// field given on part of the model stays where it was and its default stays everywhere else. A
+// node off the solid mesh (a pilot, a reference or mass node, the end of a beam or spring) keeps
+// its own value: no element of the solid holds it, and the one nearest it is no field of its.
 #include <algorithm>
 #include <cfloat>
 
@@ -16,6 +18,16 @@ namespace KTools {
 namespace {
 
 constexpr int kMaxElemNodes = 27;
+
+// Every node a solid element of the model uses.
+Set<int> SolidNodes(const FemModel& model)
+{
+    Set<int> used;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next())
+        if (it.Value().type <= FemModel::kBrick20)
+            for (const int n : it.Value().nodes) used.Insert(n);
+    return used;
+}
 
 }  // namespace
 
@@ -62,6 +74,7 @@ void MapBc::MapTemperatureFields()
     bool treeBuilt = false;
     double tol = 0.0;
     Set<int> replaced;
+    Set<int> oldSolid, newSolid;
     for (int s = 0; s < steps; ++s) {
         if (!TemperatureField::HasPartialField(*oldModel, s)) continue;
         if (!treeBuilt) {
@@ -69,6 +82,8 @@ void MapBc::MapTemperatureFields()
             BuildElemTree(tree, smallest);
             tol = SearchTolerance(smallest);
             treeBuilt = true;
+            oldSolid = SolidNodes(*oldModel);
+            newSolid = SolidNodes(*newModel);
         }
         const TemperatureField::Values old = TemperatureField::StepValues(*oldModel, s);
         FemModel::LoadStep& step = newModel->loadSteps[s];
@@ -90,6 +105,16 @@ void MapBc::MapTemperatureFields()
 
         Dict<int, double> table;
         for (auto it = newModel->nodes.Begin(); it.Valid(); it.Next()) {
+            if (!newSolid.Contains(it.Key())) {
+                // The insertion carries such a node under its id to its place; the old node of
+                // that id gives its value, or none (the deck's default stays at it).
+                const FemModel::Node* was = oldModel->nodes.Lookup(it.Key());
+                const TemperatureField::NodeValue* own = old.Lookup(it.Key());
+                if (was != nullptr && own != nullptr && !oldSolid.Contains(it.Key()) &&
+                    (was->position - it.Value().position).Length() <= tol)
+                    table.Insert(it.Key(), own->value);
+                continue;
+            }
             double N[kMaxElemNodes] = {};
             const FemModelTools::ElemInfo* elem = LocateWithin(it.Value().position, tree, tol, N);
             if (elem == nullptr) continue;

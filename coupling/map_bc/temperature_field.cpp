@@ -99,6 +99,12 @@ TemperatureField::Values TemperatureField::StepValues(const FemModel& model, int
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
             if (!out.Contains(it.Key())) out.Insert(it.Key(), v);
     }
+    // A field the deck gives on part of the nodes leaves the others at the analysis codes' own
+    // default, 0: an ABAQUS node without an initial temperature, a NASTRAN grid of a set without
+    // TEMPD, an ANSYS node without TUNIF or TREF. They are as much the field as the nodes named.
+    if (out.Count() > 0 && out.Count() < model.nodes.Count())
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+            if (!out.Contains(it.Key())) out.Insert(it.Key(), NodeValue());
     return out;
 }
 
