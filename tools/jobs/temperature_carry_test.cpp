@@ -207,14 +207,19 @@ struct DeckField {
 
 bool IsId(const std::string& field) { return !field.empty() && std::isdigit(static_cast<unsigned char>(field[0])); }
 
-// ABAQUS: *NODE, *NSET (with GENERATE), *INITIAL CONDITIONS, TYPE=TEMPERATURE and *TEMPERATURE,
-// by node or by set; a later line wins at a node and the step's temperatures over the initial; a
-// node neither names is at 0.
-DeckField ParseAbaqus(const std::string& text)
+// An ABAQUS deck's temperature cards: *NODE, *NSET (with GENERATE), *INITIAL CONDITIONS,
+// TYPE=TEMPERATURE and each *STEP's *TEMPERATURE, by node or by set, a later line winning at a
+// node.
+struct AbaqusTemperatures {
+    std::map<int, P3> nodes;
+    std::map<int, double> initial;
+    std::vector<std::map<int, double>> steps;   // one per *STEP
+};
+
+AbaqusTemperatures ReadAbaqusTemperatures(const std::string& text)
 {
-    DeckField deck;
+    AbaqusTemperatures deck;
     std::map<std::string, std::vector<int>> sets;
-    std::map<int, double> initial, step;
     std::istringstream in(text);
     std::string line, keyword, setName;
     bool generate = false;
@@ -241,6 +246,7 @@ DeckField ParseAbaqus(const std::string& text)
             }
             if (keyword == "*INITIAL CONDITIONS" && !temperatureType) keyword = "*INITIAL OTHER";
             if (keyword == "*NSET") sets[setName];
+            if (keyword == "*STEP") deck.steps.emplace_back();
             continue;
         }
         const std::vector<std::string> f = SplitCommas(line);
@@ -257,22 +263,36 @@ DeckField ParseAbaqus(const std::string& text)
                     if (!t.empty())
                         for (const int id : members(t)) set.push_back(id);
             }
-        } else if ((keyword == "*INITIAL CONDITIONS" || keyword == "*TEMPERATURE") && f.size() >= 2) {
-            std::map<int, double>& target = keyword == "*TEMPERATURE" ? step : initial;
-            for (const int id : members(f[0])) target[id] = Number(f[1]);
+        } else if (keyword == "*INITIAL CONDITIONS" && f.size() >= 2) {
+            for (const int id : members(f[0])) deck.initial[id] = Number(f[1]);
+        } else if (keyword == "*TEMPERATURE" && f.size() >= 2) {
+            if (deck.steps.empty()) ADD_FAILURE() << "*TEMPERATURE outside a step";
+            else for (const int id : members(f[0])) deck.steps.back()[id] = Number(f[1]);
         }
     }
-    deck.steps.push_back(initial);
-    for (const auto& [id, t] : step) deck.steps.back()[id] = t;
+    return deck;
+}
+
+// ABAQUS: the initial temperatures, the steps' temperatures over them, a later step's over an
+// earlier one's; a node none names is at 0.
+DeckField ParseAbaqus(const std::string& text)
+{
+    const AbaqusTemperatures cards = ReadAbaqusTemperatures(text);
+    DeckField deck;
+    deck.nodes = cards.nodes;
+    deck.steps.push_back(cards.initial);
+    for (const std::map<int, double>& step : cards.steps)
+        for (const auto& [id, t] : step) deck.steps.back()[id] = t;
     for (const auto& [id, p] : deck.nodes) deck.steps.back().emplace(id, 0.0);
     return deck;
 }
 
 // ANSYS: NBLOCK nodes, BF on a node or on ALL, BFE with one value on an element (every node of
 // it, from `elements`: id -> node ids), and the uniform temperature (BFUNIF, TUNIF) of every node
-// no BF or BFE names; without one, the reference temperature (TREF), else 0. The loads stand until deleted (BFDELE on ALL takes every BF temperature off,
-// BFEDELE on ALL every BFE one); a load step is what stands at its LSWRITE or SOLVE, and at the
-// deck's end when loads changed after the last of them.
+// no BF or BFE names; without one, the reference temperature (TREF), else 0. The loads stand
+// until deleted (BFDELE on ALL takes every BF temperature off, BFEDELE on ALL every BFE one); a
+// load step is what stands at its LSWRITE or SOLVE, and at the deck's end when loads changed
+// after the last of them.
 DeckField ParseAnsys(const std::string& text, const std::map<int, std::vector<int>>& elements)
 {
     DeckField deck;
@@ -675,5 +695,104 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{Format::kAbaqus, Others::kNoCard, true}, Variant{Format::kAnsys, Others::kNoCard, true},
                       Variant{Format::kNastran, Others::kNoCard, true}),
     [](const ::testing::TestParamInfo<Variant>& info) { return VariantName(info.param); });
+
+}  // namespace
+
+namespace {
+
+// The temperature a NASTRAN subcase loads the block with (its temperature selection: the nodes
+// x <= 5 at 100 + 3 z, TEMPD kSubcaseDefault elsewhere), the deck's initial temperature (the
+// selection above the subcases, TEMPD kDefault) under it, opened and saved as ABAQUS: the initial
+// temperature is the initial condition, and the subcase's field is its step's *TEMPERATURE, every
+// node at the subcase's value; through the insertion as well for the first spelling. Each way
+// the decks spell the selection says the same. An initial condition alone would leave the solve
+// without a change of temperature and so without thermal strain.
+constexpr double kSubcaseDefault = 30.0;
+
+TEST(SubcaseTemperatures, AsAbaqusTheSubcaseFieldIsItsStepsTemperature)
+{
+    KCore::InstallCodeWrappers();
+    struct Case {
+        const char* initial;   // the case-control line above the subcases
+        const char* load;      // the subcase's line
+        bool insert;
+    };
+    const Case cases[] = {
+        {"TEMP(INIT) = 8", "TEMP(LOAD) = 7", true},
+        {"TEMPERATURE(INITIAL) = 8", "TEMPERATURE(LOAD) = 7", false},
+        {"TEMP(INIT)=8", "TEMP (LOAD) = 7", false},
+        {"TEMPERATURE (INIT) = 8", "TEMPERATURE(BOTH) = 7", false},
+        {"TEMP(INITIAL) = 8", "TEMP = 7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.initial) + " / " + c.load);
+        const fs::path dir = KelTest::TempDir("temperature_subcase");
+        FemModel mesh = BlockMesh();
+        std::ostringstream written;
+        NastranOutOptions options;
+        WriteNastranModel(written, mesh, options, 2);
+        std::string deck = written.str();
+        const size_t bulk = deck.find("BEGIN BULK");
+        ASSERT_NE(bulk, std::string::npos);
+        deck.insert(bulk, std::string(c.initial) + "\nSUBCASE 1\n  " + c.load + "\n");
+        std::string cards = "TEMPD,8," + Num(kDefault) + "\nTEMPD,7," + Num(kSubcaseDefault) + "\n";
+        for (auto it = mesh.nodes.Begin(); it.Valid(); it.Next())
+            if (it.Value().position.x <= 5.0 + 1e-12)
+                cards += "TEMP,7," + std::to_string(it.Key()) + "," + Num(Given(it.Value().position.z)) + "\n";
+        const size_t end = deck.rfind("ENDDATA");
+        ASSERT_NE(end, std::string::npos);
+        deck.insert(end, cards);
+        const std::string path = (dir / "subcase.bdf").string();
+        std::ofstream(path, std::ios::binary) << deck;
+
+        KCore::KELCore core;
+        core.OpenMeshModel(KCore::kModelNastran, path.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true,
+                           false);
+        ASSERT_NE(core.CurrentModel(), nullptr);
+        const auto expectTheSubcaseAsItsStep = [](const std::string& what, const std::string& file) {
+            SCOPED_TRACE(what);
+            const AbaqusTemperatures abaqus = ReadAbaqusTemperatures(KelTest::ReadFile(file));
+            ASSERT_FALSE(abaqus.nodes.empty());
+            ASSERT_EQ(abaqus.steps.size(), 1u) << "one step for the one subcase";
+            const auto text = [](const std::map<int, double>& values, int id) {
+                const auto found = values.find(id);
+                return found == values.end() ? std::string("none") : std::to_string(found->second);
+            };
+            int wrong = 0;
+            for (const auto& [id, p] : abaqus.nodes) {
+                const auto initial = abaqus.initial.find(id);
+                const auto loaded = abaqus.steps[0].find(id);
+                const double expected = Truth(p.x, p.z, kSubcaseDefault);
+                if (initial == abaqus.initial.end() || std::fabs(initial->second - kDefault) > kAbaqusTol) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE() << "node " << id << ": initial " << text(abaqus.initial, id) << " instead of "
+                                      << kDefault;
+                } else if (loaded == abaqus.steps[0].end() || std::fabs(loaded->second - expected) > kAbaqusTol) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE() << "node " << id << " at " << p.x << ", " << p.y << ", " << p.z << ": step "
+                                      << text(abaqus.steps[0], id) << " instead of " << expected;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        };
+        const std::string saved = (dir / "saved.inp").string();
+        core.SaveMeshModel(saved.c_str(), KCore::kModelAbaqus, {});
+        expectTheSubcaseAsItsStep("open and save", saved);
+        if (!c.insert) continue;
+
+        KelVerify::JobCase job;
+        job.radius = 2.0;
+        job.centre = Vec3D(5, 5, 8.5);
+        job.templateRadius = 0.5;
+        try {
+            KelVerify::InsertCase(core, job);
+        } catch (const KTools::ExceptBase& e) {
+            FAIL() << "the insertion stopped: error " << e.code << ": " << e.message.CStr();
+        }
+        const std::string cracked = (dir / "cracked.inp").string();
+        core.SaveMeshModel(cracked.c_str(), KCore::kModelAbaqus, {});
+        expectTheSubcaseAsItsStep("after the insertion", cracked);
+    }
+}
 
 }  // namespace
