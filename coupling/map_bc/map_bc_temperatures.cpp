@@ -104,15 +104,21 @@ void MapBc::MapTemperatureFields()
         if (first == nullptr) continue;   // the step's conditions did not come across
 
         Dict<int, double> table;
+        // The insertion carries a node off the solid under its id to its place; the old node of
+        // that id gives its value, or none (the deck's default stays at it).
+        auto keepOwn = [&](int id, const FemModel::Node& node) {
+            const FemModel::Node* was = oldModel->nodes.Lookup(id);
+            if (was == nullptr) was = oldModel->refNodes.Lookup(id);
+            const TemperatureField::NodeValue* own = old.Lookup(id);
+            if (was != nullptr && own != nullptr && !oldSolid.Contains(id) &&
+                (was->position - node.position).Length() <= tol)
+                table.Insert(id, own->value);
+        };
+        for (auto it = newModel->refNodes.Begin(); it.Valid(); it.Next())
+            if (!newModel->nodes.Contains(it.Key())) keepOwn(it.Key(), it.Value());
         for (auto it = newModel->nodes.Begin(); it.Valid(); it.Next()) {
             if (!newSolid.Contains(it.Key())) {
-                // The insertion carries such a node under its id to its place; the old node of
-                // that id gives its value, or none (the deck's default stays at it).
-                const FemModel::Node* was = oldModel->nodes.Lookup(it.Key());
-                const TemperatureField::NodeValue* own = old.Lookup(it.Key());
-                if (was != nullptr && own != nullptr && !oldSolid.Contains(it.Key()) &&
-                    (was->position - it.Value().position).Length() <= tol)
-                    table.Insert(it.Key(), own->value);
+                keepOwn(it.Key(), it.Value());
                 continue;
             }
             double N[kMaxElemNodes] = {};

@@ -204,14 +204,19 @@ constexpr int kPilot = 9000;
 const Vec3D kPilotPlace(1.0, 0.5, 3.0);   // 2 above the top face, over the edge of the named part
 
 // The box [0, 4] x [0, 1] x [0, 1] in `nx` x `n` x `n` twenty-node bricks, and a pilot off the
-// solid holding an element of its own; with `field`, load step 1 names the nodes x <= 1 alone,
-// 100 + 3 z, and the pilot `pilotValue` where that is not negative (as a NASTRAN TEMP with no
-// TEMPD, an ABAQUS *TEMPERATURE with no initial condition).
-void PartialFieldBlock(FemModel& model, int nx, int n, bool field, double pilotValue)
+// solid: a node holding an element of its own, or a reference node (`reference`); with `field`,
+// load step 1 names the nodes x <= 1 alone, 100 + 3 z, and the pilot `pilotValue` where that is
+// not negative (as a NASTRAN TEMP with no TEMPD, an ABAQUS *TEMPERATURE with no initial
+// condition).
+void PartialFieldBlock(FemModel& model, int nx, int n, bool reference, bool field, double pilotValue)
 {
     KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {4, 1, 1}, nx, n, n, FemModel::kBrick20);
-    model.AddNode(kPilot, kPilotPlace, 0);
-    model.AddOtherElem(kPilot + 1, 1, KTools::List<int>{kPilot});
+    if (reference) {
+        model.AddRefNode(kPilot, kPilotPlace);
+    } else {
+        model.AddNode(kPilot, kPilotPlace, 0);
+        model.AddOtherElem(kPilot + 1, 1, KTools::List<int>{kPilot});
+    }
     FemModel::IdSet* all = model.GetOrAddNodeSet(FemModel::kAllNodesSetName);
     if (!field) return;
     Dict<int, double> table;
@@ -230,28 +235,31 @@ void PartialFieldBlock(FemModel& model, int nx, int n, bool field, double pilotV
 
 // A field on part of the nodes with no default, carried to the same mesh (every node kept at
 // its place, as the insertion keeps the nodes away from its flaw) and to a finer one: every node
-// of the new solid takes the field at its place, 0 where the deck named none, and the pilot
-// keeps the value the deck gave it, 0 when none (not the 103 of the solid beneath it); the check
-// of the cracked model's temperatures against the uncracked ones finds nothing.
+// of the new solid takes the field at its place, 0 where the deck named none, and the pilot (a
+// mass's node or a reference node) keeps the value the deck gave it, 0 when none (not the 103 of
+// the solid beneath it); the check of the cracked model's temperatures against the uncracked
+// ones finds nothing.
 TEST(MapTemperatureFields, APartialFieldWithoutADefaultReachesEveryNodeAndAPilotKeepsItsOwn)
 {
     struct Case {
         const char* name;
         int nx, n;              // the new mesh
+        bool reference;         // the pilot is a reference node
         double pilotValue;      // the deck's value of the pilot; negative: none
         double pilotExpected;
     };
     const Case cases[] = {
-        {"the same mesh, the pilot named", 4, 1, 55.0, 55.0},
-        {"the same mesh, the pilot at the default", 4, 1, -1.0, 0.0},
-        {"a finer mesh, the pilot named", 8, 2, 55.0, 55.0},
-        {"a finer mesh, the pilot at the default", 8, 2, -1.0, 0.0},
+        {"the same mesh, the pilot named", 4, 1, false, 55.0, 55.0},
+        {"the same mesh, the pilot at the default", 4, 1, false, -1.0, 0.0},
+        {"a finer mesh, the pilot named", 8, 2, false, 55.0, 55.0},
+        {"a finer mesh, the pilot at the default", 8, 2, false, -1.0, 0.0},
+        {"a finer mesh, a reference node named", 8, 2, true, 55.0, 55.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FemModel oldModel, newModel;
-        PartialFieldBlock(oldModel, 4, 1, true, c.pilotValue);
-        PartialFieldBlock(newModel, c.nx, c.n, false, -1.0);
+        PartialFieldBlock(oldModel, 4, 1, c.reference, true, c.pilotValue);
+        PartialFieldBlock(newModel, c.nx, c.n, c.reference, false, -1.0);
         {
             MapBc mapper(&oldModel, &newModel);
             mapper.TransferDefinitions();
@@ -268,15 +276,17 @@ TEST(MapTemperatureFields, APartialFieldWithoutADefaultReachesEveryNodeAndAPilot
         ASSERT_LT(field->tableIndex, set->valueTables.Count());
         const Dict<int, double>& table = set->valueTables[field->tableIndex];
         int wrong = 0;
-        for (auto it = newModel.nodes.Begin(); it.Valid(); it.Next()) {
-            const double expected = it.Key() == kPilot ? c.pilotExpected : PartialTruth(it.Value().position);
-            const double* value = table.Lookup(it.Key());
+        auto expect = [&](int id, double expected) {
+            const double* value = table.Lookup(id);
             if (value == nullptr) {
-                if (++wrong <= 3) ADD_FAILURE() << "node " << it.Key() << ": none";
+                if (++wrong <= 3) ADD_FAILURE() << "node " << id << ": none";
             } else if (std::abs(*value - expected) > 1e-9) {
-                if (++wrong <= 3) ADD_FAILURE() << "node " << it.Key() << ": " << *value << " instead of " << expected;
+                if (++wrong <= 3) ADD_FAILURE() << "node " << id << ": " << *value << " instead of " << expected;
             }
-        }
+        };
+        for (auto it = newModel.nodes.Begin(); it.Valid(); it.Next())
+            if (it.Key() != kPilot) expect(it.Key(), PartialTruth(it.Value().position));
+        expect(kPilot, c.pilotExpected);
         EXPECT_EQ(wrong, 0);
         const KTools::List<KTools::LoadBalance::Finding> findings =
             KTools::LoadBalance::CompareTemperatures(oldModel, newModel);

@@ -146,6 +146,21 @@ TEST(TemperatureField, StepValuesTakeTheDecksDefaults)
          },
          2, {{1, 40.0}, {2, 40.0}, {3, 0.0}, {4, 0.0}, {5, 0.0}, {6, 0.0}}, false},
         {"no node temperature in the step or the base state: no node has one", [](FemModel&) {}, 1, {}, false},
+        // A pilot the model keeps as a reference node alone is a node of the deck all the same.
+        {"reference nodes: the whole model's value, a node's own where named",
+         [](FemModel& m) {
+             m.AddRefNode(7, KTools::Vec3D(7, 0, 0));
+             m.AddRefNode(8, KTools::Vec3D(8, 0, 0));
+             Uniform(m, 1, 30.0);
+             Table(m, 1, {{7, 45.0}});
+         },
+         1, {{1, 30.0}, {2, 30.0}, {3, 30.0}, {4, 30.0}, {5, 30.0}, {6, 30.0}, {7, 45.0}, {8, 30.0}}, true},
+        {"a reference node left at the default 0",
+         [](FemModel& m) {
+             m.AddRefNode(7, KTools::Vec3D(7, 0, 0));
+             Table(m, 1, {{1, 10.0}});
+         },
+         1, {{1, 10.0}, {2, 0.0}, {3, 0.0}, {4, 0.0}, {5, 0.0}, {6, 0.0}, {7, 0.0}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,9 +12,10 @@
 //
 // The same decks without the default card leave the other nodes at the format's own rule: 0 in
 // ABAQUS and NASTRAN, and in ANSYS the reference temperature (TREF), 0 without one. With a pilot,
-// a node 40 mm above the block's top holding a mass and tied to a top corner (ANSYS MASS21 and
-// CERIG, NASTRAN CONM2 and RBE2, an ABAQUS rigid body's reference node), the pilot keeps the
-// temperature the uncracked deck gives it (there: the default) whatever the solid beneath it has.
+// a node 40 mm above the block's top holding a mass and tied to a node of the top (ANSYS MASS21
+// and CERIG, NASTRAN CONM2 and RBE2, ABAQUS *MASS and a rigid body's reference node; or an ABAQUS
+// coupling's reference node alone), the pilot keeps the temperature the uncracked deck gives it
+// (there: the default) whatever the solid beneath it has.
 //
 // The uncracked field in closed form: in the cells x <= 5 every node holds 100 + 3 z, which the
 // bricks interpolate exactly; in the cells 5 <= x <= 7.5 the nodes on x = 5 hold 100 + 3 z and
@@ -108,12 +109,15 @@ bool HasSecondStep(Format f)
 // TREF kReference alone.
 enum class Others { kDefaultCard, kNoCard, kReferenceOnly };
 
-// One deck of the test: its format, how its other nodes get their temperature, and whether it
-// has the pilot.
+// The pilot of the deck, if any: a mass tied to the top (see the file comment), or an ABAQUS
+// coupling's reference node, which the model keeps as a reference node alone.
+enum class Pilot { kNone, kMass, kCoupling };
+
+// One deck of the test: its format, how its other nodes get their temperature, and its pilot.
 struct Variant {
     Format format = Format::kAbaqus;
     Others others = Others::kDefaultCard;
-    bool pilot = false;
+    Pilot pilot = Pilot::kNone;
 };
 
 std::string VariantName(const Variant& v)
@@ -121,7 +125,8 @@ std::string VariantName(const Variant& v)
     std::string name = FormatName(v.format);
     if (v.others == Others::kNoCard) name += "_NO_DEFAULT";
     if (v.others == Others::kReferenceOnly) name += "_TREF_ONLY";
-    if (v.pilot) name += "_PILOT";
+    if (v.pilot == Pilot::kMass) name += "_PILOT";
+    if (v.pilot == Pilot::kCoupling) name += "_COUPLING_PILOT";
     return name;
 }
 
@@ -468,10 +473,14 @@ std::string Num(double v)
 }
 
 // The pilot's cards in the format (see the file comment), tied to node `corner`.
-std::string PilotCards(Format format, int corner)
+std::string PilotCards(Format format, Pilot kind, int corner)
 {
     const std::string pilot = std::to_string(kPilot), mass = std::to_string(kPilotMass);
     const std::string at = Num(kPilotPlace.x) + ", " + Num(kPilotPlace.y) + ", " + Num(kPilotPlace.z);
+    if (kind == Pilot::kCoupling)
+        return "*NODE, NSET=PILOT\n" + pilot + ", " + at + "\n*NSET, NSET=TIE\n" + std::to_string(corner) +
+               "\n*SURFACE, TYPE=NODE, NAME=TIES\nTIE, 1.\n*COUPLING, CONSTRAINT NAME=CP, REF NODE=PILOT, "
+               "SURFACE=TIES\n*KINEMATIC\n1, 6\n";
     if (format == Format::kAbaqus)
         return "*NODE, NSET=PILOT\n" + pilot + ", " + at + "\n*ELEMENT, TYPE=MASS, ELSET=PILOTMASS\n" + mass + ", " +
                pilot + "\n*MASS, ELSET=PILOTMASS\n2.5\n*NSET, NSET=TIE\n" + std::to_string(corner) +
@@ -520,9 +529,9 @@ std::string FieldDeck(const Variant& variant, FemModel& model)
         if ((p - Vec3D(7.5, 10, 20)).Length() < 1e-12) corner = it.Key();
     }
     std::ostringstream cards;
-    if (variant.pilot) {
+    if (variant.pilot != Pilot::kNone) {
         EXPECT_NE(corner, 0) << "the block has no node at (7.5, 10, 20)";
-        cards << PilotCards(format, corner);
+        cards << PilotCards(format, variant.pilot, corner);
         all.push_back(kPilot);
     }
     if (format == Format::kAbaqus) {
@@ -599,7 +608,8 @@ void ExpectTheUncrackedField(const std::string& what, const Variant& variant, co
     const Format format = variant.format;
     ASSERT_FALSE(deck.nodes.empty());
     ASSERT_EQ(deck.steps.size(), HasSecondStep(format) ? 2u : 1u);
-    if (variant.pilot) {
+    const bool pilot = variant.pilot != Pilot::kNone;
+    if (pilot) {
         ASSERT_EQ(deck.nodes.count(kPilot), 1u) << "the pilot is not in the deck";
         const P3& p = deck.nodes.at(kPilot);
         EXPECT_LE((Vec3D(p.x, p.y, p.z) - kPilotPlace).Length(), 1e-6) << "the pilot moved";
@@ -614,7 +624,7 @@ void ExpectTheUncrackedField(const std::string& what, const Variant& variant, co
                 continue;
             }
             const double byDefault = OthersValue(variant.others);
-            const double expected = variant.pilot && id == kPilot ? byDefault : StepTruth(format, s, p.x, p.z, byDefault);
+            const double expected = pilot && id == kPilot ? byDefault : StepTruth(format, s, p.x, p.z, byDefault);
             if (std::fabs(t->second - expected) > tol && ++wrong <= 5)
                 ADD_FAILURE() << "node " << id << " at " << p.x << ", " << p.y << ", " << p.z << ": " << t->second
                               << " instead of " << expected;
@@ -689,11 +699,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{Format::kAnsysLaterUniform}, Variant{Format::kAnsysElements},
                       Variant{Format::kAbaqus, Others::kNoCard}, Variant{Format::kAnsys, Others::kNoCard},
                       Variant{Format::kNastran, Others::kNoCard}, Variant{Format::kAnsys, Others::kReferenceOnly},
-                      Variant{Format::kAbaqus, Others::kDefaultCard, true},
-                      Variant{Format::kAnsys, Others::kDefaultCard, true},
-                      Variant{Format::kNastran, Others::kDefaultCard, true},
-                      Variant{Format::kAbaqus, Others::kNoCard, true}, Variant{Format::kAnsys, Others::kNoCard, true},
-                      Variant{Format::kNastran, Others::kNoCard, true}),
+                      Variant{Format::kAbaqus, Others::kDefaultCard, Pilot::kMass},
+                      Variant{Format::kAnsys, Others::kDefaultCard, Pilot::kMass},
+                      Variant{Format::kNastran, Others::kDefaultCard, Pilot::kMass},
+                      Variant{Format::kAbaqus, Others::kNoCard, Pilot::kMass},
+                      Variant{Format::kAnsys, Others::kNoCard, Pilot::kMass},
+                      Variant{Format::kNastran, Others::kNoCard, Pilot::kMass},
+                      Variant{Format::kAbaqus, Others::kDefaultCard, Pilot::kCoupling}),
     [](const ::testing::TestParamInfo<Variant>& info) { return VariantName(info.param); });
 
 }  // namespace
