@@ -130,6 +130,9 @@ std::string VariantName(const Variant& v)
     return name;
 }
 
+// How a failing case names its variant.
+void PrintTo(const Variant& v, std::ostream* out) { *out << VariantName(v); }
+
 constexpr double kDefault = 20.0;
 // The reference temperature of the ANSYS deck that gives no uniform one.
 constexpr double kReference = 15.0;
@@ -472,22 +475,22 @@ std::string Num(double v)
     return s;
 }
 
-// The pilot's cards in the format (see the file comment), tied to node `corner`.
-std::string PilotCards(Format format, Pilot kind, int corner)
+// The pilot's cards in the format (see the file comment), tied to node `tied` of the top.
+std::string PilotCards(Format format, Pilot kind, int tied)
 {
     const std::string pilot = std::to_string(kPilot), mass = std::to_string(kPilotMass);
     const std::string at = Num(kPilotPlace.x) + ", " + Num(kPilotPlace.y) + ", " + Num(kPilotPlace.z);
     if (kind == Pilot::kCoupling)
-        return "*NODE, NSET=PILOT\n" + pilot + ", " + at + "\n*NSET, NSET=TIE\n" + std::to_string(corner) +
+        return "*NODE, NSET=PILOT\n" + pilot + ", " + at + "\n*NSET, NSET=TIE\n" + std::to_string(tied) +
                "\n*SURFACE, TYPE=NODE, NAME=TIES\nTIE, 1.\n*COUPLING, CONSTRAINT NAME=CP, REF NODE=PILOT, "
                "SURFACE=TIES\n*KINEMATIC\n1, 6\n";
     if (format == Format::kAbaqus)
         return "*NODE, NSET=PILOT\n" + pilot + ", " + at + "\n*ELEMENT, TYPE=MASS, ELSET=PILOTMASS\n" + mass + ", " +
-               pilot + "\n*MASS, ELSET=PILOTMASS\n2.5\n*NSET, NSET=TIE\n" + std::to_string(corner) +
+               pilot + "\n*MASS, ELSET=PILOTMASS\n2.5\n*NSET, NSET=TIE\n" + std::to_string(tied) +
                "\n*RIGID BODY, REF NODE=PILOT, TIE NSET=TIE\n";
     if (format == Format::kNastran)
         return "GRID," + pilot + ",," + Num(kPilotPlace.x) + "," + Num(kPilotPlace.y) + "," + Num(kPilotPlace.z) +
-               "\nCONM2," + mass + "," + pilot + ",,2.5\nRBE2,9002," + pilot + ",123456," + std::to_string(corner) + "\n";
+               "\nCONM2," + mass + "," + pilot + ",,2.5\nRBE2,9002," + pilot + ",123456," + std::to_string(tied) + "\n";
     // A block of its own in the fixed columns the test's parser and the reader take.
     char node[120];
     std::snprintf(node, sizeof node, "%9d%9d%9d%21.13E%21.13E%21.13E", kPilot, 0, 0, kPilotPlace.x, kPilotPlace.y,
@@ -500,7 +503,7 @@ std::string PilotCards(Format format, Pilot kind, int corner)
     }
     return "ET,3,21\nR,3,2.5,2.5,2.5\nNBLOCK,6,SOLID,1,1\n(3i9,6e21.13e3)\n" + std::string(node) +
            "\nN,R5.3,LOC,       -1,\nEBLOCK,19,SOLID,1,1\n(19i9)\n" + element + "\n       -1\nCERIG," + pilot + "," +
-           std::to_string(corner) + ",ALL\n";
+           std::to_string(tied) + ",ALL\n";
 }
 
 // The mesh in the format, written by the system's writer (the part this test does not check),
@@ -521,17 +524,17 @@ std::string FieldDeck(const Variant& variant, FemModel& model)
     }
     std::string deck = mesh.str();
     std::vector<int> all, given;
-    int corner = 0;
+    int tied = 0;
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
         all.push_back(it.Key());
         const Vec3D& p = it.Value().position;
         if (p.x <= 5.0 + 1e-12) given.push_back(it.Key());
-        if ((p - Vec3D(7.5, 10, 20)).Length() < 1e-12) corner = it.Key();
+        if ((p - Vec3D(7.5, 10, 20)).Length() < 1e-12) tied = it.Key();
     }
     std::ostringstream cards;
     if (variant.pilot != Pilot::kNone) {
-        EXPECT_NE(corner, 0) << "the block has no node at (7.5, 10, 20)";
-        cards << PilotCards(format, variant.pilot, corner);
+        EXPECT_NE(tied, 0) << "the block has no node at (7.5, 10, 20)";
+        cards << PilotCards(format, variant.pilot, tied);
         all.push_back(kPilot);
     }
     if (format == Format::kAbaqus) {
