@@ -573,6 +573,12 @@ private:
     /// it lies deepest in (its natural point nearest the element), where that one holds it.
     const FemModelTools::ElemInfo* LocateWithin(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N);
     double SearchTolerance(double smallest) const;
+    // Every node a solid element of the model uses.
+    static Set<int> SolidNodes(const FemModel& model);
+    // Whether new node `id` at `place` is off the new solid (not in newSolid) and the old model
+    // has it under that id within tol of its place and off the old solid: a pilot, reference or
+    // mass node the insertion carried as it was, which keeps its own values.
+    bool KeptOffSolid(int id, const Vec3D& place, const Set<int>& oldSolid, const Set<int>& newSolid, double tol) const;
     // newNodeTree, built on first use.
     const PointSearchTree& NewNodeTree();
     // nodeSpacing, faceSpacing and edgeSpacing of the new model, taken once.

@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kMaxElemNodes = 27;
 
-// Every node a solid element of the model uses.
-Set<int> SolidNodes(const FemModel& model)
-{
-    Set<int> used;
-    for (auto it = model.elems.Begin(); it.Valid(); it.Next())
-        if (it.Value().type <= FemModel::kBrick20)
-            for (const int n : it.Value().nodes) used.Insert(n);
-    return used;
-}
-
 }  // namespace
 
 const FemModelTools::ElemInfo* MapBc::LocateWithin(const Vec3D& point, const RangeSearchTree& tree, double tol,
@@ -107,12 +97,8 @@ void MapBc::MapTemperatureFields()
         // The insertion carries a node off the solid under its id to its place; the old node of
         // that id gives its value, or none (the deck's default stays at it).
         auto keepOwn = [&](int id, const FemModel::Node& node) {
-            const FemModel::Node* was = oldModel->nodes.Lookup(id);
-            if (was == nullptr) was = oldModel->refNodes.Lookup(id);
             const TemperatureField::NodeValue* own = old.Lookup(id);
-            if (was != nullptr && own != nullptr && !oldSolid.Contains(id) &&
-                (was->position - node.position).Length() <= tol)
-                table.Insert(id, own->value);
+            if (own != nullptr && KeptOffSolid(id, node.position, oldSolid, newSolid, tol)) table.Insert(id, own->value);
         };
         for (auto it = newModel->refNodes.Begin(); it.Valid(); it.Next())
             if (!newModel->nodes.Contains(it.Key())) keepOwn(it.Key(), it.Value());

@@ -111,6 +111,44 @@ TEST(MapNodalValues, NodesOutsideTheOldMesh)
     EXPECT_EQ(log.Count("Boundary condition is missing nodal values"), 0);
 }
 
+// A value table of every node (a displacement given node by node) on a block with a pilot off
+// the solid, carried to a finer mesh: the nodes of the solid take the field at their places, the
+// pilot its own value, not the one of the solid nearest it.
+TEST(MapNodalTables, APilotOffTheSolidKeepsItsOwnValue)
+{
+    constexpr int kOwnPilot = 9000;
+    const Vec3D pilotPlace(0.5, 0.5, 3.0);
+    auto block = [&](FemModel& model, int n) {
+        KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {1, 1, 1}, n, n, n, FemModel::kBrick8);
+        model.AddNode(kOwnPilot, pilotPlace, 0);
+        model.AddOtherElem(kOwnPilot + 1, 1, KTools::List<int>{kOwnPilot});
+        model.GetOrAddNodeSet(FemModel::kAllNodesSetName);
+    };
+    FemModel oldModel, newModel;
+    block(oldModel, 1);
+    block(newModel, 2);
+    FillAllNodesTable(oldModel, Linear);
+    *oldModel.FindNodeSetById(0)->valueTables[0].Lookup(kOwnPilot) = 7.0;
+    FemModel::BoundCond* disp =
+        oldModel.AddBoundCond(FemModel::BoundCond::kDispTable, FemModel::BoundCond::kTargetNodeSet, 0);
+    disp->hasTable = 1;
+    disp->tableIndex = 0;
+    disp->components = FemModel::BoundCond::kX;
+    {
+        MapBc mapper(&oldModel, &newModel);
+        mapper.TransferDefinitions();
+        mapper.MapNodalTables();
+    }
+    const FemModel::IdSet* all = newModel.FindNodeSetById(0);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->valueTables.Count(), 1);
+    for (auto it = newModel.nodes.Begin(); it.Valid(); it.Next()) {
+        const double* value = all->valueTables[0].Lookup(it.Key());
+        ASSERT_NE(value, nullptr) << it.Key();
+        EXPECT_NEAR(*value, it.Key() == kOwnPilot ? 7.0 : Linear(it.Value().position), 1e-12) << it.Key();
+    }
+}
+
 // Old values missing for some element nodes contribute nothing; one warning per set.
 TEST(MapNodalTables, MissingOldValuesWarnOncePerSet)
 {
