@@ -98,7 +98,8 @@ void MapBc::MapTemperatureFields()
         // that id gives its value, or none (the deck's default stays at it).
         auto keepOwn = [&](int id, const FemModel::Node& node) {
             const TemperatureField::NodeValue* own = old.Lookup(id);
-            if (own != nullptr && KeptOffSolid(id, node.position, oldSolid, newSolid, tol)) table.Insert(id, own->value);
+            if (own != nullptr && KeptOffSolid(id, node.position, oldSolid, newSolid, tol))
+                table.Insert(id, own->value);
         };
         for (auto it = newModel->refNodes.Begin(); it.Valid(); it.Next())
             if (!newModel->nodes.Contains(it.Key())) keepOwn(it.Key(), it.Value());

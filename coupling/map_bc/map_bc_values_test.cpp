@@ -259,7 +259,8 @@ void PartialFieldBlock(FemModel& model, int nx, int n, bool reference, bool fiel
     if (!field) return;
     Dict<int, double> table;
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
-        if (it.Key() != kPilot && it.Value().position.x <= 1.0 + 1e-12) table.Insert(it.Key(), PartialTruth(it.Value().position));
+        if (it.Key() != kPilot && it.Value().position.x <= 1.0 + 1e-12)
+            table.Insert(it.Key(), PartialTruth(it.Value().position));
     if (pilotValue >= 0.0) table.Insert(kPilot, pilotValue);
     all->valueTables.Append(table);
     FemModel::BoundCond* bc =
