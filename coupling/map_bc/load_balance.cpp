@@ -1160,7 +1160,8 @@ bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a,
 bool IsTemperature(int type) { return type == BoundCond::kTempTable || type == BoundCond::kTemp; }
 
 // The temperatures one load step gives: per node (the whole field, the deck's defaults included,
-// TemperatureField::StepValues) and per element, each with the target that gave it; a later
+// TemperatureField::StepValues; a node at a default no condition gives is on "the default
+// temperature") and per element, each with the target that gave it; a later
 // element condition of the step overrides an earlier one at the same element.
 struct Temperatures {
     std::map<int, std::pair<double, std::string>> nodal;
@@ -1178,7 +1179,7 @@ Temperatures StepTemperatures(FemModel& model, int stepIndex)
         auto name = names.find(id);
         if (name == names.end()) {
             const BoundCond* bc = model.boundConds.Lookup(id);
-            name = names.emplace(id, bc != nullptr ? TargetName(model, *bc).CStr() : "the uniform temperature").first;
+            name = names.emplace(id, bc != nullptr ? TargetName(model, *bc).CStr() : "the default temperature").first;
         }
         t.nodal[it.Key()] = {it.Value().value, name->second};
     }
@@ -1219,7 +1220,7 @@ public:
     {
         std::vector<Vec3D> points;
         for (const auto& [node, value] : t_.nodal) {
-            points.push_back(model.nodes.Lookup(node)->position);
+            points.push_back(LoadedNode(model, node)->position);
             ids_.push_back(node);
         }
         nodes_ = std::make_unique<PointIndex>(points);
@@ -1966,25 +1967,28 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
             findings.Append(f);
         };
         // Every node of the cracked model against the uncracked field at its place: the nodes
-        // the uncracked deck left at its default are as much the field as those it named.
+        // the uncracked deck left at its default are as much the field as those it named, and a
+        // reference node has the temperature of the uncracked one at its place.
         if (!old.nodal.empty()) {
             PlaceTemperatures field(before, old, size);
-            for (auto it = after.nodes.Begin(); it.Valid(); it.Next()) {
-                const Vec3D& x = it.Value().position;
+            auto compare = [&](int id, const Vec3D& x) {
                 double was = 0.0;
                 bool coincide = false;
                 int elem = -1;
                 std::string target;
                 // No temperature of the uncracked model there, or no material of it: nothing
                 // the cracked model must match.
-                if (!field.At(x, false, was, coincide, elem, &target)) continue;
-                if (reported.count(target) > 0) continue;
-                const auto is = now.nodal.find(it.Key());
+                if (!field.At(x, false, was, coincide, elem, &target)) return;
+                if (reported.count(target) > 0) return;
+                const auto is = now.nodal.find(id);
                 if (is == now.nodal.end())
-                    report(target, it.Key(), -1, x, was, false, 0.0);
+                    report(target, id, -1, x, was, false, 0.0);
                 else if (std::abs(is->second.first - was) > tolerance)
-                    report(target, it.Key(), -1, x, was, true, is->second.first);
-            }
+                    report(target, id, -1, x, was, true, is->second.first);
+            };
+            for (auto it = after.nodes.Begin(); it.Valid(); it.Next()) compare(it.Key(), it.Value().position);
+            for (auto it = after.refNodes.Begin(); it.Valid(); it.Next())
+                if (!after.nodes.Contains(it.Key())) compare(it.Key(), it.Value().position);
         }
         if (old.element.empty()) continue;
         PlaceTemperatures field(after, now, size);

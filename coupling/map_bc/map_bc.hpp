@@ -317,10 +317,13 @@ public:
     }
     /// The node temperatures of every load step that gives a field on part of the nodes or
     /// varying over them (TemperatureField::HasPartialField) made again on the new mesh: the
-    /// step's conditions of that field give way to one value table of every new node that lies
-    /// in an old element with a temperature, its value the old field there (the old element's
-    /// shape functions over its nodes' values, the deck's defaults included). The whole-model
-    /// temperatures of the step stay, as the default of the nodes the table leaves out.
+    /// step's conditions of that field give way to one value table of every new node of the
+    /// solid mesh that lies in an old element with a temperature, its value the old field there
+    /// (the old element's shape functions over its nodes' values, the deck's defaults included),
+    /// and of every new node off the solid mesh (no solid element uses it: a pilot, a reference
+    /// or mass node) that the old model has at its place off its solid, its value that node's
+    /// own. The whole-model temperatures of the step stay, as the default of the nodes the table
+    /// leaves out.
     void MapTemperatureFields();
     /// After the mapping: every node and element set of the old model made whole in the new one
     /// by place. An element set keeps its elements that stayed as they were (same id, type and
@@ -570,6 +573,12 @@ private:
     /// it lies deepest in (its natural point nearest the element), where that one holds it.
     const FemModelTools::ElemInfo* LocateWithin(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N);
     double SearchTolerance(double smallest) const;
+    // Every node a solid element of the model uses.
+    static Set<int> SolidNodes(const FemModel& model);
+    // Whether new node `id` at `place` is off the new solid (not in newSolid) and the old model
+    // has it under that id within tol of its place and off the old solid: a pilot, reference or
+    // mass node the insertion carried as it was, which keeps its own values.
+    bool KeptOffSolid(int id, const Vec3D& place, const Set<int>& oldSolid, const Set<int>& newSolid, double tol) const;
     // newNodeTree, built on first use.
     const PointSearchTree& NewNodeTree();
     // nodeSpacing, faceSpacing and edgeSpacing of the new model, taken once.

@@ -1,6 +1,8 @@
-// Node temperature fields carried to the new mesh whole: each new node takes the old field at its
-// place, the nodes the old deck left at its default included, so that a field given on part of
-// the model stays where it was and its default stays everywhere else.
+// Node temperature fields carried to the new mesh whole: each new node of the solid mesh takes
+// the old field at its place, the nodes the old deck left at its default included, so that a
+// field given on part of the model stays where it was and its default stays everywhere else. A
+// node off the solid mesh (a pilot, a reference or mass node, the end of a beam or spring) keeps
+// its own value: no element of the solid holds it, and the one nearest it is no field of its.
 #include <algorithm>
 #include <cfloat>
 
@@ -62,6 +64,7 @@ void MapBc::MapTemperatureFields()
     bool treeBuilt = false;
     double tol = 0.0;
     Set<int> replaced;
+    Set<int> oldSolid, newSolid;
     for (int s = 0; s < steps; ++s) {
         if (!TemperatureField::HasPartialField(*oldModel, s)) continue;
         if (!treeBuilt) {
@@ -69,6 +72,8 @@ void MapBc::MapTemperatureFields()
             BuildElemTree(tree, smallest);
             tol = SearchTolerance(smallest);
             treeBuilt = true;
+            oldSolid = SolidNodes(*oldModel);
+            newSolid = SolidNodes(*newModel);
         }
         const TemperatureField::Values old = TemperatureField::StepValues(*oldModel, s);
         FemModel::LoadStep& step = newModel->loadSteps[s];
@@ -89,7 +94,20 @@ void MapBc::MapTemperatureFields()
         if (first == nullptr) continue;   // the step's conditions did not come across
 
         Dict<int, double> table;
+        // The insertion carries a node off the solid under its id to its place; the old node of
+        // that id gives its value, or none (the deck's default stays at it).
+        auto keepOwn = [&](int id, const FemModel::Node& node) {
+            const TemperatureField::NodeValue* own = old.Lookup(id);
+            if (own != nullptr && KeptOffSolid(id, node.position, oldSolid, newSolid, tol))
+                table.Insert(id, own->value);
+        };
+        for (auto it = newModel->refNodes.Begin(); it.Valid(); it.Next())
+            if (!newModel->nodes.Contains(it.Key())) keepOwn(it.Key(), it.Value());
         for (auto it = newModel->nodes.Begin(); it.Valid(); it.Next()) {
+            if (!newSolid.Contains(it.Key())) {
+                keepOwn(it.Key(), it.Value());
+                continue;
+            }
             double N[kMaxElemNodes] = {};
             const FemModelTools::ElemInfo* elem = LocateWithin(it.Value().position, tree, tol, N);
             if (elem == nullptr) continue;

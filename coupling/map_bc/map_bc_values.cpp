@@ -217,6 +217,24 @@ const FemModelTools::ElemInfo* MapBc::FindContainingElem(const Vec3D& point, con
     return elemCache.Lookup(candidates[best]);
 }
 
+Set<int> MapBc::SolidNodes(const FemModel& model)
+{
+    Set<int> used;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next())
+        if (it.Value().type <= FemModel::kBrick20)
+            for (const int n : it.Value().nodes) used.Insert(n);
+    return used;
+}
+
+bool MapBc::KeptOffSolid(int id, const Vec3D& place, const Set<int>& oldSolid, const Set<int>& newSolid,
+                         double tol) const
+{
+    if (newSolid.Contains(id) || oldSolid.Contains(id)) return false;
+    const FemModel::Node* was = oldModel->nodes.Lookup(id);
+    if (was == nullptr) was = oldModel->refNodes.Lookup(id);
+    return was != nullptr && (was->position - place).Length() <= tol;
+}
+
 double MapBc::SearchTolerance(double smallest) const
 {
     if (nodeSpacing.Count() == 0) return smallest;
@@ -279,6 +297,8 @@ void MapBc::MapNodalTables()
     double smallest = DBL_MAX;
     BuildElemTree(tree, smallest);
     const double tol = SearchTolerance(smallest);
+    const Set<int> oldSolid = SolidNodes(*oldModel);
+    const Set<int> newSolid = SolidNodes(*newModel);
     for (const String& name : valueTableSets) {
         const FemModel::IdSet* oldSet = oldModel->FindNodeSet(name);
         FemModel::IdSet* newSet = newModel->FindNodeSet(name);
@@ -298,6 +318,13 @@ void MapBc::MapNodalTables()
             const FemModel::Node* node = newModel->FindNode(id);
             if (node == nullptr) {
                 Logger::Instance().Warning(Translate("MapBc node %d not in model"), id);
+                continue;
+            }
+            // A node off the solid carried as it was keeps its own values: the solid nearest it
+            // holds no field of its.
+            if (KeptOffSolid(id, node->position, oldSolid, newSolid, tol)) {
+                for (int i = 0; i < tables; ++i)
+                    if (const double* own = oldSet->valueTables[i].Lookup(id)) newSet->valueTables[i].Insert(id, *own);
                 continue;
             }
             double N[kMaxElemNodes];

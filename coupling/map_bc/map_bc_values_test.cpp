@@ -2,8 +2,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "coupling/map_bc/load_balance.hpp"
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/fem/structured_block.hpp"
 
@@ -109,6 +111,44 @@ TEST(MapNodalValues, NodesOutsideTheOldMesh)
     EXPECT_EQ(log.Count("Boundary condition is missing nodal values"), 0);
 }
 
+// A value table of every node (a displacement given node by node) on a block with a pilot off
+// the solid, carried to a finer mesh: the nodes of the solid take the field at their places, the
+// pilot its own value, not the one of the solid nearest it.
+TEST(MapNodalTables, APilotOffTheSolidKeepsItsOwnValue)
+{
+    constexpr int kOwnPilot = 9000;
+    const Vec3D pilotPlace(0.5, 0.5, 3.0);
+    auto block = [&](FemModel& model, int n) {
+        KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {1, 1, 1}, n, n, n, FemModel::kBrick8);
+        model.AddNode(kOwnPilot, pilotPlace, 0);
+        model.AddOtherElem(kOwnPilot + 1, 1, KTools::List<int>{kOwnPilot});
+        model.GetOrAddNodeSet(FemModel::kAllNodesSetName);
+    };
+    FemModel oldModel, newModel;
+    block(oldModel, 1);
+    block(newModel, 2);
+    FillAllNodesTable(oldModel, Linear);
+    *oldModel.FindNodeSetById(0)->valueTables[0].Lookup(kOwnPilot) = 7.0;
+    FemModel::BoundCond* disp =
+        oldModel.AddBoundCond(FemModel::BoundCond::kDispTable, FemModel::BoundCond::kTargetNodeSet, 0);
+    disp->hasTable = 1;
+    disp->tableIndex = 0;
+    disp->components = FemModel::BoundCond::kX;
+    {
+        MapBc mapper(&oldModel, &newModel);
+        mapper.TransferDefinitions();
+        mapper.MapNodalTables();
+    }
+    const FemModel::IdSet* all = newModel.FindNodeSetById(0);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->valueTables.Count(), 1);
+    for (auto it = newModel.nodes.Begin(); it.Valid(); it.Next()) {
+        const double* value = all->valueTables[0].Lookup(it.Key());
+        ASSERT_NE(value, nullptr) << it.Key();
+        EXPECT_NEAR(*value, it.Key() == kOwnPilot ? 7.0 : Linear(it.Value().position), 1e-12) << it.Key();
+    }
+}
+
 // Old values missing for some element nodes contribute nothing; one warning per set.
 TEST(MapNodalTables, MissingOldValuesWarnOncePerSet)
 {
@@ -181,6 +221,116 @@ TEST(MapNodalValues, ElementsWithAbsentNodesAreLeftOut)
     mapper.ForcesToPressures(*top, 1, 0);
     for (auto it = mapper.convertedTables.Lookup({1, 0})->Begin(); it.Valid(); it.Next())
         EXPECT_TRUE(std::isfinite(it.Value()));
+}
+
+}  // namespace
+
+namespace {
+
+// The field of PartialFieldBlock at a place: 100 + 3 z on the cells x <= 1, whose nodes the deck
+// names; in the cell 1 <= x <= 2 the serendipity brick's quadratic in xi = (x - 1.5) / 0.5 through
+// that value at x = 1 and the default 0 at x = 1.5 and 2; 0 beyond.
+double PartialTruth(const Vec3D& p)
+{
+    if (p.x <= 1.0) return 100.0 + 3.0 * p.z;
+    if (p.x >= 2.0) return 0.0;
+    const double xi = (p.x - 1.5) / 0.5;
+    return (100.0 + 3.0 * p.z) * xi * (xi - 1.0) / 2.0;
+}
+
+constexpr int kPilot = 9000;
+const Vec3D kPilotPlace(1.0, 0.5, 3.0);   // 2 above the top face, over the edge of the named part
+
+// The box [0, 4] x [0, 1] x [0, 1] in `nx` x `n` x `n` twenty-node bricks, and a pilot off the
+// solid: a node holding an element of its own, or a reference node (`reference`); with `field`,
+// load step 1 names the nodes x <= 1 alone, 100 + 3 z, and the pilot `pilotValue` where that is
+// not negative (as a NASTRAN TEMP with no TEMPD, an ABAQUS *TEMPERATURE with no initial
+// condition).
+void PartialFieldBlock(FemModel& model, int nx, int n, bool reference, bool field, double pilotValue)
+{
+    KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {4, 1, 1}, nx, n, n, FemModel::kBrick20);
+    if (reference) {
+        model.AddRefNode(kPilot, kPilotPlace);
+    } else {
+        model.AddNode(kPilot, kPilotPlace, 0);
+        model.AddOtherElem(kPilot + 1, 1, KTools::List<int>{kPilot});
+    }
+    FemModel::IdSet* all = model.GetOrAddNodeSet(FemModel::kAllNodesSetName);
+    if (!field) return;
+    Dict<int, double> table;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (it.Key() != kPilot && it.Value().position.x <= 1.0 + 1e-12)
+            table.Insert(it.Key(), PartialTruth(it.Value().position));
+    if (pilotValue >= 0.0) table.Insert(kPilot, pilotValue);
+    all->valueTables.Append(table);
+    FemModel::BoundCond* bc =
+        model.AddBoundCond(FemModel::BoundCond::kTempTable, FemModel::BoundCond::kTargetNodeSet, all->id);
+    bc->hasTable = 1;
+    bc->tableIndex = 0;
+    FemModel::LoadStep* step = model.AddLoadStep();
+    step->conditionIds.Append(bc->id);
+    step->conditionScales.Append(1.0);
+}
+
+// A field on part of the nodes with no default, carried to the same mesh (every node kept at
+// its place, as the insertion keeps the nodes away from its flaw) and to a finer one: every node
+// of the new solid takes the field at its place, 0 where the deck named none, and the pilot (a
+// mass's node or a reference node) keeps the value the deck gave it, 0 when none (not the 103 of
+// the solid beneath it); the check of the cracked model's temperatures against the uncracked
+// ones finds nothing.
+TEST(MapTemperatureFields, APartialFieldWithoutADefaultReachesEveryNodeAndAPilotKeepsItsOwn)
+{
+    struct Case {
+        const char* name;
+        int nx, n;              // the new mesh
+        bool reference;         // the pilot is a reference node
+        double pilotValue;      // the deck's value of the pilot; negative: none
+        double pilotExpected;
+    };
+    const Case cases[] = {
+        {"the same mesh, the pilot named", 4, 1, false, 55.0, 55.0},
+        {"the same mesh, the pilot at the default", 4, 1, false, -1.0, 0.0},
+        {"a finer mesh, the pilot named", 8, 2, false, 55.0, 55.0},
+        {"a finer mesh, the pilot at the default", 8, 2, false, -1.0, 0.0},
+        {"a finer mesh, a reference node named", 8, 2, true, 55.0, 55.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel oldModel, newModel;
+        PartialFieldBlock(oldModel, 4, 1, c.reference, true, c.pilotValue);
+        PartialFieldBlock(newModel, c.nx, c.n, c.reference, false, -1.0);
+        {
+            MapBc mapper(&oldModel, &newModel);
+            mapper.TransferDefinitions();
+            mapper.MapNodalTables();
+            mapper.MapTemperatureFields();
+        }
+        ASSERT_EQ(newModel.loadSteps.Count(), 2);
+        ASSERT_EQ(newModel.loadSteps[1].conditionIds.Count(), 1);
+        const FemModel::BoundCond* field = newModel.boundConds.Lookup(newModel.loadSteps[1].conditionIds[0]);
+        ASSERT_NE(field, nullptr);
+        const FemModel::IdSet* set = newModel.FindNodeSetById(field->targetId);
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(field->hasTable, 1);
+        ASSERT_LT(field->tableIndex, set->valueTables.Count());
+        const Dict<int, double>& table = set->valueTables[field->tableIndex];
+        int wrong = 0;
+        auto expect = [&](int id, double expected) {
+            const double* value = table.Lookup(id);
+            if (value == nullptr) {
+                if (++wrong <= 3) ADD_FAILURE() << "node " << id << ": none";
+            } else if (std::abs(*value - expected) > 1e-9) {
+                if (++wrong <= 3) ADD_FAILURE() << "node " << id << ": " << *value << " instead of " << expected;
+            }
+        };
+        for (auto it = newModel.nodes.Begin(); it.Valid(); it.Next())
+            if (it.Key() != kPilot) expect(it.Key(), PartialTruth(it.Value().position));
+        expect(kPilot, c.pilotExpected);
+        EXPECT_EQ(wrong, 0);
+        const KTools::List<KTools::LoadBalance::Finding> findings =
+            KTools::LoadBalance::CompareTemperatures(oldModel, newModel);
+        EXPECT_EQ(findings.Count(), 0) << findings[0].Message().CStr();
+    }
 }
 
 }  // namespace

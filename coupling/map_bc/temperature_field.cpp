@@ -13,11 +13,25 @@ namespace {
 
 using BoundCond = FemModel::BoundCond;
 
+// Whether the model holds the node: a mesh node or a reference node (the pilot of a coupling or
+// rigid body), which a deck gives temperatures as any other.
+bool HasNode(const FemModel& model, int node) { return model.nodes.Contains(node) || model.refNodes.Contains(node); }
+
+// Calls f with every node of the model, each once: its mesh nodes, then the reference nodes that
+// are no mesh node as well.
+template <class F>
+void ForEachNode(const FemModel& model, F&& f)
+{
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) f(it.Key());
+    for (auto it = model.refNodes.Begin(); it.Valid(); it.Next())
+        if (!model.nodes.Contains(it.Key())) f(it.Key());
+}
+
 // Sets the values one condition gives, scaled, on the nodes it names.
 void Apply(const FemModel& model, const BoundCond& bc, double scale, TemperatureField::Values& out)
 {
     auto put = [&](int node, double value) {
-        if (!model.nodes.Contains(node)) return;
+        if (!HasNode(model, node)) return;
         TemperatureField::NodeValue v;
         v.value = value * scale;
         v.conditionId = bc.id;
@@ -36,7 +50,7 @@ void Apply(const FemModel& model, const BoundCond& bc, double scale, Temperature
         return;
     }
     if (set->id == 0 || set->name == FemModel::kAllNodesSetName) {
-        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) put(it.Key(), bc.value[0]);
+        ForEachNode(model, [&](int node) { put(node, bc.value[0]); });
         return;
     }
     List<int> ids;
@@ -88,7 +102,9 @@ TemperatureField::Values TemperatureField::StepValues(const FemModel& model, int
             if (bc == nullptr || !IsNodeTemperature(*bc) || rank(*bc) != order) continue;
             Apply(model, *bc, i < s.conditionScales.Count() ? s.conditionScales[i] : 1.0, out);
         }
-    if (out.Count() == model.nodes.Count()) return out;
+    int nodeCount = 0;
+    ForEachNode(model, [&](int) { ++nodeCount; });
+    if (out.Count() == nodeCount) return out;
     if (step > 0) {
         const Values base = StepValues(model, 0);
         for (auto it = base.Begin(); it.Valid(); it.Next())
@@ -96,9 +112,17 @@ TemperatureField::Values TemperatureField::StepValues(const FemModel& model, int
     } else if (s.values && s.values->Contains(ModelValueNames::kUniformTemp)) {
         NodeValue v;
         v.value = FemModel::GetFloatValue(*s.values, ModelValueNames::kUniformTemp);
-        for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
-            if (!out.Contains(it.Key())) out.Insert(it.Key(), v);
+        ForEachNode(model, [&](int node) {
+            if (!out.Contains(node)) out.Insert(node, v);
+        });
     }
+    // A field the deck gives on part of the nodes leaves the others at the analysis codes' own
+    // default, 0: an ABAQUS node without an initial temperature, a NASTRAN grid of a set without
+    // TEMPD, an ANSYS node without TUNIF or TREF. They are as much the field as the nodes named.
+    if (out.Count() > 0 && out.Count() < nodeCount)
+        ForEachNode(model, [&](int node) {
+            if (!out.Contains(node)) out.Insert(node, NodeValue());
+        });
     return out;
 }
 

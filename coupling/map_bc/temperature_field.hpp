@@ -30,13 +30,15 @@ public:
     /// on part of the nodes or varying over them.
     static bool HasPartialField(const FemModel& model, int step);
 
-    /// Every node of the model's node table that load step `step` gives a temperature, with the
-    /// step's scales applied: first its whole-model temperatures (a default of the nodes given
-    /// none, "bf_unif_temp", under a value of every node), then its other node temperatures in
-    /// step order, a later one overriding an earlier one at the same node (as the
-    /// decks' temperature lines do). A node the step names none for keeps the base state's (step
+    /// Every node of the model's node tables (mesh and reference nodes) that load step `step`
+    /// gives a temperature, with the step's scales applied: first its whole-model temperatures
+    /// (a default of the nodes given none, "bf_unif_temp", under a value of every node), then its
+    /// other node temperatures in step order, a later one overriding an earlier one at the same
+    /// node (as the decks' temperature lines do). A node the step names none for keeps the base state's (step
     /// 0: the initial conditions), and, failing that, the uniform temperature the deck gave
-    /// outside any load step (the base state's "bf_unif_temp"). Other nodes have none.
+    /// outside any load step (the base state's "bf_unif_temp"), and, failing that, 0 (condition
+    /// -1), the analysis codes' own default. Where neither the step nor the base state gives a
+    /// node temperature, no node has one.
     static Values StepValues(const FemModel& model, int step);
 
     /// The field's value at a point of an element from its nodes' values and the shape functions

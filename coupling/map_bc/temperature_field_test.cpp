@@ -1,7 +1,7 @@
 // The nodal temperature field of a load step as the decks give it: the step's values on the
 // nodes it names, the whole model's temperature (its default) on the others whatever the order
-// the deck gave them in, the base state where the step names none, and no temperature where the
-// model gives none.
+// the deck gave them in, the base state where the step names none, 0 where the deck gives no
+// default (the analysis codes' own), and no temperature where the model gives none.
 #include "coupling/map_bc/temperature_field.hpp"
 
 #include <gtest/gtest.h>
@@ -92,8 +92,9 @@ TEST(TemperatureField, StepValuesTakeTheDecksDefaults)
         bool partial;
     };
     const Case cases[] = {
-        {"a table on part of the nodes and no default: the others have none",
-         [](FemModel& m) { Table(m, 1, {{1, 50.0}, {4, 60.0}}); }, 1, {{1, 50.0}, {4, 60.0}}, true},
+        {"a table on part of the nodes and no default: the others are at 0",
+         [](FemModel& m) { Table(m, 1, {{1, 50.0}, {4, 60.0}}); }, 1,
+         {{1, 50.0}, {2, 0.0}, {3, 0.0}, {4, 60.0}, {5, 0.0}, {6, 0.0}}, true},
         {"a default after the table still leaves the table's nodes theirs",
          [](FemModel& m) {
              Table(m, 1, {{1, 50.0}, {4, 60.0}});
@@ -105,9 +106,10 @@ TEST(TemperatureField, StepValuesTakeTheDecksDefaults)
              OnLeft(m, 1, 70.0);
              Table(m, 1, {{2, 80.0}});
          },
-         1, {{1, 70.0}, {2, 80.0}}, true},
+         1, {{1, 70.0}, {2, 80.0}, {3, 0.0}, {4, 0.0}, {5, 0.0}, {6, 0.0}}, true},
         {"the step's scale",
-         [](FemModel& m) { Table(m, 1, {{3, 10.0}}, 2.5); }, 1, {{3, 25.0}}, true},
+         [](FemModel& m) { Table(m, 1, {{3, 10.0}}, 2.5); }, 1,
+         {{1, 0.0}, {2, 0.0}, {3, 25.0}, {4, 0.0}, {5, 0.0}, {6, 0.0}}, true},
         {"a step naming part of the nodes keeps the base state's elsewhere",
          [](FemModel& m) {
              Uniform(m, 0, 15.0);
@@ -137,6 +139,28 @@ TEST(TemperatureField, StepValuesTakeTheDecksDefaults)
         {"one temperature of the whole model is no partial field",
          [](FemModel& m) { Uniform(m, 1, 30.0); }, 1,
          {{1, 30.0}, {2, 30.0}, {3, 30.0}, {4, 30.0}, {5, 30.0}, {6, 30.0}}, false},
+        {"a base state on part of the nodes and a step naming none: the others at 0",
+         [](FemModel& m) {
+             OnLeft(m, 0, 40.0);
+             m.AddLoadStep();
+         },
+         2, {{1, 40.0}, {2, 40.0}, {3, 0.0}, {4, 0.0}, {5, 0.0}, {6, 0.0}}, false},
+        {"no node temperature in the step or the base state: no node has one", [](FemModel&) {}, 1, {}, false},
+        // A pilot the model keeps as a reference node alone is a node of the deck all the same.
+        {"reference nodes: the whole model's value, a node's own where named",
+         [](FemModel& m) {
+             m.AddRefNode(7, KTools::Vec3D(7, 0, 0));
+             m.AddRefNode(8, KTools::Vec3D(8, 0, 0));
+             Uniform(m, 1, 30.0);
+             Table(m, 1, {{7, 45.0}});
+         },
+         1, {{1, 30.0}, {2, 30.0}, {3, 30.0}, {4, 30.0}, {5, 30.0}, {6, 30.0}, {7, 45.0}, {8, 30.0}}, true},
+        {"a reference node left at the default 0",
+         [](FemModel& m) {
+             m.AddRefNode(7, KTools::Vec3D(7, 0, 0));
+             Table(m, 1, {{1, 10.0}});
+         },
+         1, {{1, 10.0}, {2, 0.0}, {3, 0.0}, {4, 0.0}, {5, 0.0}, {6, 0.0}, {7, 0.0}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,15 +175,15 @@ TEST(TemperatureField, StepValuesTakeTheDecksDefaults)
 // none of whose nodes has one gives none.
 TEST(TemperatureField, InterpolationTakesTheNodesThatHaveOne)
 {
-    FemModel model = SixNodes();
-    Table(model, 1, {{1, 10.0}, {2, 30.0}});
-    const TemperatureField::Values values = TemperatureField::StepValues(model, 1);
+    TemperatureField::Values values;
+    values.Insert(1, TemperatureField::NodeValue{10.0, 7});
+    values.Insert(2, TemperatureField::NodeValue{30.0, 8});
     const double N[3] = {0.25, 0.5, 0.25};
     double value = -1.0;
     int source = -2;
     ASSERT_TRUE(TemperatureField::Interpolate(values, KTools::List<int>{1, 2, 3}, N, 3, value, source));
     EXPECT_DOUBLE_EQ(value, 0.25 * 10.0 + 0.5 * 30.0);
-    EXPECT_EQ(source, model.loadSteps[1].conditionIds[0]);
+    EXPECT_EQ(source, 8);
     value = -1.0;
     EXPECT_FALSE(TemperatureField::Interpolate(values, KTools::List<int>{4, 5, 6}, N, 3, value, source));
     EXPECT_EQ(value, -1.0);

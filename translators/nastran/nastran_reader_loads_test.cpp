@@ -1,7 +1,8 @@
 // NASTRAN loads: FORCE and MOMENT sets become one condition per component on one node set (a
 // grid loaded twice carries the sum of its cards), coordinate systems rotate or keep the
 // components, crack-face grids lose only their own cards, LOAD combinations and the
-// case-control selection decide the load steps, GRAV stays unattached when no step selects it.
+// case-control selection decide the load steps, GRAV stays unattached when no step selects it;
+// a temperature selection in each of its spellings puts its set in the step that makes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -478,6 +479,65 @@ TEST(NastranConstraints, ReadWriteReadKeepsConstraintsAndTemperatures)
     ASSERT_GE(second.loadSteps.Count(), 2);
     EXPECT_EQ(second.loadSteps[1].spcSetIds.Count(), 2);
     EXPECT_NE(Find(second, 7, 0, 17), nullptr) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A temperature selection above the subcases and one in the subcase, in each way the decks spell
+// them (TEMP or TEMPERATURE, the use in the command or apart from it, written whole or by its
+// first four letters): the set the subcase selects acts in its load step alone, the other in the
+// base state, and an initial selection says which set the initial temperatures are.
+TEST(NastranConstraints, EverySpellingOfATemperatureSelectionSelectsItsSet)
+{
+    struct Case {
+        const char* above;
+        const char* inSubcase;
+        bool initial;   // the selection above the subcases names the initial temperatures
+    };
+    const Case cases[] = {
+        {"TEMP(INIT) = 8", "TEMP(LOAD) = 7", true},
+        {"TEMPERATURE(INITIAL) = 8", "TEMPERATURE(LOAD) = 7", true},
+        {"TEMP(INITIAL)=8", "TEMP (LOAD) = 7", true},
+        {"TEMPERATURE (INIT) = 8", "TEMPERATURE(BOTH) = 7", true},
+        {"TEMP(MATERIAL) = 8", "TEMPERATURE(MATE) = 7", false},
+        {"TEMPERATURE = 8", "TEMP = 7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.above) + " / " + c.inSubcase);
+        FemModel model;
+        {
+            KelTest::LogCapture log;
+            ReadDeck(model, "selection.bdf",
+                     std::string("SOL 101\nCEND\n") + c.above + "\nSUBCASE 1\n  " + c.inSubcase +
+                         "\nBEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nTEMP,7,1,50.\nTEMPD,7,30.\n"
+                         "TEMPD,8,20.\nENDDATA\n");
+        }
+        ASSERT_EQ(model.loadSteps.Count(), 2);
+        const auto* given = Find(model, 7, 0, 16);
+        const auto* subcaseDefault = Find(model, 7, 0, 17);
+        const auto* initialDefault = Find(model, 8, 0, 17);
+        ASSERT_NE(given, nullptr);
+        ASSERT_NE(subcaseDefault, nullptr);
+        ASSERT_NE(initialDefault, nullptr);
+        for (const auto* bc : {given, subcaseDefault}) {
+            EXPECT_FALSE(InStep(model, 0, bc->id));
+            EXPECT_TRUE(InStep(model, 1, bc->id));
+        }
+        EXPECT_TRUE(InStep(model, 0, initialDefault->id));
+        EXPECT_FALSE(InStep(model, 1, initialDefault->id));
+        EXPECT_EQ(model.loadSteps[0].initTempSetId, 8);
+        EXPECT_EQ(model.loadSteps[1].initTempSetId, 7);
+        const FemModel::ValueDictPtr& base = model.loadSteps[0].values;
+        EXPECT_EQ(base && base->Contains("initial_temperature_id"), c.initial);
+        // The initial set's default is the reference temperature the thermal strains start from.
+        if (c.initial) {
+            double reference = 0.0;
+            EXPECT_TRUE(model.GetRefTemp(reference));
+            EXPECT_EQ(reference, 20.0);
+        }
+    }
 }
 
 }  // namespace

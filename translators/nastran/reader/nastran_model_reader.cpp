@@ -176,8 +176,12 @@ void NastranModelReader::RegisterFull()
     AddBoth(mainTable, {"SPCADD"}, &NastranModelReader::ReadSpcAdd);
     AddBoth(mainTable, {"MPC"}, &NastranModelReader::ReadMpc);
     AddBoth(mainTable, {"TEMP"}, &NastranModelReader::ReadTemperature);
-    for (const char* name : {"TEMPERATURE", "TEMP(LOAD)", "TEMP(MATERIAL)", "TEMP(BOTH)", "TEMP(INITIAL)", "TEMP(INIT)"})
-        mainTable.Insert(name, &NastranModelReader::ReadTemperature);
+    // The case-control selection of a temperature set, TEMP or TEMPERATURE, bare or with the use
+    // it is for (INITIAL, MATERIAL, LOAD, BOTH, the first two also by their first four letters).
+    mainTable.Insert("TEMPERATURE", &NastranModelReader::ReadTemperature);
+    for (const char* command : {"TEMP", "TEMPERATURE"})
+        for (const char* use : {"(LOAD)", "(MATERIAL)", "(MATE)", "(BOTH)", "(INITIAL)", "(INIT)"})
+            mainTable.Insert(String(command) + use, &NastranModelReader::ReadTemperature);
     AddBoth(mainTable, {"TEMPD"}, &NastranModelReader::ReadTemperatureDefault);
     AddBoth(mainTable, {"PLOAD", "PLOAD1", "PLOAD2", "PLOAD4"}, &NastranModelReader::ReadPressure);
     AddBoth(mainTable, {"LOAD"}, &NastranModelReader::ReadLoad);

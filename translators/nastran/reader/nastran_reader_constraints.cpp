@@ -245,15 +245,22 @@ void NastranModelReader::ReadTemperature()
 
 void NastranModelReader::ReadTemperatureSelection()
 {
-    const String name = stack->Top().Keyword();
+    String name = stack->Top().Keyword();
     const List<String>& fields = stack->Top().ReadFields(-1);
-    if (fields.Count() >= 2 && fields[0] == "=") {
-        const int n = ParseNastranInt(fields[1]);
+    // The use written apart from the command ("TEMP (LOAD) = 7") is the same selection.
+    int at = 0;
+    if (fields.Count() > 0 && fields[0].Length() > 0 && fields[0].CharAt(0) == '(') {
+        name += fields[0].ToUpper();
+        at = 1;
+    }
+    if (fields.Count() >= at + 2 && fields[at] == "=") {
+        const int n = ParseNastranInt(fields[at + 1]);
         FemModel::LoadStep& step = CurrentStep();
         step.initTempSetId = n;
         step.caseControl = true;
         FemModel::SetStringValue(step.values.Ensure(), "temperature_type", name);
-        if (name == "TEMP(INITIAL)" || name == "TEMPERATURE(INITIAL)" || name == "TEMP(INIT)")
+        const int open = name.Find('(');
+        if (open >= 0 && name.Substring(open, open + 5) == "(INIT")
             FemModel::SetIntValue(step.values.Ensure(), "initial_temperature_id", n);
     }
     sectionName = currentLoadStep != 0 ? "SUBCASE" : "NAS_TITLE";
