@@ -309,16 +309,11 @@ def initial_stress_lines(kw_line, data, mesh):
     form (seven or more numbers after the element) are kept."""
     if param(kw_line, "FILE") is not None or any(k == "USER" for k, _ in params_of(kw_line)):
         return [kw_line] + data
-    out = [kw_line]
-    for line in data:
-        if not is_data(line):
-            out.append(line)
-            continue
+    def per_point(line):
         f = [x for x in data_fields(line) if x]
         values = f[1:]
         if len(values) > 6:
-            out.append(line)
-            continue
+            return [line]
         values = (values + ["0."] * 6)[:6]
         try:
             ids = [int(f[0])]
@@ -327,15 +322,17 @@ def initial_stress_lines(kw_line, data, mesh):
             if name not in mesh.elsets:
                 raise DeckError("*INITIAL CONDITIONS, TYPE=STRESS names the unknown element set %s" % f[0])
             ids = mesh.elsets[name]
+        out = []
         for eid in ids:
             if eid not in mesh.elements:
                 raise DeckError("*INITIAL CONDITIONS, TYPE=STRESS names the unknown element %d" % eid)
             etype = mesh.elements[eid][0]
             if etype not in INTEGRATION_POINTS:
                 raise DeckError("*INITIAL CONDITIONS, TYPE=STRESS on element %d of type %s" % (eid, etype))
-            for ip in range(1, INTEGRATION_POINTS[etype] + 1):
-                out.append("%d, %d, %s" % (eid, ip, ", ".join(values)))
-    return out
+            out.extend("%d, %d, %s" % (eid, ip, ", ".join(values)) for ip in range(1, INTEGRATION_POINTS[etype] + 1))
+        return out
+
+    return mapped_data_lines(kw_line, data, per_point)
 
 
 def coupling_definition(kw, kw_line, data):
@@ -350,11 +347,8 @@ def coupling_definition(kw, kw_line, data):
         return [kw_line, "1, 3" if kw == "*KINEMATIC" else "1, 6"] + data
     if kw == "*DISTRIBUTING":
         return [kw_line] + data
-    out = [kw_line]
-    for line in data:
-        if not is_data(line):
-            out.append(line)
-            continue
+
+    def translations(line):
         fields = data_fields(line)
         try:
             first = int(fields[0])
@@ -363,7 +357,16 @@ def coupling_definition(kw, kw_line, data):
             raise DeckError("*KINEMATIC line %r is not a range of degrees of freedom" % line.strip())
         if first > 3:
             raise DeckError("*KINEMATIC line %r couples rotations alone, which ccx cannot" % line.strip())
-        out.append("%d, %d" % (first, min(last, 3)))
+        return ["%d, %d" % (first, min(last, 3))]
+
+    return mapped_data_lines(kw_line, data, translations)
+
+
+def mapped_data_lines(kw_line, data, lines_of):
+    """The card with each data line given as the lines lines_of(line) makes of it; comments kept."""
+    out = [kw_line]
+    for line in data:
+        out.extend(lines_of(line) if is_data(line) else [line])
     return out
 
 

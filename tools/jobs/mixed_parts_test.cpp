@@ -89,15 +89,15 @@ Scan ScanDeck(const std::string& text, const std::vector<std::string>& types)
     return scan;
 }
 
-TEST(MixedParts, CouplingMassSpringAndEquationKeepTheirNodesAndTheSupportsHoldTheLoads)
+// The semi-elliptical surface crack a = 1.5, c = 2.5 on the face y = +10 of a 20 x 20 section,
+// its plane z = 0, solved in ccx through the ABAQUS stand-in on the program's commands; the
+// reference is Newman and Raju's for that section.
+void SolveSurfaceCrack(const std::string& deck, const std::string& outputDir, const std::string& jobName,
+                       KelVerify::ProgramRun& run)
 {
-    const fs::path dir = KelTest::TempDir("mixed_parts");
-    const std::string deck = KelTest::TestData("held/block_mixed.inp");
-    KelTest::UseAbaqusStandin();
-    KelVerify::ProgramRun run;
     run.job.deck = deck;
-    run.job.outputDir = (dir / "cracked").string();
-    run.job.jobName = "mixed";
+    run.job.outputDir = outputDir;
+    run.job.jobName = jobName;
     run.job.stress = kSigma;
     run.job.crackType = 3;
     run.job.dimensions = {kC, kA};
@@ -105,12 +105,21 @@ TEST(MixedParts, CouplingMassSpringAndEquationKeepTheirNodesAndTheSupportsHoldTh
     run.job.templateRadius = 0.25;
     run.job.templateShape.max_aspect = 1.0;
     run.job.processors = 2;
-    run.job.reference = [](const Vec3D& p) {  // Newman and Raju on the 20 mm block
+    run.job.reference = [](const Vec3D& p) {
         double phi = std::atan2((kFace - p.y) / kA, p.x / kC);
         phi = std::min(phi, kPi - phi);
         return KelTest::NewmanRajuSurfaceKI(kSigma, kA, kC, 20.0, 10.0, phi);
     };
     KelVerify::RunOnProgram(run);
+}
+
+TEST(MixedParts, CouplingMassSpringAndEquationKeepTheirNodesAndTheSupportsHoldTheLoads)
+{
+    const fs::path dir = KelTest::TempDir("mixed_parts");
+    const std::string deck = KelTest::TestData("held/block_mixed.inp");
+    KelTest::UseAbaqusStandin();
+    KelVerify::ProgramRun run;
+    SolveSurfaceCrack(deck, (dir / "cracked").string(), "mixed", run);
 
     // Every part beside the solids on its own nodes, each at its place in the uncracked deck.
     const std::vector<std::string> parts{"MASS", "SPRINGA"};
@@ -219,22 +228,7 @@ void SolveBar(bool coupled, const fs::path& dir, KelVerify::ProgramRun& run)
     fs::create_directories(dir);
     const fs::path deck = dir / (name + ".inp");
     std::ofstream(deck, std::ios::binary) << Bar(coupled);
-    run.job.deck = deck.string();
-    run.job.outputDir = (dir / (name + "_cracked")).string();
-    run.job.jobName = name;
-    run.job.stress = kSigma;
-    run.job.crackType = 3;
-    run.job.dimensions = {kC, kA};
-    run.job.centre = Vec3D(0.0, kFace, 0.0);
-    run.job.templateRadius = 0.25;
-    run.job.templateShape.max_aspect = 1.0;
-    run.job.processors = 2;
-    run.job.reference = [](const Vec3D& p) {
-        double phi = std::atan2((kFace - p.y) / kA, p.x / kC);
-        phi = std::min(phi, kPi - phi);
-        return KelTest::NewmanRajuSurfaceKI(kSigma, kA, kC, 20.0, 10.0, phi);
-    };
-    KelVerify::RunOnProgram(run);
+    SolveSurfaceCrack(deck.string(), (dir / (name + "_cracked")).string(), name, run);
 }
 
 // A bar held and pulled through couplings as CAE writes them (no data lines, a weighting

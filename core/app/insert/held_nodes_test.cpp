@@ -1035,6 +1035,56 @@ std::multimap<std::string, std::vector<std::string>> NastranCards(const std::str
     return cards;
 }
 
+// `deck` written to `file`, read in its format (NASTRAN or ANSYS), cracked by the centre's penny
+// and written back by its format's own writer, as a save writes it (the cracked deck also goes to
+// "cracked.bdf" or "cracked.cdb"); empty, after the failure is reported, when a stage fails.
+std::string CrackedText(const std::string& file, const std::string& deck, bool nastran)
+{
+    std::ofstream(file, std::ios::binary) << deck;
+    auto model = std::make_unique<FemModel>();
+    {
+        KelTest::LogCapture log;
+        std::ifstream in(file, std::ios::binary);
+        const bool read = nastran ? ReadNastranModel(in, *model, file.c_str(), 0, 0)
+                                  : ReadAnsysModel(*model, file.c_str(), kAnsysReadOrdinary, 0, false);
+        if (!read) {
+            ADD_FAILURE() << file << " not read: " << log.Text();
+            return std::string();
+        }
+    }
+    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), nastran ? 8 : 2);
+    if (!core) return std::string();
+    std::ostringstream written;
+    written.imbue(std::locale::classic());
+    bool done = false;
+    if (nastran) {
+        NastranOutOptions options;
+        done = WriteNastranModel(written, *KelTest::ModelsOf(*core).model, options, 2);
+    } else {
+        AnsysOutOptions options;
+        // The commands kept as text go with the model.
+        done = WriteAnsysModel(written, *KelTest::ModelsOf(*core).model, options, kAnsysWriteAnalysis, "cracked.cdb");
+    }
+    if (!done) {
+        ADD_FAILURE() << "the cracked model of " << file << " was not written";
+        return std::string();
+    }
+    std::ofstream(nastran ? "cracked.bdf" : "cracked.cdb", std::ios::binary) << written.str();
+    return written.str();
+}
+
+// A core whose ABAQUS deck at `path` took the centre's penny; null, after the failure is
+// reported, when the insertion failed.
+std::unique_ptr<KCore::KELCore> AbaqusPennyInserted(const std::string& path)
+{
+    auto model = std::make_unique<FemModel>();
+    if (!ReadAbaqusModel(*model, path.c_str(), 0, 0, false)) {
+        ADD_FAILURE() << path << " not read";
+        return nullptr;
+    }
+    return PennyInserted(std::move(model), 4);
+}
+
 TEST(HeldNodes, PartsBesideTheSolidOfANastranDeckKeepTheirGridsThroughTheInsertion)
 {
     KelTest::InTempDir here("kel_held_nastran");
@@ -1058,23 +1108,10 @@ TEST(HeldNodes, PartsBesideTheSolidOfANastranDeckKeepTheirGridsThroughTheInserti
     deck += "MPC          704" + Field(std::to_string(GridNode(0, 2, 0)), 8) + "       1      1." +
             Field(std::to_string(GridNode(0, 2, 1)), 8) + "       1     -1.\n";
     deck += "ENDDATA\n";
-    std::ofstream("mixed.bdf", std::ios::binary) << deck;
     const auto before = NastranCards(deck);
-
-    auto model = std::make_unique<FemModel>();
-    {
-        KelTest::LogCapture log;
-        std::ifstream in("mixed.bdf", std::ios::binary);
-        ASSERT_TRUE(ReadNastranModel(in, *model, "mixed.bdf", 0, 0)) << log.Text();
-    }
-    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), 8);
-    ASSERT_TRUE(core);
-    std::ostringstream written;
-    written.imbue(std::locale::classic());
-    NastranOutOptions options;
-    ASSERT_TRUE(WriteNastranModel(written, *KelTest::ModelsOf(*core).model, options, 2));
-    std::ofstream("cracked.bdf", std::ios::binary) << written.str();
-    const auto after = NastranCards(written.str());
+    const std::string written = CrackedText("mixed.bdf", deck, true);
+    ASSERT_FALSE(written.empty());
+    const auto after = NastranCards(written);
 
     // Every grid of the deck as written, by its id.
     std::map<int, Point> grids;
@@ -1149,22 +1186,9 @@ TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertio
                      "CE,R5.0,DEFI,       2,       2,  0.00000000    \nCE,R5.0,NODE," + Field(std::to_string(dbA), 9) +
                      ",UY  ,  1.00000000    ," + Field(std::to_string(dbB), 9) + ",UY  , -1.00000000    \n" +
                      "F," + std::to_string(loaded) + ",FY,10.\n");
-    std::ofstream("mixed.cdb", std::ios::binary) << deck;
-
-    auto model = std::make_unique<FemModel>();
-    {
-        KelTest::LogCapture log;
-        ASSERT_TRUE(ReadAnsysModel(*model, "mixed.cdb", kAnsysReadOrdinary, 0, false)) << log.Text();
-    }
-    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), 2);
-    ASSERT_TRUE(core);
-    std::ostringstream written;
-    written.imbue(std::locale::classic());
-    AnsysOutOptions options;
-    // As a save writes it: the commands kept as text go with the model.
-    ASSERT_TRUE(WriteAnsysModel(written, *KelTest::ModelsOf(*core).model, options, kAnsysWriteAnalysis, "cracked.cdb"));
-    std::ofstream("cracked.cdb", std::ios::binary) << written.str();
-    const Deck after = ParseAnsys(written.str());
+    const std::string written = CrackedText("mixed.cdb", deck, false);
+    ASSERT_FALSE(written.empty());
+    const Deck after = ParseAnsys(written);
     ASSERT_GT(after.elems.size(), 68u) << "the block was to be remeshed";
 
     const auto expectNode = [&](const std::string& who, int id) {
@@ -1187,7 +1211,7 @@ TEST(HeldNodes, PartsBesideTheSolidOfAnAnsysDeckKeepTheirNodesThroughTheInsertio
     // The equations and the force, as the written deck's own lines name them.
     std::vector<std::vector<int>> ceLines;
     std::vector<int> forced;
-    std::istringstream in(written.str());
+    std::istringstream in(written);
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = Fields(Upper(Trim(line)));
         if (f.empty()) continue;
@@ -1320,17 +1344,8 @@ TEST(HeldNodes, EveryCouplingRigidBodyAndShellSetOfTheDeckIsWrittenOnceAsItWas)
     ASSERT_EQ(before.shellSections.size(), 3u);
     ASSERT_EQ(before.elemSets.at("SHELLG"), std::set<int>{90012});
 
-    auto core = CoreOf("several.inp");
-    {
-        KelTest::LogCapture log;
-        bool inserted = false;
-        try {
-            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
-        } catch (const KCore::ExceptionBase& e) {
-            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
-        }
-        ASSERT_TRUE(inserted) << log.Text();
-    }
+    const auto core = AbaqusPennyInserted("several.inp");
+    ASSERT_TRUE(core);
     const std::string text = Written(*KelTest::ModelsOf(*core).model);
     std::ofstream("cracked.inp", std::ios::binary) << text;
     const Constraints after = ConstraintsOf(text);
@@ -1362,17 +1377,8 @@ TEST(HeldNodes, AModelOfPartsAndInstancesKeepsEveryCouplingTieAndShellSetThrough
 {
     KelTest::InTempDir here("kel_held_cae");
     const std::string path = KelTest::TestData("held/cae_block.inp");
-    auto core = CoreOf(path);
-    {
-        KelTest::LogCapture log;
-        bool inserted = false;
-        try {
-            inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
-        } catch (const KCore::ExceptionBase& e) {
-            ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
-        }
-        ASSERT_TRUE(inserted) << log.Text();
-    }
+    const auto core = AbaqusPennyInserted(path);
+    ASSERT_TRUE(core);
     const std::string text = Written(*KelTest::ModelsOf(*core).model);
     std::ofstream("cracked.inp", std::ios::binary) << text;
     const Deck after = Parse(text);
@@ -1477,23 +1483,10 @@ TEST(HeldNodes, EveryRigidElementOfANastranDeckIsWrittenOnceUnderItsId)
             "        " + grid(4, 3, 3) + "\n";
     deck += "FORCE         50    9000       0     10.      0.      0.      1.\n";
     deck += "ENDDATA\n";
-    std::ofstream("rigid.bdf", std::ios::binary) << deck;
     const auto before = NastranCards(deck);
-
-    auto model = std::make_unique<FemModel>();
-    {
-        KelTest::LogCapture log;
-        std::ifstream in("rigid.bdf", std::ios::binary);
-        ASSERT_TRUE(ReadNastranModel(in, *model, "rigid.bdf", 0, 0)) << log.Text();
-    }
-    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), 8);
-    ASSERT_TRUE(core);
-    std::ostringstream written;
-    written.imbue(std::locale::classic());
-    NastranOutOptions options;
-    ASSERT_TRUE(WriteNastranModel(written, *KelTest::ModelsOf(*core).model, options, 2));
-    std::ofstream("cracked.bdf", std::ios::binary) << written.str();
-    const auto after = NastranCards(written.str());
+    const std::string written = CrackedText("rigid.bdf", deck, true);
+    ASSERT_FALSE(written.empty());
+    const auto after = NastranCards(written);
 
     // A card's fields as numbers where they are numbers, trailing blanks left off.
     const auto normal = [](std::vector<std::string> f) {
@@ -1517,7 +1510,7 @@ TEST(HeldNodes, EveryRigidElementOfANastranDeckIsWrittenOnceUnderItsId)
         ASSERT_EQ(was.size(), 2u);
         EXPECT_EQ(is, was);
     }
-    const Deck cracked = ParseNastran(written.str());
+    const Deck cracked = ParseNastran(written);
     for (const int id : {9000, 9001, 9002, 9003}) EXPECT_TRUE(cracked.nodes.count(id)) << "grid " << id;
 }
 
@@ -1537,25 +1530,13 @@ TEST(HeldNodes, EveryCoupledSetOfAnAnsysDeckIsWrittenOnceOnItsNodes)
         cards += "\n";
     }
     deck.replace(deck.find("FINISH"), 0, cards);
-    std::ofstream("cp.cdb", std::ios::binary) << deck;
-
-    auto model = std::make_unique<FemModel>();
-    {
-        KelTest::LogCapture log;
-        ASSERT_TRUE(ReadAnsysModel(*model, "cp.cdb", kAnsysReadOrdinary, 0, false)) << log.Text();
-    }
-    const std::unique_ptr<KCore::KELCore> core = PennyInserted(std::move(model), 2);
-    ASSERT_TRUE(core);
-    std::ostringstream written;
-    written.imbue(std::locale::classic());
-    AnsysOutOptions options;
-    ASSERT_TRUE(WriteAnsysModel(written, *KelTest::ModelsOf(*core).model, options, kAnsysWriteAnalysis, "cracked.cdb"));
-    std::ofstream("cracked.cdb", std::ios::binary) << written.str();
-    const Deck after = ParseAnsys(written.str());
+    const std::string written = CrackedText("cp.cdb", deck, false);
+    ASSERT_FALSE(written.empty());
+    const Deck after = ParseAnsys(written);
     ASSERT_GT(after.elems.size(), 65u) << "the block was to be remeshed";
 
     std::vector<std::pair<std::string, std::vector<int>>> cpLines;
-    std::istringstream in(written.str());
+    std::istringstream in(written);
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = Fields(Upper(Trim(line)));
         if (f.empty() || f[0] != "CP") continue;
