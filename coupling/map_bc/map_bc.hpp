@@ -448,6 +448,12 @@ public:
                         const RangeSearchTree* faceTree);
     /// The part of new face a's area covered by old face b (corner polygons in a common plane).
     double FaceOverlapFraction(int newFace, int oldFace);
+    /// Whether the whole of newFace lies on the old faces among oldFaces: each of its nodes and
+    /// its centre (on its own shape) lies on one of them facing its way, inside its rim to a
+    /// thousandth of its natural size and off its shape by a hundredth of its mean edge at most.
+    /// A new face reaching past the old surface's border is no part of it, however much of it
+    /// lies on it.
+    bool FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree);
     /// The old faces among oldFaces that cover part of newFace, each with the part it covers.
     List<Pair<int, double>> OverlappingOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree);
     void DistributePendingValues(const PendingTable& pending, const RebuiltColumns& rebuilt);

@@ -7,6 +7,7 @@
 
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/elements/surf_elem_class.hpp"
 
 namespace KTools {
 
@@ -284,12 +285,74 @@ void MapBc::FillSurfaceSet(IdSet& set, const MatchedUses& uses, const Dict<int, 
                 }
                 continue;
             }
-            if (faceTree == nullptr) continue;
-            double sum = 0.0;
-            for (const auto& covered : OverlappingOldFaces(f, oldFaces, *faceTree)) sum += covered.second;
-            if (sum > 0.495) set.AddId(f);
+            // A face of the surface is one that lies wholly on its old faces: one taken for the
+            // most of it lying there would move the surface's border out by the part past it,
+            // and one left out for the most of it lying off would move it in.
+            if (faceTree != nullptr && FaceOnOldFaces(f, oldFaces, *faceTree)) set.AddId(f);
         }
     }
+}
+
+bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree)
+{
+    const FemModelTools::FaceInfo A = newTools.GetFaceInfo(newFace);
+    if (A.surfClass == nullptr || A.numCorners < 3 || A.coords.Count() < A.numNodes ||
+        A.normals.Count() < A.numCorners)
+        return false;
+    Vec3D normal;
+    for (int i = 0; i < A.numCorners; ++i) normal += A.normals[i];
+    normal = normal.Normalized();
+    List<Vec3D> points;
+    for (int i = 0; i < A.numNodes; ++i) points.Append(A.coords[i]);
+    points.Append(A.surfClass->InterpolatePoint(A.surfClass->CenterPoint(), A.coords.begin()));
+    Vec3D lo = A.coords[0];
+    Vec3D hi = A.coords[0];
+    for (const Vec3D& p : points) {
+        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const double e = 0.25 * (hi - lo).Length();
+    const RangeSearchTree::AABB query{lo.x - e, lo.y - e, lo.z - e, hi.x + e, hi.y + e, hi.z + e, 0};
+    // The old faces of the surface near the new one that face its way, with their mean edge.
+    List<const FemModelTools::FaceInfo*> near;
+    List<double> edges;
+    Set<int> seen;
+    for (const int k : faceTree.FindOverlapping(query)) {
+        if (!oldFaces.Contains(k) || !seen.Insert(k)) continue;
+        const FemModelTools::FaceInfo* B = oldFaceCache.Lookup(k);
+        if (B == nullptr) {
+            oldFaceCache.Insert(k, oldTools.GetFaceInfo(k));
+            B = oldFaceCache.Lookup(k);
+        }
+        if (B->surfClass == nullptr || B->numCorners < 3 || B->coords.Count() < B->numNodes ||
+            B->normals.Count() < B->numCorners)
+            continue;
+        Vec3D nB;
+        for (int i = 0; i < B->numCorners; ++i) nB += B->normals[i];
+        if (std::abs(normal.Dot(nB.Normalized())) < NodeUse::kFaceCos) continue;
+        double edgeSum = 0.0;
+        for (int i = 0; i < B->numCorners; ++i) edgeSum += (B->coords[(i + 1) % B->numCorners] - B->coords[i]).Length();
+        near.Append(B);
+        edges.Append(edgeSum / B->numCorners);
+    }
+    if (near.Count() == 0) return false;
+    // A node the remesh put on an old edge lies on the rim of the faces there to round-off. Off
+    // the shape a point may lie by more: the centre of a new face on a curved surface lies on
+    // the new face's own curve, which its nodes on the old faces only approach; a face of
+    // another plane (a crack face, a side) lies a whole element away.
+    constexpr double kRim = 1e-3;
+    constexpr double kOffShape = 1e-2;
+    for (const Vec3D& p : points) {
+        bool on = false;
+        for (int j = 0; j < near.Count() && !on; ++j) {
+            Vec3D foot;
+            Vec2D uv;
+            on = FemModelTools::ProjectToFace(*near[j], p, foot, uv) && (foot - p).Length() <= kOffShape * edges[j] &&
+                 near[j]->surfClass->IsInside2D(uv, kRim);
+        }
+        if (!on) return false;
+    }
+    return true;
 }
 
 List<Pair<int, double>> MapBc::OverlappingOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree)

@@ -1,0 +1,543 @@
+// The element surfaces a tie, a contact pair or a coupling names, rebuilt on the faces of the
+// remesh when a crack goes in: the demo block with such a surface on its top, which the remesh
+// of a penny under the top divides again, and on its side x = +10, which the remesh does not
+// reach. The cracked deck as the writer writes it is read back by this test's own small reader
+// (not the system's): each surface's faces, from its element sets and face labels through the
+// ABAQUS face tables, and their area from the node coordinates, which must be the uncracked
+// surface's. A surface the rebuild would shrink stops the insertion, naming the surface, what
+// names it and both areas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <locale>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/kel_core.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/mesh_based_param_flaw.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/settings.hpp"
+#include "mesh_common/template_params.hpp"
+#include "testsupport/core/core_state.hpp"
+#include "testsupport/fem/hex20_block_text.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::Vec3D;
+
+// ----- The test's own reader of ABAQUS decks: nodes, elements, element sets, surfaces -----
+
+struct Point {
+    double x = 0, y = 0, z = 0;
+};
+
+struct Element {
+    std::string type;
+    std::vector<int> nodes;
+};
+
+struct Deck {
+    std::map<int, Point> nodes;
+    std::map<int, Element> elems;
+    std::map<std::string, std::set<int>> elemSets;
+    // Element surface name -> (element set or element, face label) lines.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> surfaces;
+};
+
+std::string Trim(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return std::string();
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string field;
+    std::stringstream in(line);
+    while (std::getline(in, field, ',')) out.push_back(Trim(field));
+    if (!line.empty() && Trim(line).back() == ',') out.push_back(std::string());
+    return out;
+}
+
+bool IsNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+double Real(const std::string& s)
+{
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    double v = 0.0;
+    in >> v;
+    return v;
+}
+
+// The value of PARAM= on a keyword line (upper case), empty when absent.
+std::string Param(const std::vector<std::string>& keyword, const std::string& name)
+{
+    for (size_t i = 1; i < keyword.size(); ++i) {
+        const std::string f = Upper(keyword[i]);
+        const size_t eq = f.find('=');
+        if (eq != std::string::npos && Trim(f.substr(0, eq)) == name) return Trim(f.substr(eq + 1));
+    }
+    return std::string();
+}
+
+Deck Parse(const std::string& text)
+{
+    Deck deck;
+    std::istringstream in(text);
+    std::string raw;
+    std::vector<std::string> keyword;
+    std::string kind;
+    std::string surface;   // the element surface being read, empty for none
+    int element = 0;       // the element whose node list goes on over the next line
+    bool generate = false;
+    while (std::getline(in, raw)) {
+        const std::string line = Trim(raw);
+        if (line.rfind("**", 0) == 0) continue;
+        if (!line.empty() && line[0] == '*') {
+            keyword = Fields(line);
+            kind = Upper(keyword[0]);
+            element = 0;
+            generate = Upper(line).find("GENERATE") != std::string::npos;
+            surface.clear();
+            if (kind == "*SURFACE" && Param(keyword, "TYPE") != "NODE") {
+                surface = Param(keyword, "NAME");
+                deck.surfaces[surface];
+            }
+            if ((kind == "*ELEMENT" || kind == "*ELSET") && !Param(keyword, "ELSET").empty())
+                deck.elemSets[Param(keyword, "ELSET")];
+            continue;
+        }
+        const std::vector<std::string> f = Fields(line);
+        if (kind.empty() || f.empty() || (f.size() == 1 && f[0].empty())) continue;
+        if (kind == "*NODE") {
+            deck.nodes[std::stoi(f[0])] = Point{Real(f[1]), Real(f[2]), f.size() > 3 ? Real(f[3]) : 0.0};
+        } else if (kind == "*ELEMENT") {
+            size_t first = 0;
+            if (element == 0) {
+                element = std::stoi(f[0]);
+                deck.elems[element].type = Param(keyword, "TYPE");
+                if (!Param(keyword, "ELSET").empty()) deck.elemSets[Param(keyword, "ELSET")].insert(element);
+                first = 1;
+            }
+            for (size_t i = first; i < f.size(); ++i)
+                if (!f[i].empty()) deck.elems[element].nodes.push_back(std::stoi(f[i]));
+            if (!f.back().empty()) element = 0;
+        } else if (kind == "*ELSET") {
+            std::set<int>& set = deck.elemSets[Param(keyword, "ELSET")];
+            if (generate) {
+                for (int id = std::stoi(f[0]); id <= std::stoi(f[1]); id += f.size() > 2 ? std::stoi(f[2]) : 1)
+                    set.insert(id);
+                continue;
+            }
+            for (const std::string& m : f) {
+                if (IsNumber(m)) set.insert(std::stoi(m));
+                else if (!m.empty())
+                    for (const int id : deck.elemSets[Upper(m)]) set.insert(id);
+            }
+        } else if (!surface.empty()) {
+            deck.surfaces[surface].emplace_back(Upper(f[0]), f.size() > 1 ? Upper(f[1]) : std::string());
+        }
+    }
+    return deck;
+}
+
+// ----- Faces and their areas, from the ABAQUS face tables -----
+
+// The corner nodes (1-based positions in the element's node list) of face S<k>, as ABAQUS
+// numbers the faces of its solids, the outward normal by the right hand.
+std::vector<int> FaceCorners(const std::string& type, int face)
+{
+    static const std::vector<std::vector<int>> hex = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                                       {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+    static const std::vector<std::vector<int>> wedge = {{1, 2, 3}, {4, 6, 5}, {1, 4, 5, 2}, {2, 5, 6, 3}, {3, 6, 4, 1}};
+    static const std::vector<std::vector<int>> tet = {{1, 2, 3}, {1, 4, 2}, {2, 4, 3}, {3, 4, 1}};
+    const std::vector<std::vector<int>>* table = nullptr;
+    if (type == "C3D8" || type == "C3D8R" || type == "C3D20" || type == "C3D20R") table = &hex;
+    else if (type == "C3D6" || type == "C3D15") table = &wedge;
+    else if (type == "C3D4" || type == "C3D10") table = &tet;
+    if (table == nullptr || face < 1 || face > static_cast<int>(table->size())) return {};
+    return (*table)[static_cast<size_t>(face - 1)];
+}
+
+Point Minus(const Point& a, const Point& b) { return Point{a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point CrossOf(const Point& a, const Point& b)
+{
+    return Point{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double DotOf(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// One face of a surface: its corner points in order.
+using Face = std::vector<Point>;
+
+// The area vector of a flat face, as triangles fanned from its first corner.
+Point AreaVector(const Face& face)
+{
+    Point sum;
+    for (size_t i = 1; i + 1 < face.size(); ++i) {
+        const Point c = CrossOf(Minus(face[i], face[0]), Minus(face[i + 1], face[0]));
+        sum = Point{sum.x + 0.5 * c.x, sum.y + 0.5 * c.y, sum.z + 0.5 * c.z};
+    }
+    return sum;
+}
+
+double AreaOf(const Face& face)
+{
+    const Point a = AreaVector(face);
+    return std::sqrt(DotOf(a, a));
+}
+
+// The faces of element surface `name` of the deck; a line the test cannot read fails.
+std::vector<Face> SurfaceFaces(const Deck& deck, const std::string& name)
+{
+    std::vector<Face> faces;
+    const auto surface = deck.surfaces.find(Upper(name));
+    if (surface == deck.surfaces.end()) {
+        ADD_FAILURE() << "the deck has no element surface " << name;
+        return faces;
+    }
+    for (const auto& [members, label] : surface->second) {
+        std::set<int> ids;
+        if (IsNumber(members)) ids.insert(std::stoi(members));
+        else if (deck.elemSets.count(members)) ids = deck.elemSets.at(members);
+        else ADD_FAILURE() << "surface " << name << " names element set " << members << ", not defined";
+        if (label.size() < 2 || label[0] != 'S' || !IsNumber(label.substr(1))) {
+            ADD_FAILURE() << "surface " << name << ": face label " << label << " is not S<n>";
+            continue;
+        }
+        const int number = std::stoi(label.substr(1));
+        for (const int id : ids) {
+            const auto elem = deck.elems.find(id);
+            if (elem == deck.elems.end()) {
+                ADD_FAILURE() << "surface " << name << " names element " << id << ", not defined";
+                continue;
+            }
+            const std::vector<int> corners = FaceCorners(elem->second.type, number);
+            if (corners.empty()) {
+                ADD_FAILURE() << "surface " << name << ": no face " << label << " known for " << elem->second.type;
+                continue;
+            }
+            Face face;
+            for (const int k : corners) face.push_back(deck.nodes.at(elem->second.nodes.at(static_cast<size_t>(k - 1))));
+            faces.push_back(face);
+        }
+    }
+    return faces;
+}
+
+double TotalArea(const std::vector<Face>& faces)
+{
+    double sum = 0.0;
+    for (const Face& face : faces) sum += AreaOf(face);
+    return sum;
+}
+
+// Whether p lies on the flat convex face, within tol of its plane and inside its sides.
+bool OnFace(const Face& face, const Point& p, double tol)
+{
+    const Point n = AreaVector(face);
+    const double length = std::sqrt(DotOf(n, n));
+    const Point unit{n.x / length, n.y / length, n.z / length};
+    if (std::fabs(DotOf(Minus(p, face[0]), unit)) > tol) return false;
+    for (size_t i = 0; i < face.size(); ++i) {
+        const Point side = Minus(face[(i + 1) % face.size()], face[i]);
+        if (DotOf(CrossOf(unit, side), Minus(p, face[i])) / std::sqrt(DotOf(side, side)) < -tol) return false;
+    }
+    return true;
+}
+
+// ----- The insertion -----
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::unique_ptr<KCore::KELCore> CoreOf(const std::string& deckPath)
+{
+    auto core = std::make_unique<KCore::KELCore>();
+    auto model = std::make_unique<FemModel>();
+    EXPECT_TRUE(ReadAbaqusModel(*model, deckPath.c_str(), 0, 0, false));
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(model);
+    KelTest::SetModelType(*core, 4);
+    return core;
+}
+
+// The vertical penny of radius 4 in the plane x = 0, centred 5 below the top z = +10: the box
+// its own mesh takes reaches the top face, so the remesh divides the top again, and stays far
+// from the face x = +10.
+std::unique_ptr<FlawGeometry> PennyUnderTheTop()
+{
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {4.0, 4.0}, params);
+    EXPECT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(turn, Vec3D(0.0, 0.0, 5.0)));
+}
+
+std::string Written(FemModel& model)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    AbaqusOutOptions options;
+    EXPECT_TRUE(WriteAbaqusModel(out, model, options, kAbaqusOutAnalysis));
+    return out.str();
+}
+
+// A shell plate of S4 elements on nodes of its own, n x n of size 20 / n over the square
+// [-10, 10]^2 at height z, in element set PLATE; its nodes in node set PLATEN.
+std::string PlateCards(double z, int n, int firstNode, int firstElem)
+{
+    std::ostringstream cards;
+    cards.imbue(std::locale::classic());
+    cards << "*NODE, NSET=PLATEN\n";
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            cards << firstNode + j * (n + 1) + i << ", " << -10.0 + 20.0 * i / n << ", " << -10.0 + 20.0 * j / n << ", "
+                  << z << '\n';
+    cards << "*ELEMENT, TYPE=S4, ELSET=PLATE\n";
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = firstNode + j * (n + 1) + i;
+            cards << firstElem + j * n + i << ", " << a << ", " << a + 1 << ", " << a + n + 2 << ", " << a + n + 1
+                  << '\n';
+        }
+    cards << "*SHELL SECTION, ELSET=PLATE, MATERIAL=STEEL\n1.\n";
+    return cards.str();
+}
+
+// The surface `name` on the faces `faces` of the block (element set NAME_EL), a tie of it with
+// the plate above the top (node surface PLATES) or a contact pair or a kinematic coupling on it.
+enum class Constraint { kTie, kContactPair, kCoupling };
+
+std::string ConstraintCards(Constraint kind, const std::string& name, const std::string& elems, const char* label)
+{
+    std::string cards = PlateCards(10.0, 4, 90001, 90101) + "*NODE, NSET=PILOT\n9999, 0., 0., 20.\n" + "*ELSET, ELSET=" +
+                        name + "_EL\n" + elems + "\n*SURFACE, TYPE=ELEMENT, NAME=" + name + "\n" + name + "_EL, " + label +
+                        "\n*SURFACE, TYPE=NODE, NAME=PLATES\nPLATEN\n";
+    switch (kind) {
+    case Constraint::kTie:
+        cards += "*TIE, NAME=GLUE, POSITION TOLERANCE=0.5\nPLATES, " + name + "\n";
+        break;
+    case Constraint::kContactPair:
+        cards += "*SURFACE INTERACTION, NAME=ROUGH\n1.\n*FRICTION\n0.3\n"
+                 "*CONTACT PAIR, INTERACTION=ROUGH\nPLATES, " + name + "\n";
+        break;
+    case Constraint::kCoupling:
+        cards += "*COUPLING, CONSTRAINT NAME=CK, REF NODE=PILOT, SURFACE=" + name + "\n*KINEMATIC\n";
+        break;
+    }
+    return cards;
+}
+
+// The bar x = -10 to 50 of the demo block's section, 12 x 4 x 4 C3D20 of 5 mm (element
+// 1 + a + 12 b + 48 c the cell (a, b, c) from the corner (-10, -10, -10)), held on its end
+// x = -10 and pulled by 100 MPa on its top z = +10 as the block is.
+std::string LongBar()
+{
+    KelTest::Hex20BlockText bar({-10.0, -10.0, -10.0}, {60.0, 20.0, 20.0}, 12, 4, 4);
+    std::ostringstream deck;
+    deck.imbue(std::locale::classic());
+    deck << bar.Text() << "*ELSET, ELSET=TOPEL\n";
+    for (int a = 0; a < 48; ++a) deck << 145 + a << (a % 12 == 11 ? "\n" : ", ");
+    deck << "*SURFACE, TYPE=ELEMENT, NAME=TOP\nTOPEL, S2\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+            "*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*BOUNDARY\n1, 1, 3\n*STEP\n*STATIC\n*DSLOAD\nTOP, P, -100.\n"
+            "*END STEP\n";
+    return deck.str();
+}
+
+// The demo block, or the long bar, with the cards before its step.
+std::string BlockWith(const std::string& cards, bool longBar = false)
+{
+    std::string deck = longBar ? LongBar() : ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    deck.insert(deck.find("*STEP"), cards);
+    return deck;
+}
+
+// The deck inserted with the penny under the top; the core, or null when the insertion threw
+// (its code and message in `code` and `message`).
+std::unique_ptr<KCore::KELCore> Inserted(const std::string& deck, int& code, std::string& message)
+{
+    std::ofstream("deck.inp", std::ios::binary) << deck;
+    auto core = CoreOf("deck.inp");
+    code = 0;
+    try {
+        if (!core->InsertAndMeshFlaw(*PennyUnderTheTop(), nullptr)) code = -1;
+    } catch (const KCore::ExceptionBase& e) {
+        code = e.code;
+        message = e.message.CStr();
+    }
+    return code == 0 ? std::move(core) : nullptr;
+}
+
+// The centre of a face's corners.
+Point CentreOf(const Face& face)
+{
+    Point sum;
+    for (const Point& p : face) sum = Point{sum.x + p.x, sum.y + p.y, sum.z + p.z};
+    return Point{sum.x / face.size(), sum.y / face.size(), sum.z / face.size()};
+}
+
+// Every corner and the centre of each new face lie on an old face: the border did not move out.
+void ExpectEveryFaceOnTheOldSurface(const std::vector<Face>& faces, const std::vector<Face>& old)
+{
+    for (const Face& face : faces) {
+        std::vector<Point> points = face;
+        points.push_back(CentreOf(face));
+        for (const Point& p : points) {
+            bool on = false;
+            for (const Face& o : old) on = on || OnFace(o, p, 1e-9);
+            EXPECT_TRUE(on) << "a face of the rebuilt surface reaches past the old one at (" << p.x << ", " << p.y
+                            << ", " << p.z << ")";
+        }
+    }
+}
+
+// A tie, a contact pair and a coupling on a surface the remesh divides again, or does not reach:
+// the cracked deck's surface covers the uncracked one's area, on faces that lie on it.
+TEST(SurfaceArea, ARebuiltConstraintSurfaceKeepsItsAreaAndItsBorder)
+{
+    struct Case {
+        const char* name;
+        Constraint kind;
+        const char* elems;   // the elements of the surface
+        const char* label;   // their face
+        double area;         // by hand: 5 x 5 faces
+        bool longBar = false;
+    };
+    const Case cases[] = {
+        {"a tie on the whole top", Constraint::kTie, "49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64",
+         "S2", 400.0},
+        {"a tie on a strip of the top along x = -10 to -5", Constraint::kTie, "49, 53, 57, 61", "S2", 100.0},
+        {"a contact pair on the strip", Constraint::kContactPair, "49, 53, 57, 61", "S2", 100.0},
+        {"a coupling on the strip", Constraint::kCoupling, "49, 53, 57, 61", "S2", 100.0},
+        {"a tie on the middle of the side x = +10", Constraint::kTie, "24, 28, 40, 44", "S4", 100.0},
+        {"a tie on the middle of the far end x = +50 of the long bar", Constraint::kTie, "72, 84, 120, 132", "S4",
+         100.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_surface_area");
+        const std::string deck = BlockWith(ConstraintCards(c.kind, "HELD", c.elems, c.label), c.longBar);
+        const std::vector<Face> old = SurfaceFaces(Parse(deck), "HELD");
+        ASSERT_NEAR(TotalArea(old), c.area, 1e-9 * c.area) << "the fixture is not what it says";
+
+        int code = 0;
+        std::string message;
+        KelTest::LogCapture log;
+        const auto core = Inserted(deck, code, message);
+        ASSERT_NE(core, nullptr) << "error " << code << ": " << message << "\n" << log.Text();
+        const std::string text = Written(*KelTest::ModelsOf(*core).model);
+        std::ofstream("cracked.inp", std::ios::binary) << text;
+        const std::vector<Face> faces = SurfaceFaces(Parse(text), "HELD");
+        // The remesh makes the whole of these small models anew.
+        EXPECT_GT(faces.size(), old.size()) << "the remesh was to divide the surface again";
+        EXPECT_NEAR(TotalArea(faces), c.area, 1e-4 * c.area);
+        ExpectEveryFaceOnTheOldSurface(faces, old);
+    }
+}
+
+// The settings asking for a warning only, for the life of the record.
+struct WarnOnly {
+    WarnOnly() { KTools::Settings::Instance().WriteString("kel_meshing", "load_balance_warn_only", "1"); }
+    ~WarnOnly() { KTools::Settings::Instance().RemoveEntry("kel_meshing", "load_balance_warn_only"); }
+    WarnOnly(const WarnOnly&) = delete;
+    WarnOnly& operator=(const WarnOnly&) = delete;
+};
+
+// The number after `before` in the text (the first occurrence), NaN when there is none.
+double NumberAfter(const std::string& text, const std::string& before)
+{
+    const size_t at = text.find(before);
+    if (at == std::string::npos) return std::nan("");
+    return Real(text.substr(at + before.size(), 32));
+}
+
+// A surface on the top whose border runs over the crack (x = 0) and by its box (y = -5, +5):
+// there the remesh keeps no border, and the faces that lie wholly on the old surface cover less
+// of it. The insertion stops naming what names the surface, the surface and both areas; with the
+// warning only it goes on, and the surface is the faces on the old one, none reaching past it.
+TEST(SurfaceArea, ASurfaceTheRebuildWouldShrinkIsNamedWithBothAreas)
+{
+    struct Case {
+        const char* name;
+        Constraint kind;
+        const char* who;   // how the log names what names the surface
+    };
+    const Case cases[] = {
+        {"a tie", Constraint::kTie, "tie GLUE (main side): surface PATCH covers "},
+        {"a contact pair", Constraint::kContactPair, "contact pair PLATES, PATCH (main side): surface PATCH covers "},
+        {"a coupling", Constraint::kCoupling, "coupling CK: surface PATCH covers "},
+    };
+    for (const Case& c : cases) {
+        for (const bool warnOnly : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (warnOnly ? ", warning only" : ""));
+            KelTest::InTempDir here("kel_surface_area");
+            const std::string deck = BlockWith(ConstraintCards(c.kind, "PATCH", "53, 54, 57, 58", "S2"));
+            const std::vector<Face> old = SurfaceFaces(Parse(deck), "PATCH");
+            ASSERT_NEAR(TotalArea(old), 100.0, 1e-9) << "the fixture is not what it says";
+
+            std::unique_ptr<WarnOnly> setting = warnOnly ? std::make_unique<WarnOnly>() : nullptr;
+            int code = 0;
+            std::string message;
+            KelTest::LogCapture log;
+            const auto core = Inserted(deck, code, message);
+            const std::string logged = log.Text();
+            const std::string level = warnOnly ? "WARNING : " : "ERROR : ";
+            EXPECT_EQ(log.LinesEndingIn(level, warnOnly ? "going on with a warning, as load_balance_warn_only=1 in "
+                                                          "section kel_meshing asks"
+                                                        : "set load_balance_warn_only=1 in section kel_meshing to go "
+                                                          "on with a warning"),
+                      1)
+                << logged;
+            EXPECT_EQ(log.Count(c.who), 1) << logged;
+            EXPECT_NE(logged.find(" in the cracked model against 100 in the uncracked one ("), std::string::npos)
+                << logged;
+            const double logArea = NumberAfter(logged, c.who);
+            EXPECT_LT(logArea, 100.0 * (1.0 - 1e-4));
+            if (!warnOnly) {
+                EXPECT_EQ(core, nullptr) << "the insertion went through";
+                EXPECT_EQ(code, KCore::kLoadBalance);
+                EXPECT_EQ(message.rfind(c.who, 0), 0u) << message;
+                continue;
+            }
+            ASSERT_NE(core, nullptr) << "error " << code << ": " << message << "\n" << logged;
+            const std::vector<Face> faces = SurfaceFaces(Parse(Written(*KelTest::ModelsOf(*core).model)), "PATCH");
+            // The area the log names is that of the faces the deck gives the surface.
+            EXPECT_NEAR(TotalArea(faces), logArea, 1e-6 * logArea);
+            ExpectEveryFaceOnTheOldSurface(faces, old);
+        }
+    }
+}
+
+}  // namespace
