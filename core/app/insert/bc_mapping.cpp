@@ -525,8 +525,10 @@ KTools::Vec3D CrackPlaneNormal(const KTools::FemModel& model)
 namespace {
 
 // The area of the faces of solid elements of the model's element surface `name`; -1 when the
-// model has no such surface or it has no face to measure.
-double ElementSurfaceArea(KTools::FemModel& model, const KTools::String& name)
+// model has no such surface or it has no face to measure. rounding (when not null): by face
+// key, what each face gains rounded; their sum (as sizes) goes to roundingSum.
+double ElementSurfaceArea(KTools::FemModel& model, const KTools::String& name,
+                          const KTools::Dict<int, double>* rounding = nullptr, double* roundingSum = nullptr)
 {
     const int* id = model.surfaceNames.Lookup(name);
     const KTools::FemModel::Surface* surface = id != nullptr ? model.surfaces.Lookup(*id) : nullptr;
@@ -546,6 +548,8 @@ double ElementSurfaceArea(KTools::FemModel& model, const KTools::String& name)
             if (face.surfClass == nullptr || face.coords.Count() < face.numNodes) continue;
             area += face.surfClass->Area(face.coords.begin());
             measured = true;
+            const double* gain = rounding != nullptr ? rounding->Lookup(key) : nullptr;
+            if (gain != nullptr && roundingSum != nullptr) *roundingSum += std::abs(*gain);
         }
     }
     return measured ? area : -1.0;
@@ -560,7 +564,8 @@ KTools::String AreaNumber(double v)
 
 }  // namespace
 
-KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncracked, KTools::FemModel& cracked)
+KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncracked, KTools::FemModel& cracked,
+                                                          const KTools::Dict<int, double>* rounding)
 {
     // What names each surface, in the model's words, in a fixed order: ties, contact pairs,
     // couplings, each by name.
@@ -607,15 +612,17 @@ KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncr
             continue;
         }
         measured.Insert(surface, -1);
-        const double before = ElementSurfaceArea(uncracked, surface);
+        double rounded = 0.0;
+        const double before = ElementSurfaceArea(uncracked, surface, rounding, &rounded);
         if (before <= 0.0) continue;
         const double after = std::max(ElementSurfaceArea(cracked, surface), 0.0);
         const double change = after - before;
-        if (std::abs(change) <= 1e-4 * before) continue;
+        if (std::abs(change) <= 1e-4 * before + rounded) continue;
         KTools::String line = who + ": surface " + surface + " covers " + AreaNumber(after) +
                               " in the cracked model against " + AreaNumber(before) +
                               " in the uncracked one (" + (change > 0.0 ? "+" : "") + AreaNumber(change) + ", " +
                               (change > 0.0 ? "+" : "") + AreaNumber(100.0 * change / before) + " %)";
+        if (rounded > 0.0) line += ", more than rounding its faces read linear allows (" + AreaNumber(rounded) + ")";
         line += change < 0.0 ? ": the remesh divided its faces anew across its border, and part of it is lost"
                              : ": the remesh divided its faces anew across its border, and it reaches past it";
         line += (warnOnly ? "; " : "; ways on: keep its border's nodes with a retained-nodes file, move the flaw box "
@@ -627,9 +634,10 @@ KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncr
     return lines;
 }
 
-void CheckConstraintSurfaceAreas(KTools::FemModel& uncracked, KTools::FemModel& cracked)
+void CheckConstraintSurfaceAreas(KTools::FemModel& uncracked, KTools::FemModel& cracked,
+                                 const KTools::Dict<int, double>* rounding)
 {
-    const KTools::List<KTools::String> lines = ConstraintSurfaceAreaChanges(uncracked, cracked);
+    const KTools::List<KTools::String> lines = ConstraintSurfaceAreaChanges(uncracked, cracked, rounding);
     if (lines.Count() == 0) return;
     const bool warnOnly = LoadBalanceWarnOnly();
     KTools::Logger& log = KTools::Logger::Instance();
@@ -681,7 +689,6 @@ void KELCore::MapBoundaryConditions(bool /*symmetryCrack*/)
     mapper.MapNodalValueBcs();
     mapper.MapSetsByPlace(crackFaceNodes);
     ReportPointRefusals(mapper.pointRefusals);
-    CheckConstraintSurfaceAreas(*origModel, *model);
 }
 
 void ReportPointRefusals(const KTools::List<KTools::MapBc::PointRefusal>& refusals)

@@ -218,7 +218,10 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
     KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;
     if (!outline.empty()) femModel.MapNodesToExteriorFaces(nodeFaces, &ends);
     for (const OutlineEdge& o : outline) {
-        if (IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal)) continue;
+        // The reconstruction keeps the lines where the shape turns by more than its kink angle,
+        // and a cylinder's faceting can turn by less: a constraint's surface keeps its whole
+        // border, which decides what it ties.
+        if (!o.constraint && IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal)) continue;
         for (const int n : o.edge.nodes) (o.constraint ? constraintBorder : border).Insert(n);
     }
     KTools::List<int> out;

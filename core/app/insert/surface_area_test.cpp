@@ -167,20 +167,30 @@ Deck Parse(const std::string& text)
 
 // ----- Faces and their areas, from the ABAQUS face tables -----
 
-// The corner nodes (1-based positions in the element's node list) of face S<k>, as ABAQUS
-// numbers the faces of its solids, the outward normal by the right hand.
-std::vector<int> FaceCorners(const std::string& type, int face)
+// The nodes (1-based positions in the element's node list) of face S<k>, as ABAQUS numbers the
+// faces of its solids, the outward normal by the right hand: the corners, then for a quadratic
+// element the mid-side nodes, the one between corners k and k + 1 k-th.
+std::vector<int> FaceNodes(const std::string& type, int face)
 {
-    static const std::vector<std::vector<int>> hex = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
-                                                       {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
-    static const std::vector<std::vector<int>> wedge = {{1, 2, 3}, {4, 6, 5}, {1, 4, 5, 2}, {2, 5, 6, 3}, {3, 6, 4, 1}};
-    static const std::vector<std::vector<int>> tet = {{1, 2, 3}, {1, 4, 2}, {2, 4, 3}, {3, 4, 1}};
+    static const std::vector<std::vector<int>> hex = {{1, 2, 3, 4, 9, 10, 11, 12},  {5, 8, 7, 6, 16, 15, 14, 13},
+                                                       {1, 5, 6, 2, 17, 13, 18, 9}, {2, 6, 7, 3, 18, 14, 19, 10},
+                                                       {3, 7, 8, 4, 19, 15, 20, 11}, {4, 8, 5, 1, 20, 16, 17, 12}};
+    static const std::vector<std::vector<int>> wedge = {{1, 2, 3, 7, 8, 9},
+                                                         {4, 6, 5, 12, 11, 10},
+                                                         {1, 4, 5, 2, 13, 10, 14, 7},
+                                                         {2, 5, 6, 3, 14, 11, 15, 8},
+                                                         {3, 6, 4, 1, 15, 12, 13, 9}};
+    static const std::vector<std::vector<int>> tet = {{1, 2, 3, 5, 6, 7}, {1, 4, 2, 8, 9, 5}, {2, 4, 3, 9, 10, 6},
+                                                       {3, 4, 1, 10, 8, 7}};
     const std::vector<std::vector<int>>* table = nullptr;
     if (type == "C3D8" || type == "C3D8R" || type == "C3D20" || type == "C3D20R") table = &hex;
     else if (type == "C3D6" || type == "C3D15") table = &wedge;
     else if (type == "C3D4" || type == "C3D10") table = &tet;
+    const bool quadratic = type == "C3D20" || type == "C3D20R" || type == "C3D15" || type == "C3D10";
     if (table == nullptr || face < 1 || face > static_cast<int>(table->size())) return {};
-    return (*table)[static_cast<size_t>(face - 1)];
+    std::vector<int> nodes = (*table)[static_cast<size_t>(face - 1)];
+    if (!quadratic) nodes.resize(nodes.size() / 2);
+    return nodes;
 }
 
 Point Minus(const Point& a, const Point& b) { return Point{a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -189,25 +199,93 @@ Point CrossOf(const Point& a, const Point& b)
     return Point{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 double DotOf(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Length(const Point& a) { return std::sqrt(DotOf(a, a)); }
 
-// One face of a surface: its corner points in order.
-using Face = std::vector<Point>;
+// One face of a surface: its corner points in order, and for a quadratic face its mid-side
+// points (the one between corners k and k + 1 k-th).
+struct Face {
+    std::vector<Point> corners;
+    std::vector<Point> mids;
+};
 
-// The area vector of a flat face, as triangles fanned from its first corner.
+// The point of the face at natural (s, t): a triangle's (s, t) with s, t >= 0 and s + t <= 1
+// from its first corner, a quadrilateral's in [-1, 1]^2 from its first corner, by the face's
+// own shape functions (linear, the six-node triangle's or the eight-node serendipity's).
+Point At(const Face& face, double s, double t)
+{
+    std::vector<double> N;
+    const bool quadratic = !face.mids.empty();
+    if (face.corners.size() == 3) {
+        const double L[3] = {1.0 - s - t, s, t};
+        for (int k = 0; k < 3; ++k) N.push_back(quadratic ? L[k] * (2.0 * L[k] - 1.0) : L[k]);
+        if (quadratic)
+            for (int k = 0; k < 3; ++k) N.push_back(4.0 * L[k] * L[(k + 1) % 3]);
+    } else {
+        const double xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
+        for (int k = 0; k < 4; ++k) {
+            const double a = 1.0 + s * xi[k], b = 1.0 + t * eta[k];
+            N.push_back(quadratic ? 0.25 * a * b * (s * xi[k] + t * eta[k] - 1.0) : 0.25 * a * b);
+        }
+        if (quadratic) {
+            N.push_back(0.5 * (1.0 - s * s) * (1.0 - t));
+            N.push_back(0.5 * (1.0 + s) * (1.0 - t * t));
+            N.push_back(0.5 * (1.0 - s * s) * (1.0 + t));
+            N.push_back(0.5 * (1.0 - s) * (1.0 - t * t));
+        }
+    }
+    Point p;
+    for (size_t k = 0; k < N.size(); ++k) {
+        const Point& q = k < face.corners.size() ? face.corners[k] : face.mids[k - face.corners.size()];
+        p = Point{p.x + N[k] * q.x, p.y + N[k] * q.y, p.z + N[k] * q.z};
+    }
+    return p;
+}
+
+// The centre of the face on its own shape.
+Point CentreOf(const Face& face)
+{
+    return face.corners.size() == 3 ? At(face, 1.0 / 3.0, 1.0 / 3.0) : At(face, 0.0, 0.0);
+}
+
+// The area of the face: the integral of |dX/ds x dX/dt| by five-point Gauss rules (a triangle as
+// the square collapsed onto it), the derivatives by central differences, exact for the faces'
+// quadratic shapes but for round-off.
+double AreaOf(const Face& face)
+{
+    static const double g[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                0.9061798459386640};
+    static const double w[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                0.2369268850561891};
+    constexpr double h = 1e-4;
+    const auto element = [&](double s, double t) {
+        const Point ds = Minus(At(face, s + h, t), At(face, s - h, t));
+        const Point dt = Minus(At(face, s, t + h), At(face, s, t - h));
+        return Length(CrossOf(ds, dt)) / (4.0 * h * h);
+    };
+    double area = 0.0;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            if (face.corners.size() == 3) {
+                const double s = 0.5 * (1.0 + g[i]);
+                const double t = 0.5 * (1.0 + g[j]) * (1.0 - s);
+                area += w[i] * w[j] * 0.25 * (1.0 - s) * element(s, t);
+            } else {
+                area += w[i] * w[j] * element(g[i], g[j]);
+            }
+        }
+    return area;
+}
+
+// The area vector of the face's corner polygon, as triangles fanned from its first corner.
 Point AreaVector(const Face& face)
 {
     Point sum;
-    for (size_t i = 1; i + 1 < face.size(); ++i) {
-        const Point c = CrossOf(Minus(face[i], face[0]), Minus(face[i + 1], face[0]));
-        sum = Point{sum.x + 0.5 * c.x, sum.y + 0.5 * c.y, sum.z + 0.5 * c.z};
+    const std::vector<Point>& c = face.corners;
+    for (size_t i = 1; i + 1 < c.size(); ++i) {
+        const Point n = CrossOf(Minus(c[i], c[0]), Minus(c[i + 1], c[0]));
+        sum = Point{sum.x + 0.5 * n.x, sum.y + 0.5 * n.y, sum.z + 0.5 * n.z};
     }
     return sum;
-}
-
-double AreaOf(const Face& face)
-{
-    const Point a = AreaVector(face);
-    return std::sqrt(DotOf(a, a));
 }
 
 // The faces of element surface `name` of the deck; a line the test cannot read fails.
@@ -235,13 +313,16 @@ std::vector<Face> SurfaceFaces(const Deck& deck, const std::string& name)
                 ADD_FAILURE() << "surface " << name << " names element " << id << ", not defined";
                 continue;
             }
-            const std::vector<int> corners = FaceCorners(elem->second.type, number);
-            if (corners.empty()) {
+            const std::vector<int> nodes = FaceNodes(elem->second.type, number);
+            if (nodes.empty()) {
                 ADD_FAILURE() << "surface " << name << ": no face " << label << " known for " << elem->second.type;
                 continue;
             }
+            const size_t corners = nodes.size() == 6 || nodes.size() == 3 ? 3 : 4;
             Face face;
-            for (const int k : corners) face.push_back(deck.nodes.at(elem->second.nodes.at(static_cast<size_t>(k - 1))));
+            for (size_t k = 0; k < nodes.size(); ++k)
+                (k < corners ? face.corners : face.mids)
+                    .push_back(deck.nodes.at(elem->second.nodes.at(static_cast<size_t>(nodes[k] - 1))));
             faces.push_back(face);
         }
     }
@@ -259,12 +340,13 @@ double TotalArea(const std::vector<Face>& faces)
 bool OnFace(const Face& face, const Point& p, double tol)
 {
     const Point n = AreaVector(face);
-    const double length = std::sqrt(DotOf(n, n));
+    const double length = Length(n);
     const Point unit{n.x / length, n.y / length, n.z / length};
-    if (std::fabs(DotOf(Minus(p, face[0]), unit)) > tol) return false;
-    for (size_t i = 0; i < face.size(); ++i) {
-        const Point side = Minus(face[(i + 1) % face.size()], face[i]);
-        if (DotOf(CrossOf(unit, side), Minus(p, face[i])) / std::sqrt(DotOf(side, side)) < -tol) return false;
+    const std::vector<Point>& c = face.corners;
+    if (std::fabs(DotOf(Minus(p, c[0]), unit)) > tol) return false;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const Point side = Minus(c[(i + 1) % c.size()], c[i]);
+        if (DotOf(CrossOf(unit, side), Minus(p, c[i])) / Length(side) < -tol) return false;
     }
     return true;
 }
@@ -400,19 +482,12 @@ std::unique_ptr<KCore::KELCore> Inserted(const std::string& deck, int& code, std
     return code == 0 ? std::move(core) : nullptr;
 }
 
-// The centre of a face's corners.
-Point CentreOf(const Face& face)
-{
-    Point sum;
-    for (const Point& p : face) sum = Point{sum.x + p.x, sum.y + p.y, sum.z + p.z};
-    return Point{sum.x / face.size(), sum.y / face.size(), sum.z / face.size()};
-}
-
-// Every corner and the centre of each new face lie on an old face: the border did not move out.
+// Every node and the centre of each new face lie on an old face: the border did not move out.
 void ExpectEveryFaceOnTheOldSurface(const std::vector<Face>& faces, const std::vector<Face>& old)
 {
     for (const Face& face : faces) {
-        std::vector<Point> points = face;
+        std::vector<Point> points = face.corners;
+        points.insert(points.end(), face.mids.begin(), face.mids.end());
         points.push_back(CentreOf(face));
         for (const Point& p : points) {
             bool on = false;
@@ -433,17 +508,20 @@ TEST(SurfaceArea, ARebuiltConstraintSurfaceKeepsItsAreaAndItsBorder)
         const char* elems;   // the elements of the surface
         const char* label;   // their face
         double area;         // by hand: 5 x 5 faces
+        // The remesh makes the whole of these small models anew; a surface whose every node is
+        // on its border (a strip one face wide) it keeps face for face, any other it divides.
+        bool keptWhole = false;
         bool longBar = false;
     };
     const Case cases[] = {
         {"a tie on the whole top", Constraint::kTie, "49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64",
          "S2", 400.0},
-        {"a tie on a strip of the top along x = -10 to -5", Constraint::kTie, "49, 53, 57, 61", "S2", 100.0},
-        {"a contact pair on the strip", Constraint::kContactPair, "49, 53, 57, 61", "S2", 100.0},
-        {"a coupling on the strip", Constraint::kCoupling, "49, 53, 57, 61", "S2", 100.0},
+        {"a tie on a strip of the top along x = -10 to -5", Constraint::kTie, "49, 53, 57, 61", "S2", 100.0, true},
+        {"a contact pair on the strip", Constraint::kContactPair, "49, 53, 57, 61", "S2", 100.0, true},
+        {"a coupling on the strip", Constraint::kCoupling, "49, 53, 57, 61", "S2", 100.0, true},
         {"a tie on the middle of the side x = +10", Constraint::kTie, "24, 28, 40, 44", "S4", 100.0},
         {"a tie on the middle of the far end x = +50 of the long bar", Constraint::kTie, "72, 84, 120, 132", "S4",
-         100.0, true},
+         100.0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,10 +538,100 @@ TEST(SurfaceArea, ARebuiltConstraintSurfaceKeepsItsAreaAndItsBorder)
         const std::string text = Written(*KelTest::ModelsOf(*core).model);
         std::ofstream("cracked.inp", std::ios::binary) << text;
         const std::vector<Face> faces = SurfaceFaces(Parse(text), "HELD");
-        // The remesh makes the whole of these small models anew.
-        EXPECT_GT(faces.size(), old.size()) << "the remesh was to divide the surface again";
+        if (c.keptWhole) EXPECT_EQ(faces.size(), old.size()) << "the remesh was to keep the surface's faces";
+        else EXPECT_GT(faces.size(), old.size()) << "the remesh was to divide the surface again";
         EXPECT_NEAR(TotalArea(faces), c.area, 1e-4 * c.area);
         ExpectEveryFaceOnTheOldSurface(faces, old);
+    }
+}
+
+// ----- A curved surface -----
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kInner = 10.0, kOuter = 15.0, kTubeLength = 20.0;   // mm
+
+// The quarter of a tube, radii 10 and 15, 0 <= z <= 20, in 2 x 6 x 4 C3D20 (across the wall,
+// round the quarter by 15 degrees, along it by 5 mm; element 1 + a + 2 b + 12 c the cell (a, b,
+// c)), every node on its circle; held at node 1, with the cards before its step.
+std::string TubeWith(const std::string& cards)
+{
+    const KelTest::Hex20BlockText grid({0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 2, 6, 4);
+    std::ostringstream deck;
+    deck.imbue(std::locale::classic());
+    deck.precision(15);
+    deck << "*NODE, NSET=NALL\n";
+    for (size_t i = 0; i < grid.Positions().size(); ++i) {
+        const auto& [u, v, w] = grid.Positions()[i];
+        const double r = kInner + (kOuter - kInner) * u, t = 0.5 * kPi * v;
+        deck << i + 1 << ", " << (v == 1.0 ? 0.0 : r * std::cos(t)) << ", " << (v == 0.0 ? 0.0 : r * std::sin(t))
+             << ", " << kTubeLength * w << '\n';
+    }
+    deck << "*ELEMENT, TYPE=C3D20, ELSET=EALL\n";
+    for (size_t e = 0; e < grid.Elements().size(); ++e) {
+        deck << e + 1;
+        for (size_t k = 0; k < 20; ++k) deck << (k == 15 ? ",\n" : ", ") << grid.Elements()[e][k];
+        deck << '\n';
+    }
+    deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+         << cards << "*BOUNDARY\n1, 1, 3\n*STEP\n*STATIC\n*END STEP\n";
+    return deck.str();
+}
+
+// A penny of radius 1.5 in the plane z = 10 at the middle of the wall, 75 degrees round: the
+// remesh makes the quarter anew, the faces of the outer cylinder with it.
+std::unique_ptr<FlawGeometry> PennyInTheWall()
+{
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {1.5, 1.5}, params);
+    EXPECT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double r = 0.5 * (kInner + kOuter), t = 75.0 * kPi / 180.0;
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(identity, Vec3D(r * std::cos(t), r * std::sin(t), 10.0)));
+}
+
+// A tie on the outer cylinder between 30 and 60 degrees and z = 5 to 15: the cracked deck's
+// surface has the uncracked one's area, its faces on the cylinder inside that border.
+TEST(SurfaceArea, ATiedCylinderKeepsItsAreaOnTheNewFaces)
+{
+    KelTest::InTempDir here("kel_surface_area");
+    const std::string deck = TubeWith(PlateCards(30.0, 2, 90001, 90101) +
+                                      "*ELSET, ELSET=ROUND\n18, 20, 30, 32\n*SURFACE, TYPE=ELEMENT, NAME=ROUND\n"
+                                      "ROUND, S4\n*SURFACE, TYPE=NODE, NAME=PLATES\nPLATEN\n"
+                                      "*TIE, NAME=GLUE, POSITION TOLERANCE=0.5\nPLATES, ROUND\n");
+    const std::vector<Face> old = SurfaceFaces(Parse(deck), "ROUND");
+    // The cylinder's own area, 15 x pi / 6 x 10, which the quadratic faces meet to their
+    // interpolation's error.
+    const double cylinder = kOuter * kPi / 6.0 * 10.0;
+    const double oldArea = TotalArea(old);
+    ASSERT_NEAR(oldArea, cylinder, 1e-4 * cylinder) << "the fixture is not what it says";
+
+    std::ofstream("deck.inp", std::ios::binary) << deck;
+    auto core = CoreOf("deck.inp");
+    KelTest::LogCapture log;
+    bool inserted = false;
+    try {
+        inserted = core->InsertAndMeshFlaw(*PennyInTheWall(), nullptr);
+    } catch (const KCore::ExceptionBase& e) {
+        ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
+    }
+    ASSERT_TRUE(inserted) << log.Text();
+    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    std::ofstream("cracked.inp", std::ios::binary) << text;
+    const std::vector<Face> faces = SurfaceFaces(Parse(text), "ROUND");
+    EXPECT_GT(faces.size(), old.size()) << "the remesh was to divide the surface again";
+    EXPECT_NEAR(TotalArea(faces), oldArea, 1e-4 * oldArea);
+    for (const Face& face : faces) {
+        std::vector<Point> points = face.corners;
+        points.insert(points.end(), face.mids.begin(), face.mids.end());
+        for (const Point& p : points) {
+            const double r = std::hypot(p.x, p.y), t = std::atan2(p.y, p.x) * 180.0 / kPi;
+            // On the old faces, which leave the cylinder by their interpolation's error.
+            EXPECT_NEAR(r, kOuter, 1e-3) << "a node of the surface is off the cylinder";
+            EXPECT_TRUE(t > 30.0 - 1e-6 && t < 60.0 + 1e-6 && p.z > 5.0 - 1e-6 && p.z < 15.0 + 1e-6)
+                << "a node of the surface lies past its border at " << t << " degrees, z " << p.z;
+        }
     }
 }
 
