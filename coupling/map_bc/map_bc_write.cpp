@@ -1,7 +1,7 @@
 // Writing what the matching found into the new model: node sets with their per-node values,
-// node sets along whole edges, surface sets by face overlap, single-node conditions on their
-// matched node, and the values of old point uses that found no node spread over the nearest
-// new face.
+// node sets along whole edges, surface sets by the new faces lying wholly on their old faces
+// (valued ones by face overlap), single-node conditions on their matched node, and the values of
+// old point uses that found no node spread over the nearest new face.
 #include <algorithm>
 #include <cmath>
 

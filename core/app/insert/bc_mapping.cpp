@@ -3,7 +3,8 @@
 // flaw lies on a symmetry plane, and then which nodes are crack-face nodes and which way the
 // crack plane faces, so that the symmetry conditions are not put back on the crack faces. And
 // the balance of the two models after the mapping: a load or support the cracked model does not
-// carry whole stops the insertion, unless the settings ask for a warning only.
+// carry whole, or a surface a tie, contact pair or coupling names that does not keep its area,
+// stops the insertion, unless the settings ask for a warning only.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
