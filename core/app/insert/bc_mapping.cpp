@@ -605,21 +605,25 @@ KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncr
     }
     const bool warnOnly = LoadBalanceWarnOnly();
     KTools::List<KTools::String> lines;
-    KTools::Dict<KTools::String, int> measured;   // surface -> its line, -1 for none
+    // Each surface once, in the order first named, with everything that names it.
+    std::vector<KTools::String> surfaces;
+    KTools::Dict<KTools::String, KTools::String> namers;
     for (const auto& [who, surface] : named) {
-        if (const int* line = measured.Lookup(surface)) {
-            // A surface two constraints name is measured once; its line names both.
-            if (*line >= 0) lines[*line] = lines[*line] + "; it is also the surface of " + who;
+        if (KTools::String* held = namers.Lookup(surface)) {
+            *held += ", " + who;
             continue;
         }
-        measured.Insert(surface, -1);
+        namers.Insert(surface, who);
+        surfaces.push_back(surface);
+    }
+    for (const KTools::String& surface : surfaces) {
         double rounded = 0.0;
         const double before = ElementSurfaceArea(uncracked, surface, rounding, &rounded);
         if (before <= 0.0) continue;
         const double after = std::max(ElementSurfaceArea(cracked, surface), 0.0);
         const double change = after - before;
         if (std::abs(change) <= 1e-4 * before + rounded) continue;
-        KTools::String line = who + ": surface " + surface + " covers " + AreaNumber(after) +
+        KTools::String line = *namers.Lookup(surface) + ": surface " + surface + " covers " + AreaNumber(after) +
                               " in the cracked model against " + AreaNumber(before) +
                               " in the uncracked one (" + (change > 0.0 ? "+" : "") + AreaNumber(change) + ", " +
                               (change > 0.0 ? "+" : "") + AreaNumber(100.0 * change / before) + " %)";
@@ -629,7 +633,6 @@ KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncr
         line += (warnOnly ? "; " : "; ways on: keep its border's nodes with a retained-nodes file, move the flaw box "
                                    "off its border, or ") +
                 GoOnWords(warnOnly);
-        *measured.Lookup(surface) = lines.Count();
         lines.Append(line);
     }
     return lines;

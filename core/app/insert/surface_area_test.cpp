@@ -418,9 +418,12 @@ std::string PlateCards(double z, int n, int firstNode, int firstElem)
     return cards.str();
 }
 
-// The surface `name` on the faces `faces` of the block (element set NAME_EL), a tie of it with
-// the plate above the top (node surface PLATES) or a contact pair or a kinematic coupling on it.
-enum class Constraint { kTie, kContactPair, kCoupling };
+// What names the surface: a tie of it with the plate above the top (node surface PLATES), a
+// contact pair of the two, a kinematic coupling of it to node 9999, or the tie and the coupling.
+enum class Constraint { kTie, kContactPair, kCoupling, kTieAndCoupling };
+
+// The plate, node 9999 and the element surface `name` on face `label` of the elements `elems`
+// (element set NAME_EL), with what names it.
 
 std::string ConstraintCards(Constraint kind, const std::string& name, const std::string& elems, const char* label)
 {
@@ -437,6 +440,9 @@ std::string ConstraintCards(Constraint kind, const std::string& name, const std:
         break;
     case Constraint::kCoupling:
         cards += "*COUPLING, CONSTRAINT NAME=CK, REF NODE=PILOT, SURFACE=" + name + "\n*KINEMATIC\n";
+        break;
+    case Constraint::kTieAndCoupling:
+        cards += "*TIE, NAME=GLUE, POSITION TOLERANCE=0.5\nPLATES, " + name + "\n*COUPLING, CONSTRAINT NAME=CK, REF NODE=PILOT, SURFACE=" + name + "\n*KINEMATIC\n";
         break;
     }
     return cards;
@@ -666,6 +672,8 @@ TEST(SurfaceArea, ASurfaceTheRebuildWouldShrinkIsNamedWithBothAreas)
         {"a tie", Constraint::kTie, "tie GLUE (main side): surface PATCH covers "},
         {"a contact pair", Constraint::kContactPair, "contact pair PLATES, PATCH (main side): surface PATCH covers "},
         {"a coupling", Constraint::kCoupling, "coupling CK: surface PATCH covers "},
+        {"a tie and a coupling, in one line", Constraint::kTieAndCoupling,
+         "tie GLUE (main side), coupling CK: surface PATCH covers "},
     };
     for (const Case& c : cases) {
         for (const bool warnOnly : {false, true}) {
