@@ -313,17 +313,19 @@ bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSea
     }
     const double e = 0.25 * (hi - lo).Length();
     const RangeSearchTree::AABB query{lo.x - e, lo.y - e, lo.z - e, hi.x + e, hi.y + e, hi.z + e, 0};
-    // The old faces of the surface near the new one that face its way, with their mean edge.
-    List<const FemModelTools::FaceInfo*> near;
-    List<double> edges;
+    // The old faces of the surface near the new one that face its way, with their mean edge:
+    // all in the cache before any is held by address (an insertion may move the others).
+    List<int> keys;
     Set<int> seen;
     for (const int k : faceTree.FindOverlapping(query)) {
         if (!oldFaces.Contains(k) || !seen.Insert(k)) continue;
+        if (!oldFaceCache.Contains(k)) oldFaceCache.Insert(k, oldTools.GetFaceInfo(k));
+        keys.Append(k);
+    }
+    List<const FemModelTools::FaceInfo*> near;
+    List<double> edges;
+    for (const int k : keys) {
         const FemModelTools::FaceInfo* B = oldFaceCache.Lookup(k);
-        if (B == nullptr) {
-            oldFaceCache.Insert(k, oldTools.GetFaceInfo(k));
-            B = oldFaceCache.Lookup(k);
-        }
         if (B->surfClass == nullptr || B->numCorners < 3 || B->coords.Count() < B->numNodes ||
             B->normals.Count() < B->numCorners)
             continue;

@@ -367,7 +367,8 @@ std::unique_ptr<KCore::KELCore> CoreOf(const std::string& deckPath)
     auto model = std::make_unique<FemModel>();
     EXPECT_TRUE(ReadAbaqusModel(*model, deckPath.c_str(), 0, 0, false));
     KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
-    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).origModelQueries =
+        std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
     KelTest::ModelsOf(*core).model = std::move(model);
     KelTest::SetModelType(*core, 4);
     return core;
@@ -424,12 +425,12 @@ enum class Constraint { kTie, kContactPair, kCoupling, kTieAndCoupling };
 
 // The plate, node 9999 and the element surface `name` on face `label` of the elements `elems`
 // (element set NAME_EL), with what names it.
-
 std::string ConstraintCards(Constraint kind, const std::string& name, const std::string& elems, const char* label)
 {
-    std::string cards = PlateCards(10.0, 4, 90001, 90101) + "*NODE, NSET=PILOT\n9999, 0., 0., 20.\n" + "*ELSET, ELSET=" +
-                        name + "_EL\n" + elems + "\n*SURFACE, TYPE=ELEMENT, NAME=" + name + "\n" + name + "_EL, " + label +
-                        "\n*SURFACE, TYPE=NODE, NAME=PLATES\nPLATEN\n";
+    std::string cards = PlateCards(10.0, 4, 90001, 90101) + "*NODE, NSET=PILOT\n9999, 0., 0., 20.\n";
+    cards += "*ELSET, ELSET=" + name + "_EL\n" + elems + "\n";
+    cards += "*SURFACE, TYPE=ELEMENT, NAME=" + name + "\n" + name + "_EL, " + label + "\n";
+    cards += "*SURFACE, TYPE=NODE, NAME=PLATES\nPLATEN\n";
     switch (kind) {
     case Constraint::kTie:
         cards += "*TIE, NAME=GLUE, POSITION TOLERANCE=0.5\nPLATES, " + name + "\n";
@@ -442,7 +443,8 @@ std::string ConstraintCards(Constraint kind, const std::string& name, const std:
         cards += "*COUPLING, CONSTRAINT NAME=CK, REF NODE=PILOT, SURFACE=" + name + "\n*KINEMATIC\n";
         break;
     case Constraint::kTieAndCoupling:
-        cards += "*TIE, NAME=GLUE, POSITION TOLERANCE=0.5\nPLATES, " + name + "\n*COUPLING, CONSTRAINT NAME=CK, REF NODE=PILOT, SURFACE=" + name + "\n*KINEMATIC\n";
+        cards += "*TIE, NAME=GLUE, POSITION TOLERANCE=0.5\nPLATES, " + name +
+                 "\n*COUPLING, CONSTRAINT NAME=CK, REF NODE=PILOT, SURFACE=" + name + "\n*KINEMATIC\n";
         break;
     }
     return cards;
