@@ -1,11 +1,13 @@
 // The element surfaces a tie, a contact pair or a coupling names, rebuilt on the faces of the
-// remesh when a crack goes in: the demo block with such a surface on its top, which the remesh
-// of a penny under the top divides again, and on its side x = +10, which the remesh does not
-// reach. The cracked deck as the writer writes it is read back by this test's own small reader
-// (not the system's): each surface's faces, from its element sets and face labels through the
-// ABAQUS face tables, and their area from the node coordinates, which must be the uncracked
-// surface's. A surface the rebuild would shrink stops the insertion, naming the surface, what
-// names it and both areas.
+// remesh when a crack goes in: on the demo block (on its whole top, on a strip of it, on the
+// middle of a side), on the far end of a longer bar and on the outer cylinder of a quarter tube.
+// The cracked deck as the writer writes it is read back by this test's own small reader (not the
+// system's): each surface's faces, from its element sets and face labels through the ABAQUS face
+// tables, and their area from the node coordinates by the faces' own shape functions, which must
+// be the uncracked surface's, on faces that lie on the old ones. A surface whose border the
+// remesh cannot keep (it runs over the crack) stops the insertion, naming the surface, what names
+// it and both areas; with the warning only, the insertion goes on with the faces that lie wholly
+// on the old surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -375,8 +377,7 @@ std::unique_ptr<KCore::KELCore> CoreOf(const std::string& deckPath)
 }
 
 // The vertical penny of radius 4 in the plane x = 0, centred 5 below the top z = +10: the box
-// its own mesh takes reaches the top face, so the remesh divides the top again, and stays far
-// from the face x = +10.
+// its own mesh takes reaches the top face, and the remesh divides the top again.
 std::unique_ptr<FlawGeometry> PennyUnderTheTop()
 {
     TemplateParams params;
