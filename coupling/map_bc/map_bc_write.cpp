@@ -1,13 +1,14 @@
 // Writing what the matching found into the new model: node sets with their per-node values,
-// node sets along whole edges, surface sets by the new faces lying wholly on their old faces
-// (valued ones by face overlap), single-node conditions on their matched node, and the values of
-// old point uses that found no node spread over the nearest new face.
+// node sets along whole edges, surface sets by face overlap (those constraints name by the new
+// faces lying wholly on their old faces), single-node conditions on their matched node, and the
+// values of old point uses that found no node spread over the nearest new face.
 #include <algorithm>
 #include <cmath>
 
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
+#include "ktools/fem/section.hpp"
 
 namespace KTools {
 
@@ -285,12 +286,36 @@ void MapBc::FillSurfaceSet(IdSet& set, const MatchedUses& uses, const Dict<int, 
                 }
                 continue;
             }
-            // A face of the surface is one that lies wholly on its old faces: one taken for the
-            // most of it lying there would move the surface's border out by the part past it,
-            // and one left out for the most of it lying off would move it in.
-            if (faceTree != nullptr && FaceOnOldFaces(f, oldFaces, *faceTree)) set.AddId(f);
+            if (faceTree == nullptr) continue;
+            // A face of a surface a constraint names is one that lies wholly on its old faces:
+            // one taken for the most of it lying there would move the surface's border out by
+            // the part past it (what it ties), and one left out for the most of it lying off
+            // would move it in. A loaded surface takes the faces mostly on it, which the load
+            // check judges as re-faceted or not.
+            if (ConstraintSurfSet(set.name)) {
+                if (FaceOnOldFaces(f, oldFaces, *faceTree)) set.AddId(f);
+                continue;
+            }
+            double sum = 0.0;
+            for (const auto& covered : OverlappingOldFaces(f, oldFaces, *faceTree)) sum += covered.second;
+            if (sum > 0.495) set.AddId(f);
         }
     }
+}
+
+bool MapBc::ConstraintSurfSet(const String& name)
+{
+    if (!constraintSurfSetsKnown) {
+        constraintSurfSetsKnown = true;
+        for (const String& surfaceName : ConstraintSurfaceNames(*oldModel)) {
+            const int* id = oldModel->surfaceNames.Lookup(surfaceName);
+            const FemModel::Surface* surface = id != nullptr ? oldModel->surfaces.Lookup(*id) : nullptr;
+            if (surface == nullptr || surface->type != FemModel::Surface::kElementBased) continue;
+            for (const int setId : surface->setIds)
+                if (const IdSet* set = oldModel->surfSets.Lookup(setId)) constraintSurfSets.Insert(set->name);
+        }
+    }
+    return constraintSurfSets.Contains(name);
 }
 
 bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree)
@@ -339,11 +364,12 @@ bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSea
     }
     if (near.Count() == 0) return false;
     // A node the remesh put on an old edge lies on the rim of the faces there to round-off. Off
-    // the shape a point may lie by more: the centre of a new face on a curved surface lies on
-    // the new face's own curve, which its nodes on the old faces only approach; a face of
-    // another plane (a crack face, a side) lies a whole element away.
+    // the shape a point may lie by more: a new node on a curved surface read in flat faces goes
+    // onto the curve, a chord's sag above its old face, and the centre of a new face lies on the
+    // new face's own shape, which its nodes on the old faces only approach. The faces must share
+    // their surface to a tenth of the old face's mean edge, as the overlap of valued faces asks.
     constexpr double kRim = 1e-3;
-    constexpr double kOffShape = 1e-2;
+    constexpr double kOffShape = 0.1;
     for (const Vec3D& p : points) {
         bool on = false;
         for (int j = 0; j < near.Count() && !on; ++j) {

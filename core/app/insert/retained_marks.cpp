@@ -85,23 +85,6 @@ KTools::Dict<int, int> SurfaceFaces(FemModel& model, const KTools::String& name)
     return faces;
 }
 
-// The surfaces the model's ties, contact pairs and couplings name, each once.
-KTools::List<KTools::String> ConstraintSurfaceNames(const FemModel& model)
-{
-    KTools::List<KTools::String> names;
-    for (auto it = model.ties.Begin(); it.Valid(); it.Next()) {
-        for (const KTools::String& s : it.Value().mainSurfaces) names.AppendUnique(s);
-        for (const KTools::String& s : it.Value().mateSurfaces) names.AppendUnique(s);
-    }
-    for (auto it = model.contactPairs.Begin(); it.Valid(); it.Next()) {
-        for (const KTools::String& s : it.Value().mainSurfaces) names.AppendUnique(s);
-        for (const KTools::String& s : it.Value().mateSurfaces) names.AppendUnique(s);
-    }
-    for (auto it = model.couplings.Begin(); it.Valid(); it.Next())
-        if (!it.Value().surface.IsEmpty()) names.AppendUnique(it.Value().surface);
-    return names;
-}
-
 // Whether the edge (a, b) of loaded face `normal` is an edge of the body's own shape: another
 // exterior face holding both ends turns away from the face by more than a few degrees. The
 // surface reconstruction keeps such an edge anyway, so a load's outline along it needs no
@@ -156,7 +139,8 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
     for (auto it = femModel.boundConds.Begin(); it.Valid(); it.Next())
         if (IsSurfaceLoad(it.Value().type)) groups.push_back(LoadedFaces(femModel, it.Value()));
     const std::size_t loads = groups.size();
-    for (const KTools::String& name : ConstraintSurfaceNames(femModel)) groups.push_back(SurfaceFaces(femModel, name));
+    for (const KTools::String& name : KTools::ConstraintSurfaceNames(femModel))
+        groups.push_back(SurfaceFaces(femModel, name));
     KTools::Set<int> constraintBorder;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const KTools::Dict<int, int>& faces = groups[g];
