@@ -1271,9 +1271,11 @@ public:
     KTools::List<int> GetRetainedNodeIds() const;
     /// The nodes (corner and mid-side, ascending) on the border of the faces of each surface
     /// load of the model (a pressure or traction on a face set, a surface or the faces inside a
-    /// node set): the edges that only one of the load's faces holds. A remesh that keeps them
-    /// keeps every loaded face's outline, so that faces of different loads stay apart and each
-    /// new face lies under one load: stepped pressures keep their force and moment. Left out are
+    /// node set), and of each element surface a tie, a contact pair or a coupling names: the
+    /// edges that only one of the group's faces holds. A remesh that keeps them keeps every
+    /// loaded face's outline, so that faces of different loads stay apart and each new face lies
+    /// under one load: stepped pressures keep their force and moment; and a tied or contact
+    /// surface is rebuilt on new faces that lie wholly on it, with its area. Left out are
     /// the nodes of the loaded faces whose box reaches into [clearLo, clearHi] (where a flaw
     /// cuts the surface: the mesher inserts no flaw through a face it must keep).
     static KTools::List<int> SurfaceLoadBorderNodes(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,

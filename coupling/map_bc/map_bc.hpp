@@ -34,6 +34,10 @@ class KdTree;
 /// no place to match.
 bool HoldsEveryNode(const FemModel& model, const FemModel::IdSet& set);
 
+/// The surfaces the model's ties, contact pairs and couplings name, each once, in that order
+/// (each kind by name or id): the surfaces whose faces decide what a constraint joins.
+List<String> ConstraintSurfaceNames(const FemModel& model);
+
 class MapBc {
 public:
     /// A set, surface set, element set or surface carried into the new model: its id there and
@@ -449,8 +453,17 @@ public:
     Dict<int, List<int>> BuildNodeFaceIndex();
     void FillSurfaceSet(FemModel::IdSet& set, const MatchedUses& uses, const Dict<int, List<int>>& nodeFaces,
                         const RangeSearchTree* faceTree);
+    /// Whether the old model's surface set of this name is one of a surface a tie, a contact pair
+    /// or a coupling names (ConstraintSurfaceNames).
+    bool ConstraintSurfSet(const String& name);
     /// The part of new face a's area covered by old face b (corner polygons in a common plane).
     double FaceOverlapFraction(int newFace, int oldFace);
+    /// Whether the whole of newFace lies on the old faces among oldFaces: each of its nodes and
+    /// its centre (on its own shape) lies on one of them facing its way, inside its rim to a
+    /// thousandth of its natural size and off its shape by a tenth of its mean edge at most.
+    /// A new face reaching past the old surface's border is no part of it, however much of it
+    /// lies on it.
+    bool FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree);
     /// The old faces among oldFaces that cover part of newFace, each with the part it covers.
     List<Pair<int, double>> OverlappingOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree);
     void DistributePendingValues(const PendingTable& pending, const RebuiltColumns& rebuilt);
@@ -560,6 +573,9 @@ public:
     /// Surface-set target id -> old face -> the face's values, for one MapBoundarySets call: the
     /// values a valued surface's new faces are weighted from.
     Dict<int, Dict<int, List<double>>> surfTargetFaceValues;
+    /// The names of the old model's surface sets of constraint surfaces, made on first need.
+    Set<String> constraintSurfSets;
+    bool constraintSurfSetsKnown = false;
 
 private:
     // The value of the nearest old node that the table holds, for a node no element took.

@@ -71,6 +71,33 @@ bool StringValue(const FemModel::ValueDictPtr& values, const char* name, String&
 
 }  // namespace
 
+List<String> ConstraintSurfaceNames(const FemModel& model)
+{
+    List<String> names;
+    const auto byText = [](const String& a, const String& b) { return std::strcmp(a.CStr(), b.CStr()) < 0; };
+    std::vector<String> ties, pairs;
+    for (auto it = model.ties.Begin(); it.Valid(); it.Next()) ties.push_back(it.Key());
+    for (auto it = model.contactPairs.Begin(); it.Valid(); it.Next()) pairs.push_back(it.Key());
+    std::sort(ties.begin(), ties.end(), byText);
+    std::sort(pairs.begin(), pairs.end(), byText);
+    for (const String& name : ties) {
+        const FemModel::Tie& tie = *model.ties.Lookup(name);
+        for (const String& s : tie.mainSurfaces) names.AppendUnique(s);
+        for (const String& s : tie.mateSurfaces) names.AppendUnique(s);
+    }
+    for (const String& name : pairs) {
+        const FemModel::ContactPair& pair = *model.contactPairs.Lookup(name);
+        for (const String& s : pair.mainSurfaces) names.AppendUnique(s);
+        for (const String& s : pair.mateSurfaces) names.AppendUnique(s);
+    }
+    std::vector<int> couplings;
+    for (auto it = model.couplings.Begin(); it.Valid(); it.Next()) couplings.push_back(it.Key());
+    std::sort(couplings.begin(), couplings.end());
+    for (const int id : couplings)
+        if (!model.couplings.Lookup(id)->surface.IsEmpty()) names.AppendUnique(model.couplings.Lookup(id)->surface);
+    return names;
+}
+
 bool HoldsEveryNode(const FemModel& model, const IdSet& set)
 {
     if ((set.flags & IdSet::kUnion) != 0) return false;

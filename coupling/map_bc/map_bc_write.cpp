@@ -1,12 +1,14 @@
 // Writing what the matching found into the new model: node sets with their per-node values,
-// node sets along whole edges, surface sets by face overlap, single-node conditions on their
-// matched node, and the values of old point uses that found no node spread over the nearest
-// new face.
+// node sets along whole edges, surface sets by face overlap (those constraints name by the new
+// faces lying wholly on their old faces), single-node conditions on their matched node, and the
+// values of old point uses that found no node spread over the nearest new face.
 #include <algorithm>
 #include <cmath>
 
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/elements/surf_elem_class.hpp"
+#include "ktools/fem/section.hpp"
 
 namespace KTools {
 
@@ -285,11 +287,100 @@ void MapBc::FillSurfaceSet(IdSet& set, const MatchedUses& uses, const Dict<int, 
                 continue;
             }
             if (faceTree == nullptr) continue;
+            // A face of a surface a constraint names is one that lies wholly on its old faces:
+            // one taken for the most of it lying there would move the surface's border out by
+            // the part past it (what it ties), and one left out for the most of it lying off
+            // would move it in. A loaded surface takes the faces mostly on it, which the load
+            // check judges as re-faceted or not.
+            if (ConstraintSurfSet(set.name)) {
+                if (FaceOnOldFaces(f, oldFaces, *faceTree)) set.AddId(f);
+                continue;
+            }
             double sum = 0.0;
             for (const auto& covered : OverlappingOldFaces(f, oldFaces, *faceTree)) sum += covered.second;
             if (sum > 0.495) set.AddId(f);
         }
     }
+}
+
+bool MapBc::ConstraintSurfSet(const String& name)
+{
+    if (!constraintSurfSetsKnown) {
+        constraintSurfSetsKnown = true;
+        for (const String& surfaceName : ConstraintSurfaceNames(*oldModel)) {
+            const int* id = oldModel->surfaceNames.Lookup(surfaceName);
+            const FemModel::Surface* surface = id != nullptr ? oldModel->surfaces.Lookup(*id) : nullptr;
+            if (surface == nullptr || surface->type != FemModel::Surface::kElementBased) continue;
+            for (const int setId : surface->setIds)
+                if (const IdSet* set = oldModel->surfSets.Lookup(setId)) constraintSurfSets.Insert(set->name);
+        }
+    }
+    return constraintSurfSets.Contains(name);
+}
+
+bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree)
+{
+    const FemModelTools::FaceInfo A = newTools.GetFaceInfo(newFace);
+    if (A.surfClass == nullptr || A.numCorners < 3 || A.coords.Count() < A.numNodes ||
+        A.normals.Count() < A.numCorners)
+        return false;
+    Vec3D normal;
+    for (int i = 0; i < A.numCorners; ++i) normal += A.normals[i];
+    normal = normal.Normalized();
+    List<Vec3D> points;
+    for (int i = 0; i < A.numNodes; ++i) points.Append(A.coords[i]);
+    points.Append(A.surfClass->InterpolatePoint(A.surfClass->CenterPoint(), A.coords.begin()));
+    Vec3D lo = A.coords[0];
+    Vec3D hi = A.coords[0];
+    for (const Vec3D& p : points) {
+        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const double e = 0.25 * (hi - lo).Length();
+    const RangeSearchTree::AABB query{lo.x - e, lo.y - e, lo.z - e, hi.x + e, hi.y + e, hi.z + e, 0};
+    // The old faces of the surface near the new one that face its way, with their mean edge:
+    // all in the cache before any is held by address (an insertion may move the others).
+    List<int> keys;
+    Set<int> seen;
+    for (const int k : faceTree.FindOverlapping(query)) {
+        if (!oldFaces.Contains(k) || !seen.Insert(k)) continue;
+        if (!oldFaceCache.Contains(k)) oldFaceCache.Insert(k, oldTools.GetFaceInfo(k));
+        keys.Append(k);
+    }
+    List<const FemModelTools::FaceInfo*> near;
+    List<double> edges;
+    for (const int k : keys) {
+        const FemModelTools::FaceInfo* B = oldFaceCache.Lookup(k);
+        if (B->surfClass == nullptr || B->numCorners < 3 || B->coords.Count() < B->numNodes ||
+            B->normals.Count() < B->numCorners)
+            continue;
+        Vec3D nB;
+        for (int i = 0; i < B->numCorners; ++i) nB += B->normals[i];
+        if (std::abs(normal.Dot(nB.Normalized())) < NodeUse::kFaceCos) continue;
+        double edgeSum = 0.0;
+        for (int i = 0; i < B->numCorners; ++i) edgeSum += (B->coords[(i + 1) % B->numCorners] - B->coords[i]).Length();
+        near.Append(B);
+        edges.Append(edgeSum / B->numCorners);
+    }
+    if (near.Count() == 0) return false;
+    // A node the remesh put on an old edge lies on the rim of the faces there to round-off. Off
+    // the shape a point may lie by more: a new node on a curved surface read in flat faces goes
+    // onto the curve, a chord's sag above its old face, and the centre of a new face lies on the
+    // new face's own shape, which its nodes on the old faces only approach. The faces must share
+    // their surface to a tenth of the old face's mean edge, as the overlap of valued faces asks.
+    constexpr double kRim = 1e-3;
+    constexpr double kOffShape = 0.1;
+    for (const Vec3D& p : points) {
+        bool on = false;
+        for (int j = 0; j < near.Count() && !on; ++j) {
+            Vec3D foot;
+            Vec2D uv;
+            on = FemModelTools::ProjectToFace(*near[j], p, foot, uv) && (foot - p).Length() <= kOffShape * edges[j] &&
+                 near[j]->surfClass->IsInside2D(uv, kRim);
+        }
+        if (!on) return false;
+    }
+    return true;
 }
 
 List<Pair<int, double>> MapBc::OverlappingOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree)

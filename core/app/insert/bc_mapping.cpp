@@ -3,10 +3,13 @@
 // flaw lies on a symmetry plane, and then which nodes are crack-face nodes and which way the
 // crack plane faces, so that the symmetry conditions are not put back on the crack faces. And
 // the balance of the two models after the mapping: a load or support the cracked model does not
-// carry whole stops the insertion, unless the settings ask for a warning only.
+// carry whole, or a surface a tie, contact pair or coupling names that does not keep its area,
+// stops the insertion, unless the settings ask for a warning only.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/app/insert/bc_mapping.hpp"
@@ -22,10 +25,13 @@
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/constraint.hpp"
 #include "ktools/fem/crack_face.hpp"
+#include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/fem/model_value_names.hpp"
@@ -534,6 +540,138 @@ KTools::Vec3D CrackPlaneNormal(const KTools::FemModel& model)
         if (length > 1e-12 * a.Length() * b.Length()) return n * (1.0 / length);
     }
     return KTools::Vec3D(0.0, 0.0, 0.0);
+}
+
+namespace {
+
+// The area of the faces of solid elements of the model's element surface `name`; -1 when the
+// model has no such surface or it has no face to measure. rounding (when not null): by face
+// key, what each face gains rounded; their sum (as sizes) goes to roundingSum.
+double ElementSurfaceArea(KTools::FemModel& model, const KTools::String& name,
+                          const KTools::Dict<int, double>* rounding = nullptr, double* roundingSum = nullptr)
+{
+    const int* id = model.surfaceNames.Lookup(name);
+    const KTools::FemModel::Surface* surface = id != nullptr ? model.surfaces.Lookup(*id) : nullptr;
+    if (surface == nullptr || surface->type != KTools::FemModel::Surface::kElementBased) return -1.0;
+    KTools::FemModelTools tools(&model);
+    KTools::Set<int> faces;
+    double area = 0.0;
+    bool measured = false;
+    for (const int setId : surface->setIds) {
+        const KTools::FemModel::IdSet* set = model.surfSets.Lookup(setId);
+        if (set == nullptr) continue;
+        KTools::List<int> keys;
+        set->GetIds(keys, true);
+        for (const int key : keys) {
+            if (!faces.Insert(key)) continue;
+            const KTools::FemModelTools::FaceInfo face = tools.GetFacePoints(key);
+            if (face.surfClass == nullptr || face.coords.Count() < face.numNodes) continue;
+            area += face.surfClass->Area(face.coords.begin());
+            measured = true;
+            const double* gain = rounding != nullptr ? rounding->Lookup(key) : nullptr;
+            if (gain != nullptr && roundingSum != nullptr) *roundingSum += std::abs(*gain);
+        }
+    }
+    return measured ? area : -1.0;
+}
+
+KTools::String AreaNumber(double v)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 7);
+    return KTools::String(std::string(buffer, result.ptr).c_str());
+}
+
+}  // namespace
+
+KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncracked, KTools::FemModel& cracked,
+                                                          const KTools::Dict<int, double>* rounding)
+{
+    // What names each surface, in the model's words, in a fixed order: ties, contact pairs,
+    // couplings, each by name.
+    std::vector<std::pair<KTools::String, KTools::String>> named;   // (who, surface)
+    std::vector<KTools::String> ties, pairs;
+    for (auto it = uncracked.ties.Begin(); it.Valid(); it.Next()) ties.push_back(it.Key());
+    for (auto it = uncracked.contactPairs.Begin(); it.Valid(); it.Next()) pairs.push_back(it.Key());
+    const auto byText = [](const KTools::String& a, const KTools::String& b) {
+        return std::strcmp(a.CStr(), b.CStr()) < 0;
+    };
+    std::sort(ties.begin(), ties.end(), byText);
+    std::sort(pairs.begin(), pairs.end(), byText);
+    for (const KTools::String& name : ties) {
+        const KTools::FemModel::Tie& tie = *uncracked.ties.Lookup(name);
+        for (const KTools::String& s : tie.mainSurfaces) named.emplace_back("tie " + tie.name + " (main side)", s);
+        for (const KTools::String& s : tie.mateSurfaces) named.emplace_back("tie " + tie.name + " (secondary side)", s);
+    }
+    for (const KTools::String& name : pairs) {
+        // A contact pair has no name of its own in every deck: it goes by its surfaces, in the
+        // order of a deck's pair line (the secondary first).
+        const KTools::FemModel::ContactPair& pair = *uncracked.contactPairs.Lookup(name);
+        KTools::String sides;
+        for (int k = 0; k < pair.mateSurfaces.Count() && k < pair.mainSurfaces.Count(); ++k)
+            sides += (k > 0 ? "; " : "") + pair.mateSurfaces[k] + ", " + pair.mainSurfaces[k];
+        for (const KTools::String& s : pair.mainSurfaces)
+            named.emplace_back("contact pair " + sides + " (main side)", s);
+        for (const KTools::String& s : pair.mateSurfaces)
+            named.emplace_back("contact pair " + sides + " (secondary side)", s);
+    }
+    std::vector<int> couplings;
+    for (auto it = uncracked.couplings.Begin(); it.Valid(); it.Next()) couplings.push_back(it.Key());
+    std::sort(couplings.begin(), couplings.end());
+    for (const int id : couplings) {
+        const KTools::FemModel::Coupling& coupling = *uncracked.couplings.Lookup(id);
+        if (!coupling.surface.IsEmpty()) named.emplace_back("coupling " + coupling.name, coupling.surface);
+    }
+    const bool warnOnly = LoadBalanceWarnOnly();
+    KTools::List<KTools::String> lines;
+    // Each surface once, in the order first named, with everything that names it.
+    std::vector<KTools::String> surfaces;
+    KTools::Dict<KTools::String, KTools::String> namers;
+    for (const auto& [who, surface] : named) {
+        if (KTools::String* held = namers.Lookup(surface)) {
+            *held += ", " + who;
+            continue;
+        }
+        namers.Insert(surface, who);
+        surfaces.push_back(surface);
+    }
+    for (const KTools::String& surface : surfaces) {
+        double rounded = 0.0;
+        const double before = ElementSurfaceArea(uncracked, surface, rounding, &rounded);
+        if (before <= 0.0) continue;
+        const double after = std::max(ElementSurfaceArea(cracked, surface), 0.0);
+        const double change = after - before;
+        if (std::abs(change) <= 1e-4 * before + rounded) continue;
+        KTools::String line = *namers.Lookup(surface) + ": surface " + surface + " covers " + AreaNumber(after) +
+                              " in the cracked model against " + AreaNumber(before) +
+                              " in the uncracked one (" + (change > 0.0 ? "+" : "") + AreaNumber(change) + ", " +
+                              (change > 0.0 ? "+" : "") + AreaNumber(100.0 * change / before) + " %)";
+        if (rounded > 0.0) line += ", more than rounding its faces read linear allows (" + AreaNumber(rounded) + ")";
+        line += change < 0.0 ? ": the remesh divided its faces anew across its border, and part of it is lost"
+                             : ": the remesh divided its faces anew across its border, and it reaches past it";
+        line += (warnOnly ? "; " : "; ways on: keep its border's nodes with a retained-nodes file, move the flaw box "
+                                   "off its border, or ") +
+                GoOnWords(warnOnly);
+        lines.Append(line);
+    }
+    return lines;
+}
+
+void CheckConstraintSurfaceAreas(KTools::FemModel& uncracked, KTools::FemModel& cracked,
+                                 const KTools::Dict<int, double>* rounding)
+{
+    const KTools::List<KTools::String> lines = ConstraintSurfaceAreaChanges(uncracked, cracked, rounding);
+    if (lines.Count() == 0) return;
+    const bool warnOnly = LoadBalanceWarnOnly();
+    KTools::Logger& log = KTools::Logger::Instance();
+    for (const KTools::String& line : lines) {
+        if (warnOnly) log.Warning("%s", line.CStr());
+        else log.Error("%s", line.CStr());
+    }
+    if (warnOnly) return;
+    KTools::String message = lines[0];
+    if (lines.Count() > 1) message += KTools::String::Format(" (and %d more surfaces, each in the log)", lines.Count() - 1);
+    throw ExceptionBase(kLoadBalance, message);
 }
 
 void KELCore::MapBoundaryConditions(bool /*symmetryCrack*/)

@@ -82,6 +82,22 @@ KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::Lo
 /// raised, when LoadBalanceWarnOnly.
 void ReportPointRefusals(const KTools::List<KTools::MapBc::PointRefusal>& refusals);
 
+/// One line for each element surface that a tie, a contact pair or a coupling of the uncracked
+/// model names and whose faces in the cracked model cover another area than its faces in the
+/// uncracked one, by more than 1e-4 of it: what names it, the surface, both areas and the
+/// change, and the ways on. A tie whose surface shrank leaves nodes of its other side untied; one
+/// that grew ties nodes the engineer left free. Surfaces without faces of solid elements are
+/// left out (nothing to measure). rounding (when not null): what each face of the uncracked
+/// model read linear gains on the surface the insertion rounds it to (RoundedFaceAreas), by face
+/// key; a surface's area may change by their sum over its faces besides.
+KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncracked, KTools::FemModel& cracked,
+                                                          const KTools::Dict<int, double>* rounding = nullptr);
+/// Each line of ConstraintSurfaceAreaChanges to the log: as errors, the first raising
+/// ExceptionBase kLoadBalance with its line (and the count of the others); as warnings, with
+/// nothing raised, when LoadBalanceWarnOnly.
+void CheckConstraintSurfaceAreas(KTools::FemModel& uncracked, KTools::FemModel& cracked,
+                                 const KTools::Dict<int, double>* rounding = nullptr);
+
 /// One line for each temperature input of the uncracked model that the model keeps only as text
 /// and the cracked model cannot carry: a field read from a results file by node number
 /// (*TEMPERATURE, FILE= and its initial-condition form), and a block kept as written whose nodes

@@ -437,6 +437,8 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
             surfaceModel ? KTools::Dict<int, double>() : RoundedFaceAreas(*origModel, creaseDegrees, &roundingVolume);
         CheckLoadBalance(*origModel, *model, status, flaw.symmetric ? CrackSurfaceArea(*model) : 0.0, &rounding,
                          roundingVolume, LoadsStanding(modelType));
+        // The surfaces ties, contact pairs and couplings act through, as the loads.
+        CheckConstraintSurfaceAreas(*origModel, *model, &rounding);
     }
     model->ProcessNCopyEntities();
 

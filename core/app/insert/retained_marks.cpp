@@ -13,6 +13,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/constraint.hpp"
 #include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -72,6 +73,18 @@ KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& b
     return faces;
 }
 
+// The faces of the model's element surface `name` (none for another kind of surface).
+KTools::Dict<int, int> SurfaceFaces(FemModel& model, const KTools::String& name)
+{
+    KTools::Dict<int, int> faces;
+    const int* id = model.surfaceNames.Lookup(name);
+    const FemModel::Surface* surface = id != nullptr ? model.surfaces.Lookup(*id) : nullptr;
+    if (surface == nullptr || surface->type != FemModel::Surface::kElementBased) return faces;
+    for (const int setId : surface->setIds)
+        if (const FemModel::IdSet* set = model.surfSets.Lookup(setId)) set->MergeIdMap(faces, true);
+    return faces;
+}
+
 // Whether the edge (a, b) of loaded face `normal` is an edge of the body's own shape: another
 // exterior face holding both ends turns away from the face by more than a few degrees. The
 // surface reconstruction keeps such an edge anyway, so a load's outline along it needs no
@@ -108,14 +121,33 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
         int faces = 0;
         KTools::Vec3D normal;   ///< of the first loaded face holding it
     };
-    // The edges of each load's outline, judged once the exterior faces round their first
-    // corners are known.
-    std::vector<std::pair<KTools::UPair<int>, Edge>> outline;
+    // The edges of each group's outline, judged once the exterior faces round their first
+    // corners are known; whether the edge is a constraint surface's.
+    struct OutlineEdge {
+        KTools::UPair<int> key;
+        Edge edge;
+        bool constraint = false;
+    };
+    std::vector<OutlineEdge> outline;
     KTools::Set<int> ends;
-    for (auto it = femModel.boundConds.Begin(); it.Valid(); it.Next()) {
-        if (!IsSurfaceLoad(it.Value().type)) continue;
+    // The face groups whose outlines the remesh is to keep: each surface load's faces, and the
+    // faces of each element surface a tie, a contact pair or a coupling names (rebuilt on faces
+    // that cross its border, such a surface loses or gains area). A constraint's surface gives
+    // up only the nodes of its own faces that reach into the box: a load's faces reaching there
+    // (a pressure on the whole face the surface is part of) leave its border where it was.
+    std::vector<KTools::Dict<int, int>> groups;
+    for (auto it = femModel.boundConds.Begin(); it.Valid(); it.Next())
+        if (IsSurfaceLoad(it.Value().type)) groups.push_back(LoadedFaces(femModel, it.Value()));
+    const std::size_t loads = groups.size();
+    for (const KTools::String& name : KTools::ConstraintSurfaceNames(femModel))
+        groups.push_back(SurfaceFaces(femModel, name));
+    KTools::Set<int> constraintBorder;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const KTools::Dict<int, int>& faces = groups[g];
+        const bool load = g < loads;
+        KTools::Set<int> ownCleared;
+        KTools::Set<int>& clearedHere = load ? cleared : ownCleared;
         KTools::Dict<KTools::UPair<int>, Edge> edges;
-        const KTools::Dict<int, int> faces = LoadedFaces(femModel, it.Value());
         for (auto f = faces.Begin(); f.Valid(); f.Next()) {
             const KTools::FemModelTools::FaceInfo info = tools.GetFaceInfo(f.Key());
             const int corners = info.numCorners;
@@ -128,7 +160,7 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
             }
             if (lo.x <= clearHi.x && hi.x >= clearLo.x && lo.y <= clearHi.y && hi.y >= clearLo.y &&
                 lo.z <= clearHi.z && hi.z >= clearLo.z)
-                for (const int n : info.nodes) cleared.Insert(n);
+                for (const int n : info.nodes) clearedHere.Insert(n);
             for (int i = 0; i < corners; ++i) {
                 const int j = (i + 1) % corners;
                 const int a = info.nodes[i];
@@ -160,19 +192,27 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
         }
         for (auto e = edges.Begin(); e.Valid(); e.Next()) {
             if (e.Value().faces != 1) continue;
-            outline.emplace_back(e.Key(), e.Value());
+            bool clear = true;
+            for (const int n : e.Value().nodes) clear = clear && !ownCleared.Contains(n);
+            if (!clear) continue;
+            outline.push_back(OutlineEdge{e.Key(), e.Value(), !load});
             ends.Insert(e.Key().first);
         }
     }
     KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;
     if (!outline.empty()) femModel.MapNodesToExteriorFaces(nodeFaces, &ends);
-    for (const auto& [key, edge] : outline) {
-        if (IsShapeEdge(femModel, nodeFaces, key.first, key.second, edge.normal)) continue;
-        for (const int n : edge.nodes) border.Insert(n);
+    for (const OutlineEdge& o : outline) {
+        // The reconstruction keeps the lines where the shape turns by more than its kink angle,
+        // and a cylinder's faceting can turn by less: a constraint's surface keeps its whole
+        // border, which decides what it ties.
+        if (!o.constraint && IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal)) continue;
+        for (const int n : o.edge.nodes) (o.constraint ? constraintBorder : border).Insert(n);
     }
     KTools::List<int> out;
     for (auto it = border.Begin(); it.Valid(); it.Next())
         if (!cleared.Contains(it.Key())) out.Append(it.Key());
+    for (auto it = constraintBorder.Begin(); it.Valid(); it.Next())
+        if (!border.Contains(it.Key()) || cleared.Contains(it.Key())) out.Append(it.Key());
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -11,6 +11,7 @@
 #include "coupling/map_bc/model_tools.hpp"
 #include "flaws/recon/geom_recon.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/constraint.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -295,6 +296,86 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
         for (const int id : outside) EXPECT_GT(model.FindNode(id)->position.x, 1.0);
         KELCore::UnmarkSurfaceLoadBorders(model, outside);
         EXPECT_EQ(KELCore::MarkSurfaceLoadBorders(model, KTools::Vec3D(1.2, 0.2, 0.5), KTools::Vec3D(1.4, 1.8, 1.5)).Count(), 0);
+    }
+}
+
+// The border of an element surface a tie, a contact pair or a coupling names, on the block of
+// the case above (the four top faces over [0, 2] x [0, 2]): all of it, the sides on the block's
+// own edges too (the reconstruction's kink angle need not keep a cylinder's faceting, and the
+// border decides what is tied), and also where a pressure on the whole top reaching into the
+// flaw's box leaves its own nodes free; of a surface reaching into the box itself only the edges
+// off its faces there.
+TEST(SurfaceLoadBorders, TheWholeBorderOfATiedContactOrCoupledSurface)
+{
+    enum class Kind { kTie, kContactPair, kCoupling };
+    const std::pair<const char*, Kind> cases[] = {
+        {"a tie", Kind::kTie}, {"a contact pair", Kind::kContactPair}, {"a coupling", Kind::kCoupling}};
+    for (const auto& [what, kind] : cases) {
+        SCOPED_TRACE(what);
+        FemModel model;
+        KelTest::BlockMesher mesher(model);
+        mesher.AddBlock({0, 0, 0}, {3, 2, 1}, 3, 2, 1, FemModel::kBrick20);
+        KTools::FemModelTools tools(&model);
+        // The top faces of elements 1, 2, 4, 5 (under x in [0, 2]) in the surface; those of all
+        // six under the pressure.
+        FemModel::IdSet* faces = model.NewSurfSet("HELD_FACES");
+        FemModel::IdSet* loaded = model.NewSurfSet("TOP");
+        for (int e = 1; e <= 6; ++e)
+            for (int f = 0; f < 6; ++f) {
+                bool top = true;
+                for (const int n : tools.GetFaceNodes(FemModel::FaceKey(e, f)).nodes)
+                    top = top && std::abs(model.FindNode(n)->position.z - 1.0) < 1e-12;
+                if (!top) continue;
+                loaded->AddId(FemModel::FaceKey(e, f));
+                if (e != 3 && e != 6) faces->AddId(FemModel::FaceKey(e, f));
+            }
+        ASSERT_EQ(faces->Count(), 4);
+        ASSERT_EQ(loaded->Count(), 6);
+        FemModel::Surface* surface = model.NewSurface("HELD", FemModel::Surface::kElementBased);
+        surface->AddSetIds(Ids({faces->id}));
+        switch (kind) {
+        case Kind::kTie: {
+            FemModel::Tie tie;
+            tie.name = "GLUE";
+            tie.mainSurfaces.Append("HELD");
+            tie.mateSurfaces.Append("OTHER");
+            model.SetTie(tie);
+            break;
+        }
+        case Kind::kContactPair:
+            model.SetContactPair("PAIR", KTools::String("HELD"), KTools::String("OTHER"));
+            break;
+        case Kind::kCoupling: {
+            FemModel::Coupling coupling;
+            coupling.name = "CK";
+            coupling.surface = "HELD";
+            model.AddCouplingRecord(1, coupling);
+            break;
+        }
+        }
+        model.AddBoundCond(FemModel::BoundCond::kPress, FemModel::BoundCond::kTargetSurfSet, loaded->id);
+        // The square's rim: every node of the half-cell grid on x = 0, x = 2, y = 0 or y = 2.
+        std::vector<int> rim;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j)
+                if (i == 0 || i == 4 || j == 0 || j == 4) rim.push_back(mesher.NodeAt({0.5 * i, 0.5 * j, 1.0}));
+        std::sort(rim.begin(), rim.end());
+        ASSERT_EQ(std::count(rim.begin(), rim.end(), 0), 0);
+        const KTools::Vec3D none(1, 1, 1);   // an empty box: lo above hi
+        const List<int> border = KELCore::SurfaceLoadBorderNodes(model, none, KTools::Vec3D(0, 0, 0));
+        EXPECT_EQ(std::vector<int>(border.begin(), border.end()), rim);
+        // A box in the loaded faces over x in [2, 3] alone: the rim stays whole.
+        const List<int> besideTheBox =
+            KELCore::SurfaceLoadBorderNodes(model, KTools::Vec3D(2.6, 0.2, 0.5), KTools::Vec3D(2.8, 1.8, 1.5));
+        EXPECT_EQ(std::vector<int>(besideTheBox.begin(), besideTheBox.end()), rim);
+        // A box in the surface's faces over x in [0, 1]: the edges of those faces go, what is
+        // left is the side x = 2 (its five nodes).
+        std::vector<int> side;
+        for (int j = 0; j <= 4; ++j) side.push_back(mesher.NodeAt({2.0, 0.5 * j, 1.0}));
+        std::sort(side.begin(), side.end());
+        const List<int> inTheBox =
+            KELCore::SurfaceLoadBorderNodes(model, KTools::Vec3D(0.2, 0.2, 0.5), KTools::Vec3D(0.4, 1.8, 1.5));
+        EXPECT_EQ(std::vector<int>(inTheBox.begin(), inTheBox.end()), side);
     }
 }
 
