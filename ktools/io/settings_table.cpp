@@ -191,7 +191,8 @@ constexpr SettingKey kKeys[] = {
     {"kel_meshing", "crack_proximity_refinement", T::Flag, "true",
      "refine the mesh near the crack", "mesh_common"},
     {"kel_meshing", "load_balance_warn_only", T::Flag, "false",
-     "a load the insertion cannot carry over exactly is a warning, not an error", "core"},
+     "a load the insertion cannot carry over exactly, or a tied, contact or coupled surface whose area it "
+     "changes, is a warning, not an error", "core"},
     {"kel_meshing", "max_backtrack_restarts", T::Integer, "4",
      "the most restarts of the volume mesher", "mesh_common"},
     {"kel_meshing", "max_volume_elements", T::Integer, "1000000",
