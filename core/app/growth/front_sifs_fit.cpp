@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/app/fracture/kept_sif_results.hpp"
+#include "core/app/fracture/sif_checks.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
@@ -145,6 +146,16 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
                 const int status = FractureParams::Compute(front.symmetric, feModel, feResults, templates, front, sif,
                                                            *crackGrowth, f, strains, jOnly);
                 if (status != FractureParams::kComputed) RaiseFrontFailure(status);
+            }
+            // Every road that computes factors comes through here, the growth steps too: a
+            // point left without K, or a loaded step whose K is zero along a whole front, is a
+            // failed computation, never a table of numbers.
+            if (!jOnly) {
+                double reference = sif.ref_temp;
+                const bool referenceKnown =
+                    sif.ref_temp != SifCompParams::kNoRefTemp || feModel.GetRefTemp(reference);
+                CheckFrontSifs(feModel, feResults, crackGrowth->steps[-1], crackGrowth->GetLoadStepMap(-1),
+                               referenceKnown, reference);
             }
             // Every road that computes factors comes through here: a thermal strain they leave
             // out is said once a computation, on the log the script, the GUI and Python all read.
