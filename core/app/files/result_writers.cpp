@@ -221,7 +221,7 @@ void RefuseUnfilledSifColumns(CrackGrowth& history, int crackStep, int loadStep,
             throw ExceptionBase(kUnfilledColumn, "WriteSif " + fileName + ": column " + word + " was asked for, but " +
                                                      where + " holds " + c.holds + "; compute it first");
         if (c.flag == KELCore::kSifTemp && summed)
-            throw ExceptionBase(kUnfilledColumn, "WriteSif " + fileName + ": column " + word +
+            throw ExceptionBase(kUnfilledColumn, "WriteSif " + fileName + ": column " + word + " of " + where +
                                                      " was asked for with a sum over load steps, and temperatures "
                                                      "do not add up; write TEMP for one load step");
     }

@@ -147,9 +147,14 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
                                                            *crackGrowth, f, strains, jOnly);
                 if (status != FractureParams::kComputed) RaiseFrontFailure(status);
             }
-            // Every road that computes factors comes through here, the growth steps too: a
-            // point left without K, or a loaded step whose K is zero along a whole front, is a
-            // failed computation, never a table of numbers.
+            // Every road that computes factors comes through here: a thermal strain they leave
+            // out is said once a computation, on the log the script, the GUI and Python all read.
+            const KTools::String leftOut = FractureParams::ThermalTermsLeftOut(
+                feModel, feResults, fronts, sif, crackGrowth->GetLoadStepMap(-1), jOnly);
+            if (!leftOut.IsEmpty()) KTools::Logger::Instance().Warning("%s", leftOut.CStr());
+            // The growth steps come through here too: a point left without K, or a loaded step
+            // whose K is zero along a whole front, is a failed computation, never a table of
+            // numbers (said after the warning above, which may tell why).
             if (!jOnly) {
                 double reference = sif.ref_temp;
                 const bool referenceKnown =
@@ -157,11 +162,6 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
                 CheckFrontSifs(feModel, feResults, crackGrowth->steps[-1], crackGrowth->GetLoadStepMap(-1),
                                referenceKnown, reference);
             }
-            // Every road that computes factors comes through here: a thermal strain they leave
-            // out is said once a computation, on the log the script, the GUI and Python all read.
-            const KTools::String leftOut = FractureParams::ThermalTermsLeftOut(
-                feModel, feResults, fronts, sif, crackGrowth->GetLoadStepMap(-1), jOnly);
-            if (!leftOut.IsEmpty()) KTools::Logger::Instance().Warning("%s", leftOut.CStr());
             CrackStep& last = crackGrowth->steps[-1];
             last.SifCompFlags = SifCompFlagsOf(sif);
             last.mask |= CrackStep::kSifCompFlags;
