@@ -126,14 +126,15 @@ bool StepCarriesLoad(const FemModel& model, const LoadStepMap& map, int loadStep
 }
 
 void CheckFrontSifs(const FemModel& model, const KTools::FemResults& results, const CrackStep& step,
-                    const LoadStepMap& map, bool referenceKnown, double referenceTemperature)
+                    const LoadStepMap& map, int frontCount, bool referenceKnown, double referenceTemperature)
 {
+    const int fronts = std::min(frontCount, step.fronts.Count());
     const KTools::List<KTools::UPair<int>> steps = map.GetStepList();
     KTools::List<bool> solved;
     for (const KTools::UPair<int>& s : steps)
         solved.Append(!results.StepLacksDisplacement(0, KTools::FemResults::kDisplacement, {s.first, s.second}));
     double largest = 0.0;
-    for (int f = 0; f < step.fronts.Count(); ++f) {
+    for (int f = 0; f < fronts; ++f) {
         const KTools::List<FrontPoint>& points = step.fronts[f].points;
         for (int p = 0; p < points.Count(); ++p) {
             for (int i = 0; i < steps.Count(); ++i) {
@@ -150,7 +151,7 @@ void CheckFrontSifs(const FemModel& model, const KTools::FemResults& results, co
     const double zero = kZeroKFraction * largest;
     for (int i = 0; i < steps.Count(); ++i) {
         if (!solved[i] || !StepCarriesLoad(model, map, steps[i].first, referenceKnown, referenceTemperature)) continue;
-        for (int f = 0; f < step.fronts.Count(); ++f) {
+        for (int f = 0; f < fronts; ++f) {
             const KTools::List<FrontPoint>& points = step.fronts[f].points;
             bool allZero = points.Count() > 0;
             for (int p = 0; allZero && p < points.Count(); ++p) allZero = Largest(points[p].Ks[i]) <= zero;

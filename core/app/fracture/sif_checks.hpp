@@ -32,14 +32,14 @@ inline constexpr double kZeroKFraction = 1e-9;
 bool StepCarriesLoad(const KTools::FemModel& model, const LoadStepMap& map, int loadStep, bool referenceKnown,
                      double referenceTemperature);
 
-/// Checks the factors of `step` (the crack step just computed, its lists indexed by `map`):
-/// every point of every front has a finite K for every results step whose displacements
-/// `results` holds, else ExceptionBase(kFrontPointWithoutK) naming the front, the point and the
-/// step; and no front has |KI|, |KII| and |KIII| all within kZeroKFraction of the largest K at
+/// Checks the factors of the first `frontCount` fronts of `step` (the crack step just computed,
+/// its lists indexed by `map`): every point of each front has a finite K for every results step
+/// whose displacements `results` holds, else ExceptionBase(kFrontPointWithoutK) naming the
+/// front, the point and the step; and no front has |KI|, |KII| and |KIII| all within kZeroKFraction of the largest K at
 /// every point in a step that carries a load (StepCarriesLoad), else
 /// ExceptionBase(kLoadsMissTheCrack) naming the step and the front. Fronts are named by their
 /// place in the step from 0, points from 0 along the front with their node.
 void CheckFrontSifs(const KTools::FemModel& model, const KTools::FemResults& results, const CrackStep& step,
-                    const LoadStepMap& map, bool referenceKnown, double referenceTemperature);
+                    const LoadStepMap& map, int frontCount, bool referenceKnown, double referenceTemperature);
 
 }  // namespace KCore

@@ -160,7 +160,7 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
                 const bool referenceKnown =
                     sif.ref_temp != SifCompParams::kNoRefTemp || feModel.GetRefTemp(reference);
                 CheckFrontSifs(feModel, feResults, crackGrowth->steps[-1], crackGrowth->GetLoadStepMap(-1),
-                               referenceKnown, reference);
+                               fronts.Count(), referenceKnown, reference);
             }
             CrackStep& last = crackGrowth->steps[-1];
             last.SifCompFlags = SifCompFlagsOf(sif);
