@@ -133,6 +133,9 @@ const CoreMessage kCoreMessages[] = {
     {216, "No such crack front (%s)"},
     {217, "The database and the results file are not of one save (%s)"},
     {218, "The deck as written does not hold the model's items (%s)"},
+    {219, "A front point was left without K (%s)"},
+    {220, "The loads of a loaded step did not reach the crack (%s)"},
+    {221, "The SIF table cannot fill a column it was asked for (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the

@@ -1,9 +1,9 @@
 // SIFs of results that hold temperatures, computed without the thermal terms, are warned about on
 // the batch road (its standard error, where the core's warnings go) and on the Python road
 // (PyKEL.CoreWarning) with the same text, and with the terms not at all. The cracked model is the
-// grown penny's step database; its results are written here: every node at rest in load step 1,
-// at the temperature 393 (the model has no initial temperature, so the reference is 0, none set).
-// No solve.
+// grown penny's step database, its tension taken off; its results are written here: every node at
+// rest in load step 1, at the temperature 393 (the model has no initial temperature, so the
+// reference is 0, none set). No solve.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,6 +32,14 @@ fs::path FreshFolder(const std::string& name)
     fs::create_directories(folder);
     const fs::path source = fs::path(KEL_TESTDATA_DIR) / "fdb/grown_penny";
     for (const char* file : {"job_STEP_001.inp", "job_STEP_001.inp.fdb"}) fs::copy_file(source / file, folder / file);
+    // A body at rest carries no load: the deck's tension comes off, else a computation that
+    // gives K = 0 from a loaded step would rightly fail.
+    std::string deck = KelTest::ReadWholeFile(folder / "job_STEP_001.inp");
+    const std::string tension = "TOP, P, -1.00000000000e+02";
+    const std::size_t at = deck.find(tension);
+    EXPECT_NE(at, std::string::npos) << "the grown penny's deck no longer pulls on TOP";
+    if (at != std::string::npos) deck.replace(at, tension.size(), "TOP, P, 0.");
+    KelTest::WriteFile((folder / "job_STEP_001.inp").string(), deck);
     KelTest::WriteFile((folder / "heated.dtp").string(), KelTest::RestingHeatedDtp(folder / "job_STEP_001.inp", 393.0));
     return folder;
 }

@@ -187,6 +187,45 @@ String Indices(int count, const char* one, const char* many)
 
 constexpr int kNoSuchCrackStep = 215;   // "No such crack step (%s)"
 constexpr int kNoSuchCrackFront = 216;  // "No such crack front (%s)"
+constexpr int kUnfilledColumn = 221;    // "The SIF table cannot fill a column it was asked for (%s)"
+
+// A SIF table leaves out a value column whose values its crack step does not hold (the table
+// takes what a step holds from the first point of its first front) and the temperature column
+// of a sum over load steps: a column asked for and left out would read as a table of what was
+// asked. Refused naming the column and the crack step instead.
+void RefuseUnfilledSifColumns(CrackGrowth& history, int crackStep, int loadStep, int flags, const String& fileName)
+{
+    const int count = history.steps.Count();
+    const int step = crackStep < 0 ? crackStep + count : crackStep;
+    if (step < 0 || step >= count) return;
+    // As the table takes it: a load step beyond the map's is the sum over them all.
+    const bool summed =
+        (flags & KELCore::kSifSumSteps) != 0 || std::max(1, loadStep) > history.GetLoadStepMap(step).NumLoadSteps();
+    const CrackStep& s = history.steps[step];
+    const int presence = s.fronts.Count() > 0 && s.fronts[0].points.Count() > 0 ? s.fronts[0].points[0].mask : 0;
+    struct Column {
+        int flag;
+        int bit;
+        const char* holds;
+    };
+    const Column columns[] = {
+        {KELCore::kSifKI, FrontPoint::kKs, "no K"},      {KELCore::kSifKII, FrontPoint::kKs, "no K"},
+        {KELCore::kSifKIII, FrontPoint::kKs, "no K"},    {KELCore::kSifT, FrontPoint::kTs, "no T-stress"},
+        {KELCore::kSifJ, FrontPoint::kJs, "no J"},       {KELCore::kSifTemp, FrontPoint::kTemp, "no front temperature"},
+    };
+    for (const Column& c : columns) {
+        if ((flags & c.flag) == 0) continue;
+        const String word = KELCore::FlagWord(KParams::kWriteSifFlagWords, c.flag);
+        const String where = "crack step " + String(step) + " of the history";
+        if ((presence & c.bit) == 0)
+            throw ExceptionBase(kUnfilledColumn, "WriteSif " + fileName + ": column " + word + " was asked for, but " +
+                                                     where + " holds " + c.holds + "; compute it first");
+        if (c.flag == KELCore::kSifTemp && summed)
+            throw ExceptionBase(kUnfilledColumn, "WriteSif " + fileName + ": column " + word + " of " + where +
+                                                     " was asked for with a sum over load steps, and temperatures "
+                                                     "do not add up; write TEMP for one load step");
+    }
+}
 
 }  // namespace
 
@@ -410,6 +449,7 @@ void KELCore::WriteSif(const String& fileName, const ResultFileOptions& options,
         const Units out = TableUnits(options.display_units, femUnits);
         const int flags = static_cast<int>(options.flags);
         auto make = [&](int step) {
+            RefuseUnfilledSifColumns(*crackGrowth, step, options.load_step, flags, fileName);
             return GetSifTable(step, options.front_id, options.load_step, options.load_substep, flags, femUnits, out);
         };
         // With ALL_STEPS every step's table is built here; a table handed in is one step's.

@@ -219,6 +219,64 @@ TEST(ResultWriters, ASifTableWithoutColumnsIsWrittenAndSaid)
     }
 }
 
+// A column asked for that the crack step cannot fill is refused naming it, and the old file
+// stays: K asked of a step that holds only J, T or TEMP of a step that holds neither, TEMP of a
+// sum over load steps (temperatures do not add up). With every ALL_STEPS step able to fill the
+// columns the table is written. The history holds K and J at every point, no T, no TEMP.
+TEST(ResultWriters, AColumnTheTableCannotFillIsRefusedNamingIt)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    using K = KELCore;
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+        bool stripK;
+        bool withTemp;
+        const char* column;  // null: written
+    } cases[] = {
+        {"KI of a J-only step", K::kSifKI, true, false, "column KI "},
+        {"KIII of a J-only step", K::kSifJ | K::kSifKIII, true, false, "column KIII "},
+        {"T never computed", K::kSifKI | K::kSifT, false, false, "column T "},
+        {"TEMP never computed", K::kSifKI | K::kSifTemp, false, false, "column TEMP "},
+        {"TEMP summed", K::kSifKI | K::kSifTemp | K::kSifSumSteps, false, true, "column TEMP "},
+        {"KI and J, every step", K::kSifKI | K::kSifJ | K::kSifAllSteps, false, false, nullptr},
+        {"KI and TEMP of one load step", K::kSifKI | K::kSifTemp, false, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = CoreWithHistory();
+        for (CrackStep& step : KelTest::GrowthOf(*core).crackGrowth->steps)
+            for (FrontPoint& p : step.fronts[0].points) {
+                if (c.stripK) {
+                    p.Ks.Clear();
+                    p.mask &= ~FrontPoint::kKs;
+                }
+                if (c.withTemp) {
+                    p.Temp.Append(20.0);
+                    p.mask |= FrontPoint::kTemp;
+                }
+            }
+        WriteFile("k.txt", "the old table\n");
+        std::string message;
+        int code = 0;
+        try {
+            core->WriteSif("k.txt", Options(c.flags | K::kSifComma), SifCompParams());
+        } catch (const KTools::ExceptBase& e) {
+            code = e.code;
+            message = e.Message().CStr();
+        }
+        if (c.column == nullptr) {
+            EXPECT_EQ(code, 0) << message;
+            EXPECT_NE(ReadFile("k.txt"), "the old table\n");
+            continue;
+        }
+        EXPECT_EQ(code, 221) << message;
+        EXPECT_NE(message.find(c.column), std::string::npos) << message;
+        EXPECT_NE(message.find("crack step 0"), std::string::npos) << message;
+        EXPECT_EQ(ReadFile("k.txt"), "the old table\n");
+    }
+}
+
 TEST(ResultWriters, ElectrostaticEnergyReleaseRatesAreWrittenAndRecordedAsWriteSERR)
 {
     KelTest::InTempDir here("kel_result_writers");

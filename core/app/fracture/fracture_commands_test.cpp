@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -1068,5 +1069,128 @@ TEST(FractureCommands, ACancelledCommandIsRecordedAsCommentLinesAPlaybackLeavesO
             ASSERT_EQ(whole[python].rfind(python ? "\nkel.Compute" : "\nCompute", 0), 0u) << whole[python];
             EXPECT_EQ(cancelledText[python], "\n" + header + commented(whole[python].substr(1)));
         }
+    }
+}
+
+// ----- Factors that cannot be right -----
+
+namespace {
+
+// The message of the core error `run` raises, with its code; code 0 when it raises none.
+std::pair<int, std::string> ErrorOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const KCore::ExceptionBase& e) {
+        return {e.code, e.Message().CStr()};
+    }
+    return {0, std::string()};
+}
+
+}  // namespace
+
+// The block's one analysis step carries the 100 MPa tension on its top face. A field of KI = 0
+// is what a solve gives whose loads never reached the crack: with the step loaded it is refused
+// naming the step and the front, and nothing says the factors were computed; with the step's
+// load taken off it is the right answer and stands. A tiny KI is a small crack's (or one
+// parallel to the load), not round-off: it stands and is kept as the field gives it.
+TEST(FractureCommands, ALoadedStepWhoseKIsZeroAlongTheWholeFrontIsRefused)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    struct Case {
+        const char* name;
+        double ki;
+        bool loaded;
+        int method;
+        int code;
+    };
+    const Case cases[] = {
+        {"zero field, loaded, M-integral", 0.0, true, SifCompParams::M_INTEGRAL, 220},
+        {"zero field, loaded, displacement correlation", 0.0, true, SifCompParams::DISP_CORR, 220},
+        {"zero field, unloaded", 0.0, false, SifCompParams::M_INTEGRAL, 0},
+        {"field of 100, loaded", kKI, true, SifCompParams::M_INTEGRAL, 0},
+        {"field of 1e-6, loaded", 1e-6, true, SifCompParams::DISP_CORR, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = PennyCore();
+        KTools::FemModel& model = *KelTest::ModelsOf(*core).model;
+        ASSERT_EQ(model.loadSteps.Count(), 2);
+        if (!c.loaded) model.loadSteps[1].ClearBoundConds();
+        KelTest::ModelsOf(*core).results = KelTest::ModeINearTipResults(model, c.ki, 1);
+        const auto [code, message] = ErrorOf([&] { core->ComputeSif(Method(c.method), true); });
+        EXPECT_EQ(code, c.code) << message;
+        if (c.code != 0) {
+            EXPECT_NE(message.find("load step 1: K is zero at every point of front 0"), std::string::npos) << message;
+            EXPECT_NE(message.find("did not reach the crack"), std::string::npos) << message;
+            EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
+            continue;
+        }
+        const std::vector<double> ki = FrontKI(*core);
+        ASSERT_GT(ki.size(), 8u);
+        // Displacement correlation gives the field's KI back within 5 % (see above).
+        if (c.method == SifCompParams::DISP_CORR) {
+            for (const double k : ki) EXPECT_NEAR(k, c.ki, 0.05 * c.ki);
+        }
+    }
+}
+
+// Two loaded steps: the first with the field of KI = 100, the second with no displacement at
+// all. The second is refused by name although the first is sound; the script road notes it and
+// the run ends in ERROR_STATUS at Exit.
+TEST(FractureCommands, AZeroStepBesideALoadedOneIsNamed)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    for (const bool raise : {true, false}) {
+        SCOPED_TRACE(raise);
+        auto core = PennyCore();
+        KTools::FemModel& model = *KelTest::ModelsOf(*core).model;
+        *model.AddLoadStep() = model.loadSteps[1];
+        KTools::FemResults& results = *KelTest::ModelsOf(*core).results;
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+            results.AddVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
+                              KTools::Vec3D(), KTools::ResultsId{2, 1});
+        if (raise) {
+            const auto [code, message] = ErrorOf([&] { core->ComputeSif(Method(SifCompParams::M_INTEGRAL), true); });
+            EXPECT_EQ(code, 220) << message;
+            EXPECT_NE(message.find("load step 2: K is zero at every point of front 0"), std::string::npos) << message;
+            continue;
+        }
+        KelTest::SettingsOf(*core).statusFileName = "run.status";
+        KelTest::LogCapture log;
+        core->ComputeSif(Method(SifCompParams::M_INTEGRAL), false);
+        core->Exit();
+        const std::string status = KelTest::ReadFile("run.status");
+        EXPECT_EQ(status.rfind("ERROR_STATUS\n", 0), 0u) << status;
+        EXPECT_NE(status.find("load step 2: K is zero at every point of front 0"), std::string::npos) << status;
+    }
+}
+
+// Displacements the results give as not a number about one front node (within a template
+// radius of it) leave the points of the layers there without K: refused naming the front and
+// the point, by either method.
+TEST(FractureCommands, AFrontPointLeftWithoutKIsRefusedNamingIt)
+{
+    KelTest::InTempDir here("kel_fracture_commands");
+    for (const int method : {SifCompParams::M_INTEGRAL, SifCompParams::DISP_CORR}) {
+        SCOPED_TRACE(method);
+        auto core = PennyCore();
+        const KTools::FemModel& model = *KelTest::ModelsOf(*core).model;
+        List<List<int>> fronts;
+        model.GetFrontNodeLists(fronts);
+        ASSERT_GT(fronts.Count(), 0);
+        ASSERT_GT(fronts[0].Count(), 4);
+        const KTools::Vec3D centre = model.nodes.Lookup(fronts[0][2])->position;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+            if ((it.Value().position - centre).Length() < 0.3 * kRadius)
+                KelTest::ModelsOf(*core).results->AddVector(it.Key(), KTools::FemResults::kNodalGroup,
+                                                            KTools::FemResults::kDisplacement,
+                                                            KTools::Vec3D(nan, nan, nan), KTools::ResultsId{1, 1});
+        const auto [code, message] = ErrorOf([&] { core->ComputeSif(Method(method), true); });
+        EXPECT_EQ(code, 219) << message;
+        EXPECT_NE(message.find(" of front 0"), std::string::npos) << message;
+        EXPECT_NE(message.find("point "), std::string::npos) << message;
+        EXPECT_NE(message.find("load step 1"), std::string::npos) << message;
     }
 }

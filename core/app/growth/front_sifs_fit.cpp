@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/app/fracture/kept_sif_results.hpp"
+#include "core/app/fracture/sif_checks.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
@@ -151,6 +152,16 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
             const KTools::String leftOut = FractureParams::ThermalTermsLeftOut(
                 feModel, feResults, fronts, sif, crackGrowth->GetLoadStepMap(-1), jOnly);
             if (!leftOut.IsEmpty()) KTools::Logger::Instance().Warning("%s", leftOut.CStr());
+            // The growth steps come through here too: a point left without K, or a loaded step
+            // whose K is zero along a whole front, is a failed computation, never a table of
+            // numbers (said after the warning above, which may tell why).
+            if (!jOnly) {
+                double reference = sif.ref_temp;
+                const bool referenceKnown =
+                    sif.ref_temp != SifCompParams::kNoRefTemp || feModel.GetRefTemp(reference);
+                CheckFrontSifs(feModel, feResults, crackGrowth->steps[-1], crackGrowth->GetLoadStepMap(-1),
+                               fronts.Count(), referenceKnown, reference);
+            }
             CrackStep& last = crackGrowth->steps[-1];
             last.SifCompFlags = SifCompFlagsOf(sif);
             last.mask |= CrackStep::kSifCompFlags;

@@ -222,6 +222,10 @@ void KELCore::InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int 
     std::unique_ptr<FlawGeometry> placed = Placed(flaw, orient);
     const Vec3D snapPoint = orient.translation;
     for (int i = 1; i < refinementLevel; ++i) placed->RefinePatches(true, snapPoint);
+    // A model cracked by an earlier insertion is not stacked on: the flaw goes into a fresh
+    // copy of the uncracked model, as the first insertion did (a retry with other templates
+    // replaces the crack it retries), and the cracked model comes back when it fails.
+    FreshModel fresh(*this, (modelState & kStateFlawPatches) != 0);
     for (int i = 0; i < placed->anchor_nodes.Count(); ++i) {
         const auto* node = model ? model->nodes.Lookup(placed->anchor_nodes[i]) : nullptr;
         if (node == nullptr) continue;
@@ -230,6 +234,7 @@ void KELCore::InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int 
     }
 
     MeshPlacedFlaw(*placed, status);
+    fresh.Keep();
     templateParams = std::make_unique<TemplateParams>(placed->template_params);
     RebuildGeomRecon();
     KTools::Timers::Instance().Stop(timer);

@@ -372,6 +372,67 @@ std::string WriteFlawFile(const FlawGeometry& flaw, const char* name)
 // InsertFileFlaw: the command's templates replace the file's (a file radius of 0 is not
 // checked), the default step size is five times the largest radius; a second insertion that
 // fails on the cracked model leaves that model, its flaw and its templates.
+// The front node lists of a model, each as its nodes' positions in order.
+std::vector<std::vector<Vec3D>> FrontPositions(const FemModel& model)
+{
+    KTools::List<KTools::List<int>> fronts;
+    model.GetFrontNodeLists(fronts);
+    std::vector<std::vector<Vec3D>> out;
+    for (const auto& front : fronts) {
+        out.emplace_back();
+        for (const int id : front) {
+            const auto* node = model.nodes.Lookup(id);
+            EXPECT_NE(node, nullptr) << "front node " << id << " is no node of the model";
+            if (node != nullptr) out.back().push_back(node->position);
+        }
+    }
+    return out;
+}
+
+// A second InsertParamFlaw in a session (a retry with other templates) is not stacked on the
+// crack of the first: it gives the model a fresh insertion into the uncracked block gives, one
+// front whose every node is a node of the model. A second insertion that fails keeps the model
+// the first one made.
+TEST(InsertParamFlaw, ASecondInsertionStartsFromTheUncrackedModel)
+{
+    KelTest::InTempDir here("kel_insert_commands");
+    auto fresh = KelTest::DemoBlockCore();
+    auto retry = Penny();
+    retry->template_params.radii = {kRadius / 8.0};
+    fresh->InsertParamFlaw(*retry, At(Vec3D(0, 0, 0)), 1, nullptr);
+    ASSERT_TRUE(fresh->CurrentModel());
+    const FemModel& once = *fresh->CurrentModel();
+
+    auto core = KelTest::DemoBlockCore();
+    auto first = Penny();
+    core->InsertParamFlaw(*first, At(Vec3D(0, 0, 0)), 1, nullptr);
+    ASSERT_TRUE(core->CurrentModel());
+    const int firstNodes = core->CurrentModel()->nodes.Count();
+    auto again = Penny();
+    again->template_params.radii = {kRadius / 8.0};
+    core->InsertParamFlaw(*again, At(Vec3D(0, 0, 0)), 1, nullptr);
+    const FemModel& twice = *core->CurrentModel();
+    EXPECT_EQ(twice.nodes.Count(), once.nodes.Count());
+    EXPECT_EQ(twice.elems.Count(), once.elems.Count());
+    const auto expected = FrontPositions(once);
+    const auto got = FrontPositions(twice);
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_EQ(got.size(), expected.size());
+    ASSERT_EQ(got[0].size(), expected[0].size());
+    for (std::size_t i = 0; i < got[0].size(); ++i) EXPECT_LT((got[0][i] - expected[0][i]).Length(), 1e-9) << i;
+    ASSERT_TRUE(core->StoredTemplates());
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], kRadius / 8.0);
+
+    // A third that misses the block leaves the second's model.
+    const FemModel* kept = core->CurrentModel();
+    const int keptNodes = kept->nodes.Count();
+    auto outside = Penny();
+    EXPECT_NE(CodeOf([&] { core->InsertParamFlaw(*outside, At(Vec3D(100, 0, 0)), 1, nullptr); }), 0);
+    EXPECT_EQ(core->CurrentModel(), kept);
+    EXPECT_EQ(core->CurrentModel()->nodes.Count(), keptNodes);
+    EXPECT_NE(keptNodes, firstNodes);
+}
+
 TEST(InsertFileFlaw, InsertsWithTheCommandsTemplatesAndAFailureKeepsTheCrackedModel)
 {
     KelTest::InTempDir here("kel_insert_file");
