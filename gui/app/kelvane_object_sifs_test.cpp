@@ -415,8 +415,8 @@ TEST_F(ComputeSifsTest, ThePageOffersTheMethodsTheFrontElementsAllow)
     }
 }
 
-// The dialog on the program's core, its model the grown penny's step database and its results
-// every node at rest at 393 (no initial temperature: the reference is 0). With the thermal terms
+// The dialog on the program's core, its model the grown penny's step database with its tension
+// taken off and its results every node at rest at 393 (no initial temperature: the reference is 0). With the thermal terms
 // on the page nothing is warned of; turned off there, the computation's warning that they are
 // left out is logged as the core's other warnings are, naming do_therm_terms.
 TEST(ComputeSifsOnTheCore, ThermalTermsTurnedOffOnThePageAreWarnedAbout)
@@ -425,6 +425,7 @@ TEST(ComputeSifsOnTheCore, ThermalTermsTurnedOffOnThePageAreWarnedAbout)
     const fs::path dir = KelTest::TempDir("sif_dialog_thermal");
     const fs::path source = fs::path(KEL_SOURCE_DIR) / "testdata/fdb/grown_penny";
     for (const char* file : {"job_STEP_001.inp", "job_STEP_001.inp.fdb"}) fs::copy_file(source / file, dir / file);
+    ASSERT_TRUE(KelTest::TakeTheGrownPennysTensionOff(dir / "job_STEP_001.inp"));
     KelTest::WriteFile((dir / "heated.dtp").string(), KelTest::RestingHeatedDtp(dir / "job_STEP_001.inp", 393.0));
     KCore::InstallCodeWrappers();
     KCore::KELCore core;

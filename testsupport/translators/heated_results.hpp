@@ -40,4 +40,24 @@ inline std::string RestingHeatedDtp(const std::filesystem::path& deck, double te
     return results.str();
 }
 
+/// Takes the tension of the grown penny's step deck (testdata/fdb/grown_penny, 100 MPa on TOP)
+/// off the copy at `deck`: a body at rest carries no load, else a computation that gives K = 0
+/// from a loaded step rightly fails. False when the deck holds no such pressure.
+inline bool TakeTheGrownPennysTensionOff(const std::filesystem::path& deck)
+{
+    std::string text;
+    {
+        std::ifstream in(deck, std::ios::binary);
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        text = whole.str();
+    }
+    const std::string tension = "TOP, P, -1.00000000000e+02";
+    const std::size_t at = text.find(tension);
+    if (at == std::string::npos) return false;
+    text.replace(at, tension.size(), "TOP, P, 0.");
+    std::ofstream(deck, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
 }  // namespace KelTest

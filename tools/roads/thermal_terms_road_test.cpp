@@ -32,14 +32,7 @@ fs::path FreshFolder(const std::string& name)
     fs::create_directories(folder);
     const fs::path source = fs::path(KEL_TESTDATA_DIR) / "fdb/grown_penny";
     for (const char* file : {"job_STEP_001.inp", "job_STEP_001.inp.fdb"}) fs::copy_file(source / file, folder / file);
-    // A body at rest carries no load: the deck's tension comes off, else a computation that
-    // gives K = 0 from a loaded step would rightly fail.
-    std::string deck = KelTest::ReadWholeFile(folder / "job_STEP_001.inp");
-    const std::string tension = "TOP, P, -1.00000000000e+02";
-    const std::size_t at = deck.find(tension);
-    EXPECT_NE(at, std::string::npos) << "the grown penny's deck no longer pulls on TOP";
-    if (at != std::string::npos) deck.replace(at, tension.size(), "TOP, P, 0.");
-    KelTest::WriteFile((folder / "job_STEP_001.inp").string(), deck);
+    EXPECT_TRUE(KelTest::TakeTheGrownPennysTensionOff(folder / "job_STEP_001.inp"));
     KelTest::WriteFile((folder / "heated.dtp").string(), KelTest::RestingHeatedDtp(folder / "job_STEP_001.inp", 393.0));
     return folder;
 }

@@ -1073,4 +1073,16 @@ CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& c
     return fit;
 }
 
+int ZeroSubnormalCoordinates(FemModel& model)
+{
+    int zeroed = 0;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        for (double* c : {&it.Value().position.x, &it.Value().position.y, &it.Value().position.z})
+            if (std::fpclassify(*c) == FP_SUBNORMAL) {
+                *c = 0.0;
+                ++zeroed;
+            }
+    return zeroed;
+}
+
 }  // namespace KCore

@@ -82,4 +82,10 @@ constexpr double kVolumeTolerance = 1e-4;
 CurvedBoundaryFit FitAndLogCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked, bool crack,
                                           double creaseDegrees = kCreaseDegrees);
 
+/// Sets every coordinate of a node of `model` that is subnormal (nonzero and below the smallest
+/// normal double, as the placement arithmetic leaves on a plane through the origin) to zero:
+/// the deck readers refuse such a number, and it is zero to any model size. Returns how many
+/// coordinates it set.
+int ZeroSubnormalCoordinates(KTools::FemModel& model);
+
 }  // namespace KCore

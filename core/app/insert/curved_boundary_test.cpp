@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -554,6 +555,29 @@ TEST(CurvedBoundary, FacetsMeetingAtMoreThanTheCreaseAngleStayFlatAndTheLogSaysS
             EXPECT_GT(largestMove, 0.05);
         }
     }
+}
+
+// A coordinate the placement leaves subnormal (4.94e-324 on the plane z = 0) becomes zero, which
+// the deck readers take; the smallest normal number and zero stay as they are.
+TEST(CurvedBoundary, SubnormalCoordinatesBecomeZeroAndNormalOnesStay)
+{
+    KTools::FemModel model;
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double smallest = std::numeric_limits<double>::min();
+    model.AddNode(1, KTools::Vec3D(1.0, tiny, -tiny), 0);
+    model.AddNode(2, KTools::Vec3D(smallest, -smallest, 0.0), 0);
+    model.AddNode(3, KTools::Vec3D(smallest / 2, 2.5, -0.0), 0);
+    EXPECT_EQ(KCore::ZeroSubnormalCoordinates(model), 3);
+    const KTools::Vec3D one = model.FindNode(1)->position, two = model.FindNode(2)->position,
+                        three = model.FindNode(3)->position;
+    EXPECT_EQ(one.x, 1.0);
+    EXPECT_EQ(one.y, 0.0);
+    EXPECT_EQ(one.z, 0.0);
+    EXPECT_EQ(two.x, smallest);
+    EXPECT_EQ(two.y, -smallest);
+    EXPECT_EQ(three.x, 0.0);
+    EXPECT_EQ(three.y, 2.5);
+    EXPECT_EQ(KCore::ZeroSubnormalCoordinates(model), 0);
 }
 
 }  // namespace

@@ -401,6 +401,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     // boundary nodes go back onto the part's own curved faces before anything judges the model.
     const double creaseDegrees = std::clamp(180.0 - edgeExtractParams.kink_angle, 1.0, kCreaseDegrees);
     if (!surfaceModel) FitAndLogCurvedBoundary(*model, *result, flaw.kind == FlawGeometry::kCrack, creaseDegrees);
+    ZeroSubnormalCoordinates(*result);
     // The mesher's success is not taken on trust: a model it has corrupted fails here, before
     // the core lets go of the model it has.
     const InsertedModelFindings findings =
