@@ -380,4 +380,34 @@ inline void ExpectRoundTrip(const std::string& path, const std::string& tag, Car
     EXPECT_EQ(text.find("*Instance"), std::string::npos);
 }
 
+// Writing `model` as ABAQUS stops before a byte is written, with one item of the refusal for
+// each of `names` (the item starts with it, and no digit follows: "CONM2 4" is not "CONM2 42"),
+// each named in the message and in the log, and no internal element type code ("ANS_") said.
+inline void ExpectAbaqusWriteRefused(FemModel& model, const std::vector<std::string>& names)
+{
+    std::ostringstream out;
+    KelTest::LogCapture log;
+    try {
+        WriteAbaqusModel(out, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
+        ADD_FAILURE() << "written without a word";
+    } catch (const AbaqusModelWriter::UncarriedItemsError& error) {
+        EXPECT_EQ(out.str(), "");
+        const std::string message = error.what();
+        ASSERT_EQ(error.Items().Count(), static_cast<int>(names.size())) << message;
+        for (const std::string& name : names) {
+            EXPECT_NE(message.find(name), std::string::npos) << name << " in " << message;
+            int starts = 0;
+            for (const KTools::String& item : error.Items()) {
+                const std::string text = item.CStr();
+                const bool named = text.rfind(name, 0) == 0 &&
+                                   (text.size() == name.size() || !std::isdigit(static_cast<unsigned char>(text[name.size()])));
+                starts += named ? 1 : 0;
+            }
+            EXPECT_EQ(starts, 1) << name;
+            EXPECT_NE(log.Text().find(name), std::string::npos) << name << " is not in the log";
+        }
+        EXPECT_EQ(message.find("ANS_"), std::string::npos) << message;
+    }
+}
+
 }  // namespace AbaqusTest

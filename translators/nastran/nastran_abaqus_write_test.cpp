@@ -15,6 +15,7 @@
 
 #include "ktools/fem/constraint.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/translators/ccx_dat.hpp"
@@ -235,24 +236,7 @@ TEST(NastranAsAbaqus, ItemsWithoutAnAbaqusFormStopTheWriteNamingEachItem)
     for (const Refusal& r : cases) {
         SCOPED_TRACE(r.what);
         FemModel model = NastranTest::ReadText("refused.bdf", Deck(r.cards + Card("FORCE", {"1", C, "0", "1.", "1.", "0.", "0."})));
-        std::ostringstream out;
-        KelTest::LogCapture log;
-        try {
-            WriteAbaqusModel(out, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
-            ADD_FAILURE() << "written without a word";
-        } catch (const AbaqusModelWriter::UncarriedItemsError& error) {
-            EXPECT_EQ(out.str(), "");  // nothing written
-            const std::string message = error.what();
-            ASSERT_EQ(error.Items().Count(), static_cast<int>(r.names.size())) << message;
-            for (const std::string& name : r.names) {
-                EXPECT_NE(message.find(name), std::string::npos) << name << " in " << message;
-                int starts = 0;
-                for (const KTools::String& item : error.Items()) starts += std::string(item.CStr()).rfind(name + " ", 0) == 0 || std::string(item.CStr()) == name ? 1 : 0;
-                EXPECT_EQ(starts, 1) << name;
-                // Each is named in the log too.
-                EXPECT_NE(log.Text().find(name), std::string::npos) << name;
-            }
-        }
+        AbaqusTest::ExpectAbaqusWriteRefused(model, r.names);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
+#include "testsupport/translators/deck_text.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
@@ -61,18 +62,8 @@ struct Deck {
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> surfaces;
 };
 
-std::string Trim(const std::string& s)
-{
-    const size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return std::string();
-    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
-}
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using KelTest::DeckText::Trim;
+using KelTest::DeckText::Upper;
 
 std::vector<std::string> Fields(const std::string& line)
 {
@@ -86,14 +77,7 @@ std::vector<std::string> Fields(const std::string& line)
 
 bool IsNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
-double Real(const std::string& s)
-{
-    std::istringstream in(s);
-    in.imbue(std::locale::classic());
-    double v = 0.0;
-    in >> v;
-    return v;
-}
+double Real(const std::string& s) { return KelTest::DeckText::Number(s); }
 
 // The value of PARAM= on a keyword line (upper case), empty when absent.
 std::string Param(const std::vector<std::string>& keyword, const std::string& name)

@@ -15,6 +15,7 @@
 
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/translators/abaqus_card_scan.hpp"
 #include "testsupport/translators/ansys_brick_deck.hpp"
@@ -209,24 +210,7 @@ TEST(AnsysAsAbaqus, ItemsWithoutAnAbaqusFormStopTheWriteNamingEachItem)
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
         FemModel model = ReadDeck("refused", Deck(c.types, c.elements, c.prep, c.solu));
-        std::ostringstream out;
-        KelTest::LogCapture log;
-        try {
-            WriteAbaqusModel(out, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
-            ADD_FAILURE() << "written without a word";
-        } catch (const AbaqusModelWriter::UncarriedItemsError& error) {
-            EXPECT_EQ(out.str(), "");  // nothing written
-            const std::string message = error.what();
-            ASSERT_EQ(error.Items().Count(), static_cast<int>(c.names.size())) << message;
-            for (const std::string& name : c.names) {
-                EXPECT_NE(message.find(name), std::string::npos) << name << " in " << message;
-                int starts = 0;
-                for (const String& item : error.Items()) starts += std::string(item.CStr()).rfind(name, 0) == 0 ? 1 : 0;
-                EXPECT_EQ(starts, 1) << name;
-            }
-            // Named in the deck's words: no internal element type code.
-            EXPECT_EQ(message.find("ANS_"), std::string::npos) << message;
-        }
+        AbaqusTest::ExpectAbaqusWriteRefused(model, c.names);
     }
 }
 
