@@ -38,6 +38,9 @@ bool HoldsEveryNode(const FemModel& model, const FemModel::IdSet& set);
 /// (each kind by name or id): the surfaces whose faces decide what a constraint joins.
 List<String> ConstraintSurfaceNames(const FemModel& model);
 
+/// Every node a solid element of the model uses.
+Set<int> SolidElementNodes(const FemModel& model);
+
 class MapBc {
 public:
     /// A set, surface set, element set or surface carried into the new model: its id there and
@@ -589,8 +592,6 @@ private:
     /// it lies deepest in (its natural point nearest the element), where that one holds it.
     const FemModelTools::ElemInfo* LocateWithin(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N);
     double SearchTolerance(double smallest) const;
-    // Every node a solid element of the model uses.
-    static Set<int> SolidNodes(const FemModel& model);
     // Whether new node `id` at `place` is off the new solid (not in newSolid) and the old model
     // has it under that id within tol of its place and off the old solid: a pilot, reference or
     // mass node the insertion carried as it was, which keeps its own values.

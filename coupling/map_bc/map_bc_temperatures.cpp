@@ -72,8 +72,8 @@ void MapBc::MapTemperatureFields()
             BuildElemTree(tree, smallest);
             tol = SearchTolerance(smallest);
             treeBuilt = true;
-            oldSolid = SolidNodes(*oldModel);
-            newSolid = SolidNodes(*newModel);
+            oldSolid = SolidElementNodes(*oldModel);
+            newSolid = SolidElementNodes(*newModel);
         }
         const TemperatureField::Values old = TemperatureField::StepValues(*oldModel, s);
         FemModel::LoadStep& step = newModel->loadSteps[s];

@@ -217,7 +217,7 @@ const FemModelTools::ElemInfo* MapBc::FindContainingElem(const Vec3D& point, con
     return elemCache.Lookup(candidates[best]);
 }
 
-Set<int> MapBc::SolidNodes(const FemModel& model)
+Set<int> SolidElementNodes(const FemModel& model)
 {
     Set<int> used;
     for (auto it = model.elems.Begin(); it.Valid(); it.Next())
@@ -297,8 +297,8 @@ void MapBc::MapNodalTables()
     double smallest = DBL_MAX;
     BuildElemTree(tree, smallest);
     const double tol = SearchTolerance(smallest);
-    const Set<int> oldSolid = SolidNodes(*oldModel);
-    const Set<int> newSolid = SolidNodes(*newModel);
+    const Set<int> oldSolid = SolidElementNodes(*oldModel);
+    const Set<int> newSolid = SolidElementNodes(*newModel);
     for (const String& name : valueTableSets) {
         const FemModel::IdSet* oldSet = oldModel->FindNodeSet(name);
         FemModel::IdSet* newSet = newModel->FindNodeSet(name);

@@ -10,6 +10,7 @@
 #include "core/app/insert/deck_words.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/faces/elem_faces.hpp"
@@ -31,16 +32,6 @@ constexpr const char* kRetainValue = "Retain";
 
 // The solids the remesh takes, and the interface elements the system puts between crack faces.
 bool IsSolidType(FemModel::ElemType type) { return type <= FemModel::kBrick20 || type >= FemModel::kInterface3x2; }
-
-// Every node a solid element uses.
-KTools::Set<int> SolidNodes(const FemModel& model)
-{
-    KTools::Set<int> used;
-    for (auto it = model.elems.Begin(); it.Valid(); it.Next())
-        if (it.Value().type <= FemModel::kBrick20)
-            for (const int n : it.Value().nodes) used.Insert(n);
-    return used;
-}
 
 // What an element is called in messages: its deck's word for it and its id.
 String ElemName(const FemModel::Elem& elem) { return ElementDeckWord(elem); }
@@ -407,7 +398,7 @@ List<int> HeldFaceNodes(FemModel& model, const Dict<int, String>& held, const Ve
 {
     List<int> out;
     if (held.Count() == 0) return out;
-    const KTools::Set<int> solid = SolidNodes(model);
+    const KTools::Set<int> solid = KTools::SolidElementNodes(model);
     Dict<int, List<FemModel::Face>> nodeFaces;
     model.MapNodesToExteriorFaces(nodeFaces);
     KTools::Set<int> keep;
@@ -457,7 +448,7 @@ double BoxDiagonal(const FemModel& model)
 void CarryHeldNodes(FemModel& before, FemModel& cracked, const Dict<int, String>& held)
 {
     if (held.Count() == 0) return;
-    const KTools::Set<int> solid = SolidNodes(before);
+    const KTools::Set<int> solid = KTools::SolidElementNodes(before);
     const double tolerance = 1e-9 * BoxDiagonal(before);
     for (auto it = held.Begin(); it.Valid(); it.Next()) {
         const int id = it.Key();
