@@ -33,9 +33,6 @@ constexpr const char* kRetainValue = "Retain";
 // The solids the remesh takes, and the interface elements the system puts between crack faces.
 bool IsSolidType(FemModel::ElemType type) { return type <= FemModel::kBrick20 || type >= FemModel::kInterface3x2; }
 
-// What an element is called in messages: its deck's word for it and its id.
-String ElemName(const FemModel::Elem& elem) { return ElementDeckWord(elem); }
-
 class Collector {
 public:
     explicit Collector(const FemModel& model) : model_(model) {}
@@ -82,7 +79,7 @@ bool InBox(const Vec3D& p, const Vec3D& lo, const Vec3D& hi)
 
 [[noreturn]] void RefuseElem(const FemModel::Elem& elem, const char* why)
 {
-    const String text = String::Format("%s cannot be carried into the cracked model: %s", ElemName(elem).CStr(), why);
+    const String text = String::Format("%s cannot be carried into the cracked model: %s", ElementDeckWord(elem).CStr(), why);
     KTools::Logger::Instance().Error("%s", text.CStr());
     throw ExceptionBase(kInsertFailed, text);
 }
@@ -366,10 +363,10 @@ Dict<int, String> NodesNamedOutsideSolids(const FemModel& model, const List<int>
     }
     for (auto it = model.otherElems.Begin(); it.Valid(); it.Next())
         if (!unheld.Contains(it.Key()))
-            for (const int n : it.Value().nodes) c.Node(n, ElemName(it.Value()));
+            for (const int n : it.Value().nodes) c.Node(n, ElementDeckWord(it.Value()));
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         if (IsSolidType(it.Value().type)) continue;
-        for (const int n : it.Value().nodes) c.Node(n, ElemName(it.Value()));
+        for (const int n : it.Value().nodes) c.Node(n, ElementDeckWord(it.Value()));
     }
     for (auto it = model.equations.Begin(); it.Valid(); it.Next())
         for (const int n : it.Value().nodes) c.Node(n, String::Format("equation %d", it.Key()));
