@@ -85,6 +85,53 @@ void ShiftFlawSurface(Msh3D::Flaw& flaw, const Vec3D& d)
     }
 }
 
+// The place of a mesher failure in the model's coordinates: the mesher works on the region
+// shifted by minus `centre`.
+KTools::String ModelPlace(const Vec3D& meshed, const Vec3D& centre)
+{
+    const Vec3D p = meshed + centre;
+    return KTools::String::Format("(%g, %g, %g)", p.x, p.y, p.z);
+}
+
+// The changes that let a region the meshers could not fill go: each makes the new mesh round
+// the flaw less abrupt between the template and the model's elements, or gives it more room.
+constexpr const char* kCoarseWaysOn =
+    "; ways on: a finer mesh of the model near the flaw (elements no larger than a few template radii), a "
+    "larger flaw box (the region meshed anew) or another template radius (temp_radius)";
+
+KTools::String SurfaceFailureText(const RmshRegion3D::SurfMeshError& e, const Vec3D& centre)
+{
+    KTools::String text(e.what());
+    if (e.placed) {
+        text += ", near ";
+        text += ModelPlace(e.place, centre);
+    }
+    return text + kCoarseWaysOn;
+}
+
+KTools::String RestartText(const VolumeMesh::MaxRestartError& e, const Vec3D& centre)
+{
+    KTools::String text = KTools::String::Format("none of %d attempts of the volume mesher closed the front", e.attempts);
+    if (e.lastFailure.placed) {
+        text += KTools::String::Format("; the last stopped with %d faces open, near ", e.lastFailure.openFaces);
+        text += ModelPlace(e.lastFailure.place, centre);
+    }
+    return text + kCoarseWaysOn + "; or more attempts (max_backtrack_restarts in section kel_meshing)";
+}
+
+KTools::String ElementLimitText(const VolumeMesh::MaxGeneratedElementsError& e, const Vec3D& centre)
+{
+    if (e.overran)
+        return KTools::String::Format("after %lld elements the volume mesher's tetrahedra filled more than the region "
+                                      "holds: its front left the region near ",
+                                      e.elements) +
+               ModelPlace(e.place, centre) + kCoarseWaysOn;
+    return KTools::String::Format("the volume mesher made %lld elements, more than the limit of %d; ways on: a "
+                                  "larger limit (max_volume_elements in section kel_meshing), a larger template "
+                                  "radius or fewer template rings, or a smaller flaw box",
+                                  e.elements, e.limit);
+}
+
 // What the volume mesher's failure being handled says: its own failure classes carry no text,
 // so the log would keep only "unknown exception".
 std::string VolumeFailureText()
@@ -415,6 +462,10 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         throw;  // running out of memory is no meshing failure
     } catch (const KTools::WorkCancelled&) {
         throw;  // nor is the user's stop
+    } catch (const RmshRegion3D::SurfMeshError& e) {
+        // The face mesher's own failure: the user is told the face and the place.
+        KTools::Logger::Instance().Warning("%s", e.what());
+        throw SurfMeshError(SurfaceFailureText(e, centre));
     } catch (...) {  // any failure of the surface mesher, ours or a library's
         // The error names no cause: the log keeps what the surface mesher threw.
         KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
@@ -423,10 +474,10 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     quadNodes.Clear();
     try {
         remesh.MeshVolumes();
-    } catch (const VolumeMesh::MaxGeneratedElementsError&) {
-        throw Max3DElementsError();
-    } catch (const VolumeMesh::MaxRestartError&) {
-        throw Max3DRestartError();
+    } catch (const VolumeMesh::MaxGeneratedElementsError& e) {
+        throw Max3DElementsError(ElementLimitText(e, centre));
+    } catch (const VolumeMesh::MaxRestartError& e) {
+        throw Max3DRestartError(RestartText(e, centre));
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const KTools::WorkCancelled&) {

@@ -40,17 +40,24 @@ public:
     struct InvalidFlawError : KTools::TextError {
         InvalidFlawError() : TextError("invalid flaw description") {}
     };
+    /// The text names the stage, the mesh face and the place in the model's coordinates when
+    /// the surface mesher said them.
     struct SurfMeshError : KTools::TextError {
         SurfMeshError() : TextError("surface meshing error") {}
+        explicit SurfMeshError(const KTools::String& text) : TextError(text) {}
     };
     struct VolumeMeshError : KTools::TextError {
         VolumeMeshError() : TextError("volume meshing error") {}
     };
+    /// The text says how many attempts failed and where the last one stopped (model coordinates).
     struct Max3DRestartError : KTools::TextError {
         Max3DRestartError() : TextError("maximun restarts performed") {}
+        explicit Max3DRestartError(const KTools::String& text) : TextError(text) {}
     };
+    /// The text says which limit was passed and, for a front that left the region, where.
     struct Max3DElementsError : KTools::TextError {
         Max3DElementsError() : TextError("maximun allowed elements generated") {}
+        explicit Max3DElementsError(const KTools::String& text) : TextError(text) {}
     };
     struct InsertInRetained : KTools::TextError {
         InsertInRetained() : TextError("insert in retained face") {}

@@ -54,10 +54,19 @@ public:
     class WatertightLeakError : public KTools::TextError {};
     class TemplateSurfaceError : public KTools::TextError {};
     class FlawNotInsideError : public KTools::TextError {};
-    /// A mesh face could not be meshed; the text says why.
+    /// A mesh face could not be meshed; the text says why. A failure of the face mesher itself
+    /// also names the mesh face and where it stopped (the region's coordinates; `placed` false
+    /// when it names no place).
     class SurfMeshError : public KTools::TextError {
     public:
         explicit SurfMeshError(const std::string& text = "surface meshing error") : TextError(KTools::String(text.c_str())) {}
+        SurfMeshError(const std::string& text, int face, const KTools::Vec3D& where)
+            : TextError(KTools::String(text.c_str())), meshFaceId(face), place(where), placed(true)
+        {
+        }
+        int meshFaceId = 0;
+        KTools::Vec3D place;
+        bool placed = false;
     };
 
     /// One surface element: three node ids and -1, or four node ids.

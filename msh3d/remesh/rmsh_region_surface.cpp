@@ -235,13 +235,29 @@ void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, U
 
     Dict<int, Vec3D> outNodes;
     List<BaseSurfaceMesher::Element> triangles;
+    // The place a failure is told at: where the front stayed open, else the middle of the
+    // face's boundary nodes.
+    Vec3D boundaryMiddle;
+    int boundaryCount = 0;
+    for (const List<int>& loop : loops)
+        for (const int node : loop) {
+            boundaryMiddle += *nodes.Lookup(node);
+            ++boundaryCount;
+        }
+    if (boundaryCount > 0) boundaryMiddle *= 1.0 / boundaryCount;
+    const std::string what = "mesh face " + std::to_string(meshFaceId) + " (" + std::to_string(boundaryCount) +
+                             " boundary nodes): ";
     try {
         mesher.DoIt(outNodes, triangles);
     } catch (const KTools::WorkCancelled&) {
         throw;  // the user's stop is no meshing failure
-    } catch (...) {  // any failure of the mesher, ours or a library's: logged, one error out
+    } catch (const SurfaceMesher::MaxElementsExceeded& e) {
         KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
-        throw SurfMeshError("surface meshing error");
+        throw SurfMeshError(what + e.what(), meshFaceId, e.placed ? e.place : boundaryMiddle);
+    } catch (...) {  // any failure of the mesher, ours or a library's: logged, one error out
+        const KTools::String cause = KTools::CaughtText();
+        KTools::Logger::Instance().Warning("%s", cause.CStr());
+        throw SurfMeshError(what + cause.CStr(), meshFaceId, boundaryMiddle);
     }
     for (auto it = outNodes.Begin(); it.Valid(); it.Next()) {
         if (nodes.Contains(it.Key())) continue;

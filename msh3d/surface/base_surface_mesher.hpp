@@ -106,11 +106,28 @@ public:
     };
 
     /// A front edge was consumed twice by the same two node uses.
-    class ReUsedEdgeError : public KTools::TextError {};
+    class ReUsedEdgeError : public KTools::TextError {
+    public:
+        ReUsedEdgeError() : TextError(KTools::String("a front edge was consumed twice")) {}
+    };
     /// The input or the front cannot be meshed at all (zero-length edge, bad loops).
-    class UnknownMeshError : public KTools::TextError {};
-    /// No attempt of the surface mesher succeeded (thrown by the driver only).
-    class MaxElementsExceeded : public KTools::TextError {};
+    class UnknownMeshError : public KTools::TextError {
+    public:
+        UnknownMeshError() : TextError(KTools::String("the face's loops cannot be meshed (a loop under three nodes, "
+                                                      "a node not given or an edge of no length)")) {}
+    };
+    /// No attempt of the surface mesher succeeded (thrown by the driver only): where the last
+    /// attempt's front stayed open (the mean of its open edges' midpoints, the mesher's
+    /// coordinates) and how many edges it still held; `placed` is false when the front was empty.
+    class MaxElementsExceeded : public KTools::TextError {
+    public:
+        MaxElementsExceeded() : MaxElementsExceeded(0, 0, Vec3D(), false) {}
+        MaxElementsExceeded(int attemptCount, int openEdgeCount, const Vec3D& where, bool known);
+        int attempts;
+        int openEdges;
+        Vec3D place;
+        bool placed;
+    };
 
     /// Numbers the steps of the front loop in debug output; 0 at the start of every loop.
     static int stepCounter;

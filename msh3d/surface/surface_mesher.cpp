@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ktools/base/tuples.hpp"
@@ -20,6 +21,16 @@ void WriteFormatted(std::ostream* out, const char* format, auto... values)
 }
 
 }  // namespace
+
+BaseSurfaceMesher::MaxElementsExceeded::MaxElementsExceeded(int attemptCount, int openEdgeCount, const Vec3D& where,
+                                                             bool known)
+    : TextError(KTools::String(
+          (std::string("the advancing front did not close in ") + std::to_string(attemptCount) + " attempts" +
+           (known ? "; " + std::to_string(openEdgeCount) + " front edges were left open" : std::string()))
+              .c_str())),
+      attempts(attemptCount), openEdges(openEdgeCount), place(where), placed(known)
+{
+}
 
 SurfaceMesher::SurfaceMesher(std::ostream* dump) : dump_(dump) {}
 
@@ -211,7 +222,8 @@ int SurfaceMesher::DoIt(KTools::Dict<int, Vec3D>& outNodes, KTools::List<Element
     for (auto it = inputNodes_.Begin(); it.Valid(); it.Next()) given.Insert(it.Key(), MeshNode{it.Value().position, true});
 
     bool success = false;
-    for (int attempt = 0; attempt < 5 && !success; ++attempt) {
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts && !success; ++attempt) {
         try {
             success = MeshSurface(given, loops_, loopDirections_, attempt, nextNodeId_ + 1);
         } catch (const MaxElementsExceeded&) {
@@ -240,7 +252,16 @@ int SurfaceMesher::DoIt(KTools::Dict<int, Vec3D>& outNodes, KTools::List<Element
     for (auto it = kept.Begin(); it.Valid(); it.Next())
         if (it.Value().ids[0] >= 0) outTriangles.Append(it.Value());
 
-    if (!success) throw MaxElementsExceeded();
+    if (!success) {
+        // Where the last attempt's front stayed open: the user is told the place to refine.
+        Vec3D sum;
+        int open = 0;
+        for (auto it = Edges().Begin(); it.Valid(); it.Next()) {
+            sum += (it.Value().posA + it.Value().posB) * 0.5;
+            ++open;
+        }
+        throw MaxElementsExceeded(kAttempts, open, open > 0 ? sum * (1.0 / open) : Vec3D(), open > 0);
+    }
     return largestInputNodeId_;
 }
 

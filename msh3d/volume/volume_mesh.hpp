@@ -25,10 +25,53 @@ namespace Msh3D {
 class VolumeMesh {
 public:
     /// The stage could not close the front; the driver restarts with a lower quality factor.
-    class MeshingFailure : public KTools::TextError {};
-    class MaxRestartError : public KTools::TextError {};
+    /// Where it gave up (the mesher's coordinates: the centre of the face whose backtracks ran
+    /// out, or of the faces left open) and how many faces the front still held; `placed` false
+    /// when it names no place.
+    class MeshingFailure : public KTools::TextError {
+    public:
+        MeshingFailure() : TextError(KTools::String("the front could not be closed")) {}
+        MeshingFailure(const KTools::Vec3D& where, int openFaceCount)
+            : TextError(KTools::String("the front could not be closed")), place(where), openFaces(openFaceCount),
+              placed(true)
+        {
+        }
+        KTools::Vec3D place;
+        int openFaces = 0;
+        bool placed = false;
+    };
+    /// Every attempt failed: their number and the last one's failure.
+    class MaxRestartError : public KTools::TextError {
+    public:
+        MaxRestartError() : TextError(KTools::String("no attempt closed the front")) {}
+        MaxRestartError(int attemptCount, const MeshingFailure& last)
+            : TextError(KTools::String("no attempt closed the front")), attempts(attemptCount), lastFailure(last)
+        {
+        }
+        int attempts = 0;
+        MeshingFailure lastFailure;
+    };
     class GeneratePyramidError : public KTools::TextError {};
-    class MaxGeneratedElementsError : public KTools::TextError {};
+    /// The pyramids and tetrahedra held passed the limit (`elements` of at most `limit`), or the
+    /// tetrahedra filled half as much again as the cavity holds (`overran`; the front then left
+    /// the cavity at `place`, the mesher's coordinates).
+    class MaxGeneratedElementsError : public KTools::TextError {
+    public:
+        MaxGeneratedElementsError() : TextError(KTools::String("the element limit was reached")) {}
+        MaxGeneratedElementsError(long long count, int most)
+            : TextError(KTools::String("the element limit was reached")), elements(count), limit(most)
+        {
+        }
+        MaxGeneratedElementsError(long long count, const KTools::Vec3D& where)
+            : TextError(KTools::String("the tetrahedra filled more than the region holds")), elements(count),
+              overran(true), place(where)
+        {
+        }
+        long long elements = 0;
+        int limit = 0;
+        bool overran = false;
+        KTools::Vec3D place;
+    };
     /// The front's faces enclose no volume: the surface is wound outwards (the region is inside
     /// out) or flat (all its points in one plane). A restart could not mend it.
     class InsideOutError : public KTools::TextError {

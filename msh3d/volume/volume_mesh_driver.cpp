@@ -33,8 +33,8 @@ void AddNodeOnce(KTools::FemModel& model, int id, const KTools::Vec3D& position)
 
 void VolumeMesh::CheckElementLimit() const
 {
-    if (static_cast<long long>(pyramids.Count()) + tetrahedra.Count() > maxGeneratedElems)
-        throw MaxGeneratedElementsError();
+    const long long held = static_cast<long long>(pyramids.Count()) + tetrahedra.Count();
+    if (held > maxGeneratedElems) throw MaxGeneratedElementsError(held, maxGeneratedElems);
 }
 
 std::unique_ptr<KTools::FemModel> VolumeMesh::Generate(int maxElems, int attempts, const KTools::FemModel& region)
@@ -45,6 +45,7 @@ std::unique_ptr<KTools::FemModel> VolumeMesh::Generate(int maxElems, int attempt
     if (m <= 0) throw MaxRestartError();
 
     bool meshed = false;
+    MeshingFailure last;
     for (int a = 0; a < m && !meshed; ++a) {
         if (a > 0) {
             ErrorStream() << "Restarting Volume Meshing" << std::endl;
@@ -58,10 +59,11 @@ std::unique_ptr<KTools::FemModel> VolumeMesh::Generate(int maxElems, int attempt
         try {
             Timed("Tetrahedrals:", [this] { MeshTetrahedra(); });
             meshed = true;
-        } catch (const MeshingFailure&) {
+        } catch (const MeshingFailure& failure) {
+            last = failure;
         }
     }
-    if (!meshed) throw MaxRestartError();
+    if (!meshed) throw MaxRestartError(m, last);
 
     KTools::Dict<int, KTools::Vec3D> positions;
     for (auto it = vertices.Begin(); it.Valid(); it.Next()) positions.Insert(it.Key(), it.Value().position);

@@ -79,7 +79,9 @@ int VolumeMesh::AddTet(Vertex* const a[4], int elementId)
         meshedVolume += TetVolume(a[0]->position, a[1]->position, a[2]->position, a[3]->position);
         // Half as much again as the cavity holds: the tetrahedra do not overlap, so the front
         // has left the cavity and would run on to the element limit, each step dearer.
-        if (meshedVolume > 1.5 * cavityVolume) throw MaxGeneratedElementsError();
+        if (meshedVolume > 1.5 * cavityVolume)
+            throw MaxGeneratedElementsError(static_cast<long long>(pyramids.Count()) + tetrahedra.Count(),
+                                            (a[0]->position + a[1]->position + a[2]->position + a[3]->position) * 0.25);
     }
     return last;
 }
@@ -344,7 +346,7 @@ void VolumeMesh::MeshTetrahedra()
         cancel.Count();
         // A front that keeps growing (a surface that does not enclose a cavity) is stopped at
         // the element limit instead of running on.
-        if (tetrahedra.Count() > maxGeneratedElems) throw MaxGeneratedElementsError();
+        if (tetrahedra.Count() > maxGeneratedElems) throw MaxGeneratedElementsError(tetrahedra.Count(), maxGeneratedElems);
         Face& f = *const_cast<Face*>(top->item);
         f.queueHandle = nullptr;
         mode = f.attempts > 0 ? 2 : 1;
@@ -421,8 +423,13 @@ void VolumeMesh::MeshTetrahedra()
             StartBacktrack(*again);
         }
     }
-    // A stage that leaves faces in the front has not closed the cavity.
-    if (faces.Count() != 0) throw MeshingFailure();
+    // A stage that leaves faces in the front has not closed the cavity: the middle of the open
+    // faces tells where.
+    if (faces.Count() != 0) {
+        KTools::Vec3D sum;
+        for (auto it = faces.Begin(); it.Valid(); it.Next()) sum += it.Value().centroid;
+        throw MeshingFailure(sum * (1.0 / faces.Count()), faces.Count());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,7 +453,7 @@ void VolumeMesh::StartBacktrack(Face& f)
         }
         ++*count;
         if (*count > 5) tries = 30;
-        if (*count > 20) throw MeshingFailure();
+        if (*count > 20) throw MeshingFailure(f.centroid, faces.Count());
     }
     mode = 3;
     Face* r = Backtrack(f, tries);

@@ -1,5 +1,6 @@
 #include "core/app/insert/flaw_insertion.hpp"
 
+#include <cstring>
 #include <new>
 
 #include "core/app/exception_messages.hpp"
@@ -13,6 +14,16 @@ namespace KCore {
 namespace {
 
 [[noreturn]] void Raise(int code) { throw ExceptionBase(code, KTools::String()); }
+
+// A mesher failure that says where the mesher stopped and what would let it go: the text is the
+// message's reason, after the table's text of the code. A failure made without a text of its
+// own adds nothing.
+[[noreturn]] void RaiseTold(int code, const KTools::TextError& cause, const char* bareText)
+{
+    ExceptionBase error(code, KTools::String());
+    if (std::strcmp(cause.what(), bareText) != 0) error.reason = cause.what();
+    throw error;
+}
 
 // What the failure being handled says. The solid model's topology failures carry no text of
 // their own; the log would keep only "unknown exception", which leaves the user no way on.
@@ -73,18 +84,18 @@ bool GuardBuiltInInsertion(const std::function<void()>& entry)
         entry();
     } catch (const KELCore::CancelException&) {
         return false;
-    } catch (const Region::Max3DElementsError&) {
-        Raise(kMaxElements);
-    } catch (const Region::Max3DRestartError&) {
-        Raise(kMaxRestarts);
+    } catch (const Region::Max3DElementsError& e) {
+        RaiseTold(kMaxElements, e, Region::Max3DElementsError().what());
+    } catch (const Region::Max3DRestartError& e) {
+        RaiseTold(kMaxRestarts, e, Region::Max3DRestartError().what());
     } catch (const Region::PyramidError&) {
         Raise(kPyramid);
     } catch (const Region::InsertInRetained&) {
         Raise(kInsertInRetained);
     } catch (const Region::InvalidFlawError&) {
         Raise(kInvalidFlaw);
-    } catch (const Region::SurfMeshError&) {
-        Raise(kSurfaceMeshing);
+    } catch (const Region::SurfMeshError& e) {
+        RaiseTold(kSurfaceMeshing, e, Region::SurfMeshError().what());
     } catch (const Region::VolumeMeshError&) {
         Raise(kVolumeMeshing);
     } catch (const Region::TemplateSurfaceError&) {
