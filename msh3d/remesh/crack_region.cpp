@@ -467,9 +467,10 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         KTools::Logger::Instance().Warning("%s", e.what());
         throw SurfMeshError(SurfaceFailureText(e, centre));
     } catch (...) {  // any failure of the surface mesher, ours or a library's
-        // The error names no cause: the log keeps what the surface mesher threw.
-        KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
-        throw SurfMeshError();
+        // The log keeps what the surface mesher threw; the error says it too, with the ways on.
+        const KTools::String cause = KTools::CaughtText();
+        KTools::Logger::Instance().Warning("%s", cause.CStr());
+        throw SurfMeshError(cause + kCoarseWaysOn);
     }
     quadNodes.Clear();
     try {
@@ -483,8 +484,9 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     } catch (const KTools::WorkCancelled&) {
         throw;  // the user's stop is no meshing failure
     } catch (...) {  // any failure of the volume mesher: logged with its cause, one error out
-        KTools::Logger::Instance().Warning("%s", VolumeFailureText().c_str());
-        throw VolumeMeshError();
+        const std::string cause = VolumeFailureText();
+        KTools::Logger::Instance().Warning("%s", cause.c_str());
+        throw VolumeMeshError(KTools::String(cause.c_str()) + kCoarseWaysOn);
     }
     remesh.ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);

@@ -46,8 +46,10 @@ public:
         SurfMeshError() : TextError("surface meshing error") {}
         explicit SurfMeshError(const KTools::String& text) : TextError(text) {}
     };
+    /// The text says what the volume mesher met and what would let it go.
     struct VolumeMeshError : KTools::TextError {
         VolumeMeshError() : TextError("volume meshing error") {}
+        explicit VolumeMeshError(const KTools::String& text) : TextError(text) {}
     };
     /// The text says how many attempts failed and where the last one stopped (model coordinates).
     struct Max3DRestartError : KTools::TextError {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "flaws/shapes/ellipsoid_void.hpp"
 #include "flaws/shapes/mesh_based_param_flaw.hpp"
@@ -227,6 +229,67 @@ TEST(CrackRegionEntries, FaceOfThreeElementsIsRefused)
         region.AddElem(record);
     }
     EXPECT_THROW(region.InsertCrack(flaw), KTools::MeshTopo3D::MeshTopologyError);
+}
+
+// A mesher failure says what would let the insertion go, and one that knows where it stopped
+// names the place in the model's coordinates, not in the shifted ones the meshers work in. The
+// region is one tetrahedron far from the origin: its nodes' box has its middle at (11, 21, 31),
+// the shift. (Which class each failure becomes is the stage test's above.)
+TEST(CrackRegionEntries, MesherFailuresSayWhereTheyStoppedAndWhatWouldLetThemGo)
+{
+    const auto crack = ParametricFlaw::CreateCrack(3, {2, 1}, TemplateParams());
+    const Msh3D::Flaw flaw = MesherFlaw(*crack);
+    using Mesher = Msh3D::VolumeMesh;
+    struct Case {
+        int step;
+        std::function<void()> raise;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {RmshRegion3D::MESH_SURFACES,
+         [] { throw RmshRegion3D::SurfMeshError("mesh face 7 (12 boundary nodes): stuck", 7, KTools::Vec3D(1, 2, 3)); },
+         {"mesh face 7 (12 boundary nodes): stuck, near (12, 23, 34); ways on: a finer mesh of the model near the flaw",
+          "a larger flaw box", "another template radius (temp_radius)"}},
+        {RmshRegion3D::MESH_VOLUME,
+         [] { throw Mesher::MaxRestartError(4, Mesher::MeshingFailure(KTools::Vec3D(-1, 0, 1), 37)); },
+         {"none of 4 attempts of the volume mesher closed the front; the last stopped with 37 faces open, near "
+          "(10, 21, 32); ways on: a finer mesh",
+          "; or more attempts (max_backtrack_restarts in section kel_meshing)"}},
+        {RmshRegion3D::MESH_VOLUME, [] { throw Mesher::MaxGeneratedElementsError(1000001, 1000000); },
+         {"the volume mesher made 1000001 elements, more than the limit of 1000000; ways on: a larger limit "
+          "(max_volume_elements in section kel_meshing)"}},
+        {RmshRegion3D::MESH_VOLUME, [] { throw Mesher::MaxGeneratedElementsError(5000, KTools::Vec3D(0.5, -1, 2)); },
+         {"after 5000 elements the volume mesher's tetrahedra filled more than the region holds: its front left the "
+          "region near (11.5, 20, 33); ways on: a finer mesh"}},
+        {RmshRegion3D::MESH_SURFACES, [] { throw std::logic_error("edge used three times"); },
+         {"edge used three times; ways on: a finer mesh of the model near the flaw"}},
+        {RmshRegion3D::MESH_VOLUME, [] { throw Mesher::RegionInputError(7, 99); },
+         {"volume meshing: region element 7 names node 99, which the region lacks; ways on: a finer mesh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says.front());
+        RmshRegion3D::SetStepFailure([&c](int step) {
+            if (step == c.step) c.raise();
+            return step < c.step;
+        });
+        CrackRegion3D region;
+        const KTools::Vec3D points[] = {{10, 20, 30}, {12, 20, 30}, {10, 22, 30}, {10, 20, 32}};
+        for (int i = 0; i < 4; ++i) region.AddNode(i + 1, points[i], false);
+        CrackRegion3D::ElemRecord record;
+        record.id = 1;
+        record.region = 1;
+        record.shape = CrackRegion3D::TET;
+        for (int k = 0; k < 4; ++k) record.nodes[k] = k + 1;
+        region.AddElem(record);
+        try {
+            region.InsertCrack(flaw);
+            ADD_FAILURE() << "no error";
+        } catch (const KTools::TextError& e) {
+            const std::string text = e.what();
+            for (const std::string& piece : c.says) EXPECT_NE(text.find(piece), std::string::npos) << text;
+        }
+    }
+    RmshRegion3D::SetStepFailure({});
 }
 
 // The meshing steps' catch-alls keep what they caught in the log, and let running out of

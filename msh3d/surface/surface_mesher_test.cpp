@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "testsupport/msh3d/surface_test_shapes.hpp"
 
@@ -395,6 +396,43 @@ TEST(SurfaceMesher, ThreeCornersGiveOneTriangle)
     OneFacet f;
     ASSERT_EQ(f.triangles.Count(), 1);
     EXPECT_EQ(f.nodes.Count(), 3);
+}
+
+// A face whose loop lies off the only surface given: no attempt can place a new node (only a few
+// corners close on existing ones), and the failure tells how many attempts there were, how many
+// front edges were left and where: the middle of the open edges, well inside the square.
+TEST(SurfaceMesher, AFaceNoAttemptClosesSaysWhereItsFrontStayedOpen)
+{
+    const Paraboloid plane;
+    const double h = 1.0;
+    KTools::Dict<int, BaseSurfaceMesher::MeshNode> nodes;
+    int nextId = 1;
+    KTools::List<Loop> loops;
+    loops.Append(SurfaceTest::PolygonLoop(plane, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, nextId, nodes,
+                                          SurfaceTest::EvenSpacing(h)));
+    SurfaceMesher mesher;
+    SurfaceTest::Load(mesher, nodes, loops);
+    mesher.AddSurface(SurfaceTest::Facet(plane, {100, 110}, {100, 100}, {110, 100}), h, h, h);
+    mesher.SetNextNodeId(nextId);
+    KTools::Dict<int, Vec3D> out;
+    KTools::List<BaseSurfaceMesher::Element> triangles;
+    try {
+        mesher.DoIt(out, triangles);
+        FAIL() << "a face off its surface was meshed";
+    } catch (const SurfaceMesher::MaxElementsExceeded& e) {
+        EXPECT_EQ(e.attempts, 5);
+        ASSERT_TRUE(e.placed);
+        // Of the loop's 40 edges most are still open.
+        EXPECT_GT(e.openEdges, 20);
+        EXPECT_LE(e.openEdges, 40);
+        EXPECT_GT(e.place.x, 3.0 * h);
+        EXPECT_LT(e.place.x, 7.0 * h);
+        EXPECT_GT(e.place.y, 3.0 * h);
+        EXPECT_LT(e.place.y, 7.0 * h);
+        EXPECT_NEAR(e.place.z, 0.0, 1e-9);
+        EXPECT_EQ(std::string(e.what()), "the advancing front did not close in 5 attempts; " +
+                                             std::to_string(e.openEdges) + " front edges were left open");
+    }
 }
 
 TEST(SurfaceMesher, DuplicateNodeIsRefusedAndInputIsDumped)

@@ -486,6 +486,35 @@ TEST(VolumeMeshDriver, TheElementLimitStopsAsElementsAreAdded)
     EXPECT_NEAR(CheckVolumeModel(*mesh, VolumeTest::SurfaceRegion(VolumeTest::UnitCube(2))).volume, 1.0, 1e-12);
 }
 
+// A Generate whose every attempt fails says how many there were and where the last one stopped:
+// a place of the cavity (the flat box of the test below, 0.03 high), with faces still open.
+TEST(VolumeMeshDriver, TheRestartErrorTellsTheAttemptsAndWhereTheLastStopped)
+{
+    VolumeTest::Surface s = VolumeTest::UnitCube(1);
+    for (auto& p : s.points) p.z *= 0.03;
+    const FemModel region = VolumeTest::SurfaceRegion(s);
+    for (const int attempts : {1, 3}) {
+        SCOPED_TRACE(attempts);
+        VolumeMesh vm;
+        std::stringstream err;
+        std::streambuf* old = Msh3D::ErrorStream().rdbuf(err.rdbuf());
+        try {
+            (void)vm.Generate(2000, attempts, region);
+            ADD_FAILURE() << "the flat box was meshed";
+        } catch (const VolumeMesh::MaxRestartError& e) {
+            EXPECT_EQ(e.attempts, attempts);
+            ASSERT_TRUE(e.lastFailure.placed);
+            EXPECT_GT(e.lastFailure.openFaces, 0);
+            const Vec3D& p = e.lastFailure.place;
+            EXPECT_TRUE(p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z >= 0.0 && p.z <= 0.03)
+                << p.x << ", " << p.y << ", " << p.z;
+        } catch (const VolumeMesh::MaxGeneratedElementsError&) {
+            ADD_FAILURE() << "the element limit, not the attempts, ended the meshing";
+        }
+        Msh3D::ErrorStream().rdbuf(old);
+    }
+}
+
 TEST(VolumeMeshDriver, EveryFailedAttemptRestartsFromTheRegion)
 {
     // A box of twelve triangles 0.03 as high as it is wide: no attempt finds tetrahedra that

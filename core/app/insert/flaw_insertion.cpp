@@ -96,8 +96,8 @@ bool GuardBuiltInInsertion(const std::function<void()>& entry)
         Raise(kInvalidFlaw);
     } catch (const Region::SurfMeshError& e) {
         RaiseTold(kSurfaceMeshing, e, Region::SurfMeshError().what());
-    } catch (const Region::VolumeMeshError&) {
-        Raise(kVolumeMeshing);
+    } catch (const Region::VolumeMeshError& e) {
+        RaiseTold(kVolumeMeshing, e, Region::VolumeMeshError().what());
     } catch (const Region::TemplateSurfaceError&) {
         Raise(kTemplateSurface);
     } catch (const Region::FlawNotInsideError&) {

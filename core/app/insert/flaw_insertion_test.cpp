@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/app/exception_messages.hpp"
 #include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/log_capture.hpp"
@@ -62,6 +63,40 @@ TEST(FlawInsertionErrors, BuiltInEntriesGiveEachClassItsCode)
         EXPECT_EQ(code, c.code);
         if (code > 0) {
             EXPECT_STREQ(KCore::ExceptionMessage(code, KTools::String()).CStr(), c.message);
+        }
+    }
+}
+
+// A mesher failure that says where it stopped and what would let it go reaches the user after
+// its stage's message; one made without a text of its own adds nothing to the message.
+TEST(FlawInsertionErrors, AMesherFailuresPlaceAndWayOnFollowItsStagesMessage)
+{
+    struct Case {
+        std::function<void()> raise;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { throw Region::SurfMeshError(KTools::String("mesh face 4 (9 boundary nodes): stuck, near (1, 2, 3)")); },
+         "An error occurred during surface meshing: mesh face 4 (9 boundary nodes): stuck, near (1, 2, 3)"},
+        {[] { throw Region::Max3DRestartError(KTools::String("none of 4 attempts; ways on: finer")); },
+         "Maximum number of volume meshing restarts exceeded: none of 4 attempts; ways on: finer"},
+        {[] { throw Region::Max3DElementsError(KTools::String("made 11 elements, more than 10")); },
+         "Maximum number of allowed elements exceeded: made 11 elements, more than 10"},
+        {[] { throw Region::VolumeMeshError(KTools::String("volume meshing: x; ways on: y")); },
+         "An error occurred during volume meshing: volume meshing: x; ways on: y"},
+        {[] { throw Region::SurfMeshError(); }, "An error occurred during surface meshing"},
+        {[] { throw Region::VolumeMeshError(); }, "An error occurred during volume meshing"},
+        {[] { throw Region::Max3DRestartError(); }, "Maximum number of volume meshing restarts exceeded"},
+        {[] { throw Region::Max3DElementsError(); }, "Maximum number of allowed elements exceeded"},
+    };
+    const KCore::KELCore core;  // fills the message table
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            KCore::GuardBuiltInInsertion(c.raise);
+            ADD_FAILURE() << "no error";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_STREQ(ExceptionMessageOf(e).CStr(), c.message);
         }
     }
 }
