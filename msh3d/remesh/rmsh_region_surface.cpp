@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "ktools/base/except.hpp"
-#include "ktools/io/logger.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/surface/surface_mesher.hpp"
@@ -252,12 +251,9 @@ void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, U
     } catch (const KTools::WorkCancelled&) {
         throw;  // the user's stop is no meshing failure
     } catch (const SurfaceMesher::MaxElementsExceeded& e) {
-        KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw SurfMeshError(what + e.what(), meshFaceId, e.placed ? e.place : boundaryMiddle);
-    } catch (...) {  // any failure of the mesher, ours or a library's: logged, one error out
-        const KTools::String cause = KTools::CaughtText();
-        KTools::Logger::Instance().Warning("%s", cause.CStr());
-        throw SurfMeshError(what + cause.CStr(), meshFaceId, boundaryMiddle);
+    } catch (...) {  // any failure of the mesher, ours or a library's: one error out, its cause in the text
+        throw SurfMeshError(what + KTools::CaughtText().CStr(), meshFaceId, boundaryMiddle);
     }
     for (auto it = outNodes.Begin(); it.Valid(); it.Next()) {
         if (nodes.Contains(it.Key())) continue;
