@@ -204,6 +204,7 @@ void AnsysModelWriter::Write()
         if (NumberValue(FindValue(model->loadSteps[i].values, Names::kTime), time)) out << "TIME, " << time << "\n";
         currentStep = i;
         WriteLoadStepClearing();
+        if (i == 1) WriteModelDataSupports();
         WriteLoads();
         finishWritten = false;
         if (i < m) {

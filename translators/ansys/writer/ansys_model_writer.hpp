@@ -99,6 +99,10 @@ public:
     void WriteCouplings();
     void WriteLoadStepClearing();
     void WriteLoads();
+    /// The supports of the model data (load step 0: an ABAQUS *BOUNDARY before the first step),
+    /// which hold in every load step: written where the first load step begins, they stand in
+    /// all of them as D does, and a deck read back holds them in its first load step.
+    void WriteModelDataSupports();
     void WriteResetCte();
 
     // ----- Contour integrals, local merge, initial strain (ansys_writer_macros.cpp) -----

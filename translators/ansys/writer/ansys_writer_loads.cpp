@@ -338,6 +338,14 @@ bool ReplacesTemperatures(const FemModel& model, int index)
 
 }  // namespace
 
+void AnsysModelWriter::WriteModelDataSupports()
+{
+    if (model->loadSteps.Count() < 2) return;
+    DroppedLoads dropped;
+    WriteDisplacements(*this, model->loadSteps[0], dropped);
+    dropped.Report(0);
+}
+
 void AnsysModelWriter::WriteLoads()
 {
     // A temperature of every node after the first load step replaces the node temperatures

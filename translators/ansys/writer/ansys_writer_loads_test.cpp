@@ -90,6 +90,33 @@ TEST(AnsysLoadsOut, ConstantDisplacementInAscendingNodeOrder)
     EXPECT_EQ(m.Write(1), DLine(3, "UX", "0.000000000e+00", true) + DLine(7, "UX", "0.000000000e+00", true));
 }
 
+// The supports of the model data (an ABAQUS *BOUNDARY before the first step, load step 0) hold
+// in every step: the deck holds them where its first load step begins, before that step's own
+// loads, and nowhere else. Forces of the model data are no supports and stay out.
+TEST(AnsysLoadsOut, ModelDataSupportsStandAtTheFirstLoadStep)
+{
+    LoadModel m;
+    m.Add(0, 2, 4, {4, 2}).value[0] = 0.0;
+    m.Add(0, 5, 1, {9}).value[0] = 7.0;
+    m.Add(1, 5, 1, {5}).value[0] = 3.0;
+    m.Add(2, 2, 1, {6}).value[0] = 0.5;
+    std::ostringstream out;
+    AnsysOutOptions options;
+    ASSERT_TRUE(WriteAnsysModel(out, m.model, options, kAnsysWriteModel, "loads"));
+    const std::string deck = out.str();
+    const std::size_t first = deck.find("_LSNUM= 1\n"), second = deck.find("_LSNUM= 2\n");
+    ASSERT_NE(first, std::string::npos) << deck;
+    ASSERT_NE(second, std::string::npos) << deck;
+    const std::string supports = DLine(2, "UZ", "0.000000000e+00", true) + DLine(4, "UZ", "0.000000000e+00", true);
+    const std::size_t at = deck.find(supports);
+    EXPECT_GT(at, first) << deck;
+    EXPECT_LT(at, deck.find("F, 5, FX")) << deck;
+    EXPECT_EQ(deck.find(supports, at + 1), std::string::npos) << deck;
+    EXPECT_EQ(deck.find("F, 9,"), std::string::npos) << deck;
+    // The later step's own support comes in its own step.
+    EXPECT_GT(deck.find(DLine(6, "UX", "5.000000000e-01", true)), second) << deck;
+}
+
 TEST(AnsysLoadsOut, DisplacementTableAndLastLabel)
 {
     LoadModel m;
