@@ -223,6 +223,9 @@ public:
 
     // --- Fields, in declared order ------------------------------------------------------------
     int nextPointId = 1;
+    /// What takes the region's coordinates to the model's where a log line names a place (the
+    /// crack region meshes a copy shifted by minus its centre).
+    KTools::Vec3D modelOffset;
     KTools::Dict<int, NewPoint>* nodeTable = nullptr;   ///< not owned
     KTools::Dict<int, int>* regionMaterials = nullptr;  ///< region -> material; not owned
     KTools::Dict<int, int>* flaggedNodes = nullptr;     ///< not owned

@@ -69,6 +69,7 @@ void RmshRegion3D::MeshVolumes()
         }
         VolumeMesh mesher;
         mesher.SetNextVertexId(idCounters->nextNodeId);
+        mesher.reportOffset = modelOffset;
         volumes.push_back(mesher.Generate(meshParams.max_generated_elems, meshParams.max_vol_restarts, *surface));
     }
     bool templateOnly = false;

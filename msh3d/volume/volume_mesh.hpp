@@ -214,6 +214,9 @@ public:
     double cavityVolume = std::numeric_limits<double>::infinity();
     double meshedVolume = 0.0;
     std::int32_t maxRestarts = 5;
+    /// Added to a position where a log line names it (the smoothing's): the model's frame when
+    /// the caller meshes a shifted copy.
+    KTools::Vec3D reportOffset;
     KTools::Set<EdgeKey> boundaryEdges;
 
     /// The caller's next vertex id: every attempt starts its numbering here (default 1), so no

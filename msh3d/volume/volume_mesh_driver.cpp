@@ -69,6 +69,7 @@ std::unique_ptr<KTools::FemModel> VolumeMesh::Generate(int maxElems, int attempt
     for (auto it = vertices.Begin(); it.Valid(); it.Next()) positions.Insert(it.Key(), it.Value().position);
     {
         VolumeSmooth smooth(tetrahedra, pyramids, positions, boundaryVertices);
+        smooth.reportOffset = reportOffset;
         for (int pass = 0; pass < 3; ++pass) {
             smooth.SmoothNodes();
             smooth.RemoveEdges(nextElemId);

@@ -404,7 +404,7 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
                     "volume smoothing: the node at (%g, %g, %g) was left where it was, since its move could not be "
                     "solved for; the mesh stays valid there, only the shape of the elements round that node is "
                     "not improved",
-                    start.x, start.y, start.z);
+                    start.x + reportOffset.x, start.y + reportOffset.y, start.z + reportOffset.z);
                 *node = start;
                 return;
             }

@@ -112,6 +112,10 @@ public:
         KTools::List<std::array<KTools::Vec3D*, 4>> points;
     };
 
+    /// Added to a position where a log line names it: the frame the user knows the model in
+    /// when the caller meshes a shifted copy.
+    KTools::Vec3D reportOffset;
+
     VolumeSmooth(Tets& tetrahedra, const Pyramids& pyramids, Positions& positions,
                  const KTools::Set<int>& boundaryVertices);
     VolumeSmooth(const VolumeSmooth&) = delete;

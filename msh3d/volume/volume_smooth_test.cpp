@@ -293,6 +293,32 @@ TEST(VolumeSmooth, ASingularDirectionLeavesTheNodeWhereItWas)
     EXPECT_EQ(smooth.Qualities().Lookup(101), nullptr);
 }
 
+// A caller that meshes a shifted copy of its model gives the shift back: the warning names the
+// node where the user has it, (0.2, 0.2, 0.1) plus the offset.
+TEST(VolumeSmooth, TheKeptNodesWarningNamesItInTheCallersFrame)
+{
+    Tets tets;
+    VolumeSmooth::Positions pos;
+    pos.Insert(1, Vec3D(0, 0, 0));
+    pos.Insert(2, Vec3D(1, 0, 0));
+    pos.Insert(3, Vec3D(0, 1, 0));
+    pos.Insert(4, Vec3D(0.2, 0.2, 0.1));
+    KTools::Set<int> boundary;
+    const KTools::Dict<int, std::array<int, 5>> noPyramids;
+    VolumeSmooth smooth(tets, noPyramids, pos, boundary);
+    smooth.reportOffset = Vec3D(10.0, -20.0, 30.0);
+    VolumeSmooth::LocalProblem problem;
+    for (const int number : {101, 102}) {
+        problem.elements.Append(number);
+        problem.points.Append({pos.Lookup(1), pos.Lookup(2), pos.Lookup(3), pos.Lookup(4)});
+    }
+    KelTest::LogCapture log;
+    smooth.OptimizeNode(problem);
+    EXPECT_EQ(log.WarningsContaining("the node at (10.2, -19.8, 30.1) was left where it was"), 1);
+    // The node itself stays in the mesher's own frame.
+    EXPECT_EQ(*pos.Lookup(4), Vec3D(0.2, 0.2, 0.1));
+}
+
 TEST(VolumeSmooth, ThreeTetrahedraRoundAnEdgeBecomeTwo)
 {
     // Edge (1, 2) from (0,0,-2) to (0,0,2) inside a counter-clockwise ring 3, 4, 5 of radius 1.
