@@ -10,6 +10,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 import abaqus_deck  # noqa: E402
+import equilibrium  # noqa: E402
 import frd_results  # noqa: E402
 import machine_memory  # noqa: E402
 import standin_common as sc  # noqa: E402
@@ -181,9 +182,12 @@ def run_job(job, cpus, datacheck):
     except (ValueError, IndexError, abaqus_deck.DeckError) as e:
         error_dat(job, ["the input file cannot be filtered for ccx: %s" % e])
         return 1
+    # every static step prints the forces at its held nodes, for the check of its equilibrium
+    plan = equilibrium.Plan(lines)
+    filtered = equilibrium.with_reaction_prints(filtered, plan)
     status, output, errors, scratch = solve_once(job, filtered, cpus)
+    balance = []
     try:
-        sc.write_text(job + ".log", settings_line(cpus) + output)
         for ext in (".frd", ".dat", ".sta"):
             src = os.path.join(scratch, job + ext)
             if os.path.exists(src):
@@ -196,6 +200,13 @@ def run_job(job, cpus, datacheck):
     if os.path.exists(job + ".dat"):
         with open(job + ".dat", "r", encoding="latin-1") as f:
             prints = f.read()
+    # the prints the check asked for are not the deck's: they leave the data file
+    prints, reactions = equilibrium.split_prints(prints)
+    if not errors:
+        unbalanced, balance = equilibrium.check(plan, reactions)
+        errors.extend(unbalanced)
+    sc.write_text(job + ".log", settings_line(cpus) + output + "".join(
+        "abaqus stand-in: %s\n" % line for line in balance + [e for e in errors if "does not balance" in e]))
     if errors:
         error_dat(job, errors, prints)
         return status if status else 1
