@@ -52,6 +52,11 @@ SHELLS = {"S3": 3, "S3R": 3, "S4": 4, "S4R": 4, "S6": 6, "S8R": 8, "S8": 8, "M3D
           "M3D6": 6, "M3D8": 8, "M3D8R": 8, "SFM3D3": 3, "SFM3D4": 4, "SFM3D4R": 4, "SFM3D6": 6, "SFM3D8": 8,
           "SFM3D8R": 8}
 GROUNDED = ("SPRING1", "DASHPOT1")
+BEAMS = ("B31", "B31R", "B32", "B32R", "T3D2", "T3D3")
+# elements whose forces are internal to the model (between two nodes, or inertia only)
+INTERNAL = ("SPRINGA", "SPRING2", "DASHPOTA", "DASHPOT2", "MASS", "ROTARYI", "GAPUNI")
+# multi-point constraints that move their nodes as one rigid piece: their forces balance
+RIGID_MPCS = ("BEAM", "PIN", "TIE", "LINK")
 
 
 class Unchecked(Exception):
@@ -256,6 +261,10 @@ class Model:
         self.shell_elements = set()
         self.beam_elements = set()
         self.grounded = []
+        self.unknown_types = []
+        self.rot_nodes = set()        # ROT NODE= of rigid bodies: their degrees of freedom are rotations
+        self.pretension_nodes = set() # NODE= of pre-tension sections: their loads are internal
+        self.other_mpcs = []
         self.transformed = False
         self.node_system = False
         materials = {}
@@ -285,21 +294,39 @@ class Model:
                     faces.extend((e, label) for e in self.elements_of(f[0]))
             elif kw == "*TRANSFORM":
                 self.transformed = True
+            elif kw in ("*RIGID BODY", "*KINEMATIC COUPLING", "*COUPLING") and ad.param(kw_line, "ROT NODE"):
+                self.rot_nodes.update(self.nodes_of(ad.param(kw_line, "ROT NODE")))
+            elif kw == "*PRE-TENSION SECTION" and ad.param(kw_line, "NODE"):
+                self.pretension_nodes.update(self.nodes_of(ad.param(kw_line, "NODE")))
+            elif kw == "*MPC":
+                for line in data:
+                    if ad.is_data(line):
+                        kind = ad.data_fields(line)[0].upper()
+                        if kind and not kind[0].isdigit() and kind not in RIGID_MPCS:
+                            self.other_mpcs.append(kind)
             elif kw == "*NODE" and ad.param(kw_line, "SYSTEM") not in (None, "R", "r"):
                 self.node_system = True
         for eid, (etype, _) in self.mesh.elements.items():
             if etype in SHELLS:
                 self.shell_elements.add(eid)
-            elif etype.startswith("B3") or etype.startswith("T3"):
+            elif etype in BEAMS:
                 self.beam_elements.add(eid)
             elif etype in GROUNDED:
                 self.grounded.append(eid)
+            elif etype not in SOLIDS and etype not in INTERNAL and etype not in self.unknown_types:
+                self.unknown_types.append(etype)
         for elset, mat in sections:
             if mat in materials:
                 for e in self.mesh.elsets.get(elset, []):
                     self.density[e] = materials[mat]
         x = [c for c in self.mesh.nodes.values()]
         self.centre = tuple(sum(p[i] for p in x) / len(x) for i in range(3)) if x else (0.0, 0.0, 0.0)
+
+    def structural_nodes(self):
+        """The nodes of the shells and beams."""
+        if not hasattr(self, "_structural"):
+            self._structural = {n for e in self.shell_elements | self.beam_elements for n in self.mesh.elements[e][1]}
+        return self._structural
 
     def elements_of(self, word):
         word = word.strip()
@@ -455,7 +482,8 @@ def read_steps(lines, model):
                     target.setdefault(node, set()).update(dofs)
         elif step is not None and kw[1:] in ad.PROCEDURES:
             step.procedure = kw
-            if kw == "*STATIC" and rows and len(rows[0]) > 1 and rows[0][1]:
+            # ccx counts a step of eigenvalues as one unit of time, every other by its period
+            if kw not in ("*FREQUENCY", "*BUCKLE") and rows and len(rows[0]) > 1 and rows[0][1]:
                 step.period = float(rows[0][1])
         elif step is not None and kw in ("*CLOAD", "*DLOAD", "*DSLOAD"):
             table = {"*CLOAD": step.cloads, "*DLOAD": step.dloads, "*DSLOAD": step.dsloads}[kw]
@@ -525,10 +553,12 @@ def step_loads(model, step, amplitudes, total_before):
     for (node, dof), (values, amp) in step.cloads.items():
         if not 1 <= dof <= 6:
             continue
+        if node in model.pretension_nodes:
+            continue  # a bolt's pre-tension: internal to the model
         e = [0.0, 0.0, 0.0]
         e[(dof - 1) % 3] = values[0] * _amplitude_factor(amplitudes, amp, step, total_before)
         model.xyz(node)
-        _add(forces if dof <= 3 else moments, node, e)
+        _add(forces if dof <= 3 and node not in model.rot_nodes else moments, node, e)
     face_loads = []
     for (e, label), (values, amp) in step.dloads.items():
         m = re.fullmatch(r"(P|TRVEC|BX|BY|BZ|GRAV|CENTRIF)([1-6]?)", label)
@@ -543,6 +573,8 @@ def step_loads(model, step, amplitudes, total_before):
         for e, face in model.surfaces[surface]:
             face_loads.append((e, label, face or "SPOS", values, amp))
     for e, kind, face, values, amp in face_loads:
+        if step.nlgeom and kind in ("P", "TRVEC"):
+            raise Unchecked("a pressure or traction of a geometrically nonlinear step follows the deformed faces")
         if e not in model.mesh.elements:
             raise Unchecked("a load on element %s, which is not in the deck" % e)
         scale = _amplitude_factor(amplitudes, amp, step, total_before)
@@ -582,11 +614,9 @@ def _element_load(model, e, kind, face, values):
             return [rho * mag * (r[i] - along * a[i]) for i in range(3)]
         return model.body_forces(e, centrifugal)
     if e in model.shell_elements:
-        # a shell's positive pressure pushes against its normal (on its positive face)
-        if face not in (None, "SPOS", "SNEG"):
-            raise Unchecked("the face %s of shell element %d" % (face, e))
-        nodes, _ = model.face_nodes(e, "")
-        sign = 1.0 if face == "SNEG" else -1.0
+        # ccx pushes a shell's positive pressure along the shell's normal; which way ABAQUS
+        # pushes it is not settled here, so such a load is not summed rather than guessed
+        raise Unchecked("a pressure on shell element %d" % e)
     else:
         if face is None:
             raise Unchecked("*DLOAD %s on solid element %d names no face" % (kind, e))
@@ -658,8 +688,9 @@ _OURS = re.compile(HELD_SET.replace("%d", r"(\d+)"))
 
 
 def split_prints(dat_text):
-    """(the .dat without the prints of the held sets, {step number: {node: [fx, fy, fz]}} of the
-    last print of each step)."""
+    """(the .dat without the prints of the held sets, {step number: [(time, {node: [fx, fy, fz]})]}
+    of every print of each set, in order: ccx keeps printing a step's request in the steps after
+    it, so the print of a step is told by its time)."""
     lines = dat_text.split("\n")
     kept, prints = [], {}
     i = 0
@@ -678,7 +709,7 @@ def split_prints(dat_text):
             f = lines[i].split()
             rows[int(f[0])] = [float(v) for v in f[1:4]]
             i += 1
-        prints[int(ours.group(1))] = rows
+        prints.setdefault(int(ours.group(1)), []).append((float(m.group(2)), rows))
         # the empty line before the block goes with it
         if kept and not kept[-1].strip():
             kept.pop()
@@ -716,6 +747,14 @@ def _step_sums(plan, s, before, prints):
     model = plan.model
     if model.grounded:
         raise Unchecked("grounded springs or dashpots (element %d) hold the model" % model.grounded[0])
+    if model.unknown_types:
+        raise Unchecked("elements of type %s" % ", ".join(model.unknown_types))
+    if model.other_mpcs:
+        raise Unchecked("*MPC of type %s" % model.other_mpcs[0])
+    held_of_structure = [n for n in s.held if n in model.structural_nodes()]
+    if held_of_structure:
+        raise Unchecked("node %d of a shell or beam is held (ccx reports the reactions of its expanded elements)"
+                        % held_of_structure[0])
     if model.transformed:
         raise Unchecked("nodes in transformed systems (*TRANSFORM)")
     if model.node_system:
@@ -729,6 +768,8 @@ def _step_sums(plan, s, before, prints):
     for m in moments.values():
         loads.add_moment(m)
     for node, printed in prints.get(s.number, {}).items():
+        if node in model.pretension_nodes or node in model.rot_nodes:
+            continue  # a held bolt length is internal; a rotation node's reaction is a moment
         f = forces.get(node, [0.0, 0.0, 0.0])
         reactions.add(model.xyz(node), [printed[i] - f[i] for i in range(3)])
     return loads, reactions
@@ -740,14 +781,21 @@ def check(plan, prints):
     errors, notes = [], []
     if plan.reason:
         return [], ["equilibrium not checked: " + plan.reason]
-    total = 0.0
+    total = 0.0       # the total time of the steps before, as ABAQUS counts it (static ones)
+    ccx_time = 0.0    # the total time at the step's end, as ccx counts it (every step)
     for s in plan.steps:
         before = total
+        ccx_time += s.period
         if s.procedure != "*STATIC":
             continue
         total += s.period
+        # the last print at or before the step's end
+        at_end = {}
+        for time, rows in prints.get(s.number, []):
+            if time <= ccx_time * (1.0 + 1e-6) + 1e-12:
+                at_end = {s.number: rows}
         try:
-            loads, reactions = _step_sums(plan, s, before, prints)
+            loads, reactions = _step_sums(plan, s, before, at_end)
         except Unchecked as e:
             notes.append("equilibrium of %s not checked: %s" % (s.label(), e))
             continue
@@ -756,7 +804,13 @@ def check(plan, prints):
             continue
         nonlinear = s.nlgeom or s.contact
         tol = NONLINEAR_TOLERANCE if nonlinear else LINEAR_TOLERANCE
-        rotations_held = any(d > 3 for dofs in s.held.values() for d in dofs)
+        rotations_held = any(d > 3 for dofs in s.held.values() for d in dofs) or any(
+            n in plan.model.rot_nodes for n in s.held)
+        if loads.size == 0.0 and loads.arm_size == 0.0:
+            # nothing applied, nothing to lose: the reactions of a step without loads (a prescribed
+            # displacement, a temperature) balance among themselves by the solve's own equations
+            notes.append("equilibrium of %s: no loads applied; the reactions total %s" % (s.label(), _fmt(reactions.force)))
+            continue
         off = _norm([loads.force[i] + reactions.force[i] for i in range(3)])
         off_m = _norm([loads.moment[i] + reactions.moment[i] for i in range(3)])
         moment_summed = not (nonlinear or rotations_held)
