@@ -446,7 +446,8 @@ class MachineMemoryPool(unittest.TestCase):
                 started = time.monotonic()
                 program = os.path.abspath(os.path.join(STANDIN_DIR, "abaqus"))
                 solve = subprocess.Popen([program, "job=cube", "-interactive", "-analysis"], cwd=job,
-                                         env=dict(os.environ, KEL_CCX_MEMORY_POOL=pool), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+                                         env=dict(os.environ, KEL_CCX_MEMORY_POOL=pool), stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.PIPE, text=True)
                 reader = threading.Thread(target=lambda: out.extend(solve.stdout))
                 reader.start()
                 line = ("waiting for 256 MB of the machine's memory pool of solves, another run waiting ahead of "
