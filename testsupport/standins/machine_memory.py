@@ -24,6 +24,7 @@ TESTS = "test"     # the pool of the test programs
 POOL_PART = {CCX: 0.35, TESTS: 0.65}  # of the rest
 POOL_VARIABLE = {CCX: "KEL_CCX_MEMORY_POOL", TESTS: "KEL_TEST_MEMORY_POOL"}
 POOL_NAME = {CCX: "the machine's memory pool of solves", TESTS: "the machine's test memory pool"}
+POOL_USERS = {CCX: ("solve", "solves"), TESTS: ("test", "tests")}  # who takes a pool's shares
 MB_PER_NODE = 0.03  # measured: a 45,000-node quadratic deck took 1.2 GB in ccx's direct solver
 BASE_MB = 200
 POLL_SECONDS = 0.25
@@ -263,11 +264,12 @@ class Shares:
             return ("waiting for %d MB of the machine's memory: %s of it free, and a start needs %d MB free "
                     "beside its own (waits at most %d s for it)" % (mb, free, ROOM_MB, OUTSIDE_WAIT_SECONDS))
         held = self.held_elsewhere()
+        one, many = POOL_USERS[self.kind]
         text = "waiting for %d MB of %s, " % (mb, pool)
         if self.wait_cause == QUEUE:
-            text += "another run waiting ahead of this one, "
-        return text + "%d of its %d shares of %d MB held by other runs, %d needed" % (
-            held, self.total, SHARE_MB, self.count)
+            text += "another %s waiting ahead of this one, " % one
+        return text + "%d of its %d shares of %d MB held by other %s, %d needed" % (
+            held, self.total, SHARE_MB, many, self.count)
 
     def release(self):
         self.let_queue_go()

@@ -396,9 +396,9 @@ class MachineMemoryPool(unittest.TestCase):
         room = ("the machine's memory: %s of it free, and a start needs %d MB free beside its own "
                 "(waits at most %d s for it)")
         cases = [(10 ** 6, 4, "waiting for 512 MB of the machine's memory pool of solves, 4 of its 4 shares of 256 MB "
-                              "held by other runs, 2 needed"),
+                              "held by other solves, 2 needed"),
                  (10 ** 6, 3, "waiting for 512 MB of the machine's memory pool of solves, 3 of its 4 shares of 256 MB "
-                              "held by other runs, 2 needed"),
+                              "held by other solves, 2 needed"),
                  (700, 0, "waiting for 512 MB of " + room % ("700 MB", machine_memory.ROOM_MB,
                                                               machine_memory.OUTSIDE_WAIT_SECONDS)),
                  (1200, 1, "waiting for 512 MB of " + room % ("1200 MB", machine_memory.ROOM_MB,
@@ -430,7 +430,7 @@ class MachineMemoryPool(unittest.TestCase):
             with open(deck, "rb") as src, open(os.path.join(job, "cube.inp"), "wb") as dst:
                 dst.write(src.read())
             total = machine_memory.pool_shares()
-            # another run ahead in the queue, every share of the pool held
+            # another solve ahead in the queue, every share of the pool held
             holder = ("import fcntl, os, sys; sys.path.insert(0, %r); import machine_memory\n"
                       "q = os.open(os.path.join(%r, 'queue.lock'), os.O_RDWR | os.O_CREAT, 0o600)\n"
                       "fcntl.flock(q, fcntl.LOCK_EX)\n"
@@ -450,8 +450,8 @@ class MachineMemoryPool(unittest.TestCase):
                                          stdout=subprocess.PIPE, text=True)
                 reader = threading.Thread(target=lambda: out.extend(solve.stdout))
                 reader.start()
-                line = ("waiting for 256 MB of the machine's memory pool of solves, another run waiting ahead of "
-                        "this one, %d of its %d shares of 256 MB held by other runs, 1 needed" % (total, total))
+                line = ("waiting for 256 MB of the machine's memory pool of solves, another solve waiting ahead of "
+                        "this one, %d of its %d shares of 256 MB held by other solves, 1 needed" % (total, total))
                 log = os.path.join(job, "cube.log")
 
                 def logged():
