@@ -392,8 +392,8 @@ int main(int argc, char** argv)
         std::printf("  the waits for memory take the whole wall time: the share of everything but the solve is "
                     "unknown\n");
     } else {
-        std::printf("  everything but the %d analysis runs (%.1f s, the waits included): %.1f s, %.1f %% of the wall "
-                    "time less the waits, %.1f s (goal <= %.0f %%): %s\n",
+        std::printf("  everything but the %d analysis runs (%.1f s, the waits included): %.1f s, %.1f %% of the "
+                    "%.1f s not spent waiting (goal <= %.0f %%): %s\n",
                     runs, solve, seconds - solve, *share, seconds - waits.seconds, kOthersGoal,
                     *share <= kOthersGoal ? "met" : "NOT met");
     }
