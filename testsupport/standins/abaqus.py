@@ -6,6 +6,7 @@ import re
 import shutil
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
@@ -138,12 +139,31 @@ def solve_once(job, filtered, loop_threads):
         shares = machine_memory.Shares(machine_memory.shares_for_nodes(nodes), room=True)
     except OSError as e:
         return 1, "", ["the machine's memory pool of solves cannot be used: %s" % e], scratch
+    # A solve that waits says so at once, on standard output (the terminal of an interactive
+    # job, which the product follows) and in the job's log, and says how long it waited when it
+    # starts; the log keeps both lines above ccx's output ("waited S s for memory" is what a
+    # report of the run's time sums).
+    said = []
+    begin = time.monotonic()
+
+    def say(line):
+        said.append(line + "\n")
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+        try:
+            sc.write_text(job + ".log", settings_line(loop_threads) + "".join(said))
+        except OSError:
+            pass  # the log is written whole after the solve, where a failure is reported
+
     with shares:
-        if not shares.acquire(sc.CHILD_TIME_LIMIT):
-            return 1, "", ["no memory for ccx came free within %d s (the machine's pool of solves in %s)"
-                           % (sc.CHILD_TIME_LIMIT, shares.folder)], scratch
+        if not shares.acquire(sc.CHILD_TIME_LIMIT, on_wait=lambda: say(shares.wait_text())):
+            return 1, "".join(said), ["no memory for ccx came free within %d s (the machine's pool of solves in %s)"
+                                      % (sc.CHILD_TIME_LIMIT, shares.folder)], scratch
+        if said:
+            say("waited %.1f s for memory" % (time.monotonic() - begin))
         status, output = sc.run_bounded([standin_config.CCX, "-i", job], cwd=scratch,
                                         env=ccx_environment(loop_threads))
+        output = "".join(said) + output
     errors = ccx_errors(output)
     if status is None:
         errors.append("ccx did not finish within %d s" % sc.CHILD_TIME_LIMIT)
