@@ -32,9 +32,28 @@ namespace DeckNumbers {
 struct BadField : KTools::TextError {
     explicit BadField(const KTools::String& field) : TextError(field), text(field) {}
     KTools::String text;
+    /// The record the field belongs to in the deck's words ("*NODE 5", "GRID 5"), where the
+    /// reader names it (InRecord); empty otherwise.
+    KTools::String record;
     /// The sentence that names the field and why it is refused.
     virtual KTools::String Reason() const = 0;
+    /// Reason(), after "<record>: " when the record is named: what a reader's failure says.
+    KTools::String Said() const { return record.IsEmpty() ? Reason() : record + ": " + Reason(); }
 };
+
+/// What `read` (the reading of the real fields of one record) answers; a field it refuses
+/// leaves naming the record, `keyword` and `id` ("*NODE 5"). Nothing is formatted unless a field
+/// is refused.
+template <class Read>
+auto InRecord(const char* keyword, int id, Read&& read)
+{
+    try {
+        return read();
+    } catch (BadField& field) {
+        if (field.record.IsEmpty()) field.record = KTools::String::Format("%s %d", keyword, id);
+        throw;
+    }
+}
 
 /// A field whose number is not finite.
 struct NonFiniteField : BadField {
