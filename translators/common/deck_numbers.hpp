@@ -1,9 +1,10 @@
 #pragma once
-// The one rule of every deck reader for the real numbers a model keeps. A real field holds blanks
-// around one number: an optional sign, digits with an optional decimal point (at least one
-// digit), and an optional exponent written with E, e, D or d (the Fortran form that solvers
-// write: -1.0D+01 is -10), an optional sign and digits. NASTRAN also writes the exponent as a
-// bare sign (1.5-3 is 0.0015). An all-blank field reads 0.
+// The one rule of every deck reader for the real numbers a model keeps, and what the deck
+// writers write of them (WrittenValue, below). A real field holds blanks around one number: an
+// optional sign, digits with an optional decimal point (at least one digit), and an optional
+// exponent written with E, e, D or d (the Fortran form that solvers write: -1.0D+01 is -10), an
+// optional sign and digits. NASTRAN also writes the exponent as a bare sign (1.5-3 is 0.0015).
+// An all-blank field reads 0.
 //
 // A field with anything else ("-10abc", "1e", "0x10", "1 2") is refused where it stands rather
 // than read as its leading number, and so is a number that is not finite ("nan", "inf", or
@@ -138,9 +139,9 @@ inline int IntegerOf(std::string_view text)
 // ----- The numbers a deck writer writes -----
 //
 // A subnormal value (nonzero and below 2.2e-308 in size, such as the 4.94e-324 the placement
-// arithmetic can leave on a plane through the origin) is written 0: no analysis code is known
-// to read one as written, and it differs from 0 by less than any model measures. Every other
-// value is written as it is, nan and inf included (the writers refuse those themselves).
+// arithmetic can leave on a plane through the origin) is written 0: an analysis code may read
+// such a number as 0 or refuse it, and it differs from 0 by less than any model measures. Every
+// other value is written as it is, nan and inf included (the writers refuse those themselves).
 
 /// The value a deck writer writes for `value`: 0 for a subnormal, `value` itself otherwise.
 inline double WrittenValue(double value) { return std::fpclassify(value) == FP_SUBNORMAL ? 0.0 : value; }
