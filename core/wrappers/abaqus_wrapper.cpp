@@ -745,7 +745,7 @@ CodeWrapper::FemModelPtr AbaqusWrapper::ReadWrittenDeck(const String& file)
 {
     auto model = std::make_unique<FemModel>();
     try {
-        if (!ReadAbaqusModel(*model, file, 0, 0, false)) return nullptr;
+        if (!ReadAbaqusModelLeavingFailures(*model, file, 0, 0, false)) return nullptr;
     } catch (const AbaqusFileStack::FileOpenError& error) {
         ThrowDeckOpenFailure(error, file);
     }
