@@ -15,6 +15,7 @@
 #include "fracture/params/vcct.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "mesh_common/debug_log_file.hpp"
 
@@ -276,6 +277,63 @@ void MarkFront(bool symmetric, const KTools::FemModel& model, const TemplateNode
 
 }  // namespace
 
+StressFreeTemperatures InitialTemperatureField(const KTools::FemModel& model) {
+    using BC = KTools::FemModel::BoundCond;
+    StressFreeTemperatures field;
+    if (model.loadSteps.Count() == 0) return field;
+    const KTools::FemModel::LoadStep& base = model.loadSteps[0];
+    bool table = false;
+    for (const int id : base.conditionIds) {
+        const BC* bc = model.boundConds.Lookup(id);
+        if (bc != nullptr && bc->type == BC::kTempTable && bc->hasTable != 0) table = true;
+    }
+    if (!table) return field;
+    // The order the cracked deck gives them to the solve in: the whole model's first, then each
+    // set's and node's, the later winning where they meet.
+    for (const bool wholeModel : {true, false})
+        for (int i = 0; i < base.conditionIds.Count(); ++i) {
+            const BC* bc = model.boundConds.Lookup(base.conditionIds[i]);
+            if (bc == nullptr || (bc->type != BC::kTemp && bc->type != BC::kTempTable) ||
+                bc->targetKind != BC::kTargetNodeSet)
+                continue;
+            const KTools::FemModel::IdSet* set = model.FindNodeSetById(bc->targetId);
+            if (set == nullptr) continue;
+            const bool all = set->id == 0 || set->name == KTools::FemModel::kAllNodesSetName;
+            if ((bc->type == BC::kTemp && all) != wholeModel) continue;
+            const double scale = i < base.conditionScales.Count() ? base.conditionScales[i] : 1.0;
+            if (bc->type == BC::kTemp) {
+                KTools::List<int> ids;
+                if (all) {
+                    for (auto n = model.nodes.Begin(); n.Valid(); n.Next()) ids.Append(n.Key());
+                } else {
+                    set->GetNodeIds(ids, true);
+                }
+                for (const int id : ids) field.FindOrInsert(id) = bc->value[0] * scale;
+                continue;
+            }
+            if (bc->hasTable == 0 || bc->tableIndex < 0 || bc->tableIndex >= set->valueTables.Count()) continue;
+            const KTools::Dict<int, double>& values = set->valueTables[bc->tableIndex];
+            for (auto it = values.Begin(); it.Valid(); it.Next()) field.FindOrInsert(it.Key()) = it.Value() * scale;
+        }
+    // One value on every node is the single temperature the analysis starts from, no field; the
+    // values a remesh carries onto new nodes by place may differ from it in their last digits.
+    bool uniform = model.nodes.Count() > 0;
+    double low = 0.0, high = 0.0;
+    bool first = true;
+    for (auto n = model.nodes.Begin(); n.Valid() && uniform; n.Next()) {
+        const double* t = field.Find(n.Key());
+        if (t == nullptr) {
+            uniform = false;
+            break;
+        }
+        low = first ? *t : std::min(low, *t);
+        high = first ? *t : std::max(high, *t);
+        first = false;
+    }
+    if (uniform && high - low <= 1e-9 * std::max(1.0, std::max(std::fabs(low), std::fabs(high)))) field.Clear();
+    return field;
+}
+
 bool CheckMaterialData(const KTools::FemModel& model) {
     if (model.materials.Count() == 0) {
         std::cout << "No material data!" << std::endl;
@@ -340,8 +398,8 @@ namespace {
 
 // Whether a load step after the base step carries a temperature other than `reference`: one
 // marked "has_nonzero_temp", a temperature condition from a table or by name, or a uniform one
-// of another value.
-bool CarriesThermalLoad(const KTools::FemModel& model, double reference) {
+// of another value (of any value over a field of initial temperatures).
+bool CarriesThermalLoad(const KTools::FemModel& model, double reference, bool initialField) {
     for (int i = 1; i < model.loadSteps.Count(); ++i) {
         const KTools::FemModel::LoadStep& step = model.loadSteps[i];
         if (HasValue(step.values.get(), "has_nonzero_temp")) return true;
@@ -352,7 +410,7 @@ bool CarriesThermalLoad(const KTools::FemModel& model, double reference) {
                 continue;
             const bool uniform = (bc->type == KTools::FemModel::BoundCond::kTemp ||
                                   bc->type == KTools::FemModel::BoundCond::kSurfTemp) && bc->hasTable == 0;
-            if (!uniform || bc->value[0] != reference) return true;
+            if (!uniform || initialField || bc->value[0] != reference) return true;
         }
     }
     return false;
@@ -377,6 +435,9 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
     const double reference = sif.ref_temp != SifCompParams::kNoRefTemp ? sif.ref_temp
                              : modelHasReference                        ? modelReference
                                                                         : 0.0;
+    // A field of initial temperatures is the reference node by node, whatever ref_temp says.
+    const StressFreeTemperatures field = InitialTemperatureField(model);
+    const bool byNode = field.Count() > 0;
     // The steps the thermal terms would reach with do_therm_terms on.
     SifCompParams withTerms = sif;
     withTerms.do_therm_terms = true;
@@ -398,7 +459,8 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
                 anyTemperature = true;
                 const double t = results.GetScalar(node, KTools::FemResults::kNodalGroup,
                                                    KTools::FemResults::kTemperature, id);
-                const double difference = t - reference;
+                const double* own = byNode ? field.Find(node) : nullptr;
+                const double difference = t - (own != nullptr ? *own : reference);
                 if (std::fabs(difference) > tolerance && std::fabs(difference) > std::fabs(largest)) {
                     largest = difference;
                     largestStep = step.loadStep;
@@ -411,20 +473,30 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
                                                                         : "The SIFs leave";
     const KTools::String wrong = jOnly ? " so J may be wrong in sign and size."
                                        : " so K may be wrong in sign and size.";
-    const KTools::String way = " Compute with do_therm_terms=true and ref_temp=" +
-                               (known ? NumberText(reference) + " (the stress-free temperature)."
-                                      : KTools::String("<the stress-free temperature>."));
+    const KTools::String way =
+        byNode ? KTools::String(" Compute with do_therm_terms=true (the stress-free state is the model's initial "
+                                "temperature at each node).")
+               : " Compute with do_therm_terms=true and ref_temp=" +
+                     (known ? NumberText(reference) + " (the stress-free temperature)."
+                            : KTools::String("<the stress-free temperature>."));
+    const KTools::String from =
+        byNode ? KTools::String("the model's initial temperatures")
+               : "the reference temperature " + NumberText(reference) +
+                     (known ? KTools::String() : KTools::String(" (none set)"));
     if (largestStep >= 0)
-        return "The results hold temperatures that differ from the reference temperature " + NumberText(reference) +
-               (known ? KTools::String() : KTools::String(" (none set)")) +
+        return "The results hold temperatures that differ from " + from +
                " at the crack-front template nodes (by up to " + NumberText(largest) + " in load step " +
                KTools::String(largestStep) + "). " + what +
                " the thermal terms out (do_therm_terms is off)," + wrong + way;
-    if (!anyTemperature && CarriesThermalLoad(model, reference))
+    if (!anyTemperature && CarriesThermalLoad(model, reference, byNode))
         return "The model carries a thermal load, but its results hold no temperatures at the crack-front template "
                "nodes. " + what + " the thermal terms out (do_therm_terms is off)," + wrong +
-               " Write the nodal temperatures with the results and compute with do_therm_terms=true and ref_temp=" +
-               (known ? NumberText(reference) : KTools::String("<the stress-free temperature>")) + ".";
+               (byNode ? KTools::String(" Write the nodal temperatures with the results and compute with "
+                                        "do_therm_terms=true (the stress-free state is the model's initial "
+                                        "temperature at each node).")
+                       : " Write the nodal temperatures with the results and compute with do_therm_terms=true and "
+                         "ref_temp=" +
+                             (known ? NumberText(reference) : KTools::String("<the stress-free temperature>")) + ".");
     return {};
 }
 
@@ -432,6 +504,10 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
             const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
             CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors, bool jOnly) {
     ResolveRefTemperature(model, sif);
+    // The solve's stress-free state is its initial temperature at each node: a field of them
+    // stands in for the one reference wherever it gives a node's.
+    const StressFreeTemperatures field = sif.do_therm_terms ? InitialTemperatureField(model) : StressFreeTemperatures();
+    const StressFreeTemperatures* stressFree = field.Count() > 0 ? &field : nullptr;
     const int options = BuildOptions(symmetric, model, templateParams, sif);
     const LoadStepMap map = growth.GetLoadStepMap(-1);
     const KTools::List<LoadStepData> steps = BuildSteps(model, results, sif, map, true);
@@ -445,7 +521,7 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
     int produced = 0;
     if (jOnly) {
         KTools::List<JOnlyParams> recs;
-        JRingsMethod(recs, model, results, templateParams, front, steps, &initialTensors, refT, options);
+        JRingsMethod(recs, model, results, templateParams, front, steps, &initialTensors, refT, options, stressFree);
         for (int i = 0; i < recs.Count(); ++i) {
             AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
             FrontPoint& p = points[points.Count() - 1];
@@ -455,7 +531,8 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
         produced = FrontPoint::kEPJs;
     } else if (sif.sif_method == SifCompParams::M_INTEGRAL) {
         KTools::List<CrackParams> recs;
-        ComputeMIntegral(recs, model, results, templateParams, front, steps, &initialTensors, refT, options);
+        ComputeMIntegral(recs, model, results, templateParams, front, steps, &initialTensors, refT, options,
+                         stressFree);
         produced = FrontPoint::kKs | FrontPoint::kJs;
         for (int i = 0; i < recs.Count(); ++i) {
             AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
@@ -483,7 +560,7 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
     } else if (sif.sif_method == SifCompParams::VCCT) {
         if (notch) return kRefused;
         KTools::List<CrackParams> recs;
-        VcctMethod(recs, model, results, templateParams, front, steps, refT, options);
+        VcctMethod(recs, model, results, templateParams, front, steps, refT, options, stressFree);
         for (int i = 0; i < recs.Count(); ++i) {
             AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
             FrontPoint& p = points[points.Count() - 1];

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 #include "testsupport/fracture/exact_field_template.hpp"
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 
 namespace FractureParams {
@@ -325,6 +328,73 @@ TEST(FractureDriverTest, MaterialCheckWritesItsLineAndRefusesTheData) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(CheckResultData(model, results, front, sif, -1, map), passes ? kComputed : kNoMaterial);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.expected);
+    }
+}
+
+// The initial temperatures the analysis starts from, node by node, on four nodes: the base
+// step's conditions as the deck gives them to the solve (the whole model's first, then sets and
+// tables in order, the later winning, each scaled), and no field when they come to one value on
+// every node, to rounding, or when only a later step holds a table.
+TEST(FractureDriverTest, InitialTemperatureFieldIsTheBaseStepNodeByNode) {
+    using BC = KTools::FemModel::BoundCond;
+    struct Condition {
+        int kind;                        // 0 the whole model, 1 the set {3, 4}, 2 a node table
+        double value;                    // of the whole model or the set
+        std::map<int, double> table;     // of a node table
+        double scale;
+        int step;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Condition> conditions;
+        std::map<int, double> expected;  // empty: no field
+    };
+    const Case cases[] = {
+        {"one value by condition, no table", {{0, 293.0, {}, 1.0, 0}}, {}},
+        {"a table of one value on every node", {{2, 0.0, {{1, 293.0}, {2, 293.0}, {3, 293.0}, {4, 293.0}}, 1.0, 0}},
+         {}},
+        {"one value to rounding", {{2, 0.0, {{1, 293.0}, {2, 293.0 + 1e-13}, {3, 293.0 - 1e-13}, {4, 293.0}}, 1.0, 0}},
+         {}},
+        {"a table that rises", {{2, 0.0, {{1, 293.0}, {2, 295.0}, {3, 297.0}, {4, 299.0}}, 1.0, 0}},
+         {{1, 293.0}, {2, 295.0}, {3, 297.0}, {4, 299.0}}},
+        {"the whole model first, though listed after the table",
+         {{2, 0.0, {{2, 300.0}}, 1.0, 0}, {0, 293.0, {}, 1.0, 0}},
+         {{1, 293.0}, {2, 300.0}, {3, 293.0}, {4, 293.0}}},
+        {"a set after a table wins where they meet, node 2 left out",
+         {{2, 0.0, {{1, 290.0}, {3, 300.0}}, 1.0, 0}, {1, 310.0, {}, 1.0, 0}},
+         {{1, 290.0}, {3, 310.0}, {4, 310.0}}},
+        {"a table scaled by the step", {{2, 0.0, {{1, 100.0}, {2, 200.0}}, 2.0, 0}}, {{1, 200.0}, {2, 400.0}}},
+        {"a table of a later step only", {{0, 293.0, {}, 1.0, 0}, {2, 0.0, {{1, 300.0}}, 1.0, 1}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::FemModel model;
+        for (int id = 1; id <= 4; ++id) model.AddNode(id, KTools::Vec3D{double(id), 0, 0}, 0);
+        for (int i = 0; i < 2; ++i) model.AddLoadStep();
+        KTools::FemModel::IdSet* all = model.GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
+        KTools::FemModel::IdSet* some = model.GetOrAddNodeSet("SOME");
+        some->AddId(3);
+        some->AddId(4);
+        const int allId = all->id, someId = some->id;
+        for (const Condition& k : c.conditions) {
+            BC* bc = model.AddBoundCond(k.kind == 2 ? BC::kTempTable : BC::kTemp, BC::kTargetNodeSet,
+                                        k.kind == 1 ? someId : allId);
+            bc->value[0] = k.value;
+            if (k.kind == 2) {
+                KTools::Dict<int, double> table;
+                for (const auto& [node, t] : k.table) table.Insert(node, t);
+                KTools::FemModel::IdSet* target = model.FindNodeSetById(allId);
+                target->valueTables.Append(table);
+                bc->hasTable = 1;
+                bc->tableIndex = target->valueTables.Count() - 1;
+            }
+            model.GetLoadStep(k.step)->conditionIds.Append(bc->id);
+            model.GetLoadStep(k.step)->conditionScales.Append(k.scale);
+        }
+        const StressFreeTemperatures field = InitialTemperatureField(model);
+        std::map<int, double> got;
+        for (auto it = field.Begin(); it.Valid(); it.Next()) got[it.Key()] = it.Value();
+        EXPECT_EQ(got, c.expected);
     }
 }
 

@@ -238,6 +238,20 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
         out += std::to_string(pinnedXY) + ", 1, 2\n";
         out += std::to_string(pinnedY) + ", 2, 2\n";
     }
+    if (box.expansion > 0.0 && box.initialGradientX != 0.0) {
+        // Each node's own temperature, the start's and each step's.
+        const auto nodeLines = [&](double change) {
+            std::string lines;
+            for (const auto& [id, p] : mesh.nodes)
+                lines += std::to_string(id) + ", " +
+                         Num(box.initialTemp + box.initialGradientX * (p.x - box.lo.x) + change) + "\n";
+            return lines;
+        };
+        out += "*INITIAL CONDITIONS, TYPE=TEMPERATURE\n" + nodeLines(0.0);
+        for (const double t : box.stepTemps)
+            out += "*STEP\n*STATIC\n*TEMPERATURE\n" + nodeLines(t - box.initialTemp) + "*END STEP\n";
+        return out;
+    }
     if (box.expansion > 0.0) {
         out += "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, " + Num(box.initialTemp) + "\n";
         for (const double t : box.stepTemps) out += "*STEP\n*STATIC\n*TEMPERATURE\nNALL, " + Num(t) + "\n*END STEP\n";
