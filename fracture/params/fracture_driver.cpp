@@ -282,10 +282,20 @@ StressFreeTemperatures InitialTemperatureField(const KTools::FemModel& model) {
     StressFreeTemperatures field;
     if (model.loadSteps.Count() == 0) return field;
     const KTools::FemModel::LoadStep& base = model.loadSteps[0];
+    // A temperature set the deck selects by its id sits in the base step also when it is selected
+    // as a load or for the material, or by no step at all: it is the initial one only when the
+    // base step names it so.
+    const KTools::FemModel::ValueDict* baseValues = base.values.get();
+    const bool namesInitial = HasValue(baseValues, "initial_temperature_id");
+    const int initialSet = namesInitial ? IntValue(baseValues, "initial_temperature_id", 0) : 0;
+    const auto initial = [&](const BC& bc) {
+        if (!HasValue(bc.values.get(), "nas_sid")) return true;
+        return namesInitial && IntValue(bc.values.get(), "nas_sid", -1) == initialSet;
+    };
     bool table = false;
     for (const int id : base.conditionIds) {
         const BC* bc = model.boundConds.Lookup(id);
-        if (bc != nullptr && bc->type == BC::kTempTable && bc->hasTable != 0) table = true;
+        if (bc != nullptr && bc->type == BC::kTempTable && bc->hasTable != 0 && initial(*bc)) table = true;
     }
     if (!table) return field;
     // The order the cracked deck gives them to the solve in: the whole model's first, then each
@@ -294,7 +304,7 @@ StressFreeTemperatures InitialTemperatureField(const KTools::FemModel& model) {
         for (int i = 0; i < base.conditionIds.Count(); ++i) {
             const BC* bc = model.boundConds.Lookup(base.conditionIds[i]);
             if (bc == nullptr || (bc->type != BC::kTemp && bc->type != BC::kTempTable) ||
-                bc->targetKind != BC::kTargetNodeSet)
+                bc->targetKind != BC::kTargetNodeSet || !initial(*bc))
                 continue;
             const KTools::FemModel::IdSet* set = model.FindNodeSetById(bc->targetId);
             if (set == nullptr) continue;

@@ -57,10 +57,11 @@ void WriteDebugFile(const std::string& text);
 /// The temperatures the analysis starts from, node by node, when the deck gives them so: the
 /// base step's temperature conditions as the solve takes them (those on the whole model first,
 /// then each node set's and node table's in order, later ones winning at a node, each scaled by
-/// the step). Empty unless the base step holds a table of node temperatures and the values are
-/// not one value on every node (to a part in 1e9): a single initial temperature is the model's
-/// GetRefTemp. The
-/// stress-free state of the thermal terms, in place of any one reference temperature.
+/// the step; a set the deck selects by id, "nas_sid", only when the base step names it as its
+/// "initial_temperature_id"). Empty unless the base step holds such a table of node
+/// temperatures and the values are not one value on every node (to a part in 1e9): a single
+/// initial temperature is the model's GetRefTemp. The stress-free state of the thermal terms, in
+/// place of any one reference temperature.
 StressFreeTemperatures InitialTemperatureField(const KTools::FemModel& model);
 
 /// Status codes of Compute and ComputeCOD.

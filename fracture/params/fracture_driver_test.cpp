@@ -343,11 +343,13 @@ TEST(FractureDriverTest, InitialTemperatureFieldIsTheBaseStepNodeByNode) {
         std::map<int, double> table;     // of a node table
         double scale;
         int step;
+        int sid = 0;                     // the set id the deck selects it by, 0 none
     };
     struct Case {
         const char* what;
         std::vector<Condition> conditions;
         std::map<int, double> expected;  // empty: no field
+        int initialSet = 0;              // the set the base step names initial, 0 none
     };
     const Case cases[] = {
         {"one value by condition, no table", {{0, 293.0, {}, 1.0, 0}}, {}},
@@ -365,6 +367,12 @@ TEST(FractureDriverTest, InitialTemperatureFieldIsTheBaseStepNodeByNode) {
          {{1, 290.0}, {3, 310.0}, {4, 310.0}}},
         {"a table scaled by the step", {{2, 0.0, {{1, 100.0}, {2, 200.0}}, 2.0, 0}}, {{1, 200.0}, {2, 400.0}}},
         {"a table of a later step only", {{0, 293.0, {}, 1.0, 0}, {2, 0.0, {{1, 300.0}}, 1.0, 1}}, {}},
+        {"a set selected by id, the base step naming none initial",
+         {{0, 293.0, {}, 1.0, 0, 8}, {2, 0.0, {{1, 300.0}}, 1.0, 0, 8}}, {}},
+        {"a set selected by id, the base step naming another initial",
+         {{0, 293.0, {}, 1.0, 0, 8}, {2, 0.0, {{1, 300.0}}, 1.0, 0, 8}}, {}, 9},
+        {"the set the base step names initial", {{0, 293.0, {}, 1.0, 0, 8}, {2, 0.0, {{1, 300.0}}, 1.0, 0, 8}},
+         {{1, 300.0}, {2, 293.0}, {3, 293.0}, {4, 293.0}}, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,6 +388,7 @@ TEST(FractureDriverTest, InitialTemperatureFieldIsTheBaseStepNodeByNode) {
             BC* bc = model.AddBoundCond(k.kind == 2 ? BC::kTempTable : BC::kTemp, BC::kTargetNodeSet,
                                         k.kind == 1 ? someId : allId);
             bc->value[0] = k.value;
+            if (k.sid != 0) KTools::FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", k.sid);
             if (k.kind == 2) {
                 KTools::Dict<int, double> table;
                 for (const auto& [node, t] : k.table) table.Insert(node, t);
@@ -391,6 +400,9 @@ TEST(FractureDriverTest, InitialTemperatureFieldIsTheBaseStepNodeByNode) {
             model.GetLoadStep(k.step)->conditionIds.Append(bc->id);
             model.GetLoadStep(k.step)->conditionScales.Append(k.scale);
         }
+        if (c.initialSet != 0)
+            KTools::FemModel::SetIntValue(model.GetLoadStep(0)->values.Ensure(), "initial_temperature_id",
+                                          c.initialSet);
         const StressFreeTemperatures field = InitialTemperatureField(model);
         std::map<int, double> got;
         for (auto it = field.Begin(); it.Valid(); it.Next()) got[it.Key()] = it.Value();
