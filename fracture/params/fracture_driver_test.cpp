@@ -516,5 +516,77 @@ TEST(FractureDriverTest, ThermalTermsLeftOutAreSaidWithTheLargestDifference) {
     }
 }
 
+// Beside a field of initial temperatures (293 at node 1, 313 at node 2) the thermal terms left
+// out are measured from each node's own start, whatever ref_temp says, and the way on names no
+// ref_temp; a step that brings the nodes to one temperature is a thermal load over the field.
+TEST(FractureDriverTest, ThermalTermsLeftOutAreMeasuredFromAFieldNodeByNode) {
+    struct Case {
+        const char* what;
+        double refTemp;
+        double step1[2];   // nodal temperatures, NaN: none in the results
+        double stepLoad;   // a uniform temperature condition of step 1, NaN: none
+        const char* expected;
+    };
+    const double none = std::nan("");
+    const char* const changed =
+        "The results hold temperatures that differ from the model's initial temperatures at the crack-front template "
+        "nodes (by up to 100 in load step 1). The SIFs leave the thermal terms out (do_therm_terms is off), so K may "
+        "be wrong in sign and size. Compute with do_therm_terms=true (the stress-free state is the model's initial "
+        "temperature at each node).";
+    const Case cases[] = {
+        {"the same change at both nodes", SifCompParams::kNoRefTemp, {393, 413}, none, changed},
+        {"the same change, a ref_temp given", 293.0, {393, 413}, none, changed},
+        {"at each node's start", 293.0, {293, 313}, none, ""},
+        {"a load of one value without temperatures in the results", 293.0, {none, none}, 293.0,
+         "The model carries a thermal load, but its results hold no temperatures at the crack-front template nodes. "
+         "The SIFs leave the thermal terms out (do_therm_terms is off), so K may be wrong in sign and size. Write the "
+         "nodal temperatures with the results and compute with do_therm_terms=true (the stress-free state is the "
+         "model's initial temperature at each node)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::FemModel model;
+        model.AddNode(1, KTools::Vec3D{0, 0, 0}, 0);
+        model.AddNode(2, KTools::Vec3D{1, 0, 0}, 0);
+        for (int i = 0; i < 2; ++i) model.AddLoadStep();
+        KTools::FemModel::IdSet* all = model.GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
+        KTools::Dict<int, double> start;
+        start.Insert(1, 293.0);
+        start.Insert(2, 313.0);
+        all->valueTables.Append(start);
+        KTools::FemModel::BoundCond* initial = model.AddBoundCond(KTools::FemModel::BoundCond::kTempTable,
+                                                                  KTools::FemModel::BoundCond::kTargetNodeSet, all->id);
+        initial->hasTable = 1;
+        initial->tableIndex = all->valueTables.Count() - 1;
+        model.GetLoadStep(0)->conditionIds.Append(initial->id);
+        model.GetLoadStep(0)->conditionScales.Append(1.0);
+        if (!std::isnan(c.stepLoad)) {
+            KTools::FemModel::BoundCond* load = model.AddBoundCond(KTools::FemModel::BoundCond::kTemp,
+                                                                   KTools::FemModel::BoundCond::kTargetNodeSet, all->id);
+            load->value[0] = c.stepLoad;
+            model.GetLoadStep(1)->conditionIds.Append(load->id);
+            model.GetLoadStep(1)->conditionScales.Append(1.0);
+        }
+        KTools::FemResults results;
+        results.AddResultType(KTools::FemResults::kDisplacement, 0);
+        results.AddResultType(KTools::FemResults::kTemperature, 0);
+        LoadStepMap map;
+        map.AddSubStep(1, 1);
+        for (int node = 1; node <= 2; ++node) {
+            const KTools::ResultsId id{1, 1};
+            results.AddVector(node, 0, KTools::FemResults::kDisplacement, KTools::Vec3D{}, id);
+            if (!std::isnan(c.step1[node - 1]))
+                results.AddScalar(node, 0, KTools::FemResults::kTemperature, c.step1[node - 1], id);
+        }
+        KTools::List<TemplateNodes::FrontData> fronts;
+        fronts.AppendDefault();
+        fronts[0].nodes = {1, 2};
+        SifCompParams sif;
+        sif.sif_method = SifCompParams::M_INTEGRAL;
+        sif.ref_temp = c.refTemp;
+        EXPECT_EQ(std::string(ThermalTermsLeftOut(model, results, fronts, sif, map, false).CStr()), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace FractureParams
