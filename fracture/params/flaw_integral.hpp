@@ -88,14 +88,14 @@ public:
     /// strains from the node temperatures, 8 or 16 nodal initial strains (engineering shears).
     void ElementJFromDisplacements(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
                                    const double* temperatures, const double* stressFree, const double* q1,
-                                   const double* q2,
-                                   const Tensor6* initialStrains, const KTools::MatCompliance& D,
+                                   const double* q2, const Tensor6* initialStrains, const KTools::MatCompliance& D,
                                    const Mat3& axes, int options, double& inner, double& outer);
 
     /// Nodal thermal (option 1) and initial (option 8 or 16) strains in engineering form, turned into
     /// the front frame; false, with zeros, when neither applies.
     bool NodalInitialStrains(int m, int materialId, const KTools::Vec3D* x, const double* temperatures,
-                             const double* stressFree, const Tensor6* initialStrains, const Mat3& axes, int options, double (*eps0)[6]);
+                             const double* stressFree, const Tensor6* initialStrains, const Mat3& axes, int options,
+                             double (*eps0)[6]);
 
     /// The same from the element's integration-point stresses of the results (model axes, xx, yy,
     /// zz, xy, yz, xz, in the order of the rule with that many points), turned into the front
@@ -103,9 +103,9 @@ public:
     /// Green-Lagrange strain). False, and nothing added, when no rule has that point count.
     bool ElementJFromResultStresses(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
                                     const double* temperatures, const double* stressFree, const double* q1,
-                                    const double* q2,
-                                    const Tensor6* initialStrains, const KTools::List<KTools::ColTensor>& stresses,
-                                    const Mat3& axes, int options, double& inner, double& outer);
+                                    const double* q2, const Tensor6* initialStrains,
+                                    const KTools::List<KTools::ColTensor>& stresses, const Mat3& axes, int options,
+                                    double& inner, double& outer);
 
     /// Interaction integrals with the unit-K and point-force fields and J of one 20-node brick or
     /// 15-node wedge (first five entries of the record); any other element contributes nothing.
@@ -114,8 +114,9 @@ public:
     /// stresses at the points) is kept in that slot and reused while the element's coordinates,
     /// weights, the layer and ring points and the crack-tip fields stay the same.
     MJTContrib ElementMJT(int m, const KTools::Vec3D* x, const KTools::Vec3D* u, const double* temperatures,
-                          const double* stressFree, const Tensor6* initialStrains, const double* q, const KTools::MatCompliance& D,
-                          int materialId, const Mat3& axes, int options, int cacheSlot = -1);
+                          const double* stressFree, const Tensor6* initialStrains, const double* q,
+                          const KTools::MatCompliance& D, int materialId, const Mat3& axes, int options,
+                          int cacheSlot = -1);
     /// (r, theta) of P about the front point Fp, theta from the ahead direction Ap - Fp; angles
     /// beyond 3.1 go just inside the crack face on the side of the element centroid C.
     static void PolarPosition(const KTools::Vec3D& P, const KTools::Vec3D& C, const KTools::Vec3D& Fp,

@@ -561,8 +561,8 @@ TEST(FractureDriverTest, ThermalTermsLeftOutAreMeasuredFromAFieldNodeByNode) {
         model.GetLoadStep(0)->conditionIds.Append(initial->id);
         model.GetLoadStep(0)->conditionScales.Append(1.0);
         if (!std::isnan(c.stepLoad)) {
-            KTools::FemModel::BoundCond* load = model.AddBoundCond(KTools::FemModel::BoundCond::kTemp,
-                                                                   KTools::FemModel::BoundCond::kTargetNodeSet, all->id);
+            KTools::FemModel::BoundCond* load = model.AddBoundCond(
+                KTools::FemModel::BoundCond::kTemp, KTools::FemModel::BoundCond::kTargetNodeSet, all->id);
             load->value[0] = c.stepLoad;
             model.GetLoadStep(1)->conditionIds.Append(load->id);
             model.GetLoadStep(1)->conditionScales.Append(1.0);

@@ -184,8 +184,8 @@ static void ElementJCore(int m, const KTools::ElemClass& shape, const GaussRule&
 
 // Nodal thermal and initial strains (engineering form, front frame); false when none apply.
 bool FlawIntegral::NodalInitialStrains(int m, int materialId, const KTools::Vec3D* x, const double* temperatures,
-                                       const double* stressFree, const Tensor6* initialStrains, const Mat3& axes, int options,
-                                       double (*eps0)[6]) {
+                                       const double* stressFree, const Tensor6* initialStrains, const Mat3& axes,
+                                       int options, double (*eps0)[6]) {
     const bool thermal = (options & FractureParams::kThermal) != 0 && temperatures != nullptr;
     const bool initial = (options & FractureParams::kInitialFields) != 0 && initialStrains != nullptr;
     for (int a = 0; a < m; ++a)
@@ -193,7 +193,8 @@ bool FlawIntegral::NodalInitialStrains(int m, int materialId, const KTools::Vec3
     if (thermal) {
         for (int a = 0; a < m; ++a) {
             const double base = stressFree != nullptr ? stressFree[a] : refTemperature;
-            const KTools::FullTensor& e = materialTable->GetThermalStrain(materialId, x[a], temperatures[a] - base, base);
+            const KTools::FullTensor& e =
+                materialTable->GetThermalStrain(materialId, x[a], temperatures[a] - base, base);
             RotatedEngineeringStrain(e, axes, eps0[a]);
         }
     }
@@ -205,16 +206,17 @@ bool FlawIntegral::NodalInitialStrains(int m, int materialId, const KTools::Vec3
 
 void FlawIntegral::ElementJFromDisplacements(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
                                              const double* temperatures, const double* stressFree, const double* q1,
-                                             const double* q2,
-                                             const Tensor6* initialStrains, const KTools::MatCompliance& D,
-                                             const Mat3& axes, int options, double& inner, double& outer) {
+                                             const double* q2, const Tensor6* initialStrains,
+                                             const KTools::MatCompliance& D, const Mat3& axes, int options,
+                                             double& inner, double& outer) {
     inner = outer = 0.0;
     const KTools::ElemClass* shape = nullptr;
     GaussRule rule;
     const int points = m == 20 ? 27 : m == 15 ? 28 : 15;
     if (!ShapeAndRule(m, points, shape, rule)) return;
     double eps0[kMaxNodes][6];
-    const bool anyInitial = NodalInitialStrains(m, materialId, x, temperatures, stressFree, initialStrains, axes, options, eps0);
+    const bool anyInitial =
+        NodalInitialStrains(m, materialId, x, temperatures, stressFree, initialStrains, axes, options, eps0);
     StressSource src;
     src.D = &D;
     ElementJCore(m, *shape, rule, x, u, eps0, anyInitial, q1, q2, src, false, inner, outer);
@@ -222,8 +224,7 @@ void FlawIntegral::ElementJFromDisplacements(int m, int materialId, const KTools
 
 bool FlawIntegral::ElementJFromResultStresses(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
                                               const double* temperatures, const double* stressFree, const double* q1,
-                                              const double* q2,
-                                              const Tensor6* initialStrains,
+                                              const double* q2, const Tensor6* initialStrains,
                                               const KTools::List<KTools::ColTensor>& stresses, const Mat3& axes,
                                               int options, double& inner, double& outer) {
     inner = outer = 0.0;
@@ -231,7 +232,8 @@ bool FlawIntegral::ElementJFromResultStresses(int m, int materialId, const KTool
     GaussRule rule;
     if (!ShapeAndRule(m, stresses.Count(), shape, rule)) return false;
     double eps0[kMaxNodes][6];
-    const bool anyInitial = NodalInitialStrains(m, materialId, x, temperatures, stressFree, initialStrains, axes, options, eps0);
+    const bool anyInitial =
+        NodalInitialStrains(m, materialId, x, temperatures, stressFree, initialStrains, axes, options, eps0);
     StressSource src;
     src.points = &stresses;
     src.axes = &axes;

@@ -164,8 +164,9 @@ void FlawIntegral::MJTFill(MJTElement& e, int m, const KTools::Vec3D* x, const d
 
 FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x, const KTools::Vec3D* u,
                                                   const double* temperatures, const double* stressFree,
-                                                  const Tensor6* initialStrains, const double* q, const KTools::MatCompliance& D, int materialId,
-                                                  const Mat3& axes, int options, int cacheSlot) {
+                                                  const Tensor6* initialStrains, const double* q,
+                                                  const KTools::MatCompliance& D, int materialId, const Mat3& axes,
+                                                  int options, int cacheSlot) {
     MJTContrib c;
     if (m != 20 && m != 15) return c;
     // Slot 0 of the cache serves calls without a slot of their own; the caller's slots follow.

@@ -453,7 +453,8 @@ TEST(TensionBoxDeck, BoxBetweenWallsSolvesToTheHeldThermalStrain)
     const struct {
         const char* name;
         double from, to, gradient;
-    } cases[] = {{"heated", 293.0, 393.0, 0.0}, {"cooled", 293.0, 193.0, 0.0}, {"cooled from a field", 293.0, 193.0, 5.0}};
+    } cases[] = {
+        {"heated", 293.0, 393.0, 0.0}, {"cooled", 293.0, 193.0, 0.0}, {"cooled from a field", 293.0, 193.0, 5.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TensionBox b{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}, 210000.0, 0.3};
