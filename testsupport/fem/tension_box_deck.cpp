@@ -90,6 +90,8 @@ void CheckBox(const TensionBox& box)
         throw std::invalid_argument("tension box: the box between walls has free sides");
     if (box.expansion > 0.0 && box.stepTemps.empty())
         throw std::invalid_argument("tension box: the box between walls needs the temperature of a step");
+    if (box.initialGradientX != 0.0 && !(box.expansion > 0.0))
+        throw std::invalid_argument("tension box: a field of initial temperatures is for the box between walls");
     if (box.creaseDegrees > 0.0) {
         if (box.planeStrainY) throw std::invalid_argument("tension box: a creased top face has no plane strain faces");
         const double fall = (box.hi.x - box.creaseX) * std::tan(box.creaseDegrees * std::acos(-1.0) / 180.0);

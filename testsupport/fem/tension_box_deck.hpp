@@ -56,7 +56,7 @@ struct TensionBox {
     /// With the box between walls: the initial temperature rises along x by this much per unit
     /// length from `initialTemp` at x = lo.x, given node by node, and step k brings every node to
     /// its own initial temperature plus (stepTemps[k] - initialTemp), the same change everywhere:
-    /// the exact solution is that of the uniform start.
+    /// the exact solution is that of the uniform start. Only with `expansion`.
     double initialGradientX = 0.0;
 };
 

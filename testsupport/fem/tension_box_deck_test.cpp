@@ -507,6 +507,9 @@ TEST(TensionBoxDeck, BoxBetweenWallsSolvesToTheHeldThermalStrain)
     TensionBox noStep{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}};
     noStep.expansion = 1.2e-5;
     EXPECT_THROW(KelTest::TensionBoxDeckHex20(noStep, 2, 2, 3), std::invalid_argument);
+    TensionBox pulledFromAField{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}};
+    pulledFromAField.initialGradientX = 5.0;
+    EXPECT_THROW(KelTest::TensionBoxDeckHex20(pulledFromAField, 2, 2, 3), std::invalid_argument);
 }
 
 TEST(TensionBoxDeck, SameBoxAndSizeGiveTheSameTetrahedra)
