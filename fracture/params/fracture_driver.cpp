@@ -218,6 +218,17 @@ void ResolveRefTemperature(const KTools::FemModel& model, SifCompParams& sif) {
     sif.ref_temp = t;
 }
 
+// The parameters a computation runs with, ref_temp resolved. The caller's take the resolved
+// ref_temp too, unless the model's initial temperatures are a field: they then keep the one they
+// came with (none stays none), since the field is the stress-free state and a number written
+// back would pass for the user's on the next computation (a growth step, a saved database).
+SifCompParams ResolvedParams(const KTools::FemModel& model, SifCompParams& sif, bool initialField) {
+    if (!initialField) ResolveRefTemperature(model, sif);
+    SifCompParams resolved = sif;
+    ResolveRefTemperature(model, resolved);
+    return resolved;
+}
+
 // The step list of the last crack step's map; fullFlags false: only the no-results flag.
 KTools::List<LoadStepData> BuildSteps(KTools::FemModel& model, const KTools::FemResults& results,
                                       const SifCompParams& sif, const LoadStepMap& map, bool fullFlags) {
@@ -513,19 +524,20 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
 int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
             const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
             CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors, bool jOnly) {
-    ResolveRefTemperature(model, sif);
     // The solve's stress-free state is its initial temperature at each node: a field of them
     // stands in for the one reference wherever it gives a node's.
-    const StressFreeTemperatures field = sif.do_therm_terms ? InitialTemperatureField(model) : StressFreeTemperatures();
+    const StressFreeTemperatures field =
+        sif.do_therm_terms ? InitialTemperatureField(model) : StressFreeTemperatures();
     const StressFreeTemperatures* stressFree = field.Count() > 0 ? &field : nullptr;
-    const int options = BuildOptions(symmetric, model, templateParams, sif);
+    const SifCompParams params = ResolvedParams(model, sif, stressFree != nullptr);
+    const int options = BuildOptions(symmetric, model, templateParams, params);
     const LoadStepMap map = growth.GetLoadStepMap(-1);
-    const KTools::List<LoadStepData> steps = BuildSteps(model, results, sif, map, true);
-    const int check = CheckResultData(model, results, front, sif, -1, map);
+    const KTools::List<LoadStepData> steps = BuildSteps(model, results, params, map, true);
+    const int check = CheckResultData(model, results, front, params, -1, map);
     if (check != kComputed) return check;
     const FrontPositionMap positions = FrontPositions(front.frontNodes, model, front.closed);
     MarkFront(symmetric, model, front, growth, frontIndex);
-    const double refT = sif.ref_temp;
+    const double refT = params.ref_temp;
     const bool notch = templateParams.temp_type == TemplateParams::NOTCH;
     KTools::List<FrontPoint> points;
     int produced = 0;
@@ -539,7 +551,7 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
             p.mask |= FrontPoint::kEPJs;
         }
         produced = FrontPoint::kEPJs;
-    } else if (sif.sif_method == SifCompParams::M_INTEGRAL) {
+    } else if (params.sif_method == SifCompParams::M_INTEGRAL) {
         KTools::List<CrackParams> recs;
         ComputeMIntegral(recs, model, results, templateParams, front, steps, &initialTensors, refT, options,
                          stressFree);
@@ -556,7 +568,7 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
                 produced |= FrontPoint::kTs;
             }
         }
-    } else if (sif.sif_method == SifCompParams::DISP_CORR) {
+    } else if (params.sif_method == SifCompParams::DISP_CORR) {
         if (notch) return kRefused;
         KTools::List<CrackParams> recs;
         DispCorrMethod(recs, model, results, templateParams, front, steps, refT, options);
@@ -567,7 +579,7 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
             p.Ks = recs[i].K;
             p.mask |= FrontPoint::kKs;
         }
-    } else if (sif.sif_method == SifCompParams::VCCT) {
+    } else if (params.sif_method == SifCompParams::VCCT) {
         if (notch) return kRefused;
         KTools::List<CrackParams> recs;
         VcctMethod(recs, model, results, templateParams, front, steps, refT, options, stressFree);
@@ -595,17 +607,18 @@ int ComputeCOD(bool symmetric, KTools::FemModel& model, const KTools::FemResults
                const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
                CrackGrowth& growth, int frontIndex) {
     if (templateParams.temp_type == TemplateParams::NOTCH) return kRefused;
-    ResolveRefTemperature(model, sif);
-    const int options = BuildOptions(symmetric, model, templateParams, sif) &
+    const SifCompParams params =
+        ResolvedParams(model, sif, sif.do_therm_terms && InitialTemperatureField(model).Count() > 0);
+    const int options = BuildOptions(symmetric, model, templateParams, params) &
                         (kSingleSection | kSymmetric | kTetElements | kLargeRotations);
     const LoadStepMap map = growth.GetLoadStepMap(-1);
-    const KTools::List<LoadStepData> steps = BuildSteps(model, results, sif, map, false);
-    const int check = CheckResultData(model, results, front, sif, -1, map);
+    const KTools::List<LoadStepData> steps = BuildSteps(model, results, params, map, false);
+    const int check = CheckResultData(model, results, front, params, -1, map);
     if (check != kComputed) return check;
     const FrontPositionMap positions = FrontPositions(front.frontNodes, model, front.closed);
     MarkFront(symmetric, model, front, growth, frontIndex);
     KTools::List<CODParams> recs;
-    CodMethod(recs, model, results, templateParams, front, steps, sif.ref_temp, options);
+    CodMethod(recs, model, results, templateParams, front, steps, params.ref_temp, options);
     KTools::List<FrontPoint> points;
     for (int i = 0; i < recs.Count(); ++i) {
         AddFrontPoint(points, recs[i], recs[i].temperatures, positions);

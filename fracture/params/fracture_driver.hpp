@@ -103,6 +103,8 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
 /// the nodal initial strains, the initial stresses among them as the strains of the same state.
 /// The thermal terms take the model's initial temperatures node by node as the stress-free state
 /// when they are a field (InitialTemperatureField), sif.ref_temp only where the field gives none.
+/// sif keeps the ref_temp it came with beside such a field; otherwise an unset one becomes the
+/// model's initial temperature, else 0, as the terms took it.
 int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
             const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
             CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors,

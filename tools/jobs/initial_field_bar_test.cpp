@@ -172,6 +172,10 @@ TEST_F(InitialFieldBar, TheFieldIsTheStressFreeStateWithOrWithoutARefTemp)
                                            value + ".");
             } else {
                 EXPECT_TRUE(warnings.empty()) << log.Text();
+                // The field, not a number, stays the stress-free state of the kept parameters,
+                // which a growth step computes with again.
+                ASSERT_NE(field->core->StoredSifParams(), nullptr);
+                EXPECT_EQ(field->core->StoredSifParams()->ref_temp, SifCompParams::kNoRefTemp);
             }
             const std::vector<double> values = ValuesOfStep1(*field, ringJ);
             ASSERT_EQ(values.size(), truth.size());
