@@ -98,6 +98,10 @@ void WarnReferenceTemperature(const KTools::FemModel& model, const SifCompParams
             first = false;
         }
         if (!differs) return;
+        // The roads fill ref_temp in from the deck's own stated temperature (a set line under
+        // node lines): that default contradicts nothing the user said.
+        double stated = 0.0;
+        if (model.GetRefTemp(stated) && std::abs(stated - sif.ref_temp) <= tolerance) return;
         const KTools::String given = KTools::String::Format("%.6g", sif.ref_temp);
         KTools::Logger::Instance().Warning(
             "%s", (KTools::String("ref_temp ") + given + " is not the model's initial temperature, which differs from "
