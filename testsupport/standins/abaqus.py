@@ -61,7 +61,14 @@ def ccx_errors(output):
     for i, line in enumerate(lines):
         s = line.strip()
         if s.startswith("*ERROR"):
-            errors.append(s.lstrip("*").strip())
+            # ccx goes on with the error on the lines after it ("node 1 in direction 1 is ...")
+            # until an empty line: the error is all of them, in one line
+            text = s.lstrip("*").strip()
+            for more in lines[i + 1:i + 8]:
+                if not more.strip() or more.strip().startswith("*"):
+                    break
+                text += " " + more.strip()
+            errors.append(text)
         elif s.startswith("*WARNING") and any(k in s for k in CCX_DROPPED):
             detail = ""
             if "cannot be inter" in s and i + 2 < len(lines) and "Card image" in lines[i + 1]:

@@ -320,6 +320,17 @@ class SolvesOnCcx(unittest.TestCase):
                 if ok:
                     self.assertIn("abaqus stand-in: equilibrium of step 1 (PULL): the reactions total", log)
 
+    def test_an_error_ccx_writes_on_several_lines_is_told_whole(self):
+        # a node both held and moved by a kinematic coupling: ccx names the node on the lines
+        # after its error line
+        deck = (BAR + "*Coupling, constraint name=C1, ref node=100, surface=END\n*Kinematic\n"
+                "*Boundary\n9, 1, 1\n*Step\n*Static\n*Cload\n100, 1, 3.\n*End Step\n")
+        status, dat, _ = solve(deck)
+        self.assertNotEqual(status, 0)
+        error = [line for line in dat.split("\n") if line.startswith("***ERROR: ")]
+        self.assertTrue(error, dat[-2000:])
+        self.assertRegex(error[0], r"node \d+ in direction 1")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=1)
