@@ -67,8 +67,8 @@ class FilterRules(unittest.TestCase):
               "RP, 3, 10.", "8, 1, 100."],
              ["RP, 1, 6", "7, 4, 100."]),
             ("a rigid body left unturned, or with its own rotation node, keeps its reference node's lines",
-             "*Node\n7, 0., 0., 5.\n9, 0., 0., 5.\n*Rigid Body, ref node=7, nset=END\n*Rigid Body, ref node=9, rot node=3, "
-             "nset=E2\n*Boundary\n7, 1, 3\n*Step\n*Static\n*Cload\n9, 4, 100.\n*End Step",
+             "*Node\n7, 0., 0., 5.\n9, 0., 0., 5.\n*Rigid Body, ref node=7, nset=END\n"
+             "*Rigid Body, ref node=9, rot node=3, nset=E2\n*Boundary\n7, 1, 3\n*Step\n*Static\n*Cload\n9, 4, 100.\n*End Step",
              ["*Rigid Body, ref node=7, nset=END", "7, 1, 3", "9, 4, 100."], ["*NODE"]),
             ("a coupling without data lines couples every degree of freedom ccx can take",
              "*Coupling, constraint name=K, ref node=1, surface=TOP\n*Kinematic\n"

@@ -50,7 +50,8 @@ struct Form {
     const char* cards;
 };
 const Form kForms[] = {
-    {"kinematic coupling without data lines", "*COUPLING, CONSTRAINT NAME=LOAD, REF NODE=RP, SURFACE=TOP\n*KINEMATIC\n"},
+    {"kinematic coupling without data lines",
+     "*COUPLING, CONSTRAINT NAME=LOAD, REF NODE=RP, SURFACE=TOP\n*KINEMATIC\n"},
     {"kinematic coupling 1, 6", "*COUPLING, CONSTRAINT NAME=LOAD, REF NODE=RP, SURFACE=TOP\n*KINEMATIC\n1, 6\n"},
     {"distributing coupling without data lines",
      "*COUPLING, CONSTRAINT NAME=LOAD, REF NODE=RP, SURFACE=TOP\n*DISTRIBUTING\n"},
