@@ -60,6 +60,16 @@ class FilterRules(unittest.TestCase):
              ["*Rigid Body, ref node=13,NSET=RIGIDN", "*Rigid Body, REF NODE=14,NSET=Top",
               "*Rigid Body, ref node=15,NSET=Side"],
              ["*Rigid Body, ref node=13, tie nset=RIGIDN"]),
+            ("a rigid body whose reference node is turned gets a rotation node, which takes the rotations",
+             "*Node\n1, 0., 0., 0.\n7, 0., 0., 5.\n*Nset, nset=RP\n7\n*Rigid Body, ref node=RP, tie nset=END\n"
+             "*Boundary\nRP, 1, 6\n*Step\n*Static\n*Cload\nRP, 3, 10.\n7, 4, 100.\n*End Step",
+             ["*NODE", "8, 0.0, 0.0, 5.0", "*Rigid Body, ref node=7,NSET=END,ROT NODE=8", "RP, 1, 3", "8, 1, 3",
+              "RP, 3, 10.", "8, 1, 100."],
+             ["RP, 1, 6", "7, 4, 100."]),
+            ("a rigid body left unturned, or with its own rotation node, keeps its reference node's lines",
+             "*Node\n7, 0., 0., 5.\n9, 0., 0., 5.\n*Rigid Body, ref node=7, nset=END\n"
+             "*Rigid Body, ref node=9, rot node=3, nset=E2\n*Boundary\n7, 1, 3\n*Step\n*Static\n*Cload\n9, 4, 100.\n*End Step",
+             ["*Rigid Body, ref node=7, nset=END", "7, 1, 3", "9, 4, 100."], ["*NODE"]),
             ("a coupling without data lines couples every degree of freedom ccx can take",
              "*Coupling, constraint name=K, ref node=1, surface=TOP\n*Kinematic\n"
              "*Coupling, constraint name=D, ref node=2, surface=TOP\n*Distributing, weighting method=UNIFORM\n"
