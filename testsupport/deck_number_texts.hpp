@@ -34,8 +34,7 @@ inline std::string DeckNumberRefusal(const std::string& text, DeckNumberOutcome 
     switch (outcome) {
     case DeckNumberOutcome::kNotANumber: return field + " is not a number";
     case DeckNumberOutcome::kNonFinite: return field + " is not a finite number (nan, inf or beyond the range of a double)";
-    case DeckNumberOutcome::kUnderflow:
-        return field + " is too small for a double (below 2.2e-308, it would not read as written)";
+    case DeckNumberOutcome::kUnderflow: return field + " is too small for a double (below 4.9e-324, it would read 0)";
     case DeckNumberOutcome::kHexadecimal: return field + " is not a number (hexadecimal numbers are not read)";
     case DeckNumberOutcome::kValue: break;
     }
@@ -60,10 +59,18 @@ inline const DeckNumberText kDeckNumberTexts[] = {
     {"-3", Reads(-3.0), Reads(-3.0)},
     {"1e-400", kUnderflow, kUnderflow},  // it would read 0
     {"-1.0D-400", kUnderflow, kUnderflow},
-    {"2.2e-308", kUnderflow, kUnderflow},  // just below the smallest normal double
-    {"1e-310", kUnderflow, kUnderflow},    // a subnormal keeps only some of its digits
+    {"2.4e-324", kUnderflow, kUnderflow},  // below half the smallest subnormal: it would read 0
     {"1.5-400", kNotANumber, kUnderflow},
+    // Subnormal numbers read as the double nearest them, as the compiler reads the literal.
+    {"2.2e-308", Reads(2.2e-308), Reads(2.2e-308)},  // just below the smallest normal double
+    {"1e-310", Reads(1e-310), Reads(1e-310)},
+    {"-1.0D-310", Reads(-1e-310), Reads(-1e-310)},
+    {"4.94e-324", Reads(4.94e-324), Reads(4.94e-324)},  // the smallest subnormal
+    {"1.5-310", kNotANumber, Reads(1.5e-310)},
+    {"-4.94-324", kNotANumber, Reads(-4.94e-324)},
     {"2.3e-308", Reads(2.3e-308), Reads(2.3e-308)},  // just above it
+    {"1e+300", Reads(1e300), Reads(1e300)},
+    {"-1.5+300", kNotANumber, Reads(-1.5e300)},
     {"0.0e-400", Reads(0.0), Reads(0.0)},            // zero written small is zero
     {"1.5+3", kNotANumber, Reads(1500.0)},
     {"-2.5-2", kNotANumber, Reads(-0.025)},

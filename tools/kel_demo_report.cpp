@@ -10,9 +10,10 @@
 //     mean over the middle of the front of each point's advance to the point at the same
 //     position on the next front (the run's step cycles are such a mean), checked; and the
 //     deepest point's advance in depth alone, shown;
-//   - the program's own stage times and the run's wall time, and the share of that wall time
-//     spent on everything but the analysis code's runs (its "Run abaqus" stages) beside the
-//     goal of 5 %.
+//   - the program's own stage times and the run's wall time, the time its solves waited for
+//     memory (the lines "waited S s for memory" of the job logs), and the share of the wall time
+//     less those waits spent on everything but the analysis code's runs (its "Run abaqus"
+//     stages) beside the goal of 5 %: a wait for other runs' solves is not the program's work.
 // Exits 1 when the run fails, a table is missing or either comparison is outside its band.
 //
 //   kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER [K_BAND CYCLES_BAND]
@@ -39,6 +40,7 @@
 #include <vector>
 
 #include "ktools/io/atomic_file.hpp"
+#include "tools/demo_timing.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
@@ -271,6 +273,11 @@ int main(int argc, char** argv)
     std::vector<std::string> stale{kStatusFile, kDatabase, kCyclesTable, "kel_timing_batch.txt"};
     for (int step = 0; step <= kGrowthSteps; ++step) stale.push_back(SifTable(step));
     for (const std::string& name : stale) fs::remove(folder / name, ec);
+    // The job logs too: an earlier run's waits for memory must not count for this run.
+    std::vector<fs::path> staleLogs;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".log") staleLogs.push_back(it->path());
+    for (const fs::path& log : staleLogs) fs::remove(log, ec);
     if (!KTools::AtomicFile::CopyFile(argv[3], (folder / "block_hex20.inp").string()))
         return Fail(std::string("cannot copy the deck ") + argv[3]);
     if (!KTools::AtomicFile::CopyFile(argv[2], (folder / record).string()))
@@ -374,13 +381,21 @@ int main(int argc, char** argv)
     constexpr double kOthersGoal = 5.0;
     int runs = 0;
     const double solve = StageSeconds(timingLines, "Run abaqus", runs);
+    const KelDemo::MemoryWaits waits = KelDemo::ReadMemoryWaits(folder);
+    if (!waits.error.empty()) return Fail(waits.error);
+    std::printf("  waited for memory (the machine's pool of solves, held by other runs): %.1f s in %d of the "
+                "solves\n", waits.seconds, waits.solves);
+    const std::optional<double> share = KelDemo::OwnWorkShare(seconds, solve, waits.seconds);
     if (runs == 0) {
         std::printf("  no analysis run in the timing report: the share of everything but the solve is unknown\n");
+    } else if (!share) {
+        std::printf("  the waits for memory take the whole wall time: the share of everything but the solve is "
+                    "unknown\n");
     } else {
-        const double share = seconds > 0.0 ? 100.0 * (seconds - solve) / seconds : 100.0;
-        std::printf("  everything but the %d analysis runs (%.1f s): %.1f s, %.1f %% of the wall time "
-                    "(goal <= %.0f %%): %s\n",
-                    runs, solve, seconds - solve, share, kOthersGoal, share <= kOthersGoal ? "met" : "NOT met");
+        std::printf("  everything but the %d analysis runs (%.1f s, the waits included): %.1f s, %.1f %% of the "
+                    "%.1f s not spent waiting (goal <= %.0f %%): %s\n",
+                    runs, solve, seconds - solve, *share, seconds - waits.seconds, kOthersGoal,
+                    *share <= kOthersGoal ? "met" : "NOT met");
     }
 
     if (!pass) return Fail("K_I or the cycles are outside their bands");

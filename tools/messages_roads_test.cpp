@@ -390,6 +390,59 @@ TEST(MessagesRoads, TheBatchLogSaysALongRunIsStillRunningAfterTheWarningBeforeIt
     EXPECT_LT(warning, note) << log;
 }
 
+// An analysis code that says while it runs that it waits for memory (the ABAQUS stand-in does,
+// when other runs hold the machine's pool of solves), then fails: the folder's talking_abaqus.
+fs::path TalkingCodeFolder(const std::string& name)
+{
+    const fs::path folder = fs::path(KEL_MESSAGES_ROADS_DIR) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(KEL_TESTDATA_DIR) / "standins/cube_tension.inp", folder / "cube.inp");
+    KelTest::WriteFile((folder / "talking_abaqus").string(),
+                       "#!/bin/sh\necho 'waiting for 256 MB of the memory pool of solves, 4 of its 4 shares held'\n"
+                       "printf 'waited 2.5 s for memory\\r\\n'\nexit 1\n");
+    fs::permissions(folder / "talking_abaqus", fs::perms::owner_all);
+    KelTest::WriteFile((folder / "kelvane.ini").string(),
+                       "[kel_abaqus]\nexecutable=" + (folder / "talking_abaqus").string() + "\nversion=1\n");
+    return folder;
+}
+
+const char* const kWaitLines[] = {"waiting for 256 MB of the memory pool of solves, 4 of its 4 shares held",
+                                  "waited 2.5 s for memory"};
+
+// Each batch program's log gets the code's lines as the code writes them, in order, before the
+// failure they came before, and its terminal still gets them as the code wrote them.
+TEST(MessagesRoads, TheBatchLogAndTerminalGetTheLinesOfTheCodesRun)
+{
+    int index = 0;
+    for (const std::vector<std::string>& program : BatchPrograms()) {
+        SCOPED_TRACE(program.back());
+        const fs::path folder = TalkingCodeFolder("batch_talking_" + std::to_string(index++));
+        KelTest::WriteFile((folder / "case.kcl").string(),
+                           "OpenMeshModel(model_type=ABAQUS, file_name='cube.inp')\n"
+                           "RunAnalysis(model_type=ABAQUS, file_name='cube_run.fdb')\n");
+        std::vector<std::string> command = program;
+        command.push_back("case.kcl");
+        const int status = KelTest::RunProgram(command, folder.string(), (folder / "out.txt").string(),
+                                               Environment(folder), (folder / "err.txt").string());
+        EXPECT_EQ(status, 5) << KelTest::ReadWholeFile(folder / "err.txt");
+        const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+        std::size_t at = 0;
+        for (const char* line : kWaitLines) {
+            const std::string note = std::string(" : Program talking_abaqus: ") + line + "\n";
+            EXPECT_EQ(KelTest::Occurrences(log, note), 1) << note << log;
+            const std::size_t found = log.find(note);
+            EXPECT_GT(found, at) << log;
+            at = found;
+        }
+        EXPECT_LT(at, log.find("talking_abaqus ended with exit status 1"))
+            << "the lines come before the failure\n" << log;
+        const std::string terminal = KelTest::ReadWholeFile(folder / "out.txt");
+        EXPECT_EQ(KelTest::Occurrences(terminal, std::string(kWaitLines[0]) + "\n" + kWaitLines[1] + "\n"), 1)
+            << terminal;
+    }
+}
+
 // The Python road gives the same note on the script's logger, and the warning before the run
 // reaches the script before the note, not at the command's end.
 TEST(MessagesRoads, PythonGetsTheWarningBeforeTheStillRunningNote)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -80,12 +81,26 @@ std::string Misspelt(const KclParamDesc& desc)
     return word + "X";
 }
 
-// The statement giving `desc` the word `word`, in the form its value type is written.
+// Whether `word` can stand bare in a statement: a name of the command language (a letter, "_",
+// "/" or ":" first, then those, digits, "-", "." and "|").
+bool IsBareName(const std::string& word)
+{
+    const auto nameChar = [](char c, bool first) {
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '/' || c == ':') return true;
+        return !first && (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '|');
+    };
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (!nameChar(word[i], i == 0)) return false;
+    return !word.empty();
+}
+
+// The statement giving `desc` the word `word`, in the form its value type is written; a word
+// that is no name (a unit label such as "MPa*sqrt(m)") is written as a quoted text.
 std::string Statement(const std::string& command, const KclParamDesc& desc, const std::string& word)
 {
-    std::string value = word;
+    std::string value = IsBareName(word) ? word : "\"" + word + "\"";
     if (desc.type == kKclSingleQuotedString) value = "'" + word + "'";
-    if (IsList(desc)) value = desc.type == kKclSingleQuotedStringList ? "['" + word + "']" : "[" + word + "]";
+    if (IsList(desc)) value = desc.type == kKclSingleQuotedStringList ? "['" + word + "']" : "[" + value + "]";
     return command + "(" + desc.name.CStr() + "=" + value + ")";
 }
 

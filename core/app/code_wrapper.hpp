@@ -140,17 +140,23 @@ public:
     /// a signal is logged as a warning, and the caller judges it (CheckCodeEnd). A program that
     /// the installed cancel poll stopped (KTools::CancelPollScope) logs a warning and raises
     /// KCore::KELCore::CancelException.
-    static ProgramEnd RunProgram(const KTools::String& command, const KTools::String& output_file);
+    /// With `followOutput`, for a code that tells on its standard output how its run goes (the
+    /// log of an interactive ABAQUS job; a solve that waits for memory says so), each line it
+    /// writes is told while it runs (KTools::NoteProgramLine: the log, the window of the work)
+    /// and passed on to this process's standard output, where it went without following.
+    static ProgramEnd RunProgram(const KTools::String& command, const KTools::String& output_file,
+                                 bool followOutput = false);
     /// The same for an argument vector taken as given (program first); with `errorText` the
     /// program's standard error is collected there instead of passed through.
     static ProgramEnd RunProgram(const KTools::List<KTools::String>& args, const KTools::String& output_file,
-                                 std::string* errorText = nullptr);
+                                 std::string* errorText = nullptr, bool followOutput = false);
     /// RunProgram with the directory of `job_file` as working directory; the previous working
     /// directory is restored on every path, exceptions included.
     static ProgramEnd RunInJobDirectory(const KTools::String& job_file, const KTools::String& command,
-                                        const KTools::String& output_file);
+                                        const KTools::String& output_file, bool followOutput = false);
     static ProgramEnd RunInJobDirectory(const KTools::String& job_file, const KTools::List<KTools::String>& args,
-                                        const KTools::String& output_file, std::string* errorText = nullptr);
+                                        const KTools::String& output_file, std::string* errorText = nullptr,
+                                        bool followOutput = false);
     /// The verdict on an analysis code's run: ended by a signal, or with a non-zero exit status
     /// while `finishedListing` is false (the code left no listing that tells how its run ended),
     /// the run failed: raises `code` (201 ANSYS, 202 ABAQUS, 203 NASTRAN) with the program's

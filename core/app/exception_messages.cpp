@@ -136,6 +136,7 @@ const CoreMessage kCoreMessages[] = {
     {219, "A front point was left without K (%s)"},
     {220, "The loads of a loaded step did not reach the crack (%s)"},
     {221, "The SIF table cannot fill a column it was asked for (%s)"},
+    {222, "The deck as written cannot be read back (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the

@@ -163,6 +163,7 @@ const CodeText kDefinedMessages[] = {
     {219, "A front point was left without K (%s)"},
     {220, "The loads of a loaded step did not reach the crack (%s)"},
     {221, "The SIF table cannot fill a column it was asked for (%s)"},
+    {222, "The deck as written cannot be read back (%s)"},
 };
 
 // A defined text with the detail where its "(%s)" stands.

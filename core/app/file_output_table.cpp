@@ -140,13 +140,14 @@ void FileOutputTable::SetXYZLabels(int column, bool names, bool units, const Str
     }
 }
 
-void FileOutputTable::SetBasisLabels(int column, bool names, bool units, const String& unitText)
+void FileOutputTable::SetBasisLabels(int column, bool names, bool units)
 {
+    static const String kUnitText("(unit vector)");
     static const char* const kBasisNames[] = {"e1-x", "e1-y", "e1-z", "e2-x", "e2-y",
                                               "e2-z", "e3-x", "e3-y", "e3-z"};
     for (int i = 0; i < 9; ++i) {
         if (names) SetColumnLabel(column + i, kBasisNames[i]);
-        if (units) SetColumnUnits(column + i, unitText);
+        if (units) SetColumnUnits(column + i, kUnitText);
     }
 }
 

@@ -100,8 +100,9 @@ public:
     void SetXYZLabels(int column, bool names, bool units, const KTools::String& pattern,
                       const KTools::String& unitText);
     /// With `names`, the names of c..c+8 are "e1-x" ... "e3-z"; with `units`, all nine unit
-    /// labels are `unitText`.
-    void SetBasisLabels(int column, bool names, bool units, const KTools::String& unitText);
+    /// labels are "(unit vector)": the components of unit vectors have no unit, whatever the
+    /// length unit of the table.
+    void SetBasisLabels(int column, bool names, bool units);
 
     // --- Reading -----------------------------------------------------------------------------
 

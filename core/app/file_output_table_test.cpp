@@ -415,7 +415,7 @@ TEST(FileOutputTable, AxisAndBasisLabels)
     FileOutputTable table;
     // The pattern is text: conversions other than the one "%s" stay as they are.
     table.SetXYZLabels(1, true, true, "Pos-%s %d%n", "(mm)");
-    table.SetBasisLabels(4, true, false, "(mm)");
+    table.SetBasisLabels(4, true, false);
     table.SetXYZLabels(13, false, true, "%s", "(in)");
     const char* names[] = {"", "Pos-X %d%n", "Pos-Y %d%n", "Pos-Z %d%n", "e1-x", "e1-y", "e1-z",
                            "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z", "", "", ""};

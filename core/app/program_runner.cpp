@@ -2,6 +2,7 @@
 // (KTools::SplitCommandLine) and its words are started by the platform layer as an argument
 // vector; the file housekeeping around runs uses std::filesystem.
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -55,7 +56,7 @@ BadFilename ProgramNotFound(const String& shown, const std::string& program)
 // named as a whole word (quoted or given as a vector), so a missing one is a bad file name and
 // nothing is started.
 CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const String& output_file, bool checkProgram,
-                const String& shownCommand, std::string* errorText = nullptr)
+                const String& shownCommand, std::string* errorText, bool followOutput)
 {
     auto& log = KTools::Logger::Instance();
     const std::string program = words.empty() ? std::string() : words[0];
@@ -65,7 +66,16 @@ CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const 
         if (program.find('/') == std::string::npos) log.Info(KTools::Translate("executing: %s"), found.c_str());
     }
     log.Info("Running program: %s", ShownWords(words).c_str());
-    const KTools::ChildOutcome outcome = KTools::RunChild(words, output_file.CStr(), errorText);
+    KTools::OutputLines follow;
+    if (followOutput) {
+        follow = [&program](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+            KTools::NoteProgramLine(program, line);
+        };
+    }
+    const KTools::ChildOutcome outcome = KTools::RunChild(words, output_file.CStr(), errorText, follow);
     // The user's stop (or a stop signal) ends the command as a cancel, the run's files left as
     // after a failed run.
     if (outcome.cancelled) {
@@ -135,7 +145,7 @@ void LogHousekeepingFailure(const std::string& command, const std::error_code& e
 
 }  // namespace
 
-CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const String& command, const String& output_file)
+CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const String& command, const String& output_file, bool followOutput)
 {
     const std::vector<std::string> words = KTools::SplitCommandLine(command.CStr());
     const bool quoted = command.Length() > 0 && command.CharAt(0) == '"';
@@ -143,11 +153,11 @@ CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const String& command, const Str
         KTools::Logger::Instance().Warning(KTools::Translate("Failed trying to execute: %s"), command.CStr());
         throw BadFilename(command);
     }
-    return StartWords(words, output_file, quoted, command);
+    return StartWords(words, output_file, quoted, command, nullptr, followOutput);
 }
 
 CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const List<String>& args, const String& output_file,
-                                                std::string* errorText)
+                                                std::string* errorText, bool followOutput)
 {
     const std::vector<std::string> words = ToWords(args);
     const String shown = ToString(ShownWords(words));
@@ -155,7 +165,7 @@ CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const List<String>& args, const 
         KTools::Logger::Instance().Warning(KTools::Translate("Failed trying to execute: %s"), shown.CStr());
         throw BadFilename(shown);
     }
-    return StartWords(words, output_file, true, shown, errorText);
+    return StartWords(words, output_file, true, shown, errorText, followOutput);
 }
 
 String CodeWrapper::EnterDirectoryOf(const String& file)
@@ -174,19 +184,20 @@ void CodeWrapper::ChangeDirectory(String path)
 }
 
 CodeWrapper::ProgramEnd CodeWrapper::RunInJobDirectory(const String& job_file, const String& command,
-                                                       const String& output_file)
+                                                       const String& output_file, bool followOutput)
 {
     DirectoryGuard guard(ToString(KTools::CurrentDirectory()));
     EnterDirectoryOf(job_file);
-    return RunProgram(command, output_file);
+    return RunProgram(command, output_file, followOutput);
 }
 
 CodeWrapper::ProgramEnd CodeWrapper::RunInJobDirectory(const String& job_file, const List<String>& args,
-                                                       const String& output_file, std::string* errorText)
+                                                       const String& output_file, std::string* errorText,
+                                                       bool followOutput)
 {
     DirectoryGuard guard(ToString(KTools::CurrentDirectory()));
     EnterDirectoryOf(job_file);
-    return RunProgram(args, output_file, errorText);
+    return RunProgram(args, output_file, errorText, followOutput);
 }
 
 bool CodeWrapper::RunCodePython(const String& program, const String& script, ProgramEnd* end,

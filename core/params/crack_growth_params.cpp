@@ -11,11 +11,25 @@ constexpr WordCode kGrowthModelFlags[] = {{kParisFlag, "PARIS"},          {kBili
                                           {kSigmoidalFlag, "SIGMOIDAL"},  {kSinhFlag, "SINH"},
                                           {kNasgro3Flag, "NASGROV3"},     {kNasgro4Flag, "NASGROV4"},
                                           {kWalkerFlag, "WALKER"},        {kClosureFlag, "CLOSURE"}};
+// The packed units codes (records/base/units.hpp: length in bits 0-3, stress in 4-7, temperature
+// in 8-11): inch 1, m 2, mm 3; psi 1, ksi 2, MPa 3, Pa 4; F 1, C 2.
+constexpr int kInchPsi = 0x111, kInchKsi = 0x121, kMetreMpa = 0x232, kMmMpa = 0x233, kMetrePa = 0x242,
+              kMmPa = 0x243;
+constexpr WordCode kSifUnits[] = {
+    {kMmMpa, "METRIC"},           {kInchPsi, "US_PSI"},       {kInchPsi, "PSI_IN"},   {kInchPsi, "psi*sqrt(inch)"},
+    {kInchKsi, "US_KSI"},         {kInchKsi, "KSI_IN"},       {kInchKsi, "ksi*sqrt(inch)"},
+    {kMetreMpa, "MPA_M"},         {kMetreMpa, "MPa*sqrt(m)"}, {kMmMpa, "MPA_MM"},     {kMmMpa, "MPa*sqrt(mm)"},
+    {kMetrePa, "PA_M"},           {kMetrePa, "Pa*sqrt(m)"},   {kMmPa, "PA_MM"},       {kMmPa, "Pa*sqrt(mm)"},
+};
 }  // namespace
 
 // Any other load model builds nothing; any other model keyword is passed over.
 const WordTable kLoadModelWords{kLoadModels, "no load model"};
 const WordTable kGrowthModelFlagWords{kGrowthModelFlags, "no model keyword"};
+// A misspelt unit word must not pass for "no units" unseen: the statement runs with the model's
+// own units in its place (the FE side from SetUnits, a rate model's constants taken as given in
+// them) and says so.
+const WordTable kSifUnitsWords{kSifUnits, "the unit system of the model"};
 
 const GrowthParamParam* GrowthParamTable()
 {
@@ -99,14 +113,14 @@ const GrowthParamParam* GrowthParamTable()
          KEL_PARAM_FIELD(A, constMedianStep), nullptr, T::Word, false, nullptr},
         {GrowthStepTable()[kConstCyclesStep].keyword, "kept for the growth step; not used here", U::None,
          KEL_PARAM_FIELD(A, constCyclesStep), nullptr, T::Word, false, nullptr},
-        {"units", "the units of the growth-rate data", U::None, KEL_PARAM_FIELD(A, units), nullptr, T::Word, false,
-         nullptr},
+        {"units", "the stress-intensity units of the FE model, when fem_units is not given", U::None,
+         KEL_PARAM_FIELD(A, units), nullptr, T::Word, false, &kSifUnitsWords},
         {"front_extension_mult", "kept for the growth step; not used here", U::None,
          KEL_PARAM_FIELD(A, frontExtensionMult), nullptr, T::Word, false, nullptr},
         {"fcg_model_flags", "the keywords of a growth-rate model built here", U::None,
          KEL_PARAM_FIELD(A, growthModelKeywords), nullptr, T::Word, false, &kGrowthModelFlagWords},
         {"fcg_model_units", "the units of the growth-rate model built here", U::None,
-         KEL_PARAM_FIELD(A, growthModelUnits), nullptr, T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, growthModelUnits), nullptr, T::Word, false, &kSifUnitsWords},
         {"fcg_model_title", "the title of the growth-rate model built here", U::None,
          KEL_PARAM_FIELD(A, growthModelTitle), nullptr, T::Word, false, nullptr},
         {"fcg_model_props", "the constants of the growth-rate model built here", U::None,

@@ -91,6 +91,9 @@ enum GrowthModelFlag : int {
     kWalkerFlag = 64, kClosureFlag = 128
 };
 extern const WordTable kGrowthModelFlagWords;
+/// The stress-intensity unit words of `units` and `fcg_model_units`, each with its packed Units
+/// code (length, stress and temperature); a word outside them takes the model's own units.
+extern const WordTable kSifUnitsWords;
 
 /// The 45 rows, in the order of the descriptors. The two constant step rows take the growth step
 /// table's keywords: a command with the step variables too binds them there.

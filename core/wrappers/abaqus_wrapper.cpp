@@ -458,8 +458,11 @@ bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args,
     WrapperSupport::WriteCommandRecord(stem, command);
     if (write_only) return false;
 
-    const ProgramEnd end = args.Count() > 0 ? RunInJobDirectory(job_file, args, String())
-                                            : RunInJobDirectory(job_file, command, String());
+    // An analysis job's output is its log (an interactive job): followed, so that what the code
+    // says while it runs reaches the log and the window of the run, not the terminal alone.
+    const bool follow = !volume_mesher;
+    const ProgramEnd end = args.Count() > 0 ? RunInJobDirectory(job_file, args, String(), nullptr, follow)
+                                            : RunInJobDirectory(job_file, command, String(), follow);
     const bool ran = true;
     // The data-file check below judges any exit status: a data file without its outcome line
     // fails whatever the status was.
@@ -742,7 +745,7 @@ CodeWrapper::FemModelPtr AbaqusWrapper::ReadWrittenDeck(const String& file)
 {
     auto model = std::make_unique<FemModel>();
     try {
-        if (!ReadAbaqusModel(*model, file, 0, 0, false)) return nullptr;
+        if (!ReadAbaqusModelLeavingFailures(*model, file, 0, 0, false)) return nullptr;
     } catch (const AbaqusFileStack::FileOpenError& error) {
         ThrowDeckOpenFailure(error, file);
     }

@@ -2,7 +2,9 @@
 #include "core/wrappers/deck_code_wrapper.hpp"
 
 #include <cerrno>
+#include <exception>
 #include <fstream>
+#include <new>
 
 #include "core/app/insert/bc_mapping.hpp"
 #include "core/app/kel_core.hpp"
@@ -132,14 +134,30 @@ void DeckCodeWrapper::CheckWrittenDeck(const String& file, const DeckItems& item
                                        KTools::FemModel* writtenModel)
 {
     // A deck that cannot be read back cannot be checked: the run stops rather than solve it
-    // unchecked.
+    // unchecked, with the reader's words for where and why (the file, the line, the field).
     if (file.IsEmpty()) throw BadFilename(file);
     FemModelPtr deck;
+    String failure;
     {
         WrapperSupport::TimerScope stage("Read the deck as written", 4);
-        deck = ReadWrittenDeck(file);
+        try {
+            deck = ReadWrittenDeck(file);
+            if (!deck) failure = file + KTools::Translate(": the reader stopped before the deck's end (the log says where)");
+        } catch (const ExceptionBase&) {
+            throw;  // the core's own errors (a deck that cannot be opened) as they are
+        } catch (const KTools::ExceptBase& error) {
+            failure = error.Message();  // "<file>, line <n>: <why>"
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& error) {
+            failure = file + ": " + error.what();
+        }
     }
-    if (!deck) throw ExceptionBase(kLoadBalance, file + ": the deck as written cannot be read back for its load check");
+    if (!failure.IsEmpty()) {
+        failure += KTools::Translate("; the deck is not solved unchecked");
+        KTools::Logger::Instance().Error("%s", (KTools::Translate("The deck as written cannot be read back: ") + failure).CStr());
+        throw ExceptionBase(kDeckReadBack, failure);
+    }
     // The items first: a rigid element or a constraint left out also moves the loads on its
     // nodes, and the item is the cause to name.
     const List<String> differences = DeckItemDifferences(items, DeckItemsOf(*deck));

@@ -11,6 +11,10 @@
 
 namespace KCore {
 
+/// The error of a deck as written that its code's reader does not read back: the detail names
+/// the file, the line and why, in the reader's words.
+inline constexpr int kDeckReadBack = 222;
+
 struct WrittenLoads;
 struct DeckItems;
 
@@ -82,13 +86,15 @@ protected:
     /// the local model itself, with those, into `localOut`. The deck the code solves is then
     /// read back (ReadWrittenDeck), its items counted against the written model's (DeckItems) and
     /// its loads held to the written model's (CheckDeckAsWritten): a deck that cannot be read
-    /// back, or whose items or loads differ, stops the run.
+    /// back (kDeckReadBack, with the reader's file, line and reason), or whose items or loads
+    /// differ, stops the run.
     void WriteDecks(std::ofstream& localOut, const KTools::String& fullDeck, bool merge, KTools::FemModel& model,
                     AnalysisOptions* options, KELCore* core, int progress_level, const DeckWrites& writes);
 
 private:
-    /// A deck this wrapper wrote, read by the code's reader as a model is opened; null when the
-    /// reader fails.
+    /// A deck this wrapper wrote, read by the code's reader as a model is opened. A failure the
+    /// reader meets as an exception leaves as it (a field it refuses: the reader's FormatError,
+    /// naming the file, the line and the field); null when the reader stops otherwise.
     virtual FemModelPtr ReadWrittenDeck(const KTools::String& file) = 0;
     /// Reads back the deck `file` written from a model and holds its items and loads to the
     /// model's: first what DeckItemsOf counted on it (`items`; a kind the deck holds another

@@ -5,14 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
@@ -564,3 +570,150 @@ TEST(DeckAsWritten, ItemsWithoutAnAbaqusFormStopTheRunBeforeAnyFileIsWritten)
 }
 
 }  // namespace
+
+namespace {
+
+// The numbers of a deck's text written in scientific notation with a letter exponent, as the
+// system's conversion reads them: every coordinate and value the writers put down so.
+std::vector<double> ExponentNumbers(const std::string& text)
+{
+    std::vector<double> numbers;
+    for (std::size_t at = text.find_first_of("eE"); at != std::string::npos; at = text.find_first_of("eE", at + 1)) {
+        std::size_t begin = at;
+        while (begin > 0 && (std::isdigit(static_cast<unsigned char>(text[begin - 1])) || text[begin - 1] == '.'))
+            --begin;
+        if (begin == at || !std::isdigit(static_cast<unsigned char>(text[at - 1]))) continue;
+        if (begin > 0 && (text[begin - 1] == '-' || text[begin - 1] == '+')) --begin;
+        std::size_t end = at + 1;
+        if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+        if (end >= text.size() || !std::isdigit(static_cast<unsigned char>(text[end]))) continue;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        numbers.push_back(std::strtod(text.substr(begin, end - begin).c_str(), nullptr));
+    }
+    return numbers;
+}
+
+// The demo block in the form `format` writes loads of, with the nodes on the planes x = 0 and
+// z = 0 moved off them by the smallest subnormal (the placement arithmetic's 4.94e-324): node
+// ids of each in `onX` and `onZ`.
+std::unique_ptr<FemModel> SubnormalBlock(const std::string& format, std::vector<int>& onX, std::vector<int>& onZ)
+{
+    auto model = format == "ABAQUS" ? DemoBlock() : OnFaceSets(DemoBlock());
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    for (auto it = model->nodes.Begin(); it.Valid(); it.Next()) {
+        Vec3D& p = it.Value().position;
+        if (p.x == 0.0) {
+            p.x = -tiny;
+            onX.push_back(it.Key());
+        }
+        if (p.z == 0.0) {
+            p.z = tiny;
+            onZ.push_back(it.Key());
+        }
+    }
+    return model;
+}
+
+// The model of the deck `file` of `format`, read by the system's reader.
+FemModel ReadDeck(const std::string& format, const std::string& file)
+{
+    FemModel model;
+    if (format == "ABAQUS") {
+        EXPECT_TRUE(ReadAbaqusModel(model, file.c_str(), 0, 0, false));
+    } else if (format == "ANSYS") {
+        EXPECT_TRUE(ReadAnsysModel(model, file.c_str(), kAnsysReadOrdinary, 0, false));
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_TRUE(ReadNastranModel(in, model, file.c_str(), 0, 0));
+    }
+    return model;
+}
+
+}  // namespace
+
+// A model whose coordinates on two planes through the origin are subnormal (4.94e-324, as the
+// placement arithmetic leaves them) is written with 0 there in every format: the deck holds no
+// subnormal number, its own read-back takes it, and those nodes read back on the planes.
+TEST(DeckAsWritten, SubnormalCoordinatesAreWrittenZeroAndTheDeckReadsBack)
+{
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.name);
+        KelTest::InTempDir here("kel_deck_subnormal");
+        const std::string file = std::string("job") + format.extension;
+        std::vector<int> onX, onZ;
+        auto model = SubnormalBlock(format.name, onX, onZ);
+        ASSERT_FALSE(onX.empty());
+        ASSERT_FALSE(onZ.empty());
+        std::string written;
+        KelTest::LogCapture log;
+        try {
+            format.run(file, *model, [&](const std::string& text) { return written = text; });
+        } catch (const KTools::ExceptBase& e) {
+            ADD_FAILURE() << "the deck stopped: " << e.message.CStr();
+        }
+        const std::string said = log.Text();
+        EXPECT_EQ(said.find("ERROR : "), std::string::npos) << said;
+        const std::vector<double> numbers = ExponentNumbers(written);
+        EXPECT_GT(numbers.size(), 100u);
+        for (const double number : numbers) EXPECT_NE(std::fpclassify(number), FP_SUBNORMAL) << number;
+        const FemModel deck = ReadDeck(format.name, file);
+        for (const int id : onX) {
+            ASSERT_NE(deck.FindNode(id), nullptr) << "node " << id;
+            EXPECT_EQ(deck.FindNode(id)->position.x, 0.0) << "node " << id;
+        }
+        for (const int id : onZ) {
+            ASSERT_NE(deck.FindNode(id), nullptr) << "node " << id;
+            EXPECT_EQ(deck.FindNode(id)->position.z, 0.0) << "node " << id;
+        }
+    }
+}
+
+// A written deck whose reader refuses a number stops the run with the read-back error, not the
+// load-balance one, naming the file, the line, the node and the field: node 81's x (10.000123,
+// written in each format's own digits) is replaced by 1e-400, which would read 0.
+TEST(DeckAsWritten, ANumberTheReaderRefusesStopsTheRunNamingTheFileTheLineAndTheNode)
+{
+    struct RefusalCase {
+        const char* format;
+        const char* written;  // node 81's x as the writer writes it
+        const char* record;   // how the reader names the node
+    };
+    const RefusalCase kCases[] = {
+        {"ABAQUS", "1.00001230000e+01", "*NODE 81"},
+        {"ANSYS", "1.000012300000e+01", "node 81"},
+        {"NASTRAN", "1.00001230e+01", "GRID* 81"},
+    };
+    for (const RefusalCase& c : kCases) {
+        SCOPED_TRACE(c.format);
+        KelTest::InTempDir here("kel_deck_refused");
+        const Format& format = FormatNamed(c.format);
+        const std::string file = std::string("job") + format.extension;
+        auto model = c.format == std::string("ABAQUS") ? DemoBlock() : OnFaceSets(DemoBlock());
+        ASSERT_NE(model->nodes.Lookup(81), nullptr);
+        ASSERT_EQ(model->nodes.Lookup(81)->position.x, 10.0);
+        model->nodes.Lookup(81)->position.x = 10.000123;
+        int line = 0;
+        try {
+            format.run(file, *model, [&](const std::string& text) {
+                const std::size_t at = text.find(c.written);
+                if (at == std::string::npos) return text;
+                line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+                std::string edited = text;
+                const std::string field = "1e-400";
+                edited.replace(at, std::strlen(c.written),
+                               std::string(std::strlen(c.written) - field.size(), ' ') + field);
+                return edited;
+            });
+            ADD_FAILURE() << "a deck its reader refuses passed";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, KCore::kDeckReadBack);
+            const std::string message = e.message.CStr();
+            EXPECT_NE(message.find(file + ", line " + std::to_string(line) + ": " + c.record +
+                                   ": field \"1e-400\" is too small for a double (below 4.9e-324, it would read 0)"),
+                      std::string::npos)
+                << message;
+            EXPECT_EQ(message.find("carry the loads"), std::string::npos) << message;
+        }
+        EXPECT_GT(line, 0) << c.written << " is not in the written deck";
+    }
+}

@@ -275,7 +275,7 @@ TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
         {"FORCE,10,7,,nan,1.,0.,0.\n", "line 18: field \"nan\" is not a finite number"},
         {"FORCE,10,7,,1.,1.+999,0.,0.\n", "line 18: field \"1.+999\" is not a finite number"},
         {"PLOAD4,10,1,inf,,,,5,7\n", "line 18: field \"inf\" is not a finite number"},
-        {"GRID,9,,1e400,0.,0.\n", "line 18: field \"1e400\" is not a finite number"},
+        {"GRID,9,,1e400,0.,0.\n", "line 18: GRID 9: field \"1e400\" is not a finite number"},
         {"MAT1,2,nan,,0.3\n", "line 18: field \"nan\" is not a finite number"},
     };
     for (const Case& c : kNastran) {
@@ -292,7 +292,7 @@ TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
     }
 
     const Case kAbaqus[] = {
-        {"*NODE\n1, 0., 0., 0.\n2, 1e400, 0., 0.\n", "deck.inp, line 3: field \"1e400\" is not a finite number"},
+        {"*NODE\n1, 0., 0., 0.\n2, 1e400, 0., 0.\n", "deck.inp, line 3: *NODE 2: field \"1e400\" is not a finite number"},
         {"*NODE\n1, 0., 0., 0.\n*MATERIAL, NAME=M\n*ELASTIC\nnan, 0.3\n", "line 5: field \"nan\" is not a finite number"},
         {"*NODE\n1, 0., 0., 0.\n*STEP\n*STATIC\n*CLOAD\n1, 2, -inf\n*END STEP\n",
          "line 6: field \"-inf\" is not a finite number"},
@@ -347,7 +347,7 @@ TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
         refused = !ReadAnsysModel(model, ansys.c_str(), kAnsysReadOrdinary, 0, false);
     } catch (const AnsysFileStack::FormatError& e) {
         refused = true;
-        EXPECT_NE(e.Text().Find("deck.cdb, line 6: field"), -1) << e.Text().CStr();
+        EXPECT_NE(e.Text().Find("deck.cdb, line 6: node 2: field"), -1) << e.Text().CStr();
         EXPECT_NE(e.Text().Find("is not a finite number"), -1) << e.Text().CStr();
     }
     EXPECT_TRUE(refused);
@@ -510,6 +510,17 @@ std::string WithField(const std::string& deck, int number, int index, const std:
 
 
 
+// Whether `text` names `file`, `line` and then, after the node record where the line is one
+// ("*NODE 5: ", "GRID 5: "), `field`.
+bool SaysAtLine(const std::string& text, const std::string& file, int line, const std::string& field)
+{
+    const std::string at = file + ", line " + std::to_string(line) + ": ";
+    const std::size_t where = text.find(at);
+    if (where == std::string::npos) return false;
+    const std::size_t said = text.find(field, where + at.size());
+    return said != std::string::npos && text.find('\n', where) >= said;
+}
+
 // Every real number of a small deck of each format (nodes, material, loads of every family),
 // replaced in turn by a text that reads as no finite number, stops the read naming the file and
 // that line: no reader takes nan, inf or 1e400 into a model.
@@ -528,7 +539,8 @@ TEST(LoadBalanceDecks, EveryRealNumberThatIsNotFiniteStopsTheReadAtItsLine)
     int refused = 0;
     for (const char* text : {"nan", "inf", "1e400"}) {
         for (const auto& [number, index] : RealFields(nastran)) {
-            const std::string where = "line " + std::to_string(number) + ": field \"" + text + "\" is not a finite number";
+            const std::string field = std::string("field \"") + text + "\" is not a finite number";
+            const std::string where = "line " + std::to_string(number) + ": " + field;
             SCOPED_TRACE("NASTRAN " + where);
             const std::string path = WriteScratch("finite.bdf", WithField(nastran, number, index, text));
             std::ifstream in(path);
@@ -537,22 +549,25 @@ TEST(LoadBalanceDecks, EveryRealNumberThatIsNotFiniteStopsTheReadAtItsLine)
                 ReadNastranModel(in, model, path.c_str(), 0, 0);
                 ADD_FAILURE() << "read";
             } catch (const NastranFileStack::FormatError& e) {
-                EXPECT_NE(e.Text().Find(("finite.bdf, " + where).c_str()), -1) << e.Text().CStr();
+                EXPECT_TRUE(SaysAtLine(e.Text().CStr(), "finite.bdf", number, field)) << e.Text().CStr();
                 ++refused;
             }
         }
         for (const auto& [number, index] : RealFields(abaqus)) {
-            const std::string where = "line " + std::to_string(number) + ": field \"" + text + "\" is not a finite number";
+            const std::string field = std::string("field \"") + text + "\" is not a finite number";
+            const std::string where = "line " + std::to_string(number) + ": " + field;
             SCOPED_TRACE("ABAQUS " + where);
             const std::string path = WriteScratch("finite.inp", WithField(abaqus, number, index, text));
             KelTest::LogCapture log;
             FemModel model;
             EXPECT_FALSE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
-            EXPECT_NE(log.Text().find("finite.inp, " + where), std::string::npos) << log.Text();
+            const std::string said = log.Text();
+            EXPECT_TRUE(SaysAtLine(said, "finite.inp", number, field)) << said;
             ++refused;
         }
         for (const auto& [number, index] : RealFields(ansys)) {
-            const std::string where = "line " + std::to_string(number) + ": field \"" + text + "\" is not a finite number";
+            const std::string field = std::string("field \"") + text + "\" is not a finite number";
+            const std::string where = "line " + std::to_string(number) + ": " + field;
             SCOPED_TRACE("ANSYS " + where);
             const std::string path = WriteScratch("finite.cdb", WithField(ansys, number, index, text));
             KelTest::LogCapture log;
@@ -561,7 +576,7 @@ TEST(LoadBalanceDecks, EveryRealNumberThatIsNotFiniteStopsTheReadAtItsLine)
                 ReadAnsysModel(model, path.c_str(), kAnsysReadOrdinary, 0, false);
                 ADD_FAILURE() << "read";
             } catch (const AnsysFileStack::FormatError& e) {
-                EXPECT_NE(e.Text().Find(("finite.cdb, " + where).c_str()), -1) << e.Text().CStr();
+                EXPECT_TRUE(SaysAtLine(e.Text().CStr(), "finite.cdb", number, field)) << e.Text().CStr();
                 ++refused;
             }
         }

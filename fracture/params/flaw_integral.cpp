@@ -178,6 +178,16 @@ void RotatedEngineeringStrain(const KTools::FullTensor& E, const Mat3& R, double
 FlawIntegral::FlawIntegral(KTools::MaterialTable& materials, double refTemp)
     : materialTable(&materials), refTemperature(refTemp) {}
 
+const double* FlawIntegral::StressFreeAt(const StressFreeTemperatures* field, const KTools::List<int>& nodeIds,
+                                         double* out) const {
+    if (field == nullptr) return nullptr;
+    for (int a = 0; a < nodeIds.Count(); ++a) {
+        const double* t = field->Find(nodeIds[a]);
+        out[a] = t != nullptr ? *t : refTemperature;
+    }
+    return out;
+}
+
 FlawIntegral::~FlawIntegral() { delete fields_; }
 
 std::atomic<long> FlawIntegral::fieldBuilds_{0};

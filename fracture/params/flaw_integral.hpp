@@ -72,28 +72,40 @@ public:
     /// Inverse of U(r, pi) - U(r, -pi) of the current fields, by cofactors (interface crack).
     Mat3 BiMatOpeningMatrixInverse(double r) const;
 
+    /// The stress-free temperature of each node of nodeIds into out: its value in `field`, else
+    /// refTemperature. Returns out; null, with nothing written, without a field (the kernels then
+    /// take refTemperature at every node).
+    const double* StressFreeAt(const StressFreeTemperatures* field, const KTools::List<int>& nodeIds,
+                               double* out) const;
+
+    // In the kernels below, `stressFree` holds the stress-free temperature of each node (null:
+    // refTemperature at every node); the thermal strain of a node is that of the change from it
+    // to the node's temperature.
+
     /// Domain-integral J of one element from its nodal displacements: the contributions with the
     /// inside weights q1 and with the outermost-ring weights q2. m nodes (20 brick, 15 wedge, 10
     /// tetrahedron), everything in the front frame; D the stiffness there. Options: 1 thermal
     /// strains from the node temperatures, 8 or 16 nodal initial strains (engineering shears).
     void ElementJFromDisplacements(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
-                                   const double* temperatures, const double* q1, const double* q2,
-                                   const Tensor6* initialStrains, const KTools::MatCompliance& D,
+                                   const double* temperatures, const double* stressFree, const double* q1,
+                                   const double* q2, const Tensor6* initialStrains, const KTools::MatCompliance& D,
                                    const Mat3& axes, int options, double& inner, double& outer);
 
     /// Nodal thermal (option 1) and initial (option 8 or 16) strains in engineering form, turned into
     /// the front frame; false, with zeros, when neither applies.
     bool NodalInitialStrains(int m, int materialId, const KTools::Vec3D* x, const double* temperatures,
-                             const Tensor6* initialStrains, const Mat3& axes, int options, double (*eps0)[6]);
+                             const double* stressFree, const Tensor6* initialStrains, const Mat3& axes, int options,
+                             double (*eps0)[6]);
 
     /// The same from the element's integration-point stresses of the results (model axes, xx, yy,
     /// zz, xy, yz, xz, in the order of the rule with that many points), turned into the front
     /// frame by axes. Option 8192: the finite-strain form (nominal stress against the
     /// Green-Lagrange strain). False, and nothing added, when no rule has that point count.
     bool ElementJFromResultStresses(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
-                                    const double* temperatures, const double* q1, const double* q2,
-                                    const Tensor6* initialStrains, const KTools::List<KTools::ColTensor>& stresses,
-                                    const Mat3& axes, int options, double& inner, double& outer);
+                                    const double* temperatures, const double* stressFree, const double* q1,
+                                    const double* q2, const Tensor6* initialStrains,
+                                    const KTools::List<KTools::ColTensor>& stresses, const Mat3& axes, int options,
+                                    double& inner, double& outer);
 
     /// Interaction integrals with the unit-K and point-force fields and J of one 20-node brick or
     /// 15-node wedge (first five entries of the record); any other element contributes nothing.
@@ -102,8 +114,9 @@ public:
     /// stresses at the points) is kept in that slot and reused while the element's coordinates,
     /// weights, the layer and ring points and the crack-tip fields stay the same.
     MJTContrib ElementMJT(int m, const KTools::Vec3D* x, const KTools::Vec3D* u, const double* temperatures,
-                          const Tensor6* initialStrains, const double* q, const KTools::MatCompliance& D,
-                          int materialId, const Mat3& axes, int options, int cacheSlot = -1);
+                          const double* stressFree, const Tensor6* initialStrains, const double* q,
+                          const KTools::MatCompliance& D, int materialId, const Mat3& axes, int options,
+                          int cacheSlot = -1);
     /// (r, theta) of P about the front point Fp, theta from the ahead direction Ap - Fp; angles
     /// beyond 3.1 go just inside the crack face on the side of the element centroid C.
     static void PolarPosition(const KTools::Vec3D& P, const KTools::Vec3D& C, const KTools::Vec3D& Fp,
@@ -137,10 +150,12 @@ public:
 
     // Virtual crack closure.
     /// Nodal forces of one 15-node wedge from its displacements (28-point rule): the stiffness at
-    /// each point's position and temperature, thermal strains with option 1, the interpolated
-    /// nodal initial stresses (may be null) subtracted with option 8.
+    /// each point's position and temperature, thermal strains with option 1 (from the point's
+    /// interpolated stress-free temperature), the interpolated nodal initial stresses (may be
+    /// null) subtracted with option 8.
     void WedgeNodalForces(int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u, const double* temperatures,
-                          const Tensor6* initialStresses, int options, KTools::Vec3D* forces);
+                          const double* stressFree, const Tensor6* initialStresses, int options,
+                          KTools::Vec3D* forces);
     /// Work of the nodal tractions on the nodal relative displacements over one 8-node face,
     /// component by component.
     static KTools::Vec3D FaceTractionWork(const KTools::Vec3D* x, const KTools::Vec3D* t, const KTools::Vec3D* delta);

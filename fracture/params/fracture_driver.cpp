@@ -15,6 +15,7 @@
 #include "fracture/params/vcct.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "mesh_common/debug_log_file.hpp"
 
@@ -217,6 +218,17 @@ void ResolveRefTemperature(const KTools::FemModel& model, SifCompParams& sif) {
     sif.ref_temp = t;
 }
 
+// The parameters a computation runs with, ref_temp resolved. The caller's take the resolved
+// ref_temp too, unless the model's initial temperatures are a field: they then keep the one they
+// came with (none stays none), since the field is the stress-free state and a number written
+// back would pass for the user's on the next computation (a growth step, a saved database).
+SifCompParams ResolvedParams(const KTools::FemModel& model, SifCompParams& sif, bool initialField) {
+    if (!initialField) ResolveRefTemperature(model, sif);
+    SifCompParams resolved = sif;
+    ResolveRefTemperature(model, resolved);
+    return resolved;
+}
+
 // The step list of the last crack step's map; fullFlags false: only the no-results flag.
 KTools::List<LoadStepData> BuildSteps(KTools::FemModel& model, const KTools::FemResults& results,
                                       const SifCompParams& sif, const LoadStepMap& map, bool fullFlags) {
@@ -275,6 +287,73 @@ void MarkFront(bool symmetric, const KTools::FemModel& model, const TemplateNode
 }
 
 }  // namespace
+
+StressFreeTemperatures InitialTemperatureField(const KTools::FemModel& model) {
+    using BC = KTools::FemModel::BoundCond;
+    StressFreeTemperatures field;
+    if (model.loadSteps.Count() == 0) return field;
+    const KTools::FemModel::LoadStep& base = model.loadSteps[0];
+    // A temperature set the deck selects by its id sits in the base step also when it is selected
+    // as a load or for the material, or by no step at all: it is the initial one only when the
+    // base step names it so.
+    const KTools::FemModel::ValueDict* baseValues = base.values.get();
+    const bool namesInitial = HasValue(baseValues, "initial_temperature_id");
+    const int initialSet = namesInitial ? IntValue(baseValues, "initial_temperature_id", 0) : 0;
+    const auto initial = [&](const BC& bc) {
+        if (!HasValue(bc.values.get(), "nas_sid")) return true;
+        return namesInitial && IntValue(bc.values.get(), "nas_sid", -1) == initialSet;
+    };
+    bool table = false;
+    for (const int id : base.conditionIds) {
+        const BC* bc = model.boundConds.Lookup(id);
+        if (bc != nullptr && bc->type == BC::kTempTable && bc->hasTable != 0 && initial(*bc)) table = true;
+    }
+    if (!table) return field;
+    // The order the cracked deck gives them to the solve in: the whole model's first, then each
+    // set's and node's, the later winning where they meet.
+    for (const bool wholeModel : {true, false})
+        for (int i = 0; i < base.conditionIds.Count(); ++i) {
+            const BC* bc = model.boundConds.Lookup(base.conditionIds[i]);
+            if (bc == nullptr || (bc->type != BC::kTemp && bc->type != BC::kTempTable) ||
+                bc->targetKind != BC::kTargetNodeSet || !initial(*bc))
+                continue;
+            const KTools::FemModel::IdSet* set = model.FindNodeSetById(bc->targetId);
+            if (set == nullptr) continue;
+            const bool all = set->id == 0 || set->name == KTools::FemModel::kAllNodesSetName;
+            if ((bc->type == BC::kTemp && all) != wholeModel) continue;
+            const double scale = i < base.conditionScales.Count() ? base.conditionScales[i] : 1.0;
+            if (bc->type == BC::kTemp) {
+                KTools::List<int> ids;
+                if (all) {
+                    for (auto n = model.nodes.Begin(); n.Valid(); n.Next()) ids.Append(n.Key());
+                } else {
+                    set->GetNodeIds(ids, true);
+                }
+                for (const int id : ids) field.FindOrInsert(id) = bc->value[0] * scale;
+                continue;
+            }
+            if (bc->hasTable == 0 || bc->tableIndex < 0 || bc->tableIndex >= set->valueTables.Count()) continue;
+            const KTools::Dict<int, double>& values = set->valueTables[bc->tableIndex];
+            for (auto it = values.Begin(); it.Valid(); it.Next()) field.FindOrInsert(it.Key()) = it.Value() * scale;
+        }
+    // One value on every node is the single temperature the analysis starts from, no field; the
+    // values a remesh carries onto new nodes by place may differ from it in their last digits.
+    bool uniform = model.nodes.Count() > 0;
+    double low = 0.0, high = 0.0;
+    bool first = true;
+    for (auto n = model.nodes.Begin(); n.Valid() && uniform; n.Next()) {
+        const double* t = field.Find(n.Key());
+        if (t == nullptr) {
+            uniform = false;
+            break;
+        }
+        low = first ? *t : std::min(low, *t);
+        high = first ? *t : std::max(high, *t);
+        first = false;
+    }
+    if (uniform && high - low <= 1e-9 * std::max(1.0, std::max(std::fabs(low), std::fabs(high)))) field.Clear();
+    return field;
+}
 
 bool CheckMaterialData(const KTools::FemModel& model) {
     if (model.materials.Count() == 0) {
@@ -340,8 +419,8 @@ namespace {
 
 // Whether a load step after the base step carries a temperature other than `reference`: one
 // marked "has_nonzero_temp", a temperature condition from a table or by name, or a uniform one
-// of another value.
-bool CarriesThermalLoad(const KTools::FemModel& model, double reference) {
+// of another value (of any value over a field of initial temperatures).
+bool CarriesThermalLoad(const KTools::FemModel& model, double reference, bool initialField) {
     for (int i = 1; i < model.loadSteps.Count(); ++i) {
         const KTools::FemModel::LoadStep& step = model.loadSteps[i];
         if (HasValue(step.values.get(), "has_nonzero_temp")) return true;
@@ -352,7 +431,7 @@ bool CarriesThermalLoad(const KTools::FemModel& model, double reference) {
                 continue;
             const bool uniform = (bc->type == KTools::FemModel::BoundCond::kTemp ||
                                   bc->type == KTools::FemModel::BoundCond::kSurfTemp) && bc->hasTable == 0;
-            if (!uniform || bc->value[0] != reference) return true;
+            if (!uniform || initialField || bc->value[0] != reference) return true;
         }
     }
     return false;
@@ -377,6 +456,9 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
     const double reference = sif.ref_temp != SifCompParams::kNoRefTemp ? sif.ref_temp
                              : modelHasReference                        ? modelReference
                                                                         : 0.0;
+    // A field of initial temperatures is the reference node by node, whatever ref_temp says.
+    const StressFreeTemperatures field = InitialTemperatureField(model);
+    const bool byNode = field.Count() > 0;
     // The steps the thermal terms would reach with do_therm_terms on.
     SifCompParams withTerms = sif;
     withTerms.do_therm_terms = true;
@@ -398,7 +480,8 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
                 anyTemperature = true;
                 const double t = results.GetScalar(node, KTools::FemResults::kNodalGroup,
                                                    KTools::FemResults::kTemperature, id);
-                const double difference = t - reference;
+                const double* own = byNode ? field.Find(node) : nullptr;
+                const double difference = t - (own != nullptr ? *own : reference);
                 if (std::fabs(difference) > tolerance && std::fabs(difference) > std::fabs(largest)) {
                     largest = difference;
                     largestStep = step.loadStep;
@@ -411,41 +494,56 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
                                                                         : "The SIFs leave";
     const KTools::String wrong = jOnly ? " so J may be wrong in sign and size."
                                        : " so K may be wrong in sign and size.";
-    const KTools::String way = " Compute with do_therm_terms=true and ref_temp=" +
-                               (known ? NumberText(reference) + " (the stress-free temperature)."
-                                      : KTools::String("<the stress-free temperature>."));
+    const KTools::String way =
+        byNode ? KTools::String(" Compute with do_therm_terms=true (the stress-free state is the model's initial "
+                                "temperature at each node).")
+               : " Compute with do_therm_terms=true and ref_temp=" +
+                     (known ? NumberText(reference) + " (the stress-free temperature)."
+                            : KTools::String("<the stress-free temperature>."));
+    const KTools::String from =
+        byNode ? KTools::String("the model's initial temperatures")
+               : "the reference temperature " + NumberText(reference) +
+                     (known ? KTools::String() : KTools::String(" (none set)"));
     if (largestStep >= 0)
-        return "The results hold temperatures that differ from the reference temperature " + NumberText(reference) +
-               (known ? KTools::String() : KTools::String(" (none set)")) +
+        return "The results hold temperatures that differ from " + from +
                " at the crack-front template nodes (by up to " + NumberText(largest) + " in load step " +
                KTools::String(largestStep) + "). " + what +
                " the thermal terms out (do_therm_terms is off)," + wrong + way;
-    if (!anyTemperature && CarriesThermalLoad(model, reference))
+    if (!anyTemperature && CarriesThermalLoad(model, reference, byNode))
         return "The model carries a thermal load, but its results hold no temperatures at the crack-front template "
                "nodes. " + what + " the thermal terms out (do_therm_terms is off)," + wrong +
-               " Write the nodal temperatures with the results and compute with do_therm_terms=true and ref_temp=" +
-               (known ? NumberText(reference) : KTools::String("<the stress-free temperature>")) + ".";
+               (byNode ? KTools::String(" Write the nodal temperatures with the results and compute with "
+                                        "do_therm_terms=true (the stress-free state is the model's initial "
+                                        "temperature at each node).")
+                       : " Write the nodal temperatures with the results and compute with do_therm_terms=true and "
+                         "ref_temp=" +
+                             (known ? NumberText(reference) : KTools::String("<the stress-free temperature>")) + ".");
     return {};
 }
 
 int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
             const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
             CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors, bool jOnly) {
-    ResolveRefTemperature(model, sif);
-    const int options = BuildOptions(symmetric, model, templateParams, sif);
+    // The solve's stress-free state is its initial temperature at each node: a field of them
+    // stands in for the one reference wherever it gives a node's.
+    const StressFreeTemperatures field =
+        sif.do_therm_terms ? InitialTemperatureField(model) : StressFreeTemperatures();
+    const StressFreeTemperatures* stressFree = field.Count() > 0 ? &field : nullptr;
+    const SifCompParams params = ResolvedParams(model, sif, stressFree != nullptr);
+    const int options = BuildOptions(symmetric, model, templateParams, params);
     const LoadStepMap map = growth.GetLoadStepMap(-1);
-    const KTools::List<LoadStepData> steps = BuildSteps(model, results, sif, map, true);
-    const int check = CheckResultData(model, results, front, sif, -1, map);
+    const KTools::List<LoadStepData> steps = BuildSteps(model, results, params, map, true);
+    const int check = CheckResultData(model, results, front, params, -1, map);
     if (check != kComputed) return check;
     const FrontPositionMap positions = FrontPositions(front.frontNodes, model, front.closed);
     MarkFront(symmetric, model, front, growth, frontIndex);
-    const double refT = sif.ref_temp;
+    const double refT = params.ref_temp;
     const bool notch = templateParams.temp_type == TemplateParams::NOTCH;
     KTools::List<FrontPoint> points;
     int produced = 0;
     if (jOnly) {
         KTools::List<JOnlyParams> recs;
-        JRingsMethod(recs, model, results, templateParams, front, steps, &initialTensors, refT, options);
+        JRingsMethod(recs, model, results, templateParams, front, steps, &initialTensors, refT, options, stressFree);
         for (int i = 0; i < recs.Count(); ++i) {
             AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
             FrontPoint& p = points[points.Count() - 1];
@@ -453,9 +551,10 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
             p.mask |= FrontPoint::kEPJs;
         }
         produced = FrontPoint::kEPJs;
-    } else if (sif.sif_method == SifCompParams::M_INTEGRAL) {
+    } else if (params.sif_method == SifCompParams::M_INTEGRAL) {
         KTools::List<CrackParams> recs;
-        ComputeMIntegral(recs, model, results, templateParams, front, steps, &initialTensors, refT, options);
+        ComputeMIntegral(recs, model, results, templateParams, front, steps, &initialTensors, refT, options,
+                         stressFree);
         produced = FrontPoint::kKs | FrontPoint::kJs;
         for (int i = 0; i < recs.Count(); ++i) {
             AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
@@ -469,7 +568,7 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
                 produced |= FrontPoint::kTs;
             }
         }
-    } else if (sif.sif_method == SifCompParams::DISP_CORR) {
+    } else if (params.sif_method == SifCompParams::DISP_CORR) {
         if (notch) return kRefused;
         KTools::List<CrackParams> recs;
         DispCorrMethod(recs, model, results, templateParams, front, steps, refT, options);
@@ -480,10 +579,10 @@ int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& r
             p.Ks = recs[i].K;
             p.mask |= FrontPoint::kKs;
         }
-    } else if (sif.sif_method == SifCompParams::VCCT) {
+    } else if (params.sif_method == SifCompParams::VCCT) {
         if (notch) return kRefused;
         KTools::List<CrackParams> recs;
-        VcctMethod(recs, model, results, templateParams, front, steps, refT, options);
+        VcctMethod(recs, model, results, templateParams, front, steps, refT, options, stressFree);
         for (int i = 0; i < recs.Count(); ++i) {
             AddFrontPoint(points, recs[i], recs[i].temperatures, positions);
             FrontPoint& p = points[points.Count() - 1];
@@ -508,17 +607,18 @@ int ComputeCOD(bool symmetric, KTools::FemModel& model, const KTools::FemResults
                const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
                CrackGrowth& growth, int frontIndex) {
     if (templateParams.temp_type == TemplateParams::NOTCH) return kRefused;
-    ResolveRefTemperature(model, sif);
-    const int options = BuildOptions(symmetric, model, templateParams, sif) &
+    const SifCompParams params =
+        ResolvedParams(model, sif, sif.do_therm_terms && InitialTemperatureField(model).Count() > 0);
+    const int options = BuildOptions(symmetric, model, templateParams, params) &
                         (kSingleSection | kSymmetric | kTetElements | kLargeRotations);
     const LoadStepMap map = growth.GetLoadStepMap(-1);
-    const KTools::List<LoadStepData> steps = BuildSteps(model, results, sif, map, false);
-    const int check = CheckResultData(model, results, front, sif, -1, map);
+    const KTools::List<LoadStepData> steps = BuildSteps(model, results, params, map, false);
+    const int check = CheckResultData(model, results, front, params, -1, map);
     if (check != kComputed) return check;
     const FrontPositionMap positions = FrontPositions(front.frontNodes, model, front.closed);
     MarkFront(symmetric, model, front, growth, frontIndex);
     KTools::List<CODParams> recs;
-    CodMethod(recs, model, results, templateParams, front, steps, sif.ref_temp, options);
+    CodMethod(recs, model, results, templateParams, front, steps, params.ref_temp, options);
     KTools::List<FrontPoint> points;
     for (int i = 0; i < recs.Count(); ++i) {
         AddFrontPoint(points, recs[i], recs[i].temperatures, positions);

@@ -54,6 +54,16 @@ double CrackFaceTractionScale(int loadStep, int substep, KTools::FemModel& model
 /// missing-data line); a symbolic link in its place is not followed.
 void WriteDebugFile(const std::string& text);
 
+/// The temperatures the analysis starts from, node by node, when the deck gives them so: the
+/// base step's temperature conditions as the solve takes them (those on the whole model first,
+/// then each node set's and node table's in order, later ones winning at a node, each scaled by
+/// the step; a set the deck selects by id, "nas_sid", only when the base step names it as its
+/// "initial_temperature_id"). Empty unless the base step holds such a table of node
+/// temperatures and the values are not one value on every node (to a part in 1e9): a single
+/// initial temperature is the model's GetRefTemp. The stress-free state of the thermal terms, in
+/// place of any one reference temperature.
+StressFreeTemperatures InitialTemperatureField(const KTools::FemModel& model);
+
 /// Status codes of Compute and ComputeCOD.
 enum ComputeStatus : int { kRefused = 0, kComputed = 1, kNoMaterial = 2, kNoDisplacements = 3, kNoTemperatures = 4 };
 
@@ -75,13 +85,14 @@ int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, 
 /// empty when it leaves none out. The M-integral, VCCT and J by element rings (`jOnly`) take the
 /// thermal strain only with do_therm_terms; displacement correlation needs none (the crack
 /// openings it reads hold the thermal load) and is never warned about. The reference is the one
-/// the thermal terms would take: sif.ref_temp when set, else the model's initial temperature,
-/// else 0. With the thermal terms off it warns when, in a step of the map the thermal terms
-/// would reach (not a modal step, nor a crack-face traction step without thermal expansion), the
-/// results hold a temperature at a template node of `fronts` that differs from the reference
-/// (the text gives the largest difference and its load step), or when the results hold no
-/// temperature there while the model carries a thermal load. The text names do_therm_terms and
-/// ref_temp.
+/// the thermal terms would take: the model's initial temperatures node by node when they are a
+/// field (InitialTemperatureField), else sif.ref_temp when set, else the model's initial
+/// temperature, else 0. With the thermal terms off it warns when, in a step of the map the
+/// thermal terms would reach (not a modal step, nor a crack-face traction step without thermal
+/// expansion), the results hold a temperature at a template node of `fronts` that differs from
+/// the node's reference (the text gives the largest difference and its load step), or when the
+/// results hold no temperature there while the model carries a thermal load. The text names
+/// do_therm_terms, and ref_temp unless the reference is the model's field.
 KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemResults& results,
                                    const KTools::List<TemplateNodes::FrontData>& fronts, const SifCompParams& sif,
                                    const LoadStepMap& map, bool jOnly);
@@ -90,6 +101,10 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
 /// ComputeStatus). jOnly: J by element rings whatever the SIF method. Displacement correlation
 /// and virtual crack closure refuse notch templates (status 0, nothing stored). initialTensors:
 /// the nodal initial strains, the initial stresses among them as the strains of the same state.
+/// The thermal terms take the model's initial temperatures node by node as the stress-free state
+/// when they are a field (InitialTemperatureField), sif.ref_temp only where the field gives none.
+/// sif keeps the ref_temp it came with beside such a field; otherwise an unset one becomes the
+/// model's initial temperature, else 0, as the terms took it.
 int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
             const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
             CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors,

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 #include "testsupport/fracture/exact_field_template.hpp"
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 
 namespace FractureParams {
@@ -328,6 +331,85 @@ TEST(FractureDriverTest, MaterialCheckWritesItsLineAndRefusesTheData) {
     }
 }
 
+// The initial temperatures the analysis starts from, node by node, on four nodes: the base
+// step's conditions as the deck gives them to the solve (the whole model's first, then sets and
+// tables in order, the later winning, each scaled), and no field when they come to one value on
+// every node, to rounding, or when only a later step holds a table.
+TEST(FractureDriverTest, InitialTemperatureFieldIsTheBaseStepNodeByNode) {
+    using BC = KTools::FemModel::BoundCond;
+    struct Condition {
+        int kind;                        // 0 the whole model, 1 the set {3, 4}, 2 a node table
+        double value;                    // of the whole model or the set
+        std::map<int, double> table;     // of a node table
+        double scale;
+        int step;
+        int sid = 0;                     // the set id the deck selects it by, 0 none
+    };
+    struct Case {
+        const char* what;
+        std::vector<Condition> conditions;
+        std::map<int, double> expected;  // empty: no field
+        int initialSet = 0;              // the set the base step names initial, 0 none
+    };
+    const Case cases[] = {
+        {"one value by condition, no table", {{0, 293.0, {}, 1.0, 0}}, {}},
+        {"a table of one value on every node", {{2, 0.0, {{1, 293.0}, {2, 293.0}, {3, 293.0}, {4, 293.0}}, 1.0, 0}},
+         {}},
+        {"one value to rounding", {{2, 0.0, {{1, 293.0}, {2, 293.0 + 1e-13}, {3, 293.0 - 1e-13}, {4, 293.0}}, 1.0, 0}},
+         {}},
+        {"a table that rises", {{2, 0.0, {{1, 293.0}, {2, 295.0}, {3, 297.0}, {4, 299.0}}, 1.0, 0}},
+         {{1, 293.0}, {2, 295.0}, {3, 297.0}, {4, 299.0}}},
+        {"the whole model first, though listed after the table",
+         {{2, 0.0, {{2, 300.0}}, 1.0, 0}, {0, 293.0, {}, 1.0, 0}},
+         {{1, 293.0}, {2, 300.0}, {3, 293.0}, {4, 293.0}}},
+        {"a set after a table wins where they meet, node 2 left out",
+         {{2, 0.0, {{1, 290.0}, {3, 300.0}}, 1.0, 0}, {1, 310.0, {}, 1.0, 0}},
+         {{1, 290.0}, {3, 310.0}, {4, 310.0}}},
+        {"a table scaled by the step", {{2, 0.0, {{1, 100.0}, {2, 200.0}}, 2.0, 0}}, {{1, 200.0}, {2, 400.0}}},
+        {"a table of a later step only", {{0, 293.0, {}, 1.0, 0}, {2, 0.0, {{1, 300.0}}, 1.0, 1}}, {}},
+        {"a set selected by id, the base step naming none initial",
+         {{0, 293.0, {}, 1.0, 0, 8}, {2, 0.0, {{1, 300.0}}, 1.0, 0, 8}}, {}},
+        {"a set selected by id, the base step naming another initial",
+         {{0, 293.0, {}, 1.0, 0, 8}, {2, 0.0, {{1, 300.0}}, 1.0, 0, 8}}, {}, 9},
+        {"the set the base step names initial", {{0, 293.0, {}, 1.0, 0, 8}, {2, 0.0, {{1, 300.0}}, 1.0, 0, 8}},
+         {{1, 300.0}, {2, 293.0}, {3, 293.0}, {4, 293.0}}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::FemModel model;
+        for (int id = 1; id <= 4; ++id) model.AddNode(id, KTools::Vec3D{double(id), 0, 0}, 0);
+        for (int i = 0; i < 2; ++i) model.AddLoadStep();
+        KTools::FemModel::IdSet* all = model.GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
+        KTools::FemModel::IdSet* some = model.GetOrAddNodeSet("SOME");
+        some->AddId(3);
+        some->AddId(4);
+        const int allId = all->id, someId = some->id;
+        for (const Condition& k : c.conditions) {
+            BC* bc = model.AddBoundCond(k.kind == 2 ? BC::kTempTable : BC::kTemp, BC::kTargetNodeSet,
+                                        k.kind == 1 ? someId : allId);
+            bc->value[0] = k.value;
+            if (k.sid != 0) KTools::FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", k.sid);
+            if (k.kind == 2) {
+                KTools::Dict<int, double> table;
+                for (const auto& [node, t] : k.table) table.Insert(node, t);
+                KTools::FemModel::IdSet* target = model.FindNodeSetById(allId);
+                target->valueTables.Append(table);
+                bc->hasTable = 1;
+                bc->tableIndex = target->valueTables.Count() - 1;
+            }
+            model.GetLoadStep(k.step)->conditionIds.Append(bc->id);
+            model.GetLoadStep(k.step)->conditionScales.Append(k.scale);
+        }
+        if (c.initialSet != 0)
+            KTools::FemModel::SetIntValue(model.GetLoadStep(0)->values.Ensure(), "initial_temperature_id",
+                                          c.initialSet);
+        const StressFreeTemperatures field = InitialTemperatureField(model);
+        std::map<int, double> got;
+        for (auto it = field.Begin(); it.Valid(); it.Next()) got[it.Key()] = it.Value();
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 // Whether the thermal terms a computation leaves out are said. Two template nodes, displacements
 // in load steps 1 and 2; the model's initial temperature (step 0) is 293 unless a case says
 // otherwise. Only the methods that take the strain with do_therm_terms and leave it out are
@@ -431,6 +513,78 @@ TEST(FractureDriverTest, ThermalTermsLeftOutAreSaidWithTheLargestDifference) {
         sif.do_therm_terms = c.terms;
         sif.ref_temp = c.refTemp;
         EXPECT_EQ(std::string(ThermalTermsLeftOut(model, results, fronts, sif, map, c.jOnly).CStr()), c.expected);
+    }
+}
+
+// Beside a field of initial temperatures (293 at node 1, 313 at node 2) the thermal terms left
+// out are measured from each node's own start, whatever ref_temp says, and the way on names no
+// ref_temp; a step that brings the nodes to one temperature is a thermal load over the field.
+TEST(FractureDriverTest, ThermalTermsLeftOutAreMeasuredFromAFieldNodeByNode) {
+    struct Case {
+        const char* what;
+        double refTemp;
+        double step1[2];   // nodal temperatures, NaN: none in the results
+        double stepLoad;   // a uniform temperature condition of step 1, NaN: none
+        const char* expected;
+    };
+    const double none = std::nan("");
+    const char* const changed =
+        "The results hold temperatures that differ from the model's initial temperatures at the crack-front template "
+        "nodes (by up to 100 in load step 1). The SIFs leave the thermal terms out (do_therm_terms is off), so K may "
+        "be wrong in sign and size. Compute with do_therm_terms=true (the stress-free state is the model's initial "
+        "temperature at each node).";
+    const Case cases[] = {
+        {"the same change at both nodes", SifCompParams::kNoRefTemp, {393, 413}, none, changed},
+        {"the same change, a ref_temp given", 293.0, {393, 413}, none, changed},
+        {"at each node's start", 293.0, {293, 313}, none, ""},
+        {"a load of one value without temperatures in the results", 293.0, {none, none}, 293.0,
+         "The model carries a thermal load, but its results hold no temperatures at the crack-front template nodes. "
+         "The SIFs leave the thermal terms out (do_therm_terms is off), so K may be wrong in sign and size. Write the "
+         "nodal temperatures with the results and compute with do_therm_terms=true (the stress-free state is the "
+         "model's initial temperature at each node)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::FemModel model;
+        model.AddNode(1, KTools::Vec3D{0, 0, 0}, 0);
+        model.AddNode(2, KTools::Vec3D{1, 0, 0}, 0);
+        for (int i = 0; i < 2; ++i) model.AddLoadStep();
+        KTools::FemModel::IdSet* all = model.GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
+        KTools::Dict<int, double> start;
+        start.Insert(1, 293.0);
+        start.Insert(2, 313.0);
+        all->valueTables.Append(start);
+        KTools::FemModel::BoundCond* initial = model.AddBoundCond(KTools::FemModel::BoundCond::kTempTable,
+                                                                  KTools::FemModel::BoundCond::kTargetNodeSet, all->id);
+        initial->hasTable = 1;
+        initial->tableIndex = all->valueTables.Count() - 1;
+        model.GetLoadStep(0)->conditionIds.Append(initial->id);
+        model.GetLoadStep(0)->conditionScales.Append(1.0);
+        if (!std::isnan(c.stepLoad)) {
+            KTools::FemModel::BoundCond* load = model.AddBoundCond(
+                KTools::FemModel::BoundCond::kTemp, KTools::FemModel::BoundCond::kTargetNodeSet, all->id);
+            load->value[0] = c.stepLoad;
+            model.GetLoadStep(1)->conditionIds.Append(load->id);
+            model.GetLoadStep(1)->conditionScales.Append(1.0);
+        }
+        KTools::FemResults results;
+        results.AddResultType(KTools::FemResults::kDisplacement, 0);
+        results.AddResultType(KTools::FemResults::kTemperature, 0);
+        LoadStepMap map;
+        map.AddSubStep(1, 1);
+        for (int node = 1; node <= 2; ++node) {
+            const KTools::ResultsId id{1, 1};
+            results.AddVector(node, 0, KTools::FemResults::kDisplacement, KTools::Vec3D{}, id);
+            if (!std::isnan(c.step1[node - 1]))
+                results.AddScalar(node, 0, KTools::FemResults::kTemperature, c.step1[node - 1], id);
+        }
+        KTools::List<TemplateNodes::FrontData> fronts;
+        fronts.AppendDefault();
+        fronts[0].nodes = {1, 2};
+        SifCompParams sif;
+        sif.sif_method = SifCompParams::M_INTEGRAL;
+        sif.ref_temp = c.refTemp;
+        EXPECT_EQ(std::string(ThermalTermsLeftOut(model, results, fronts, sif, map, false).CStr()), c.expected);
     }
 }
 

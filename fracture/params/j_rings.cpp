@@ -184,16 +184,17 @@ static void ElementJCore(int m, const KTools::ElemClass& shape, const GaussRule&
 
 // Nodal thermal and initial strains (engineering form, front frame); false when none apply.
 bool FlawIntegral::NodalInitialStrains(int m, int materialId, const KTools::Vec3D* x, const double* temperatures,
-                                       const Tensor6* initialStrains, const Mat3& axes, int options,
-                                       double (*eps0)[6]) {
+                                       const double* stressFree, const Tensor6* initialStrains, const Mat3& axes,
+                                       int options, double (*eps0)[6]) {
     const bool thermal = (options & FractureParams::kThermal) != 0 && temperatures != nullptr;
     const bool initial = (options & FractureParams::kInitialFields) != 0 && initialStrains != nullptr;
     for (int a = 0; a < m; ++a)
         for (int c = 0; c < 6; ++c) eps0[a][c] = 0.0;
     if (thermal) {
         for (int a = 0; a < m; ++a) {
+            const double base = stressFree != nullptr ? stressFree[a] : refTemperature;
             const KTools::FullTensor& e =
-                materialTable->GetThermalStrain(materialId, x[a], temperatures[a] - refTemperature, refTemperature);
+                materialTable->GetThermalStrain(materialId, x[a], temperatures[a] - base, base);
             RotatedEngineeringStrain(e, axes, eps0[a]);
         }
     }
@@ -204,24 +205,26 @@ bool FlawIntegral::NodalInitialStrains(int m, int materialId, const KTools::Vec3
 }
 
 void FlawIntegral::ElementJFromDisplacements(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
-                                             const double* temperatures, const double* q1, const double* q2,
-                                             const Tensor6* initialStrains, const KTools::MatCompliance& D,
-                                             const Mat3& axes, int options, double& inner, double& outer) {
+                                             const double* temperatures, const double* stressFree, const double* q1,
+                                             const double* q2, const Tensor6* initialStrains,
+                                             const KTools::MatCompliance& D, const Mat3& axes, int options,
+                                             double& inner, double& outer) {
     inner = outer = 0.0;
     const KTools::ElemClass* shape = nullptr;
     GaussRule rule;
     const int points = m == 20 ? 27 : m == 15 ? 28 : 15;
     if (!ShapeAndRule(m, points, shape, rule)) return;
     double eps0[kMaxNodes][6];
-    const bool anyInitial = NodalInitialStrains(m, materialId, x, temperatures, initialStrains, axes, options, eps0);
+    const bool anyInitial =
+        NodalInitialStrains(m, materialId, x, temperatures, stressFree, initialStrains, axes, options, eps0);
     StressSource src;
     src.D = &D;
     ElementJCore(m, *shape, rule, x, u, eps0, anyInitial, q1, q2, src, false, inner, outer);
 }
 
 bool FlawIntegral::ElementJFromResultStresses(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
-                                              const double* temperatures, const double* q1, const double* q2,
-                                              const Tensor6* initialStrains,
+                                              const double* temperatures, const double* stressFree, const double* q1,
+                                              const double* q2, const Tensor6* initialStrains,
                                               const KTools::List<KTools::ColTensor>& stresses, const Mat3& axes,
                                               int options, double& inner, double& outer) {
     inner = outer = 0.0;
@@ -229,7 +232,8 @@ bool FlawIntegral::ElementJFromResultStresses(int m, int materialId, const KTool
     GaussRule rule;
     if (!ShapeAndRule(m, stresses.Count(), shape, rule)) return false;
     double eps0[kMaxNodes][6];
-    const bool anyInitial = NodalInitialStrains(m, materialId, x, temperatures, initialStrains, axes, options, eps0);
+    const bool anyInitial =
+        NodalInitialStrains(m, materialId, x, temperatures, stressFree, initialStrains, axes, options, eps0);
     StressSource src;
     src.points = &stresses;
     src.axes = &axes;
@@ -246,7 +250,7 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
                                         const KTools::FemResults& results, const TemplateParams& templateParams,
                                         const TemplateNodes::FrontData& front, const KTools::List<LoadStepData>& steps,
                                         const FractureParams::InitialTensorTable* initialTensors, double refTemperature,
-                                        int options) {
+                                        int options, const StressFreeTemperatures* stressFree) {
     using FractureParams::kNoResultValue;
     out.Clear();
     std::unique_ptr<FractureParams::FrontLayerIterator> layer = FractureParams::MakeLayerIterator(
@@ -277,7 +281,7 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
     }
     const double factor = symmetric ? 2.0 : 1.0;
     KTools::Vec3D x[20], u[20];
-    double T[20];
+    double T[20], T0[20];
     FractureParams::Tensor6 init[20];
     bool first = true;
     for (; layer->More(); layer->Next(), first = true) {
@@ -306,6 +310,9 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
                         const int m = el->Coordinates(x);
                         el->Displacements(k, u);
                         el->Temperatures(k, T);
+                        const double* base = stressFree != nullptr && (stepOptions & kThermal) != 0
+                                                 ? fi.StressFreeAt(stressFree, el->NodeIds(), T0)
+                                                 : nullptr;
                         if ((stepOptions & kInitialFields) != 0) el->InitialTensors(init);
                         if (bimaterial && el->Index() == 0) {
                             D = fi.MakeBiMaterialFields(A, B, frontT);
@@ -324,7 +331,7 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
                                 continue;
                             const KTools::List<KTools::ColTensor>& sp =
                                 results.GetTensorList(elemId, kElementGroup, KTools::FemResults::kPointStress, id);
-                            if (!fi.ElementJFromResultStresses(m, current, x, u, T, el->Weights(true),
+                            if (!fi.ElementJFromResultStresses(m, current, x, u, T, base, el->Weights(true),
                                                                el->Weights(false), init, sp, layer->FrontAxes(),
                                                                stepOptions, inner, outer)) {
                                 KTools::Logger::Instance().Warning(
@@ -334,8 +341,9 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
                                 continue;
                             }
                         } else {
-                            fi.ElementJFromDisplacements(m, current, x, u, T, el->Weights(true), el->Weights(false),
-                                                         init, D, layer->FrontAxes(), stepOptions, inner, outer);
+                            fi.ElementJFromDisplacements(m, current, x, u, T, base, el->Weights(true),
+                                                         el->Weights(false), init, D, layer->FrontAxes(), stepOptions,
+                                                         inner, outer);
                         }
                         X[r] += factor * inner;
                         Y[r] += factor * outer;

@@ -16,11 +16,13 @@ namespace FractureParams {
 /// (R rings); a step without results gets largest doubles in both. A front whose template has no
 /// layer walk here (notch templates so far) leaves the list empty. Options read: 64 symmetric
 /// template (contributions doubled), 1 thermal (taken per step from the step's flag and the
-/// presence of temperatures), 8 or 16 nodal initial strains from initialTensors.
+/// presence of temperatures), 8 or 16 nodal initial strains from initialTensors. The thermal
+/// strain of a node is from its temperature in `stressFree` (the analysis's initial temperatures
+/// node by node), or refTemperature for a node it leaves out or without the table.
 KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::FemModel& model,
                                         const KTools::FemResults& results, const TemplateParams& templateParams,
                                         const TemplateNodes::FrontData& front, const KTools::List<LoadStepData>& steps,
                                         const FractureParams::InitialTensorTable* initialTensors, double refTemperature,
-                                        int options);
+                                        int options, const StressFreeTemperatures* stressFree = nullptr);
 
 }  // namespace FractureParams

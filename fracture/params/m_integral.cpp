@@ -163,9 +163,10 @@ void FlawIntegral::MJTFill(MJTElement& e, int m, const KTools::Vec3D* x, const d
 }
 
 FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x, const KTools::Vec3D* u,
-                                                  const double* temperatures, const Tensor6* initialStrains,
-                                                  const double* q, const KTools::MatCompliance& D, int materialId,
-                                                  const Mat3& axes, int options, int cacheSlot) {
+                                                  const double* temperatures, const double* stressFree,
+                                                  const Tensor6* initialStrains, const double* q,
+                                                  const KTools::MatCompliance& D, int materialId, const Mat3& axes,
+                                                  int options, int cacheSlot) {
     MJTContrib c;
     if (m != 20 && m != 15) return c;
     // Slot 0 of the cache serves calls without a slot of their own; the caller's slots follow.
@@ -179,10 +180,11 @@ FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x,
     const bool eigen = thermal || initial;
     double eps0[20][6] = {};
     if (thermal)
-        for (int a = 0; a < m; ++a)
-            RotatedEngineeringStrain(
-                materialTable->GetThermalStrain(materialId, x[a], temperatures[a] - refTemperature, refTemperature),
-                axes, eps0[a]);
+        for (int a = 0; a < m; ++a) {
+            const double base = stressFree != nullptr ? stressFree[a] : refTemperature;
+            RotatedEngineeringStrain(materialTable->GetThermalStrain(materialId, x[a], temperatures[a] - base, base),
+                                     axes, eps0[a]);
+        }
     if (initial)
         for (int a = 0; a < m; ++a)
             for (int k = 0; k < 6; ++k) eps0[a][k] += initialStrains[a][k];
@@ -260,7 +262,7 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
                                             const TemplateNodes::FrontData& front,
                                             const KTools::List<LoadStepData>& steps,
                                             const FractureParams::InitialTensorTable* initialTensors, double refTemperature,
-                                            int options) {
+                                            int options, const StressFreeTemperatures* stressFree) {
     using FractureParams::kNoResultValue;
     out.Clear();
     // Tetrahedral elements have no front and ahead parameters here: refused, as are notches.
@@ -299,7 +301,7 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
     int current = A;
     double cachedT = T0;
     KTools::Vec3D x[20], u[20];
-    double temps[20];
+    double temps[20], stressFreeTemps[20];
     FractureParams::Tensor6 init[20];
     const KTools::Vec3D noK{kNoResultValue, kNoResultValue, kNoResultValue};
     for (; layer->More(); layer->Next()) {
@@ -331,6 +333,9 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
                         const int m = el->Coordinates(x);
                         el->Displacements(i, u);
                         el->Temperatures(i, temps);
+                        const double* base = stressFree != nullptr && (stepOptions & kThermal) != 0
+                                                 ? fi.StressFreeAt(stressFree, el->NodeIds(), stressFreeTemps)
+                                                 : nullptr;
                         if ((stepOptions & kInitialFields) != 0) el->InitialTensors(init);
                         const int p = el->Index();
                         if (bimaterial && p == 0) {
@@ -349,8 +354,8 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
                             }
                         }
                         FractureParams::FlawIntegral::MJTContrib c = fi.ElementMJT(
-                            m, x, u, temps, init, el->Weights(r == 0), D, current, layer->FrontAxes(), stepOptions,
-                            r * n + p);
+                            m, x, u, temps, base, init, el->Weights(r == 0), D, current, layer->FrontAxes(),
+                            stepOptions, r * n + p);
                         if (symmetric) {
                             c.M[1] = c.M[2] = 0.0;
                             c.M[0] *= 2.0;
@@ -436,8 +441,9 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
                 // the x and the z thermal strains at the front come off.
                 double epsX = 0.0, epsZ = 0.0;
                 if ((stepOptions & kThermal) != 0) {
-                    const KTools::FullTensor& th =
-                        materials.GetThermalStrain(A, layer->Origin(), Tfront - refTemperature, refTemperature);
+                    const double* own = stressFree != nullptr ? stressFree->Find(rec.frontNodeId) : nullptr;
+                    const double base = own != nullptr ? *own : refTemperature;
+                    const KTools::FullTensor& th = materials.GetThermalStrain(A, layer->Origin(), Tfront - base, base);
                     const FractureParams::Mat3& R = layer->FrontAxes();
                     for (int a = 0; a < 3; ++a)
                         for (int b = 0; b < 3; ++b) {

@@ -19,12 +19,14 @@ namespace FractureParams {
 /// first position of ring 0, tetrahedral templates (option 128 or a TET front element type) and
 /// template kinds without a layer walk here (notch). Options read: 1 thermal (per step), 4 one
 /// section, 8 or 16 the nodal initial strains of initialTensors (initial stresses reach them as
-/// the initial strains of the same state), 64 symmetric, 1024 large rotations.
+/// the initial strains of the same state), 64 symmetric, 1024 large rotations. The thermal strain
+/// of a node is from its temperature in `stressFree` (the analysis's initial temperatures node by
+/// node), or refTemperature for a node it leaves out or without the table.
 KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KTools::FemModel& model,
                                             const KTools::FemResults& results, const TemplateParams& templateParams,
                                             const TemplateNodes::FrontData& front,
                                             const KTools::List<LoadStepData>& steps,
                                             const FractureParams::InitialTensorTable* initialTensors, double refTemperature,
-                                            int options);
+                                            int options, const StressFreeTemperatures* stressFree = nullptr);
 
 }  // namespace FractureParams

@@ -28,8 +28,8 @@ void ThermalEngineering(const KTools::FullTensor& E, double* out) {
 }  // namespace
 
 void FlawIntegral::WedgeNodalForces(int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
-                                    const double* temperatures, const Tensor6* initialStresses, int options,
-                                    KTools::Vec3D* forces) {
+                                    const double* temperatures, const double* stressFree,
+                                    const Tensor6* initialStresses, int options, KTools::Vec3D* forces) {
     static const KTools::ECWedge15 wedge;
     const GaussRule rule = FindGaussRule(GaussElement::kWedge, 28);
     for (int a = 0; a < 15; ++a) forces[a] = KTools::Vec3D{};
@@ -39,10 +39,11 @@ void FlawIntegral::WedgeNodalForces(int materialId, const KTools::Vec3D* x, cons
         const KTools::Vec3D nat{rule.points[g][0], rule.points[g][1], rule.points[g][2]};
         wedge.ShapeFunctions(nat, N);
         wedge.ShapeDerivatives(nat, dN);
-        double Tg = 0.0;
+        double Tg = 0.0, T0g = 0.0;
         KTools::Vec3D xg{};
         for (int a = 0; a < 15; ++a) {
             Tg += N[a] * temperatures[a];
+            T0g += N[a] * (stressFree != nullptr ? stressFree[a] : refTemperature);
             xg = xg + KTools::Vec3D{N[a] * x[a].x, N[a] * x[a].y, N[a] * x[a].z};
         }
         const KTools::MatCompliance D = materialTable->GetStiffness(materialId, xg, Tg);
@@ -54,7 +55,7 @@ void FlawIntegral::WedgeNodalForces(int materialId, const KTools::Vec3D* x, cons
         double eps[6] = {G[0][0], G[1][1], G[2][2], G[0][1] + G[1][0], G[1][2] + G[2][1], G[0][2] + G[2][0]};
         if ((options & FractureParams::kThermal) != 0) {
             double th[6];
-            ThermalEngineering(materialTable->GetThermalStrain(materialId, xg, Tg - refTemperature, refTemperature), th);
+            ThermalEngineering(materialTable->GetThermalStrain(materialId, xg, Tg - T0g, T0g), th);
             for (int k = 0; k < 6; ++k) eps[k] -= th[k];
         }
         double s[6];
@@ -199,7 +200,7 @@ constexpr Side kLow{1, 4, 6, 9, 13}, kHigh{2, 5, 8, 11, 14};
 KTools::List<CrackParams>& VcctMethod(KTools::List<CrackParams>& out, KTools::FemModel& model,
                                       const KTools::FemResults& results, const TemplateParams& templateParams,
                                       const TemplateNodes::FrontData& front, const KTools::List<LoadStepData>& steps,
-                                      double refTemperature, int options) {
+                                      double refTemperature, int options, const StressFreeTemperatures* stressFree) {
     using FractureParams::kNoResultValue;
     out.Clear();
     if (templateParams.front_elem_type != TemplateParams::WEDGE || (options & kTetElements) != 0) return out;
@@ -236,7 +237,7 @@ KTools::List<CrackParams>& VcctMethod(KTools::List<CrackParams>& out, KTools::Fe
     }
     const Vec3D noValue{kNoResultValue, kNoResultValue, kNoResultValue};
     Vec3D x[15], u[15], f[15];
-    double T[15];
+    double T[15], T0[15];
     for (; layer->More(); layer->Next()) {
         if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's Cancel, once a point
         Vec3D fp[3], af[8];
@@ -306,7 +307,10 @@ KTools::List<CrackParams>& VcctMethod(KTools::List<CrackParams>& out, KTools::Fe
                     for (int k = 0; k < 5; ++k) un[k] = u[s[k]];
                 }
                 const int half = (symmetric || j < n / 2) ? 0 : 1;
-                fi.WedgeNodalForces(half == 0 ? A : B, x, u, T, nullptr, options, f);
+                const double* base = stressFree != nullptr && (options & kThermal) != 0
+                                         ? fi.StressFreeAt(stressFree, el->NodeIds(), T0)
+                                         : nullptr;
+                fi.WedgeNodalForces(half == 0 ? A : B, x, u, T, base, nullptr, options, f);
                 Forces& p = P[half];
                 p.F0 = p.F0 - f[3];
                 p.F1 = p.F1 - f[12];

@@ -22,6 +22,7 @@ void WorkProgress::SetStage(const std::string& stage, Clock::time_point now)
     if (stage == stage_) return;
     stage_ = stage;
     stageStart_ = now;
+    note_.clear();
 }
 
 std::string WorkProgress::Line(Clock::time_point now) const
@@ -56,6 +57,11 @@ WorkStatusPopup* WorkStatusOwner::Current()
     if (owner == nullptr) return nullptr;
     while (owner->previous_ != nullptr) owner = owner->previous_;
     return &owner->popup_;
+}
+
+void ShowProgramLine(const std::string& program, const std::string& line)
+{
+    if (WorkStatusPopup* popup = WorkStatusOwner::Current()) popup->ShowNote(program + ": " + line);
 }
 
 NestedWorkStage::NestedWorkStage(const std::string& stage) : owner_(WorkStatusOwner::Current())

@@ -28,10 +28,16 @@ public:
     /// dots and blanks ("  Computing SIFs ..." is "Computing SIFs").
     static std::string StageOfLine(const std::string& line);
 
+    /// What the outside program of the stage said last ("abaqus: waiting for 512 MB of ..."),
+    /// shown under the progress line; a new stage starts without one.
+    void SetNote(const std::string& note) { note_ = note; }
+    const std::string& Note() const { return note_; }
+
 private:
     Clock::time_point start_;
     Clock::time_point stageStart_;
     std::string stage_;
+    std::string note_;
 };
 
 /// A status pop-up as the work nested in it sees it: it shows a stage and takes the GUI's events
@@ -40,7 +46,13 @@ class WorkStatusPopup : public LongWorkWindow {
 public:
     virtual void ShowStage(const std::string& stage) = 0;
     virtual std::string ShownStage() const = 0;
+    /// Shows what the outside program the work waits for said last (WorkProgress::SetNote).
+    virtual void ShowNote(const std::string& note) = 0;
 };
+
+/// A line an outside program wrote while the work waits for it (KTools::ProgramLineSink): shown
+/// as "program: line" on the pop-up that owns the work; nothing without one.
+void ShowProgramLine(const std::string& program, const std::string& line);
 
 /// Makes `popup` the pop-up of the work for the scope: work begun meanwhile reports to it and
 /// opens none of its own. Owners nest; the outermost one is the one reported to, so that a pop-up

@@ -75,12 +75,49 @@ public:
         stage_ = stage;
     }
     std::string ShownStage() const override { return stage_; }
+    void ShowNote(const std::string& note) override { notes.push_back(note); }
     bool TakeEvents() override { return false; }
     std::vector<std::string> shown;
+    std::vector<std::string> notes;
 
 private:
     std::string stage_;
 };
+
+TEST(WorkProgress, ANoteStaysWithItsStage)
+{
+    const Clock::time_point t0{};
+    WorkProgress progress(t0);
+    progress.SetStage("Doing FEM Analysis", t0);
+    progress.SetNote("abaqus: waiting for 256 MB of the machine's memory pool of solves");
+    progress.SetStage("Doing FEM Analysis", t0 + milliseconds(4000));
+    EXPECT_EQ(progress.Note(), "abaqus: waiting for 256 MB of the machine's memory pool of solves");
+    progress.SetNote("abaqus: waited 4.0 s for memory");
+    EXPECT_EQ(progress.Note(), "abaqus: waited 4.0 s for memory");
+    EXPECT_EQ(progress.Line(t0 + milliseconds(5000)), "Doing FEM Analysis: 5 s") << "the note is a line apart";
+    progress.SetStage("Computing SIFs", t0 + milliseconds(6000));
+    EXPECT_EQ(progress.Note(), "");
+}
+
+// An outside program's lines go to the pop-up of the outermost work, program first; without
+// work under a pop-up they go nowhere.
+TEST(WorkStatusOwner, AProgramsLinesGoToThePopupThatOwnsTheWork)
+{
+    ShowProgramLine("abaqus", "dropped: no pop-up");
+    RecordingPopup growth;
+    RecordingPopup stray;
+    {
+        const WorkStatusOwner owner(growth);
+        const WorkStatusOwner inner(stray);
+        ShowProgramLine("abaqus", "waiting for 256 MB of the machine's memory pool of solves");
+        ShowProgramLine("abaqus", "waited 2.5 s for memory");
+    }
+    ShowProgramLine("abaqus", "dropped too");
+    const std::vector<std::string> notes = {"abaqus: waiting for 256 MB of the machine's memory pool of solves",
+                                            "abaqus: waited 2.5 s for memory"};
+    EXPECT_EQ(growth.notes, notes);
+    EXPECT_TRUE(stray.notes.empty());
+}
 
 TEST(WorkStatusOwner, NestedWorkReportsToTheOutermostPopupAndGivesItsStageBack)
 {

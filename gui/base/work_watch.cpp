@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "gui/base/work_progress.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 
@@ -13,7 +14,11 @@ LongWorkWatch* gInnermost = nullptr;
 }  // namespace
 
 LongWorkWatch::LongWorkWatch(LongWorkWindow& window, int gapMs)
-    : window_(window), gap_(std::chrono::milliseconds(gapMs)), previous_(gInnermost), scope_(&LongWorkWatch::Poll)
+    : window_(window),
+      gap_(std::chrono::milliseconds(gapMs)),
+      previous_(gInnermost),
+      scope_(&LongWorkWatch::Poll),
+      lines_(&ShowProgramLine)
 {
     gInnermost = this;
 }

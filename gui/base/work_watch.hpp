@@ -20,7 +20,9 @@ public:
     virtual bool TakeEvents() = 0;
 };
 
-/// Installs the cancel poll for its scope (the one before comes back at its end; watches nest).
+/// Installs the cancel poll for its scope (the one before comes back at its end; watches nest),
+/// and the sink of the lines an outside program writes while the work waits for it: they show on
+/// the pop-up that owns the work (ShowProgramLine).
 /// Events are taken at most once every `gapMs` milliseconds, so a computation may ask as often
 /// as it likes; a poll in between answers what is known. A stop once asked for holds: every
 /// later poll answers true without taking events. An event handler that throws during the wait
@@ -54,4 +56,5 @@ private:
     bool asking_ = false;  ///< a poll from inside the events being taken answers without taking more
     std::string failure_;
     KTools::CancelPollScope scope_;
+    KTools::ProgramLineSinkScope lines_;
 };

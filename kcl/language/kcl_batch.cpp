@@ -13,6 +13,7 @@
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/platform.hpp"
 #include "ktools/io/stop_signals.hpp"
 
 namespace {
@@ -35,8 +36,10 @@ void SetLogs(const KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>& co
 
 // The warnings of the run in the playback log, each where it came among the echoes: the log is
 // what the user reads after a batch run, and a warning only on standard error is lost with the
-// terminal. Errors have their box in the log already. The note that an outside program is still
-// running goes there too, as a script's logger gets it: a long solve is not taken for a hang.
+// terminal. Errors have their box in the log already. The notes about an outside program while it
+// runs go there too, as a script's logger gets them: that it is still running, so that a long
+// solve is not taken for a hang, and the lines of a program whose output is followed (a solve
+// that waits for memory says so).
 class PlaybackLogWarnings : public KTools::LogHandler {
 public:
     explicit PlaybackLogWarnings(std::ostream& log) : KTools::LogHandler(KTools::kLogInfo), log_(log)
@@ -52,10 +55,7 @@ private:
         bool Accept(const KTools::LogRecord& record) override
         {
             if (record.level == KTools::kLogWarning) return true;
-            // "Program %s is still running (%d s)", logged while an outside program runs.
-            const std::string text = record.message.CStr();
-            return record.level == KTools::kLogInfo && text.starts_with("Program ") &&
-                   text.find(" is still running (") != std::string::npos;
+            return record.level == KTools::kLogInfo && KTools::IsRunningProgramNote(record.message.CStr());
         }
     };
     std::ostream& log_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/app/state/settings_front.hpp"
+#include "core/params/crack_growth_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "ktools/base/except.hpp"
@@ -67,19 +68,9 @@ void KclFatalExit(int status)
 
 std::uint32_t ParseSifUnits(const KTools::String& text)
 {
-    struct Keyword {
-        const char* text;
-        std::uint32_t code;
-    };
-    static const Keyword kKeywords[] = {
-        {"METRIC", 0x233},         {"US_PSI", 0x111},      {"PSI_IN", 0x111},  {"psi*sqrt(inch)", 0x111},
-        {"US_KSI", 0x121},         {"KSI_IN", 0x121},      {"ksi*sqrt(inch)", 0x121}, {"", 0x121},
-        {"MPA_M", 0x232},          {"MPa*sqrt(m)", 0x232}, {"MPA_MM", 0x233},  {"MPa*sqrt(mm)", 0x233},
-        {"PA_M", 0x242},           {"Pa*sqrt(m)", 0x242},  {"PA_MM", 0x243},   {"Pa*sqrt(mm)", 0x243},
-    };
-    for (const Keyword& keyword : kKeywords)
-        if (text == keyword.text) return keyword.code;
-    return 0;
+    // The empty text stands for the inch-ksi system, as it always has; the words are the rows'.
+    if (text.IsEmpty()) return 0x121;
+    return static_cast<std::uint32_t>(KParams::kSifUnitsWords.CodeOr(text, 0));
 }
 
 void KclWriteBox(std::ostream& out, const KTools::List<KTools::String>& lines,

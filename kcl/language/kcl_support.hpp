@@ -79,8 +79,9 @@ private:
 /// core) does not keep the process from ending. Does not return.
 [[noreturn]] void ExitWithStatus(KCore::KELCore& core, int status, const KTools::List<KTools::String>& lines);
 
-/// The packed units code of a stress-intensity unit keyword (exact case): "METRIC" and
-/// "MPA_MM" 0x233, "US_KSI" and "" 0x121, ...; 0 for a text that names none.
+/// The packed units code of a stress-intensity unit keyword (exact case), by the words of
+/// KParams::kSifUnitsWords: "METRIC" and "MPA_MM" 0x233, "US_KSI" 0x121, ...; "" 0x121; 0 for a
+/// text that names none.
 std::uint32_t ParseSifUnits(const KTools::String& text);
 
 /// An error box on `out`: a rule of 77 "=", each line, then, when `context` is given, an empty

@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/growth_model_data.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "ktools/io/logger.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/units.hpp"
@@ -60,6 +62,19 @@ std::unique_ptr<LoadStepMap> ReadLoadStepMap(const List<String>& lines)
     const List<String> lines{String("Parameter Error: "), line};
     KclCommand::PrintErrorBox(lines, log);
     ExitWithStatus(core, status, lines);
+}
+
+// True when `code` names a stress-intensity unit system (a length and a stress unit).
+bool HasSifSystem(int code) { return Units(static_cast<std::uint32_t>(code)).SystemIndex() != Units::kNoSystem; }
+
+// True when a rate model of `rate` states the units of its constants.
+bool HasUnitsOfItsOwn(const CrackGrowthRate& rate)
+{
+    for (const GrowthRateModel* model : {rate.cycleModel.get(), rate.timeModel.get()}) {
+        const auto* data = dynamic_cast<const GrowthModelData*>(model);
+        if (data != nullptr && HasSifSystem(data->units)) return true;
+    }
+    return false;
 }
 
 void WriteEchoList(std::ostream& out, const char* label, const List<String>& list)
@@ -172,10 +187,34 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
         }
     }
 
-    if (femUnits.IsEmpty() && !units.IsEmpty()) r.fem_units = static_cast<int>(ParseSifUnits(units));
+    // The units the growth rates are converted to: fem_units, else the stress-intensity words of
+    // units, else the model's own (SetUnits). A word outside the table was warned at binding.
+    const int sifUnits = units.IsEmpty() ? 0 : static_cast<int>(ParseSifUnits(units));
+    if (femUnits.IsEmpty()) {
+        r.fem_units = sifUnits != 0 ? sifUnits : static_cast<int>(KCore::SettingsFrontOf(core).FemUnits().code);
+    }
     if (!loadScheduleFile.IsEmpty()) ReadLoadScheduleFile(core, log);
+    builtModel_ = nullptr;
     if (r.current_growth_model == nullptr && growthModelKeywords.Count() > 0) BuildModelFromKeywords(core, log);
+    WarnUnconvertedRates();
     return true;
+}
+
+void GrowthParamMixin::WarnUnconvertedRates() const
+{
+    const GrowthParams& r = record;
+    if (HasSifSystem(r.fem_units)) return;
+    // Once for the statement, at the parameter that gave units the rates cannot be converted from.
+    bool listed = false;
+    for (auto entry = r.growth_models.Begin(); entry.Valid() && !listed; entry.Next())
+        listed = entry.Value() != nullptr && entry.Value().get() != builtModel_ && HasUnitsOfItsOwn(*entry.Value());
+    const bool built = builtModel_ != nullptr && HasUnitsOfItsOwn(*builtModel_);
+    if (!built && !listed) return;
+    KTools::Logger::Instance().Warning(
+        "%s: the growth rates cannot be converted to the units of the model, which are neither set (SetUnits) nor "
+        "given (%s, %s); they are taken as they are",
+        P::GrowthParamKeyword(built ? P::kGpFcgModelUnits : P::kGpGrowthModel), P::GrowthParamKeyword(P::kGpFemUnits),
+        P::GrowthParamKeyword(P::kGpUnits));
 }
 
 void GrowthParamMixin::ReadLoadScheduleFile(KCore::KELCore& core, std::ostream* log)
@@ -239,6 +278,7 @@ void GrowthParamMixin::BuildModelFromKeywords(KCore::KELCore& core, std::ostream
 
     std::unique_ptr<GrowthModelData> model = MakeGrowthModel(0, modelId, ratioType, 0, false, false);
     if (!growthModelTitle.IsEmpty()) model->title = growthModelTitle;
+    // A word outside the table (warned at binding) leaves the constants in the model's units.
     model->SetUnits(growthModelUnits.IsEmpty() ? 0 : static_cast<int>(ParseSifUnits(growthModelUnits)));
     // The constants in the model's own order: the equation's, then the stress-ratio model's.
     List<double> equation, ratio;
@@ -255,6 +295,7 @@ void GrowthParamMixin::BuildModelFromKeywords(KCore::KELCore& core, std::ostream
         if (entry == slot.get()) entry = made;
     slot = std::move(rate);
     record.current_growth_model = made;
+    builtModel_ = made;
     record.growth_type = GP::GrowthType::SUBCRITICAL;
 }
 

@@ -38,8 +38,13 @@ public:
     void Echo(std::ostream& out) const;
 
 private:
+    /// Warns once when a growth-rate model states units of its own that cannot be converted,
+    /// the units of the FE model being unknown.
+    void WarnUnconvertedRates() const;
     /// Step 17 of Apply: the growth-rate model made from the keywords and constants.
     void BuildModelFromKeywords(KCore::KELCore& core, std::ostream* log);
     /// Step 16 of Apply: the load schedule read from the mission file.
     void ReadLoadScheduleFile(KCore::KELCore& core, std::ostream* log);
+
+    const CrackGrowthRate* builtModel_ = nullptr;  ///< the model this statement's keywords built; into record
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -221,6 +222,81 @@ void EndGroup(pid_t pid, int pidfd, int& status, bool& lost)
 
 // How often a running program is said to be running.
 constexpr int kChildNoteSeconds = 10;
+// How often the output of a followed program is looked at.
+constexpr int kFollowMs = 200;
+
+// The standard output of a followed program: read through a descriptor of its own (an offset
+// apart from the program's), cut into lines as it comes.
+class FollowedOutput {
+public:
+    explicit FollowedOutput(const OutputLines& lines) : lines_(lines) {}
+    ~FollowedOutput()
+    {
+        if (read_ >= 0) ::close(read_);
+        if (write_ >= 0) ::close(write_);
+    }
+    FollowedOutput(const FollowedOutput&) = delete;
+    FollowedOutput& operator=(const FollowedOutput&) = delete;
+
+    // A file of no name for the program to write to (WriteEnd) and this process to read; false
+    // when none can be made.
+    bool MakeNameless()
+    {
+        std::error_code ec;
+        std::string name = (std::filesystem::temp_directory_path(ec) / "kel_output_XXXXXX").string();
+        if (ec) name = "/tmp/kel_output_XXXXXX";
+        std::vector<char> buffer(name.begin(), name.end());
+        buffer.push_back('\0');
+        write_ = ::mkstemp(buffer.data());
+        if (write_ < 0) return false;
+        read_ = ::open(buffer.data(), O_RDONLY | O_CLOEXEC);
+        ::unlink(buffer.data());
+        (void)::fcntl(write_, F_SETFD, FD_CLOEXEC);  // the child gets it as its standard output only
+        return read_ >= 0;
+    }
+    // The named output file, once the program has opened it.
+    void OpenNamed(const std::string& file) { read_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); }
+    int WriteEnd() const { return write_; }
+    // The program has it now: this process keeps only its reading end.
+    void CloseWriteEnd()
+    {
+        if (write_ >= 0) ::close(write_);
+        write_ = -1;
+    }
+
+    // Hands over the lines written since the last look; at `end` the last one without its end too.
+    void Look(bool end)
+    {
+        if (read_ < 0) return;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(read_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+            if (n > 0) pending_.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::size_t start = 0;
+        for (std::size_t cut = pending_.find('\n'); cut != std::string::npos; cut = pending_.find('\n', start)) {
+            Hand(pending_.substr(start, cut - start));
+            start = cut + 1;
+        }
+        pending_.erase(0, start);
+        if (end && !pending_.empty()) {
+            Hand(pending_);
+            pending_.clear();
+        }
+    }
+
+private:
+    void Hand(std::string line)
+    {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines_(line);
+    }
+
+    const OutputLines& lines_;
+    int read_ = -1;
+    int write_ = -1;
+    std::string pending_;
+};
 
 // The program's file name, as a user knows it.
 std::string ProgramName(const std::string& program)
@@ -242,6 +318,32 @@ std::string ReadBack(std::FILE* file)
 
 }  // namespace
 
+namespace {
+ProgramLineSink gProgramLineSink = nullptr;
+// the words of the note RunChild logs while a program runs ("Program sh is still running (10 s)")
+constexpr const char* kStillRunning = " is still running (";
+}  // namespace
+
+ProgramLineSinkScope::ProgramLineSinkScope(ProgramLineSink sink) : previous_(gProgramLineSink)
+{
+    gProgramLineSink = sink;
+}
+
+ProgramLineSinkScope::~ProgramLineSinkScope() { gProgramLineSink = previous_; }
+
+void NoteProgramLine(const std::string& program, const std::string& line)
+{
+    const std::string name = ProgramName(program);
+    Logger::Instance().Info("Program %s: %s", name.c_str(), line.c_str());
+    if (gProgramLineSink != nullptr) gProgramLineSink(name, line);
+}
+
+bool IsRunningProgramNote(const std::string& message)
+{
+    if (!message.starts_with("Program ")) return false;
+    return message.find(kStillRunning) != std::string::npos || message.find(": ") != std::string::npos;
+}
+
 CancelPollScope::CancelPollScope(CancelPoll poll) : previous_(gCancelPoll) { gCancelPoll = poll; }
 
 CancelPollScope::~CancelPollScope() { gCancelPoll = previous_; }
@@ -260,7 +362,8 @@ bool CancelRequested()
     return StopSignalCaught() != 0 || (gCancelPoll != nullptr && gCancelPoll());
 }
 
-ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile, std::string* errorText)
+ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile, std::string* errorText,
+                      const OutputLines& outputLines)
 {
     ChildOutcome outcome;
     if (errorText != nullptr) errorText->clear();
@@ -300,8 +403,19 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
     // whole group, whatever the program started in turn, and puts its files right.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    if (!outputFile.empty())
+    std::optional<FollowedOutput> followed;
+    if (outputLines) followed.emplace(outputLines);
+    if (!outputFile.empty()) {
         posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (followed) {
+        if (!followed->MakeNameless()) {
+            posix_spawn_file_actions_destroy(&actions);
+            posix_spawnattr_destroy(&attributes);
+            outcome.error = "cannot make a file for the program's standard output";
+            return outcome;
+        }
+        posix_spawn_file_actions_adddup2(&actions, followed->WriteEnd(), 1);
+    }
     // The child's standard error into a file that is gone once closed.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(errorText != nullptr ? std::tmpfile() : nullptr,
                                                             &std::fclose);
@@ -322,6 +436,11 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
         return outcome;
     }
     outcome.started = true;
+    if (followed) {
+        followed->CloseWriteEnd();
+        // the spawn returns once the program has opened its output file (or failed to start)
+        if (!outputFile.empty()) followed->OpenNamed(outputFile);
+    }
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     int status = 0;
     bool lost = false;
@@ -346,9 +465,14 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
         }
         const int untilNote =
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
-        AwaitChild(pidfd, gCancelPoll != nullptr || StopSignalWakeFd() < 0 ? std::min(100, untilNote) : untilNote);
+        int wait = untilNote;
+        if (gCancelPoll != nullptr || StopSignalWakeFd() < 0) wait = std::min(100, wait);
+        if (followed) wait = std::min(kFollowMs, wait);
+        AwaitChild(pidfd, wait);
         ended = Reaped(pid, status, lost);
+        if (followed) followed->Look(false);
     }
+    if (followed) followed->Look(true);
     // A stop asked for while the program was ending is still the user's stop: the caller must
     // not go on with what the program left.
     if (!outcome.cancelled && CancelRequested()) outcome.cancelled = true;

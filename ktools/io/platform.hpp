@@ -6,6 +6,7 @@
 // Every path the system builds goes through PathSeparator()/JoinPath(); readers accept both
 // '/' and '\\' as separators.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,32 @@ private:
     unsigned count_ = 0;
 };
 
+/// Where the lines a followed program writes go besides the log: the window of the work that
+/// waits for it. Called on the waiting thread with the program's file name and the line; it must
+/// not throw.
+using ProgramLineSink = void (*)(const std::string& program, const std::string& line);
+
+/// Installs `sink` for the scope (the one before it comes back at the end).
+class ProgramLineSinkScope {
+public:
+    explicit ProgramLineSinkScope(ProgramLineSink sink);
+    ~ProgramLineSinkScope();
+    ProgramLineSinkScope(const ProgramLineSinkScope&) = delete;
+    ProgramLineSinkScope& operator=(const ProgramLineSinkScope&) = delete;
+
+private:
+    ProgramLineSink previous_;
+};
+
+/// A line the followed program `program` wrote, told where a user looks while it runs: the log
+/// (level 1, "Program abaqus: <line>", the program by its file name as in the note that it is
+/// still running) and the sink installed for the scope.
+void NoteProgramLine(const std::string& program, const std::string& line);
+
+/// Whether a logged message is a note about an outside program while it runs: that it is still
+/// running, or a line it wrote (NoteProgramLine).
+bool IsRunningProgramNote(const std::string& message);
+
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
 /// and waits for it without a time-out. Standard input and the environment are inherited;
 /// standard output goes to `outputFile` (created or emptied) when that is not empty. Standard
@@ -149,7 +176,14 @@ private:
 /// program's whole group is ended (SIGTERM, SIGKILL two seconds later for what is left) and the
 /// answer is `cancelled`; so it is for a true answer once more after the program ended by
 /// itself, and, with nothing started, for a stop asked for before.
+///
+/// With `outputLines` the program's standard output is followed while it runs: each line it
+/// writes (without its end, a CR before the LF dropped) is handed over within a fraction of a
+/// second of its coming, and a last line without an end once the program has ended, on the
+/// waiting thread, in order. The output then goes to `outputFile` when one is named, else to a
+/// file of no name. The handler must not throw.
+using OutputLines = std::function<void(const std::string& line)>;
 ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile,
-                      std::string* errorText = nullptr);
+                      std::string* errorText = nullptr, const OutputLines& outputLines = {});
 
 }  // namespace KTools

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -213,6 +214,48 @@ TEST(PlatformPrograms, ALongProgramIsSaidToBeRunningEveryTenSeconds)
     KelTest::LogCapture log;
     EXPECT_EQ(KTools::RunChild({"sh", "-c", "sleep 0.2"}, "").exitStatus, 0);
     EXPECT_EQ(log.Count("is still running"), 0) << log.Text();
+}
+
+// A followed program's output reaches the caller line by line while the program runs: the
+// program goes on past its first line only once the caller has had that line (it waits for the
+// file the handler makes, and fails after a minute without it).
+TEST(PlatformPrograms, AFollowedProgramsLinesComeWhileItRuns)
+{
+    const std::string dir = KelTest::TempDir("platform_followed");
+    const std::string go = dir + "/go";
+    // fixed wait: the pause between the script's looks for the go file, bounded to a minute
+    const std::string waitForGo = "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); " +
+                                  "done; [ -e '" + go + "' ] || exit 9; ";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string outputFile;  // empty: none named
+        std::vector<std::string> lines;
+        std::string fileText;  // what the named file holds afterwards
+    };
+    const Case cases[] = {
+        {"lines, a CR LF end and a last line without an end",
+         "printf 'one\\n'; " + waitForGo + "printf 'two\\r\\n\\nthree'", "", {"one", "two", "", "three"}, ""},
+        {"into a named file, which keeps the text", "printf 'one\\n'; " + waitForGo + "printf 'two\\n'",
+         dir + "/out.txt", {"one", "two"}, "one\ntwo\n"},
+        {"no output at all", "true", "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(go.c_str());
+        std::vector<std::string> lines;
+        const KTools::OutputLines follow = [&](const std::string& line) {
+            lines.push_back(line);
+            if (line == "one") KelTest::WriteFile(go, "");
+        };
+        const KTools::ChildOutcome outcome = KTools::RunChild({"sh", "-c", c.script}, c.outputFile, nullptr, follow);
+        EXPECT_TRUE(outcome.started);
+        EXPECT_EQ(outcome.exitStatus, 0);
+        EXPECT_EQ(lines, c.lines);
+        if (!c.outputFile.empty()) {
+            EXPECT_EQ(KelTest::ReadFile(c.outputFile), c.fileText);
+        }
+    }
 }
 
 TEST(PlatformPrograms, WithoutAPollTheProgramRunsToItsEnd)

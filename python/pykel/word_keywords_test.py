@@ -99,6 +99,20 @@ def test_a_word_the_growth_rules_take_the_default_for_runs_with_a_warning(tmp_pa
                "no load model is taken instead" in text for text in said), said
 
 
+def test_a_misspelt_unit_word_runs_with_the_models_units_and_says_so_at_its_keyword(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    app = PyKEL.KELApp()
+    words = ("METRIC, US_PSI, PSI_IN, psi*sqrt(inch), US_KSI, KSI_IN, ksi*sqrt(inch), MPA_M, MPa*sqrt(m), MPA_MM, "
+             "MPa*sqrt(mm), PA_M, Pa*sqrt(m), PA_MM, Pa*sqrt(mm)")
+    for keyword in ("fcg_model_units", "units"):
+        with pytest.warns(PyKEL.CoreWarning) as warned:
+            app.SetGrowthParams(fcg_model_flags=["PARIS"], fcg_model_props=[1e-11, 3, 0, 1e6],
+                                **{keyword: "MPA_MET"})
+        said = [str(w.message) for w in warned]
+        assert any("%s: MPA_MET is not one of its words (%s); the unit system of the model is taken instead"
+                   % (keyword, words) in text for text in said), said
+
+
 def test_mypy_reports_every_misspelt_word_from_the_stub_alone(tmp_path):
     """The stub and the point class alone: mypy (the Debian package python3-mypy; missing, the
     test fails) reports each misspelt word at its line, and nothing on the sound calls."""

@@ -90,6 +90,8 @@ void CheckBox(const TensionBox& box)
         throw std::invalid_argument("tension box: the box between walls has free sides");
     if (box.expansion > 0.0 && box.stepTemps.empty())
         throw std::invalid_argument("tension box: the box between walls needs the temperature of a step");
+    if (box.initialGradientX != 0.0 && !(box.expansion > 0.0))
+        throw std::invalid_argument("tension box: a field of initial temperatures is for the box between walls");
     if (box.creaseDegrees > 0.0) {
         if (box.planeStrainY) throw std::invalid_argument("tension box: a creased top face has no plane strain faces");
         const double fall = (box.hi.x - box.creaseX) * std::tan(box.creaseDegrees * std::acos(-1.0) / 180.0);
@@ -237,6 +239,20 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
         if (!sides.empty()) out += "SIDES, 2, 2\n";
         out += std::to_string(pinnedXY) + ", 1, 2\n";
         out += std::to_string(pinnedY) + ", 2, 2\n";
+    }
+    if (box.expansion > 0.0 && box.initialGradientX != 0.0) {
+        // Each node's own temperature, the start's and each step's.
+        const auto nodeLines = [&](double change) {
+            std::string lines;
+            for (const auto& [id, p] : mesh.nodes)
+                lines += std::to_string(id) + ", " +
+                         Num(box.initialTemp + box.initialGradientX * (p.x - box.lo.x) + change) + "\n";
+            return lines;
+        };
+        out += "*INITIAL CONDITIONS, TYPE=TEMPERATURE\n" + nodeLines(0.0);
+        for (const double t : box.stepTemps)
+            out += "*STEP\n*STATIC\n*TEMPERATURE\n" + nodeLines(t - box.initialTemp) + "*END STEP\n";
+        return out;
     }
     if (box.expansion > 0.0) {
         out += "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, " + Num(box.initialTemp) + "\n";

@@ -53,6 +53,11 @@ struct TensionBox {
     double expansion = 0.0;
     double initialTemp = 0.0;
     std::vector<double> stepTemps = {};
+    /// With the box between walls: the initial temperature rises along x by this much per unit
+    /// length from `initialTemp` at x = lo.x, given node by node, and step k brings every node to
+    /// its own initial temperature plus (stepTemps[k] - initialTemp), the same change everywhere:
+    /// the exact solution is that of the uniform start. Only with `expansion`.
+    double initialGradientX = 0.0;
 };
 
 /// gmsh did not mesh the box: it could not be started (exit status -1), ended with a non-zero

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <set>
@@ -444,24 +445,38 @@ TEST(TensionBoxDeck, PlaneStrainBoxSolvesToPlaneStrainTension)
 // Held between walls (rollers on both ends) and heated or cooled by dT, the sides free: the
 // axial strain is held at 0, so sigma_zz = -E alpha dT and the sides move out by the free
 // expansion plus the Poisson part of that stress, u_x = (1 + nu) alpha dT (x - lo.x), likewise
-// u_y, u_z = 0, which quadratic elements hold exactly.
+// u_y, u_z = 0, which quadratic elements hold exactly. Started from a field rising along x and
+// changed by the same dT at every node, it moves the same way: only the change strains it.
 TEST(TensionBoxDeck, BoxBetweenWallsSolvesToTheHeldThermalStrain)
 {
     RequireTools();
     const struct {
         const char* name;
-        double from, to;
-    } cases[] = {{"heated", 293.0, 393.0}, {"cooled", 293.0, 193.0}};
+        double from, to, gradient;
+    } cases[] = {
+        {"heated", 293.0, 393.0, 0.0}, {"cooled", 293.0, 193.0, 0.0}, {"cooled from a field", 293.0, 193.0, 5.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TensionBox b{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}, 210000.0, 0.3};
         b.expansion = 1.2e-5;
         b.initialTemp = c.from;
         b.stepTemps = {c.to};
+        b.initialGradientX = c.gradient;
         const std::string dir = KelTest::TempDir(std::string("tension_box_walls_") + c.name);
         std::string text = KelTest::TensionBoxDeckHex20(b, 2, 2, 3);
         EXPECT_EQ(text.find("*DSLOAD"), std::string::npos);
         const Deck deck = ParseDeck(text);
+        if (c.gradient != 0.0) {
+            // Node by node: 293 at x = -2 to 313 at x = 2, and 100 less in the step.
+            for (const auto& [id, p] : deck.nodes) {
+                const double start = 293.0 + 5.0 * (p.x + 2.0);
+                for (const double t : {start, start - 100.0}) {
+                    std::ostringstream line;
+                    line << "\n" << id << ", " << std::setprecision(12) << t << "\n";
+                    EXPECT_NE(text.find(line.str()), std::string::npos) << line.str();
+                }
+            }
+        }
         ASSERT_EQ(deck.nodeSets.count("TOP_WALL"), 1u);
         std::set<int> onTop, inSet(deck.nodeSets.at("TOP_WALL").begin(), deck.nodeSets.at("TOP_WALL").end());
         for (const auto& [id, p] : deck.nodes)
@@ -492,6 +507,9 @@ TEST(TensionBoxDeck, BoxBetweenWallsSolvesToTheHeldThermalStrain)
     TensionBox noStep{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}};
     noStep.expansion = 1.2e-5;
     EXPECT_THROW(KelTest::TensionBoxDeckHex20(noStep, 2, 2, 3), std::invalid_argument);
+    TensionBox pulledFromAField{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}};
+    pulledFromAField.initialGradientX = 5.0;
+    EXPECT_THROW(KelTest::TensionBoxDeckHex20(pulledFromAField, 2, 2, 3), std::invalid_argument);
 }
 
 TEST(TensionBoxDeck, SameBoxAndSizeGiveTheSameTetrahedra)

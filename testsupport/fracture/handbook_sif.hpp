@@ -8,7 +8,8 @@
 //     surface crack in a plate of thickness t and width 2b;
 //   - J. C. Newman Jr. and I. S. Raju, "Stress-intensity factor equations for cracks in
 //     three-dimensional finite bodies subjected to tension and bending loads", NASA TM-85793
-//     (1984): the quarter-elliptical corner crack in a plate of thickness t and width b;
+//     (1984): the quarter-elliptical corner crack in a plate of thickness t and width b, and the
+//     bending multiplier H of the surface crack (its tension equation is the one of 1981);
 //   - C. E. Feddersen's secant correction of the centre crack in a plate of width W, and Tada's
 //     refinement of it (H. Tada, P. C. Paris and G. R. Irwin, The Stress Analysis of Cracks
 //     Handbook, 2.1), within 0.1 % for any a / b in a long plate;
@@ -44,6 +45,30 @@ inline double NewmanRajuSurfaceKI(double S, double a, double c, double t, double
     const double fW = std::sqrt(1.0 / std::cos(std::acos(-1.0) * c / (2.0 * b) * std::sqrt(at)));
     const double F = (M1 + M2 * at * at + M3 * at * at * at * at) * g * fPhi * fW;
     return S * std::sqrt(std::acos(-1.0) * a / EllipseShapeFactor(a, c)) * F;
+}
+
+/// The bending multiplier H of the Newman-Raju surface crack (NASA TM-85793, a / c <= 1):
+/// H = H1 + (H2 - H1) sin^p(phi), p = 0.2 + a / c + 0.6 a / t, H1 = 1 - 0.34 a / t - 0.11 (a / c)
+/// (a / t), H2 = 1 + G1 a / t + G2 (a / t)^2, G1 = -1.22 - 0.12 a / c,
+/// G2 = 0.55 - 1.05 (a / c)^0.75 + 0.47 (a / c)^1.5.
+inline double NewmanRajuSurfaceBendingH(double a, double c, double t, double phi)
+{
+    const double r = a / c, at = a / t;
+    const double p = 0.2 + r + 0.6 * at;
+    const double H1 = 1.0 - 0.34 * at - 0.11 * r * at;
+    const double G1 = -1.22 - 0.12 * r;
+    const double G2 = 0.55 - 1.05 * std::pow(r, 0.75) + 0.47 * std::pow(r, 1.5);
+    const double H2 = 1.0 + G1 * at + G2 * at * at;
+    return H1 + (H2 - H1) * std::pow(std::sin(phi), p);
+}
+
+/// Newman-Raju surface crack under the remote tension St and the outer-fibre bending stress Sb
+/// (the cracked face in tension Sb, the opposite face in compression, NASA TM-85793):
+/// K = (St + H Sb) sqrt(pi a / Q) F, F that of NewmanRajuSurfaceKI.
+inline double NewmanRajuSurfaceTensionBendingKI(double St, double Sb, double a, double c, double t, double b,
+                                                double phi)
+{
+    return NewmanRajuSurfaceKI(St + NewmanRajuSurfaceBendingH(a, c, t, phi) * Sb, a, c, t, b, phi);
 }
 
 /// Newman-Raju corner crack: a along one face, c along the other, thickness t, width b.

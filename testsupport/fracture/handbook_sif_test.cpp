@@ -34,6 +34,26 @@ TEST(HandbookSif, ValuesWorkedByHand)
         // Q = 2.464: 1.04 sqrt(pi / 2.464) = 1.04 sqrt(1.274997) = 1.04 * 1.129158.
         {"Newman-Raju a = c = 1, t = b = 1e6, phi = pi / 2",
          [] { return KelTest::NewmanRajuSurfaceKI(1.0, 1.0, 1.0, 1e6, 1e6, kPi / 2.0); }, 1.174324, 2e-6},
+        // The bending multiplier of a / c = 1, a / t = 0.5: H1 = 1 - 0.17 - 0.055 = 0.775 on the
+        // surface; G1 = -1.34, G2 = 0.55 - 1.05 + 0.47 = -0.03, H2 = 1 - 0.67 - 0.0075 = 0.3225 at
+        // the deepest point; at phi = pi / 6, p = 0.2 + 1 + 0.3 = 1.5 and sin^p = 0.5^1.5 =
+        // 0.353553: 0.775 - 0.4525 * 0.353553 = 0.615017.
+        {"bending H a = c = 1, t = 2, phi = 0", [] { return KelTest::NewmanRajuSurfaceBendingH(1.0, 1.0, 2.0, 0.0); },
+         0.775, 1e-12},
+        {"bending H a = c = 1, t = 2, phi = pi / 2",
+         [] { return KelTest::NewmanRajuSurfaceBendingH(1.0, 1.0, 2.0, kPi / 2.0); }, 0.3225, 1e-12},
+        {"bending H a = c = 1, t = 2, phi = pi / 6",
+         [] { return KelTest::NewmanRajuSurfaceBendingH(1.0, 1.0, 2.0, kPi / 6.0); }, 0.615017, 1e-6},
+        // The same crack under bending alone (Sb = 100) in a wide plate, deepest point:
+        // M1 + M2 / 4 + M3 / 16 = 1.04 + 0.201667 / 4 - 0.106061 / 16 = 1.083788, g = f_phi = 1,
+        // f_w = 1 (b = 1e6): 100 * 0.3225 * 1.129158 * 1.083788.
+        {"Newman-Raju bending a = c = 1, t = 2, Sb = 100, phi = pi / 2",
+         [] { return KelTest::NewmanRajuSurfaceTensionBendingKI(0.0, 100.0, 1.0, 1.0, 2.0, 1e6, kPi / 2.0); },
+         39.4665, 1e-3},
+        // Tension and bending add: 50 MPa of tension on top gives 50 * 1.129158 * 1.083788 more.
+        {"Newman-Raju St = 50, Sb = 100, a = c = 1, t = 2, phi = pi / 2",
+         [] { return KelTest::NewmanRajuSurfaceTensionBendingKI(50.0, 100.0, 1.0, 1.0, 2.0, 1e6, kPi / 2.0); },
+         39.4665 + 61.1884, 2e-3},
         // Q of a / c = 1: 1 + 1.464.
         {"ellipse shape factor a = c", [] { return KelTest::EllipseShapeFactor(2.0, 2.0); }, 2.464, 1e-12},
     };

@@ -6,10 +6,12 @@ import re
 import shutil
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 import abaqus_deck  # noqa: E402
+import equilibrium  # noqa: E402
 import frd_results  # noqa: E402
 import machine_memory  # noqa: E402
 import standin_common as sc  # noqa: E402
@@ -59,7 +61,14 @@ def ccx_errors(output):
     for i, line in enumerate(lines):
         s = line.strip()
         if s.startswith("*ERROR"):
-            errors.append(s.lstrip("*").strip())
+            # ccx goes on with the error on the lines after it ("node 1 in direction 1 is ...")
+            # until an empty line: the error is all of them, in one line
+            text = s.lstrip("*").strip()
+            for more in lines[i + 1:i + 8]:
+                if not more.strip() or more.strip().startswith("*"):
+                    break
+                text += " " + more.strip()
+            errors.append(text)
         elif s.startswith("*WARNING") and any(k in s for k in CCX_DROPPED):
             detail = ""
             if "cannot be inter" in s and i + 2 < len(lines) and "Card image" in lines[i + 1]:
@@ -137,12 +146,31 @@ def solve_once(job, filtered, loop_threads):
         shares = machine_memory.Shares(machine_memory.shares_for_nodes(nodes), room=True)
     except OSError as e:
         return 1, "", ["the machine's memory pool of solves cannot be used: %s" % e], scratch
+    # A solve that waits says so at once, on standard output (the terminal of an interactive
+    # job, which the product follows) and in the job's log, and says how long it waited when it
+    # starts; the log keeps both lines above ccx's output ("waited S s for memory" is what a
+    # report of the run's time sums).
+    said = []
+    begin = time.monotonic()
+
+    def say(line):
+        said.append(line + "\n")
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+        try:
+            sc.write_text(job + ".log", settings_line(loop_threads) + "".join(said))
+        except OSError:
+            pass  # the log is written whole after the solve, where a failure is reported
+
     with shares:
-        if not shares.acquire(sc.CHILD_TIME_LIMIT):
-            return 1, "", ["no memory for ccx came free within %d s (the machine's pool of solves in %s)"
-                           % (sc.CHILD_TIME_LIMIT, shares.folder)], scratch
+        if not shares.acquire(sc.CHILD_TIME_LIMIT, on_wait=lambda: say(shares.wait_text())):
+            return 1, "".join(said), ["no memory for ccx came free within %d s (the machine's pool of solves in %s)"
+                                      % (sc.CHILD_TIME_LIMIT, shares.folder)], scratch
+        if said:
+            say("waited %.1f s for memory" % (time.monotonic() - begin))
         status, output = sc.run_bounded([standin_config.CCX, "-i", job], cwd=scratch,
                                         env=ccx_environment(loop_threads))
+        output = "".join(said) + output
     errors = ccx_errors(output)
     if status is None:
         errors.append("ccx did not finish within %d s" % sc.CHILD_TIME_LIMIT)
@@ -181,9 +209,12 @@ def run_job(job, cpus, datacheck):
     except (ValueError, IndexError, abaqus_deck.DeckError) as e:
         error_dat(job, ["the input file cannot be filtered for ccx: %s" % e])
         return 1
+    # every static step prints the forces at its held nodes, for the check of its equilibrium
+    plan = equilibrium.Plan(lines)
+    filtered = equilibrium.with_reaction_prints(filtered, plan)
     status, output, errors, scratch = solve_once(job, filtered, cpus)
+    balance = []
     try:
-        sc.write_text(job + ".log", settings_line(cpus) + output)
         for ext in (".frd", ".dat", ".sta"):
             src = os.path.join(scratch, job + ext)
             if os.path.exists(src):
@@ -196,6 +227,13 @@ def run_job(job, cpus, datacheck):
     if os.path.exists(job + ".dat"):
         with open(job + ".dat", "r", encoding="latin-1") as f:
             prints = f.read()
+    # the prints the check asked for are not the deck's: they leave the data file
+    prints, reactions = equilibrium.split_prints(prints)
+    if not errors:
+        unbalanced, balance = equilibrium.check(plan, reactions)
+        errors.extend(unbalanced)
+    sc.write_text(job + ".log", settings_line(cpus) + output + "".join(
+        "abaqus stand-in: %s\n" % line for line in balance + [e for e in errors if "does not balance" in e]))
     if errors:
         error_dat(job, errors, prints)
         return status if status else 1

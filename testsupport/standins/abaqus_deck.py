@@ -28,6 +28,10 @@ The filter rules, one a line (each names what ccx lacks or does differently):
   *Distributing without data lines         -> 1, 6 (ABAQUS: every degree of freedom; ccx carries a
                                               moment on the reference node only with 4-6 named)
   *Distributing, weighting method=UNIFORM  the parameter dropped (ccx's only weighting)
+  *Rigid Body whose REF NODE a *Cload or *Boundary line turns in dofs 4-6
+                                           -> ROT NODE= a new node, and those lines on its dofs 1-3
+                                              (ccx takes a rigid body's rotations at its rotation
+                                              node and drops them at the reference node unsaid)
 Refused with "***ERROR: " (ccx not run): C3D5 and C3D13 (ccx 2.20 rejects them), *Part and
 *Instance (ccx drops the placements silently), general *Contact (ccx ignores it), a *Distributing
 weighting method other than UNIFORM and a *Kinematic line of rotations alone (ccx has neither).
@@ -114,6 +118,74 @@ def ccx_rigid_body(kw_line):
     if param(kw_line, "ELSET"):
         raise DeckError("*RIGID BODY with TIE NSET=%s and ELSET=: ccx ties one set a body" % tie)
     return without_param(kw_line, "TIE NSET") + ",NSET=%s" % tie
+
+
+def _one_node(field, mesh):
+    """The one node a data line's first field names (a number, or a set of one node), or None."""
+    word = field.strip()
+    if re.fullmatch(r"[0-9]+", word):
+        return int(word)
+    members = mesh.nsets.get(word.upper(), [])
+    return members[0] if len(members) == 1 else None
+
+
+def _dof_range(fields):
+    """(first, last) of a *Boundary line's degrees of freedom, or None for a word (ENCASTRE, ...)."""
+    try:
+        first = int(fields[1])
+        last = int(fields[2]) if len(fields) > 2 and fields[2].strip() else first
+    except (IndexError, ValueError):
+        return None
+    return first, last
+
+
+def rigid_body_rotation_nodes(cards, mesh):
+    """{REF NODE: new ROT NODE} of the rigid bodies without ROT NODE= whose reference node a *Cload
+    or *Boundary line of the deck turns or holds in a rotation (dofs 4-6)."""
+    refs = []
+    for kw_line, _ in cards:
+        if kw_line is not None and keyword_of(kw_line) == "*RIGID BODY" and not param(kw_line, "ROT NODE"):
+            ref = _one_node(param(kw_line, "REF NODE") or "", mesh)
+            if ref is not None and ref not in refs:
+                refs.append(ref)
+    turned = set()
+    for kw_line, data in cards:
+        kw = keyword_of(kw_line) if kw_line is not None else None
+        if kw not in ("*CLOAD", "*BOUNDARY"):
+            continue
+        for line in data:
+            if not is_data(line):
+                continue
+            f = data_fields(line)
+            node = _one_node(f[0], mesh)
+            dofs = _dof_range(f) if kw == "*BOUNDARY" else _dof_range(f[:2])
+            if node in refs and dofs and dofs[1] >= 4:
+                turned.add(node)
+    free = max(mesh.nodes) + 1 if mesh.nodes else 1
+    return {ref: free + i for i, ref in enumerate(r for r in refs if r in turned)}
+
+
+def rotations_on_rotation_nodes(kw, kw_line, data, rot_of, mesh):
+    """A *Cload or *Boundary card with the rotations (dofs 4-6) of the reference nodes in rot_of
+    given as the translations of their rotation nodes."""
+    def lines_of(line):
+        f = data_fields(line)
+        dofs = _dof_range(f) if kw == "*BOUNDARY" else _dof_range(f[:2])
+        node = _one_node(f[0], mesh) if dofs and dofs[1] >= 4 else None
+        if node not in rot_of:
+            return [line]
+        first, last = dofs
+        rest = f[3:] if kw == "*BOUNDARY" else f[2:]
+        out = []
+        if first <= 3:
+            out.append(", ".join([f[0], str(first), "3"] + rest))
+        rot = [str(rot_of[node]), str(max(first, 4) - 3)]
+        if kw == "*BOUNDARY":
+            rot.append(str(last - 3))
+        out.append(", ".join(rot + rest))
+        return out
+
+    return mapped_data_lines(kw_line, data, lines_of)
 
 
 def read_lines_with_includes(path, depth=0):
@@ -387,6 +459,10 @@ def filter_deck(lines):
         in_interaction = False
 
     mesh = None
+    rot_of = {}
+    if any(kw_line is not None and keyword_of(kw_line) == "*RIGID BODY" for kw_line, _ in cards):
+        mesh = read_mesh(lines)
+        rot_of = rigid_body_rotation_nodes(cards, mesh)
     for kw_line, data in cards:
         if kw_line is None:
             out.extend(data)
@@ -407,6 +483,14 @@ def filter_deck(lines):
                     kw_line = with_param(kw_line, name, str(members[0]))
             if kw == "*RIGID BODY":
                 kw_line = ccx_rigid_body(kw_line)
+                ref = param(kw_line, "REF NODE")
+                if ref and int(ref) in rot_of:
+                    rot = rot_of[int(ref)]
+                    out.extend(["*NODE", "%d, %r, %r, %r" % ((rot,) + mesh.nodes.get(int(ref), (0.0, 0.0, 0.0)))])
+                    kw_line = kw_line.rstrip() + ",ROT NODE=%d" % rot
+        if kw in ("*CLOAD", "*BOUNDARY") and rot_of:
+            out.extend(rotations_on_rotation_nodes(kw, kw_line, data, rot_of, mesh))
+            continue
         if kw in ("*KINEMATIC", "*DISTRIBUTING"):
             out.extend(coupling_definition(kw, kw_line, data))
             continue

@@ -23,9 +23,12 @@ CCX = "ccx"        # the pool of the solves
 TESTS = "test"     # the pool of the test programs
 POOL_PART = {CCX: 0.35, TESTS: 0.65}  # of the rest
 POOL_VARIABLE = {CCX: "KEL_CCX_MEMORY_POOL", TESTS: "KEL_TEST_MEMORY_POOL"}
+POOL_NAME = {CCX: "the machine's memory pool of solves", TESTS: "the machine's test memory pool"}
+POOL_USERS = {CCX: ("solve", "solves"), TESTS: ("test", "tests")}  # who takes a pool's shares
 MB_PER_NODE = 0.03  # measured: a 45,000-node quadratic deck took 1.2 GB in ccx's direct solver
 BASE_MB = 200
 POLL_SECONDS = 0.25
+QUEUE, SHARES, ROOM = "queue", "shares", "room"  # why a start waits (Shares.wait_cause)
 ROOM_MB = 1024               # free beyond a need before a process that takes shares starts
 OUTSIDE_WAIT_SECONDS = 300   # the longest a start waits for memory no pool accounts for
 OVERFLOW_SECONDS = 20        # after so long a wait, a test may start on the machine's room alone
@@ -119,12 +122,15 @@ class Shares:
     def __init__(self, count, total=None, folder=None, kind=CCX, room=False, overflow_after=None):
         self.total = pool_shares(kind=kind) if total is None else total
         self.count = max(1, min(count, self.total))
+        self.kind = kind
         self.folder = pool_folder(kind) if folder is None else folder
         self.room = room
         self.overflow_after = overflow_after
         self.overflow = False  # started on the machine's room alone, holding no share
         self.queue = None      # the queue lock an overflow start keeps until let_queue_go()
         self.held = []
+        self.wait_cause = None  # why the first try of acquire() failed: QUEUE, SHARES or ROOM
+        self.free_seen = None   # the machine's free MB when the cause is ROOM
 
     def has_room(self, free=None):
         """Whether the machine has the shares' memory free and ROOM_MB beside it (`free` MB, or
@@ -143,7 +149,28 @@ class Shares:
         if not self.room or time.monotonic() - since >= OUTSIDE_WAIT_SECONDS:
             return True
         free = available_mb()
+        self.free_seen = free
         return free is None or self.has_room(free)
+
+    def held_elsewhere(self):
+        """How many of the pool's shares other processes hold now; for a process that holds none
+        of them itself (one that waits). Each share is tried and let go at once, under the pool's
+        own lock, so no other process sees it taken."""
+        guard = _open_lock(self.folder, "pool.lock")
+        try:
+            fcntl.flock(guard, fcntl.LOCK_EX)
+            held = 0
+            for i in range(self.total):
+                fd = _open_lock(self.folder, "share-%03d" % i)
+                try:
+                    fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                except BlockingIOError:
+                    held += 1
+                finally:
+                    os.close(fd)
+            return held
+        finally:
+            os.close(guard)
 
     def try_acquire(self):
         guard = _open_lock(self.folder, "pool.lock")
@@ -166,7 +193,9 @@ class Shares:
 
     def acquire(self, deadline_seconds, on_wait=None):
         """Waits until the shares are free (and the machine roomy, with `room`); False when the
-        deadline passed first. `on_wait` is called once if the first try fails.
+        deadline passed first. `on_wait` is called once if the first try fails, with wait_cause
+        saying why: QUEUE (another process is ahead in the queue), SHARES (too few shares are free)
+        or ROOM (the machine lacks the memory, free_seen MB free).
 
         Waiting processes take turns: the one that holds the pool's queue lock is the next to
         be served, and the others wait for that lock. Without it a large need waited for ever,
@@ -174,10 +203,12 @@ class Shares:
         begin = time.monotonic()
         end = begin + deadline_seconds
         said = on_wait is None
+        self.wait_cause = None
 
-        def waited():
+        def waited(cause):
             nonlocal said
             if not said:
+                self.wait_cause = cause
                 on_wait()
                 said = True
             if time.monotonic() >= end:
@@ -199,21 +230,46 @@ class Shares:
                     fcntl.flock(queue, fcntl.LOCK_EX | fcntl.LOCK_NB)
                     break
                 except BlockingIOError:
-                    if not waited():
+                    if not waited(QUEUE):
                         return False
             start = time.monotonic()
-            while not (self.roomy(start) and self.try_acquire()):
+            while True:
+                if not self.roomy(start):
+                    cause = ROOM
+                elif self.try_acquire():
+                    break
+                else:
+                    cause = SHARES
                 if overflows():
                     # the queue stays held until this start's memory shows (let_queue_go)
                     self.overflow = True
                     self.queue, queue = queue, None
                     return True
-                if not waited():
+                if not waited(cause):
                     return False
             return True
         finally:
             if queue is not None:
                 os.close(queue)
+
+    def wait_text(self):
+        """What a start that waits says once, after acquire() called its on_wait: the memory it
+        waits for and what keeps it waiting, as far as this process can know it. Who holds the
+        shares and how many wait behind the queue's holder is not known here, only how many
+        shares are held."""
+        mb = self.count * SHARE_MB
+        pool = POOL_NAME[self.kind]
+        if self.wait_cause == ROOM:
+            free = "an unknown amount" if self.free_seen is None else "%d MB" % self.free_seen
+            return ("waiting for %d MB of the machine's memory: %s of it free, and a start needs %d MB free "
+                    "beside its own (waits at most %d s for it)" % (mb, free, ROOM_MB, OUTSIDE_WAIT_SECONDS))
+        held = self.held_elsewhere()
+        one, many = POOL_USERS[self.kind]
+        text = "waiting for %d MB of %s, " % (mb, pool)
+        if self.wait_cause == QUEUE:
+            text += "another %s waiting ahead of this one, " % one
+        return text + "%d of its %d shares of %d MB held by other %s, %d needed" % (
+            held, self.total, SHARE_MB, many, self.count)
 
     def release(self):
         self.let_queue_go()

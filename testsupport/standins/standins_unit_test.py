@@ -60,6 +60,16 @@ class FilterRules(unittest.TestCase):
              ["*Rigid Body, ref node=13,NSET=RIGIDN", "*Rigid Body, REF NODE=14,NSET=Top",
               "*Rigid Body, ref node=15,NSET=Side"],
              ["*Rigid Body, ref node=13, tie nset=RIGIDN"]),
+            ("a rigid body whose reference node is turned gets a rotation node, which takes the rotations",
+             "*Node\n1, 0., 0., 0.\n7, 0., 0., 5.\n*Nset, nset=RP\n7\n*Rigid Body, ref node=RP, tie nset=END\n"
+             "*Boundary\nRP, 1, 6\n*Step\n*Static\n*Cload\nRP, 3, 10.\n7, 4, 100.\n*End Step",
+             ["*NODE", "8, 0.0, 0.0, 5.0", "*Rigid Body, ref node=7,NSET=END,ROT NODE=8", "RP, 1, 3", "8, 1, 3",
+              "RP, 3, 10.", "8, 1, 100."],
+             ["RP, 1, 6", "7, 4, 100."]),
+            ("a rigid body left unturned, or with its own rotation node, keeps its reference node's lines",
+             "*Node\n7, 0., 0., 5.\n9, 0., 0., 5.\n*Rigid Body, ref node=7, nset=END\n"
+             "*Rigid Body, ref node=9, rot node=3, nset=E2\n*Boundary\n7, 1, 3\n*Step\n*Static\n*Cload\n9, 4, 100.\n*End Step",
+             ["*Rigid Body, ref node=7, nset=END", "7, 1, 3", "9, 4, 100."], ["*NODE"]),
             ("a coupling without data lines couples every degree of freedom ccx can take",
              "*Coupling, constraint name=K, ref node=1, surface=TOP\n*Kinematic\n"
              "*Coupling, constraint name=D, ref node=2, surface=TOP\n*Distributing, weighting method=UNIFORM\n"
@@ -389,6 +399,112 @@ class MachineMemoryPool(unittest.TestCase):
                     del os.environ["KEL_CCX_MEMORY_POOL"]
                 else:
                     os.environ["KEL_CCX_MEMORY_POOL"] = old
+
+    def test_a_waiting_start_says_what_it_waits_for(self):
+        # (memory the machine has free, shares held by another process, the line)
+        total = 4
+        room = ("the machine's memory: %s of it free, and a start needs %d MB free beside its own "
+                "(waits at most %d s for it)")
+        cases = [(10 ** 6, 4, "waiting for 512 MB of the machine's memory pool of solves, 4 of its 4 shares of 256 MB "
+                              "held by other solves, 2 needed"),
+                 (10 ** 6, 3, "waiting for 512 MB of the machine's memory pool of solves, 3 of its 4 shares of 256 MB "
+                              "held by other solves, 2 needed"),
+                 (700, 0, "waiting for 512 MB of " + room % ("700 MB", machine_memory.ROOM_MB,
+                                                              machine_memory.OUTSIDE_WAIT_SECONDS)),
+                 (1200, 1, "waiting for 512 MB of " + room % ("1200 MB", machine_memory.ROOM_MB,
+                                                               machine_memory.OUTSIDE_WAIT_SECONDS))]
+        saved = machine_memory.available_mb
+        try:
+            for free, held, line in cases:
+                with self.subTest(free=free, held=held), tempfile.TemporaryDirectory() as folder:
+                    machine_memory.available_mb = lambda free=free: free
+                    other = machine_memory.Shares(held, total=total, folder=folder) if held else None
+                    if other is not None:
+                        self.assertTrue(other.try_acquire())
+                    said = []
+                    waiting = machine_memory.Shares(2, total=total, folder=folder, room=True)
+                    self.assertFalse(waiting.acquire(0.3, lambda: said.append(waiting.wait_text())))
+                    self.assertEqual(said, [line])
+                    if other is not None:
+                        other.release()
+        finally:
+            machine_memory.available_mb = saved
+
+    def test_a_solve_that_waits_for_the_pool_says_so_in_its_log_and_on_its_output(self):
+        import re
+        import threading
+        import time
+        deck = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "testdata", "standins",
+                            "cube_tension.inp")
+        with tempfile.TemporaryDirectory() as pool, tempfile.TemporaryDirectory() as job:
+            with open(deck, "rb") as src, open(os.path.join(job, "cube.inp"), "wb") as dst:
+                dst.write(src.read())
+            total = machine_memory.pool_shares()
+            # another solve ahead in the queue, every share of the pool held
+            holder = ("import fcntl, os, sys; sys.path.insert(0, %r); import machine_memory\n"
+                      "q = os.open(os.path.join(%r, 'queue.lock'), os.O_RDWR | os.O_CREAT, 0o600)\n"
+                      "fcntl.flock(q, fcntl.LOCK_EX)\n"
+                      "s = machine_memory.Shares(%d, total=%d, folder=%r)\n"
+                      "assert s.try_acquire()\nprint('held', flush=True)\nsys.stdin.read()\n"
+                      % (os.path.dirname(machine_memory.__file__), pool, total, total, pool))
+            child = subprocess.Popen([sys.executable, "-I", "-c", holder], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+            solve = None
+            out = []
+            try:
+                self.assertEqual(child.stdout.readline().strip(), "held")
+                started = time.monotonic()
+                program = os.path.abspath(os.path.join(STANDIN_DIR, "abaqus"))
+                solve = subprocess.Popen([program, "job=cube", "-interactive", "-analysis"], cwd=job,
+                                         env=dict(os.environ, KEL_CCX_MEMORY_POOL=pool), stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.PIPE, text=True)
+                reader = threading.Thread(target=lambda: out.extend(solve.stdout))
+                reader.start()
+                line = ("waiting for 256 MB of the machine's memory pool of solves, another solve waiting ahead of "
+                        "this one, %d of its %d shares of 256 MB held by other solves, 1 needed" % (total, total))
+                log = os.path.join(job, "cube.log")
+
+                def logged():
+                    try:
+                        with open(log, encoding="utf-8") as f:
+                            return f.read().split("\n")
+                    except OSError:
+                        return []
+
+                deadline = time.monotonic() + 120
+                while line not in logged() or line + "\n" not in out:
+                    self.assertIsNone(solve.poll(), "the solve ended while the pool was held")
+                    self.assertLess(time.monotonic(), deadline, "no wait line in the log and on the output")
+                    # fixed wait: the pause between looks of a wait for the condition, bounded by its deadline
+                    time.sleep(0.1)
+                self.assertFalse(any(w.startswith("waited") for w in logged() + out))
+                seen = time.monotonic()
+                child.stdin.close()
+                self.assertEqual(child.wait(60), 0)
+                released = time.monotonic()
+                self.assertEqual(solve.wait(600), 0)
+                ended = time.monotonic()
+                reader.join(60)
+                lines = logged()
+                self.assertEqual(lines[1], line)  # under the settings line, above ccx's output
+                m = re.fullmatch(r"waited (\d+\.\d) s for memory", lines[2])
+                self.assertIsNotNone(m, lines[2])
+                self.assertEqual(out, [line + "\n", lines[2] + "\n"])
+                # it waited at least from the line seen to the release, and no longer than it ran
+                self.assertGreaterEqual(float(m.group(1)) + 0.05, released - seen)
+                self.assertLessEqual(float(m.group(1)), ended - started + 0.05)
+                with open(os.path.join(job, "cube.dat"), encoding="latin-1") as f:
+                    self.assertIn("ANALYSIS COMPLETE", f.read())
+            finally:
+                for p in (child, solve):
+                    if p is not None and p.poll() is None:
+                        p.kill()
+                        p.wait(60)
+                if not child.stdin.closed:
+                    child.stdin.close()
+                child.stdout.close()
+                if solve is not None:
+                    solve.stdout.close()
 
 
 class TestLauncher(unittest.TestCase):

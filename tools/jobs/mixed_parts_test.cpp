@@ -17,21 +17,18 @@
 #include <vector>
 
 #include "ktools/base/vec.hpp"
-#include "testsupport/fem/tension_box_deck.hpp"
-#include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/ccx_totals.hpp"
 #include "tools/verify/program_job.hpp"
+#include "tools/verify/section_crack_job.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using KTools::Vec3D;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSigma = 100.0;
-constexpr double kA = 1.5, kC = 2.5, kFace = 10.0;
 constexpr double kPressureForce = kSigma * 20.0 * 20.0;
 constexpr double kRefLoad = 10.0;
 
@@ -89,27 +86,12 @@ Scan ScanDeck(const std::string& text, const std::vector<std::string>& types)
     return scan;
 }
 
-// The semi-elliptical surface crack a = 1.5, c = 2.5 on the face y = +10 of a 20 x 20 section,
-// its plane z = 0, solved in ccx through the ABAQUS stand-in on the program's commands; the
-// reference is Newman and Raju's for that section.
+// The section's surface crack in `deck`, solved in ccx through the ABAQUS stand-in on the
+// program's commands; the reference is Newman and Raju's for that section.
 void SolveSurfaceCrack(const std::string& deck, const std::string& outputDir, const std::string& jobName,
                        KelVerify::ProgramRun& run)
 {
-    run.job.deck = deck;
-    run.job.outputDir = outputDir;
-    run.job.jobName = jobName;
-    run.job.stress = kSigma;
-    run.job.crackType = 3;
-    run.job.dimensions = {kC, kA};
-    run.job.centre = Vec3D(0.0, kFace, 0.0);
-    run.job.templateRadius = 0.25;
-    run.job.templateShape.max_aspect = 1.0;
-    run.job.processors = 2;
-    run.job.reference = [](const Vec3D& p) {
-        double phi = std::atan2((kFace - p.y) / kA, p.x / kC);
-        phi = std::min(phi, kPi - phi);
-        return KelTest::NewmanRajuSurfaceKI(kSigma, kA, kC, 20.0, 10.0, phi);
-    };
+    run.job = KelVerify::SectionSurfaceCrackJob(deck, outputDir, jobName);
     KelVerify::RunOnProgram(run);
 }
 
@@ -145,11 +127,9 @@ TEST(MixedParts, CouplingMassSpringAndEquationKeepTheirNodesAndTheSupportsHoldTh
 
     // K_I at the deepest point within the handbook fit's band (about 5 %).
     ASSERT_FALSE(run.front.empty());
-    const KelVerify::ProgramFrontValue* deepest = &run.front.front();
-    for (const KelVerify::ProgramFrontValue& v : run.front)
-        if (v.position.y < deepest->position.y) deepest = &v;
-    const double reference = run.job.reference(deepest->position);
-    EXPECT_NEAR(deepest->kiM, reference, 0.05 * reference);
+    const KelVerify::ProgramFrontValue& deepest = KelVerify::DeepestFrontPoint(run.front);
+    const double reference = run.job.reference(deepest.position);
+    EXPECT_NEAR(deepest.kiM, reference, 0.05 * reference);
 }
 
 }  // namespace
@@ -163,63 +143,17 @@ namespace {
 // `coupled` false gives the same bar loaded by hand: rollers below, 100 MPa on the top.
 std::string Bar(bool coupled)
 {
-    KelTest::TensionBox box;
-    box.lo = Vec3D(-10.0, -10.0, -30.0);
-    box.hi = Vec3D(10.0, 10.0, 30.0);
-    box.sigma = kSigma;
-    std::string deck = KelTest::TensionBoxDeckHex20(box, 4, 4, 12);
+    const std::string deck = KelVerify::SectionBarDeck(60.0, 12);
     if (!coupled) return deck;
-    // The bottom faces, found from the deck: the elements with the four corners of a face on z = -30.
-    std::map<int, double> z;
-    std::vector<std::pair<int, std::vector<int>>> bricks;
-    {
-        std::istringstream in(deck);
-        std::string line, keyword;
-        std::vector<int> open;
-        while (std::getline(in, line)) {
-            if (line.rfind("*", 0) == 0) {
-                keyword = Upper(Fields(line).at(0));
-                continue;
-            }
-            const std::vector<std::string> f = Fields(line);
-            if (f.empty()) continue;
-            if (keyword == "*NODE") z[std::stoi(f[0])] = std::stod(f[3]);
-            if (keyword != "*ELEMENT") continue;
-            for (const std::string& v : f) open.push_back(std::stoi(v));
-            if (line.find_last_not_of(" \r") != std::string::npos && line[line.find_last_not_of(" \r")] == ',') continue;
-            bricks.emplace_back(open.front(), std::vector<int>(open.begin() + 1, open.end()));
-            open.clear();
-        }
-    }
-    const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    std::map<int, std::vector<int>> bottomByLabel;
-    for (const auto& [id, nodes] : bricks)
-        for (int f = 0; f < 6; ++f) {
-            bool down = true;
-            for (const int k : faces[f]) down = down && std::fabs(z.at(nodes[k]) + 30.0) < 1e-9;
-            if (down) bottomByLabel[f + 1].push_back(id);
-        }
-    std::string cards = "*NODE\n90001, 0., 0., -35.\n90002, 0., 0., 35.\n*NSET, NSET=RP-BOTTOM\n90001\n";
-    std::string surface = "*SURFACE, TYPE=ELEMENT, NAME=BOTTOM-FACE\n";
-    for (const auto& [label, ids] : bottomByLabel) {
-        cards += "*ELSET, ELSET=BOTTOM_S" + std::to_string(label) + "\n";
-        for (std::size_t i = 0; i < ids.size(); ++i) cards += std::to_string(ids[i]) + (i + 1 < ids.size() ? ", " : "\n");
-        surface += "BOTTOM_S" + std::to_string(label) + ", S" + std::to_string(label) + "\n";
-    }
-    cards += surface;
-    cards += "*COUPLING, CONSTRAINT NAME=HOLD, REF NODE=RP-BOTTOM, SURFACE=BOTTOM-FACE\n*KINEMATIC\n"
-             "*COUPLING, CONSTRAINT NAME=PULL, REF NODE=90002, SURFACE=TOP\n*DISTRIBUTING, WEIGHTING METHOD=UNIFORM\n";
     // The supports of the deck go: the clamped reference node holds the bar.
-    const std::size_t from = deck.find("*BOUNDARY");
-    const std::size_t to = deck.find("*STEP");
-    EXPECT_NE(from, std::string::npos);
-    EXPECT_NE(to, std::string::npos);
-    deck.replace(from, to - from, cards + "*BOUNDARY\nRP-BOTTOM, 1, 6\n");
-    const std::size_t load = deck.find("*DSLOAD");
-    EXPECT_NE(load, std::string::npos);
-    deck.replace(load, deck.find("*END STEP") - load,
-                 "*CLOAD\n90002, 3, " + std::to_string(kPressureForce) + "\n*NODE PRINT, NSET=RP-BOTTOM, TOTALS=ONLY\nRF\n");
-    return deck;
+    const std::string cards = "*NODE\n90001, 0., 0., -35.\n90002, 0., 0., 35.\n*NSET, NSET=RP-BOTTOM\n90001\n" +
+                              KelVerify::FacesOnPlaneZ(deck, -30.0, "BOTTOM-FACE") +
+                              "*COUPLING, CONSTRAINT NAME=HOLD, REF NODE=RP-BOTTOM, SURFACE=BOTTOM-FACE\n*KINEMATIC\n"
+                              "*COUPLING, CONSTRAINT NAME=PULL, REF NODE=90002, SURFACE=TOP\n"
+                              "*DISTRIBUTING, WEIGHTING METHOD=UNIFORM\n*BOUNDARY\nRP-BOTTOM, 1, 6\n";
+    return KelVerify::WithSupportsAndSteps(deck, cards,
+                                           "*STEP\n*STATIC\n*CLOAD\n90002, 3, " + std::to_string(kPressureForce) +
+                                               "\n*NODE PRINT, NSET=RP-BOTTOM, TOTALS=ONLY\nRF\n*END STEP\n");
 }
 
 void SolveBar(bool coupled, const fs::path& dir, KelVerify::ProgramRun& run)

@@ -92,15 +92,8 @@ protected:
     // K_I of every front point of the last crack step in load step `loadStep` (its last substep).
     static std::vector<double> KIOfStep(int loadStep)
     {
-        CrackGrowth& growth = *KelTest::GrowthOf(*run->core).crackGrowth;
-        const KTools::List<KTools::UPair<int>> steps = growth.GetLoadStepMap(-1).GetStepList();
-        int index = -1;
-        for (int i = 0; i < steps.Count(); ++i)
-            if (steps[i].first == loadStep) index = i;
         std::vector<double> k;
-        if (index < 0) return k;
-        for (const CrackFront& f : growth.steps[growth.steps.Count() - 1].fronts)
-            for (const FrontPoint& p : f.points) k.push_back(p.Ks.Count() > index ? p.Ks[index].x : std::nan(""));
+        for (const KTools::Vec3D& ks : KelVerify::LoadStepKs(*run, loadStep)) k.push_back(ks.x);
         return k;
     }
 

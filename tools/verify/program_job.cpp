@@ -21,6 +21,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
+#include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
@@ -253,6 +254,23 @@ int SolveThreads(const JobCase& job)
     if (job.processors > 0) return job.processors;
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(std::min(8u, cores));
+}
+
+std::vector<KTools::Vec3D> LoadStepKs(const ProgramRun& run, int loadStep)
+{
+    std::vector<KTools::Vec3D> ks;
+    const CrackGrowth* history = run.core ? KCore::GrowthFrontOf(*run.core).CrackHistory() : nullptr;
+    if (!history || history->steps.Count() == 0) return ks;
+    const KTools::List<KTools::UPair<int>> steps = history->FindLoadStepMap(-1).GetStepList();
+    int index = -1;
+    for (int i = 0; i < steps.Count(); ++i)
+        if (steps[i].first == loadStep) index = i;
+    if (index < 0) return ks;
+    for (const FrontPoint* p : LastStepPoints(*run.core)) {
+        if (p->Ks.Count() <= index) return {};
+        ks.push_back(p->Ks[index]);
+    }
+    return ks;
 }
 
 double StageSeconds(const ProgramRun& run, const std::string& stage)

@@ -121,6 +121,12 @@ double ReferenceKI(const JobCase& job, const KTools::Vec3D& point);
 /// The analysis code's threads for a case: its own count, or the machine's cores up to 8.
 int SolveThreads(const JobCase& job);
 
+/// K_I, K_II and K_III at every front point of the run's last crack step, in the order of
+/// `run.front`, in load step `loadStep` (its last substep), as the last ComputeSif on the run's
+/// core left them (after RunOnProgram the M-integral's); empty when the results hold no such load
+/// step.
+std::vector<KTools::Vec3D> LoadStepKs(const ProgramRun& run, int loadStep);
+
 /// The seconds of stage `stage`, -1 when it did not run.
 double StageSeconds(const ProgramRun& run, const std::string& stage);
 

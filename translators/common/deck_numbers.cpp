@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale>
 #include <string>
 #include <system_error>
 
@@ -91,9 +92,9 @@ namespace {
     } else {
         magnitude = KTools::AtofC(text.substr(begin));
     }
-    // Below the normal range the value is 0 or keeps only some of the digits written.
-    if (magnitude < std::numeric_limits<double>::min() &&
-        mantissa.find_first_of("123456789") != std::string_view::npos)
+    // A nonzero number below the smallest double (half of 4.9e-324) reads 0, not the number
+    // written. One in the subnormal range reads as the double nearest it, as every field does.
+    if (magnitude == 0.0 && mantissa.find_first_of("123456789") != std::string_view::npos)
         return FieldForm::kUnderflow;
     value = negative ? -magnitude : magnitude;
     return FieldForm::kNumber;
@@ -109,13 +110,12 @@ FieldForm Parse(std::string_view text, Exponents exponents, double& value)
         return FieldForm::kNumber;
     }
     // The common field, a decimal number with an E or e exponent if any, is read in one go: what
-    // the system's conversion takes whole, to a finite value in the normal range, the rule
-    // reads to the same value. Anything else (a D or bare-sign exponent, a plus sign, zero, a
-    // value past either end of the range, no number) goes through the rule.
+    // the system's conversion takes whole, to a finite nonzero value (a subnormal one too), the
+    // rule reads to the same value. Anything else (a D or bare-sign exponent, a plus sign, zero,
+    // a value past either end of the range, no number) goes through the rule.
     double read = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
-    if (error == std::errc() && end == text.data() + text.size() && std::isfinite(read) &&
-        std::fabs(read) >= std::numeric_limits<double>::min()) {
+    if (error == std::errc() && end == text.data() + text.size() && std::isfinite(read) && read != 0.0) {
         value = read;
         return FieldForm::kNumber;
     }
@@ -141,7 +141,7 @@ KTools::String NotANumberField::Reason() const
 KTools::String UnderflowField::Reason() const
 {
     return KTools::String::Format(
-        "field \"%s\" is too small for a double (below 2.2e-308, it would not read as written)", text.CStr());
+        "field \"%s\" is too small for a double (below 4.9e-324, it would read 0)", text.CStr());
 }
 
 double Real(const KTools::String& text, Exponents exponents)
@@ -205,6 +205,43 @@ int IntegerOfField(std::string_view text)
     if (!hasDigits || p != end || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         throw NotAnIntegerField{KTools::TrimBlanks(KTools::String(text.data(), static_cast<int>(text.size())))};
     return static_cast<int>(value);
+}
+
+char* WriteNumber(char* first, char* last, double value, std::chars_format format, int precision)
+{
+    return std::to_chars(first, last, WrittenValue(value), format, precision).ptr;
+}
+
+std::string NumberText(double value, std::chars_format format, int precision)
+{
+    char buffer[64];
+    return std::string(buffer, WriteNumber(buffer, buffer + sizeof buffer, value, format, precision));
+}
+
+namespace {
+
+// The stream's own conversion, of the value a deck writes.
+class WrittenValuePut : public std::num_put<char> {
+protected:
+    iter_type do_put(iter_type out, std::ios_base& stream, char fill, double value) const override
+    {
+        return std::num_put<char>::do_put(out, stream, fill, WrittenValue(value));
+    }
+    iter_type do_put(iter_type out, std::ios_base& stream, char fill, long double value) const override
+    {
+        // What would read as a subnormal double is written 0 too.
+        const bool belowDoubles = value != 0.0L && std::fabs(value) < std::numeric_limits<double>::min();
+        return std::num_put<char>::do_put(out, stream, fill, belowDoubles ? 0.0L : value);
+    }
+};
+
+}  // namespace
+
+const std::locale& WritingLocale()
+{
+    // The locale owns the facet (its reference count starts at 0).
+    static const std::locale locale(std::locale::classic(), new WrittenValuePut);
+    return locale;
 }
 
 }  // namespace DeckNumbers

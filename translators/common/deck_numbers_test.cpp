@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -72,8 +75,9 @@ TEST(DeckNumbersInteger, FieldTable)
 }
 
 // The real rule, against the values the compiler reads from the same decimal literals: an E or e
-// exponent, a D or d one and a bare sign (NASTRAN) all read correctly rounded; a nonzero number
-// below the normal range and one beyond the double range are refused, zero is not.
+// exponent, a D or d one and a bare sign (NASTRAN) all read correctly rounded, a subnormal number
+// too; a nonzero number that would read 0 and one beyond the double range are refused, zero is
+// not.
 TEST(DeckNumbersReal, FieldTable)
 {
     using DeckNumbers::Exponents;
@@ -111,16 +115,20 @@ TEST(DeckNumbersReal, FieldTable)
         {"1e400", e, kNonFinite, 0.0},
         {"-1D400", e, kNonFinite, 0.0},
         {"nan", e, kNonFinite, 0.0},
-        {"1e-310", e, kUnderflow, 0.0},
-        {"1D-310", e, kUnderflow, 0.0},
+        {"1e-310", e, kRead, 1e-310},
+        {"1D-310", e, kRead, 1e-310},
+        {"-1.5-310", bare, kRead, -1.5e-310},
+        {"1e-400", e, kUnderflow, 0.0},
+        {"2.4e-324", e, kUnderflow, 0.0},
         {"5-400", bare, kUnderflow, 0.0},
         // Fields the system's conversion reads whole or in part: the same answers as the rule.
         {"-0.0", e, kRead, -0.0},
         {"1e308", e, kRead, 1e308},
         {"-1.7976931348623157e308", e, kRead, -std::numeric_limits<double>::max()},
         {"12345678901234567890", e, kRead, 12345678901234567890.0},
-        {"-2.2250738585072009e-308", e, kUnderflow, 0.0},
-        {"4.9e-324", e, kUnderflow, 0.0},
+        {"-2.2250738585072009e-308", e, kRead, -2.2250738585072009e-308},  // the largest subnormal
+        {"4.9e-324", e, kRead, std::numeric_limits<double>::denorm_min()},
+        {"1e300", e, kRead, 1e300},
         {"inf", e, kNonFinite, 0.0},
         {"-Infinity", e, kNonFinite, 0.0},
         {"-nan", e, kNonFinite, 0.0},
@@ -165,6 +173,70 @@ TEST(DeckNumbersReal, FieldTable)
             EXPECT_EQ(viewValue, c.value);
         }
     }
+}
+
+// What a deck writer writes: a subnormal value is 0, in the shared text and through a stream in
+// the writing locale alike, and every other value is itself (the smallest normal double, signed
+// zero, inf and nan included). The texts are printf's own of the value written, which the readers
+// take back whole.
+TEST(DeckNumbersWritten, SubnormalValuesAreWrittenZero)
+{
+    using Limits = std::numeric_limits<double>;
+    struct Case {
+        double value;
+        double written;
+    };
+    const Case cases[] = {
+        {Limits::denorm_min(), 0.0},
+        {-Limits::denorm_min(), 0.0},
+        {Limits::min() - Limits::denorm_min(), 0.0},  // the largest subnormal
+        {1e-310, 0.0},
+        {Limits::min(), Limits::min()},
+        {-Limits::min(), -Limits::min()},
+        {0.0, 0.0},
+        {-0.0, -0.0},
+        {1.5, 1.5},
+        {-2.0 / 3.0, -2.0 / 3.0},
+        {1e300, 1e300},
+        {Limits::infinity(), Limits::infinity()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const double written = DeckNumbers::WrittenValue(c.value);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(std::signbit(written), std::signbit(c.written));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.11e", c.written);
+        EXPECT_EQ(DeckNumbers::NumberText(c.value, std::chars_format::scientific, 11), expected);
+        std::snprintf(expected, sizeof expected, "%.7g", c.written);
+        EXPECT_EQ(DeckNumbers::NumberText(c.value, std::chars_format::general, 7), expected);
+        std::ostringstream stream;
+        stream.imbue(DeckNumbers::WritingLocale());
+        stream << std::scientific << std::setprecision(11) << c.value << ' ' << static_cast<long double>(c.value);
+        std::snprintf(expected, sizeof expected, "%.11e %.11e", c.written, c.written);
+        EXPECT_EQ(stream.str(), expected);
+    }
+    EXPECT_TRUE(std::isnan(DeckNumbers::WrittenValue(Limits::quiet_NaN())));
+    // A float is written as the double it is; a long double that would read as a subnormal
+    // double is written 0 as well.
+    std::ostringstream stream;
+    stream.imbue(DeckNumbers::WritingLocale());
+    stream << std::setprecision(3) << 1.5f << ' ' << 1e-310L << ' ' << 1e-300L;
+    EXPECT_EQ(stream.str(), "1.5 0 1e-300");
+}
+
+// The writing locale lasts as long as its scope: the stream's own locale is back after it.
+TEST(DeckNumbersWritten, TheWritingLocaleScopeGivesTheStreamItsLocaleBack)
+{
+    std::ostringstream stream;
+    const std::locale own = stream.getloc();
+    {
+        const DeckNumbers::WritingLocaleScope scope(stream);
+        stream << 1e-310 << ',';
+    }
+    stream << 1e-310;
+    EXPECT_EQ(stream.getloc(), own);
+    EXPECT_EQ(stream.str(), "0,1e-310");
 }
 
 }  // namespace

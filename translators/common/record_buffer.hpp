@@ -2,7 +2,8 @@
 // Records of a deck's node and element blocks, put together in memory and handed to the stream
 // a few kilobytes at a time. The fields come from std::to_chars, which gives the digits of
 // printf's "%*d" and "%*.*e" in the "C" locale (nan and inf included) without parsing a format
-// for every field. Nothing else may write to the stream while a buffer holds unflushed text.
+// for every field; a real is the value a deck writes (DeckNumbers::WrittenValue: a subnormal is
+// 0). Nothing else may write to the stream while a buffer holds unflushed text.
 // A block of many records (a big model's nodes or elements) is put together a few thousand
 // records at a time on worker threads and written in record order (WriteRecordsInOrder): the
 // text is the one the records written one after another give. Header only.
@@ -15,6 +16,8 @@
 #include <ostream>
 #include <string>
 #include <thread>
+
+#include "translators/common/deck_numbers.hpp"
 
 namespace DeckRecords {
 
@@ -35,13 +38,14 @@ public:
     }
 
     /// Right-aligned scientific notation with `precision` digits after the point in `width`
-    /// columns (wider when the number needs it): printf's "%width.precisione".
+    /// columns (wider when the number needs it): printf's "%width.precisione" of the value a deck
+    /// writes.
     void Real(double value, int width, int precision)
     {
         char digits[48];
-        const std::to_chars_result result =
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, precision);
-        Text(digits, static_cast<int>(result.ptr - digits), width);
+        const char* const end =
+            DeckNumbers::WriteNumber(digits, digits + sizeof digits, value, std::chars_format::scientific, precision);
+        Text(digits, static_cast<int>(end - digits), width);
     }
 
     void Blanks(int count)

@@ -36,35 +36,41 @@ TEST(RecordBuffer, IntegersAsPrintfRightAligned)
     }
 }
 
+// The fields of printf's "%*.*e" of the value a deck writes: a subnormal is written 0.
 TEST(RecordBuffer, RealsAsPrintfScientific)
 {
-    const double values[] = {0.0,
-                             -0.0,
-                             1.0,
-                             -1.0,
-                             0.1,
-                             1.0 / 3.0,
-                             2.5e-5,
-                             -123456.789,
-                             9.999999999995e99,  // rounds up into a three-digit exponent
-                             5e-324,
-                             std::numeric_limits<double>::max(),
-                             0.125,  // a tie at the last kept digit for few digits
-                             std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(),
-                             std::nan("")};
+    const struct {
+        double value;
+        double written;
+    } values[] = {{0.0, 0.0},
+                  {-0.0, -0.0},
+                  {1.0, 1.0},
+                  {-1.0, -1.0},
+                  {0.1, 0.1},
+                  {1.0 / 3.0, 1.0 / 3.0},
+                  {2.5e-5, 2.5e-5},
+                  {-123456.789, -123456.789},
+                  {9.999999999995e99, 9.999999999995e99},  // rounds up into a three-digit exponent
+                  {5e-324, 0.0},
+                  {-2.2e-308, 0.0},
+                  {2.2250738585072014e-308, 2.2250738585072014e-308},  // the smallest normal double
+                  {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()},
+                  {0.125, 0.125},  // a tie at the last kept digit for few digits
+                  {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+                  {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+                  {std::nan(""), std::nan("")}};
     const struct {
         int width;
         int precision;
     } formats[] = {{19, 11}, {21, 12}, {0, 2}, {12, 0}};
     for (const auto& f : formats)
-        for (const double value : values) {
+        for (const auto& v : values) {
             std::ostringstream out;
             DeckRecords::RecordBuffer buffer(out);
-            buffer.Real(value, f.width, f.precision);
+            buffer.Real(v.value, f.width, f.precision);
             buffer.Flush();
-            EXPECT_EQ(out.str(), Printf("%*.*e", f.width, f.precision, value))
-                << value << " as %" << f.width << "." << f.precision << "e";
+            EXPECT_EQ(out.str(), Printf("%*.*e", f.width, f.precision, v.written))
+                << v.value << " as %" << f.width << "." << f.precision << "e";
         }
 }
 

@@ -12,20 +12,13 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
 using KTools::FemModel;
 using KTools::List;
 using KTools::String;
-
-// printf's "%.<precision>g" or "%.<precision>e" in the "C" locale whatever the process locale.
-std::string FormatC(double value, std::chars_format format, int precision)
-{
-    char buffer[64];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-    return std::string(buffer, result.ptr);
-}
 
 std::string RightAligned(const std::string& text, std::size_t width)
 {
@@ -60,8 +53,8 @@ NastranModelWriter::~NastranModelWriter() = default;
 
 bool WriteNastranModel(std::ostream& out, FemModel& model, const NastranOutOptions& options, int writeMode)
 {
-    // Numbers go out in the "C" locale and the stream is left as it was found.
-    const std::locale oldLocale = out.imbue(std::locale::classic());
+    // Numbers go out in the "C" locale, a subnormal as 0, and the stream is left as it was found.
+    const std::locale oldLocale = out.imbue(DeckNumbers::WritingLocale());
     const std::ios::fmtflags oldFlags = out.flags();
     const std::streamsize oldPrecision = out.precision();
     struct Restore {
@@ -245,10 +238,10 @@ void NastranModelWriter::WritePassThrough(const String& section, int loadStep)
 String NastranModelWriter::FormatReal8(double value, const String& card)
 {
     if (!std::isfinite(value)) throw NonFiniteValueError(card, value);
-    if (value == 0.0) return "0.0";
+    if (DeckNumbers::WrittenValue(value) == 0.0) return "0.0";
     const double magnitude = std::fabs(value);
     if (magnitude > 0.00001 && magnitude < 10000.0) {
-        std::string text = FormatC(value, std::chars_format::general, 6);
+        std::string text = DeckNumbers::NumberText(value, std::chars_format::general, 6);
         // A real needs its point: "100" becomes "100.", "2e-05" becomes "2.e-05".
         if (text.find('.') == std::string::npos) {
             const std::size_t e = text.find('e');
@@ -261,7 +254,7 @@ String NastranModelWriter::FormatReal8(double value, const String& card)
     }
     // One digit, the point, six digits, e, sign, exponent: keep the sign and the mantissa's
     // start and the exponent without its leading zeros.
-    const std::string scientific = FormatC(value, std::chars_format::scientific, 6);
+    const std::string scientific = DeckNumbers::NumberText(value, std::chars_format::scientific, 6);
     const std::size_t e = scientific.find('e');
     std::string field = scientific.substr(0, 4) + "e";
     std::size_t i = e + 1;
@@ -273,10 +266,17 @@ String NastranModelWriter::FormatReal8(double value, const String& card)
     return String(field.c_str());
 }
 
+std::string NastranModelWriter::RealField(double value, std::chars_format format, int precision, std::size_t width,
+                                          const char* card)
+{
+    if (!std::isfinite(value)) throw NonFiniteValueError(card, value);
+    return RightAligned(DeckNumbers::NumberText(value, format, precision), width);
+}
+
 String NastranModelWriter::FormatReal16(double value, const String& card)
 {
     if (!std::isfinite(value)) throw NonFiniteValueError(card, value);
-    std::string text = RightAligned(FormatC(value, std::chars_format::general, 7), 16);
+    std::string text = RightAligned(DeckNumbers::NumberText(value, std::chars_format::general, 7), 16);
     // An integral value reads as a real with ".0"; the width stays 16.
     if (text.find('e') == std::string::npos && text.find('.') == std::string::npos) {
         text = text.size() >= 2 && text.compare(0, 2, "  ") == 0 ? text.substr(2) : text;

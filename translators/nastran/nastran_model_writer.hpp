@@ -3,7 +3,10 @@
 // in a fixed order of blocks, with the text the reader kept put back at its section's place,
 // and the field formatting every card writer shares. Borrows the stream, the model and the
 // options for one write; single-threaded.
+#include <charconv>
+#include <cstddef>
 #include <ostream>
+#include <string>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/except.hpp"
@@ -76,6 +79,11 @@ public:
     static KTools::String FormatReal8(double value, const KTools::String& card = KTools::String());
     /// A real in 16 columns ("%16.7g", with ".0" for an integral value). Throws as FormatReal8.
     static KTools::String FormatReal16(double value, const KTools::String& card = KTools::String());
+    /// A computed real right-aligned in `width` columns, as std::to_chars writes it in `format`
+    /// at `precision` (a subnormal as 0). Throws NonFiniteValueError naming `card` for a NaN or
+    /// an infinity.
+    static std::string RealField(double value, std::chars_format format, int precision, std::size_t width,
+                                 const char* card);
     /// A card of small fields: the keyword in 8 columns, then the fields as given, eight to a
     /// line, continued with "+" and "+       ".
     static void WriteSmallCard(std::ostream& out, const KTools::String& keyword, const KTools::List<KTools::String>& fields);

@@ -103,8 +103,8 @@ TEST(NastranNumbers, NumberTextTable)
 }
 
 // The real fields of cards follow the deck rule with NASTRAN's bare-sign exponents: a GRID's x
-// in free field reads the table's answer, or the read fails naming the file, the card's line and
-// the field.
+// in free field reads the table's answer, or the read fails naming the file, the card's line,
+// the grid and the field.
 TEST(NastranNumbers, CardFieldTable)
 {
     for (const KelTest::DeckNumberText& n : KelTest::kDeckNumberTexts) {
@@ -119,7 +119,7 @@ TEST(NastranNumbers, CardFieldTable)
             EXPECT_EQ(model.FindNode(2)->position.x, n.nastran.value);
         } catch (const NastranFileStack::FormatError& e) {
             EXPECT_EQ(std::string(e.Text().CStr()),
-                      path + ", line 3: " + KelTest::DeckNumberRefusal(n.text, n.nastran.outcome));
+                      path + ", line 3: GRID 2: " + KelTest::DeckNumberRefusal(n.text, n.nastran.outcome));
         }
     }
     // Fixed fields hold the same forms.

@@ -37,10 +37,7 @@ const std::string kEmpty8(8, ' ');
 // A computed real: fixed notation, four decimals, right-aligned in 8.
 std::string Fixed8(double value, const char* card)
 {
-    if (!std::isfinite(value)) throw NastranModelWriter::NonFiniteValueError(card, value);
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    return Right(std::string(buffer, result.ptr), 8);
+    return NastranModelWriter::RealField(value, std::chars_format::fixed, 4, 8, card);
 }
 
 // A distance that is not above 0 leaves its field empty.

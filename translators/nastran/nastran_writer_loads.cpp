@@ -48,11 +48,8 @@ List<int> AscendingNodeIds(const FemModel::IdSet& set)
 // A real in 16 columns: fixed with seven decimals, or scientific with precision 7.
 std::string Real16(double value, bool scientific, const char* card)
 {
-    if (!std::isfinite(value)) throw NastranModelWriter::NonFiniteValueError(card, value);
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      scientific ? std::chars_format::scientific : std::chars_format::fixed, 7);
-    return Right(std::string(buffer, result.ptr), 16);
+    return NastranModelWriter::RealField(value, scientific ? std::chars_format::scientific : std::chars_format::fixed,
+                                         7, 16, card);
 }
 
 int Named(const BC& bc, const char* key, int fallback)

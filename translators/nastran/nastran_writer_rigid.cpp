@@ -27,10 +27,7 @@ std::string Int16(int value) { return Right(std::to_string(value), 16); }
 
 std::string Scientific(double value, int digits, std::size_t width, const char* card)
 {
-    if (!std::isfinite(value)) throw NastranModelWriter::NonFiniteValueError(card, value);
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits);
-    return Right(std::string(buffer, result.ptr), width);
+    return NastranModelWriter::RealField(value, std::chars_format::scientific, digits, width, card);
 }
 
 // The ids of the model's rigid-element records, lowest first: the order they were read in, which

@@ -191,12 +191,11 @@ void AddGeometryAndReverse(FileOutputTable& table, const FrontRequest& r, int ne
         next += 3;
     }
     if (Has(r.flags, KELCore::kSifAxes)) {
-        table.SetBasisLabels(next, names, units, length);
-        // The axes go through the length conversion like coordinates.
+        table.SetBasisLabels(next, names, units);
+        // Unit vectors: no length conversion.
         for (int i = 0; i < r.points; ++i) {
             const FrontPoint& p = r.Point(i);
-            table.SetBasis(i, next, r.fem.ConvertLength(p.Axes[0], r.display),
-                           r.fem.ConvertLength(p.Axes[1], r.display), r.fem.ConvertLength(p.Axes[2], r.display));
+            table.SetBasis(i, next, p.Axes[0], p.Axes[1], p.Axes[2]);
         }
         next += 9;
     }

@@ -300,9 +300,10 @@ TEST(FrontResultTables, CoordinatesAndAxesFollowTheValueColumns)
                                     metres, millimetres);
     EXPECT_EQ(Names(*table), (std::vector<std::string>{"NCoord", "KI", "X", "Y", "Z", "e1-x", "e1-y", "e1-z", "e2-x",
                                                         "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"}));
-    for (int c = 2; c < 14; ++c) EXPECT_EQ(table->GetColumnUnits(c), "(mm)");
-    // 1 m = 1000 mm, the axes scaled like lengths.
-    const double expected[] = {3000.0, 6000.0, 500.0, 0.0, 600.0, 800.0, 1000.0, 0.0, 0.0, 0.0, 800.0, -600.0};
+    for (int c = 2; c < 5; ++c) EXPECT_EQ(table->GetColumnUnits(c), "(mm)");
+    for (int c = 5; c < 14; ++c) EXPECT_EQ(table->GetColumnUnits(c), "(unit vector)");
+    // 1 m = 1000 mm for the coordinates; the axes are the points' unit vectors as they are.
+    const double expected[] = {3000.0, 6000.0, 500.0, 0.0, 0.6, 0.8, 1.0, 0.0, 0.0, 0.0, 0.8, -0.6};
     for (int c = 0; c < 12; ++c)
         EXPECT_TRUE(KelTest::Near(table->GetCellValue(3, 2 + c), expected[c], 1e-12, 1e-12)) << c;
     // Without units the length label is the generic one.

@@ -114,12 +114,11 @@ public:
             c += 3;
         }
         if (Has(flags_, KELCore::kGrowthAxes)) {
-            table.SetBasisLabels(c, true, units, lengthLabel_);
-            // The axes go through the length conversion like coordinates.
+            table.SetBasisLabels(c, true, units);
+            // Unit vectors: no length conversion.
             for (int r = 0; r < rows.Count(); ++r) {
                 const RowPoint& p = rows[r];
-                table.SetBasis(r, c, model_.ConvertLength(p.axes[0], output_), model_.ConvertLength(p.axes[1], output_),
-                               model_.ConvertLength(p.axes[2], output_));
+                table.SetBasis(r, c, p.axes[0], p.axes[1], p.axes[2]);
             }
         }
         if (!Has(flags_, KELCore::kGrowthReverse)) return;

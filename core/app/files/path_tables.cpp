@@ -148,12 +148,11 @@ std::unique_ptr<FileOutputTable> KELCore::GetSifPathTable(int loadStep, int subs
         next += 3;
     }
     if (Has(flags, kSifAxes)) {
-        table->SetBasisLabels(next, names, units, length);
-        // The axes go through the length conversion like coordinates.
+        table->SetBasisLabels(next, names, units);
+        // Unit vectors: no length conversion.
         for (int i = 0; i < rows; ++i) {
             const SifPath::SifEntry& e = entries[i];
-            table->SetBasis(i, next, fem.ConvertLength(e.axes[0], display), fem.ConvertLength(e.axes[1], display),
-                            fem.ConvertLength(e.axes[2], display));
+            table->SetBasis(i, next, e.axes[0], e.axes[1], e.axes[2]);
         }
     }
     return table;

@@ -141,9 +141,8 @@ void AddPointGeometry(FileOutputTable& table, unsigned flags, const Units& fem, 
         column += 3;
     }
     if (Has(flags, KELCore::kResAxes)) {
-        // The axes go through the length conversion like coordinates.
-        table.SetBasis(row, column, fem.ConvertLength(axes[0], display), fem.ConvertLength(axes[1], display),
-                       fem.ConvertLength(axes[2], display));
+        // Unit vectors: no length conversion.
+        table.SetBasis(row, column, axes[0], axes[1], axes[2]);
     }
 }
 
@@ -155,7 +154,7 @@ void AddGeometryLabels(FileOutputTable& table, unsigned flags, const Labels& lab
         table.SetXYZLabels(column, true, units, "%s", labels.length);
         column += 3;
     }
-    if (Has(flags, KELCore::kResAxes)) table.SetBasisLabels(column, true, units, labels.length);
+    if (Has(flags, KELCore::kResAxes)) table.SetBasisLabels(column, true, units);
 }
 
 // The K and temperature of a path entry at a load step's last substep, read through the

@@ -190,6 +190,56 @@ TEST(ResultWriters, SeparatorBitsChooseTheDelimiter)
     }
 }
 
+// AXES are unit vectors: shown in other display units they stay as they are, labelled as unit
+// vectors, while CRD beside them is converted (a model in mm shown in inches: 1 in = 25.4 mm).
+TEST(ResultWriters, SifAxesAreUnitVectorsInEveryDisplayUnit)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    const Vec3D axes[3] = {Vec3D(0.0, 0.6, 0.8), Vec3D(1.0, 0.0, 0.0), Vec3D(0.0, 0.8, -0.6)};
+    struct Case {
+        Units display;
+        const char* lengthLabel;
+        double mmPerDisplayUnit;
+    };
+    const Case cases[] = {
+        {Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F, Units::Time::SEC), "(in)", 25.4},
+        {Units(Units::Length::M, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC), "(m)", 1000.0},
+        {Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC), "(mm)", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lengthLabel);
+        auto core = CoreWithHistory(1);
+        for (FrontPoint& p : KelTest::GrowthOf(*core).crackGrowth->steps[0].fronts[0].points) {
+            p.mask |= FrontPoint::kAxes;
+            for (int a = 0; a < 3; ++a) p.Axes[a] = axes[a];
+        }
+        ResultFileOptions options =
+            Options(KELCore::kSifComma | KELCore::kSifUnits | KELCore::kSifCrd | KELCore::kSifAxes);
+        options.display_units = c.display.code;
+        core->WriteSif("k.csv", options, SifCompParams());
+
+        const Rows rows = PythonRows("k.csv", ',');
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(2 + kPoints));
+        const std::string l = c.lengthLabel, u = "(unit vector)";
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"NCoord", "X", "Y", "Z", "e1-x", "e1-y", "e1-z", "e2-x", "e2-y",
+                                                     "e2-z", "e3-x", "e3-y", "e3-z"}));
+        EXPECT_EQ(rows[1], (std::vector<std::string>{"(normalized)", l, l, l, u, u, u, u, u, u, u, u, u}));
+        for (int i = 0; i < kPoints; ++i) {
+            const std::vector<std::string>& row = rows[2 + static_cast<std::size_t>(i)];
+            ASSERT_EQ(row.size(), 13u) << "point " << i;
+            // The point's coordinates (i, 0, 0) mm, in the display unit.
+            EXPECT_NEAR(Number(row[1]), i / c.mmPerDisplayUnit, 5e-6 * i / c.mmPerDisplayUnit) << "point " << i;
+            EXPECT_EQ(Number(row[2]), 0.0);
+            EXPECT_EQ(Number(row[3]), 0.0);
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_DOUBLE_EQ(Number(row[4 + 3 * a]), axes[a].x) << "point " << i << " axis " << a;
+                EXPECT_DOUBLE_EQ(Number(row[5 + 3 * a]), axes[a].y) << "point " << i << " axis " << a;
+                EXPECT_DOUBLE_EQ(Number(row[6 + 3 * a]), axes[a].z) << "point " << i << " axis " << a;
+            }
+        }
+    }
+}
+
 // A WriteSif that asks for no column writes the front coordinate alone, as asked, and says so:
 // a forgotten `flags` is never a table without K without a word.
 TEST(ResultWriters, ASifTableWithoutColumnsIsWrittenAndSaid)

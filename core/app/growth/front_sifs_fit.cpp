@@ -77,35 +77,42 @@ Vec3D NearestOnFrontCurve(const List<FrontGeomSegment>& segments, const Vec3D& p
     return nearest;
 }
 
-bool HasInitialTemperatureField(const KTools::FemModel& model)
-{
-    if (model.loadSteps.Count() == 0) return false;
-    for (const int id : model.loadSteps[0].conditionIds) {
-        const KTools::FemModel::BoundCond* bc = model.boundConds.Lookup(id);
-        if (bc != nullptr && bc->type == KTools::FemModel::BoundCond::kTempTable && bc->hasTable != 0) return true;
-    }
-    return false;
-}
-
 // A reference temperature other than the one the analysis started from gives the thermal terms
 // another stress-free state than the solve had, and K follows it: said, naming both, on every
-// road that computes factors.
+// road that computes factors. A field of initial temperatures is the solve's stress-free state
+// node by node, which the thermal terms take whatever ref_temp says: one that differs from it
+// is said to be set aside.
 void WarnReferenceTemperature(const KTools::FemModel& model, const SifCompParams& sif)
 {
-    if (!sif.do_therm_terms) return;
-    double initial = 0.0;
-    const bool single = model.GetRefTemp(initial);
-    if (sif.ref_temp == SifCompParams::kNoRefTemp) {
-        // Without a reference given the thermal terms take 0; an analysis that started from a
-        // field of initial temperatures had another stress-free state, and K follows the 0.
-        if (!single && HasInitialTemperatureField(model))
-            KTools::Logger::Instance().Warning(
-                "%s", "The model's initial temperatures are not one value on every node: the thermal terms take 0 "
-                      "as the stress-free temperature, so K may be wrong in sign and size. Give ref_temp, the "
-                      "stress-free temperature.");
+    if (!sif.do_therm_terms || sif.ref_temp == SifCompParams::kNoRefTemp) return;
+    const FractureParams::StressFreeTemperatures field = FractureParams::InitialTemperatureField(model);
+    if (field.Count() > 0) {
+        const double tolerance = 1e-9 * std::max(1.0, std::abs(sif.ref_temp));
+        double low = 0.0, high = 0.0;
+        bool first = true, differs = false;
+        for (auto it = field.Begin(); it.Valid(); it.Next()) {
+            const double t = it.Value();
+            if (std::abs(t - sif.ref_temp) > tolerance) differs = true;
+            low = first ? t : std::min(low, t);
+            high = first ? t : std::max(high, t);
+            first = false;
+        }
+        if (!differs) return;
+        // The roads fill ref_temp in from the deck's own stated temperature (a set line under
+        // node lines): that default contradicts nothing the user said.
+        double stated = 0.0;
+        if (model.GetRefTemp(stated) && std::abs(stated - sif.ref_temp) <= tolerance) return;
+        const KTools::String given = KTools::String::Format("%.6g", sif.ref_temp);
+        KTools::Logger::Instance().Warning(
+            "%s", (KTools::String("ref_temp ") + given + " is not the model's initial temperature, which differs from "
+                   "node to node (" + KTools::String::Format("%.6g", low) + " to " +
+                   KTools::String::Format("%.6g", high) + "): the thermal terms take the model's initial temperature "
+                   "at each node as the stress-free state, as the analysis did, not " + given + ".")
+                      .CStr());
         return;
     }
-    if (!single) return;
+    double initial = 0.0;
+    if (!model.GetRefTemp(initial)) return;
     if (std::abs(sif.ref_temp - initial) <= 1e-9 * std::max(1.0, std::abs(initial))) return;
     const KTools::String given = KTools::String::Format("%.6g", sif.ref_temp);
     const KTools::String start = KTools::String::Format("%.6g", initial);

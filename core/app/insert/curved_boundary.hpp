@@ -84,7 +84,8 @@ CurvedBoundaryFit FitAndLogCurvedBoundary(const KTools::FemModel& uncracked, KTo
 
 /// Sets every coordinate of a node of `model` that is subnormal (nonzero and below the smallest
 /// normal double, as the placement arithmetic leaves on a plane through the origin) to zero:
-/// the deck readers refuse such a number, and it is zero to any model size. Returns how many
+/// every deck writer writes such a number 0 (DeckNumbers::WrittenValue), so the model keeps
+/// the coordinate its deck gives, and it is zero to any model size. Returns how many
 /// coordinates it set.
 int ZeroSubnormalCoordinates(KTools::FemModel& model);
 

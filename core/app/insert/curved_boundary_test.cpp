@@ -557,8 +557,8 @@ TEST(CurvedBoundary, FacetsMeetingAtMoreThanTheCreaseAngleStayFlatAndTheLogSaysS
     }
 }
 
-// A coordinate the placement leaves subnormal (4.94e-324 on the plane z = 0) becomes zero, which
-// the deck readers take; the smallest normal number and zero stay as they are.
+// A coordinate the placement leaves subnormal (4.94e-324 on the plane z = 0) becomes zero, as
+// the deck writers write it; the smallest normal number and zero stay as they are.
 TEST(CurvedBoundary, SubnormalCoordinatesBecomeZeroAndNormalOnesStay)
 {
     KTools::FemModel model;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include <stdlib.h>
 
@@ -22,6 +24,7 @@
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -41,7 +44,16 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {
 
@@ -900,6 +912,147 @@ TEST(InsertAndMeshFlaw, ALoadOnACouplingsReferenceNodeIsCarriedOrStopsTheInserti
         EXPECT_EQ(where.y, 0.0);
         EXPECT_EQ(where.z, 15.0);
     }
+}
+
+// ----- Cracks on a coordinate plane, written and read back -----
+
+// The box [lo, lo + size] in nx x ny x nz cells of `type` as the core's current and uncracked
+// model: the structured box written by the ABAQUS writer (as C3D20, C3D8 or C3D10) and read back,
+// so that the model is one of an ABAQUS deck.
+std::unique_ptr<KCore::KELCore> PartCore(FemModel::ElemType type, const Vec3D& lo, const Vec3D& size, int nx, int ny,
+                                         int nz)
+{
+    FemModel box;
+    KelTest::BlockMesher(box).AddBlock(lo, size, nx, ny, nz, type);
+    {
+        std::ofstream out("part.inp", std::ios::binary);
+        AbaqusOutOptions options;
+        EXPECT_TRUE(WriteAbaqusModel(out, box, options, kAbaqusOutAnalysis));
+    }
+    auto part = std::make_unique<FemModel>();
+    EXPECT_TRUE(ReadAbaqusModel(*part, "part.inp", 0, 0, false));
+    auto core = std::make_unique<KCore::KELCore>();
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*part);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(part);
+    KelTest::SetModelType(*core, 4);
+    return core;
+}
+
+// How far a coordinate read back may lie from the model's when the writer prints `digits`
+// significant digits: half a unit of the last digit printed, relative, and the read's own
+// rounding to the nearest double on top.
+double PrintedTolerance(double value, int digits)
+{
+    return std::abs(value) * (0.5 * std::pow(10.0, 1 - digits) + 4 * std::numeric_limits<double>::epsilon());
+}
+
+// Every node of `model` in `deck` (read back from what a writer wrote of it), each coordinate
+// within the writer's printed precision of the model's and exactly 0 where the model's is 0.
+void ExpectNodesReadBack(const FemModel& model, const FemModel& deck, int digits)
+{
+    int compared = 0;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Node* read = deck.nodes.Lookup(it.Key());
+        ASSERT_NE(read, nullptr) << "node " << it.Key();
+        const Vec3D& m = it.Value().position;
+        const double wanted[3] = {m.x, m.y, m.z};
+        const double got[3] = {read->position.x, read->position.y, read->position.z};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NE(std::fpclassify(wanted[k]), FP_SUBNORMAL) << "node " << it.Key() << " coordinate " << k;
+            if (wanted[k] == 0.0) {
+                EXPECT_EQ(got[k], 0.0) << "node " << it.Key() << " coordinate " << k;
+            }
+            EXPECT_NEAR(got[k], wanted[k], PrintedTolerance(wanted[k], digits)) << "node " << it.Key() << " coordinate " << k;
+        }
+        ++compared;
+    }
+    EXPECT_EQ(compared, deck.nodes.Count());
+}
+
+// A corner crack at the bar's edge x = y = 10 (a = c = 1.5, the case whose deck once held the
+// subnormal z = 4.94e-324), a surface crack on its face y = 10 and an embedded penny at its
+// centre, each in the plane z = 0, in bars of twenty-node and eight-node bricks and ten-node
+// tetrahedra: every case inserts, no coordinate of the cracked model is subnormal, and every node
+// of the cracked model reads back from the deck the ABAQUS writer makes of it to the 12
+// significant digits it prints (%.11e: not bitwise, the deck holds decimal digits, so a
+// coordinate such as 1/3 comes back rounded), exactly 0 where the model's is 0, and, once the
+// model is rounded to the deck's coordinates as the ABAQUS run rounds it, to the last bit. The
+// same model written by the ANSYS (13 digits) and NASTRAN (9 digits, large fields) writers reads
+// back to their digits.
+TEST(InsertAndMeshFlaw, CracksOnACoordinatePlaneReadBackFromEveryWrittenDeck)
+{
+    struct Part {
+        const char* name;
+        FemModel::ElemType type;
+    };
+    const Part kParts[] = {{"C3D20", FemModel::kBrick20}, {"C3D8", FemModel::kBrick8}, {"C3D10", FemModel::kTet10}};
+    // The bar [-10, 10] x [-10, 10] x [-20, 20] in 4 x 4 x 8 cells; each crack an ellipse crack
+    // in the plane z = 0, placed by the insertion command with the model's own axes.
+    struct Crack {
+        const char* name;
+        double a, c;
+        Vec3D centre;
+    };
+    const Crack kCracks[] = {{"corner", 1.5, 1.5, Vec3D(10.0, 10.0, 0.0)},
+                             {"surface", 3.0, 2.0, Vec3D(0.0, 10.0, 0.0)},
+                             {"penny", 3.0, 3.0, Vec3D(0.0, 0.0, 0.0)}};
+    for (const Part& part : kParts)
+        for (const Crack& crack : kCracks) {
+            SCOPED_TRACE(std::string(crack.name) + " crack in " + part.name);
+            InTempDir here("kel_plane_cracks");
+            auto core = PartCore(part.type, Vec3D(-10.0, -10.0, -20.0), Vec3D(20.0, 20.0, 40.0), 4, 4, 8);
+            TemplateParams params;
+            params.radii = {std::min(crack.a, crack.c) / 4.0};
+            auto flaw = ParametricFlaw::CreateCrack(3, {crack.c, crack.a}, params);
+            ASSERT_TRUE(flaw);
+            flaw->template_params.radii = params.radii;
+            FlawOrient orient;
+            orient.translation = crack.centre;
+            try {
+                core->InsertParamFlaw(*flaw, orient, 1, nullptr);
+            } catch (const KCore::ExceptionBase& e) {
+                ADD_FAILURE() << "code " << e.code << ": " << e.message.CStr();
+            }
+            ASSERT_NE(KelTest::ModelsOf(*core).model, nullptr);
+            FemModel& cracked = *KelTest::ModelsOf(*core).model;
+            ASSERT_GT(cracked.crackFaces.Count(), 0);
+
+            {
+                std::ofstream out("cracked.inp", std::ios::binary);
+                AbaqusOutOptions options;
+                ASSERT_TRUE(WriteAbaqusModel(out, cracked, options, kAbaqusOutAnalysis));
+            }
+            FemModel abaqus;
+            ASSERT_TRUE(ReadAbaqusModel(abaqus, "cracked.inp", 0, 0, false));
+            ExpectNodesReadBack(cracked, abaqus, 12);
+            FemModel rounded(cracked);
+            RoundToDeckCoordinates(rounded);
+            for (auto it = rounded.nodes.Begin(); it.Valid(); it.Next()) {
+                const FemModel::Node* read = abaqus.nodes.Lookup(it.Key());
+                ASSERT_NE(read, nullptr);
+                EXPECT_EQ(std::memcmp(&read->position, &it.Value().position, sizeof(Vec3D)), 0) << "node " << it.Key();
+            }
+
+            {
+                std::ofstream out("cracked.cdb", std::ios::binary);
+                AnsysOutOptions options;
+                ASSERT_TRUE(WriteAnsysModel(out, cracked, options, kAnsysWriteModel, "cracked.cdb"));
+            }
+            FemModel ansys;
+            ASSERT_TRUE(ReadAnsysModel(ansys, "cracked.cdb", kAnsysReadOrdinary, 0, false));
+            ExpectNodesReadBack(cracked, ansys, 13);
+
+            {
+                std::ofstream out("cracked.bdf", std::ios::binary);
+                NastranOutOptions options;
+                ASSERT_TRUE(WriteNastranModel(out, cracked, options, 0));
+            }
+            FemModel nastran;
+            std::ifstream in("cracked.bdf", std::ios::binary);
+            ASSERT_TRUE(ReadNastranModel(in, nastran, "cracked.bdf", 0, 0));
+            ExpectNodesReadBack(cracked, nastran, 9);
+        }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ struct StepRef {
 };
 
 using InitialTensorTable = KTools::Dict<int, Tensor6>;
+/// Node id -> the temperature at which the node is free of thermal strain (model units).
+using StressFreeTemperatures = KTools::Dict<int, double>;
 
 struct LayerIteratorParams {
     int rings = 0;

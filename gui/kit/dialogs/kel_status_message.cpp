@@ -38,6 +38,8 @@ KELStatusMessage::KELStatusMessage(FXWindow* owner, const char* title)
     labelArea = new FXVerticalFrame(content, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     progressLine = new FXLabel(content, progress.Line().c_str(), nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT, 0, 0,
                                0, 0, 2, 2, 2, 2);
+    noteLine = new FXLabel(content, "", nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT, 0, 0, 0, 0, 2, 2, 2, 2);
+    noteLine->hide();
     new FXHorizontalSeparator(content, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X);
     FXHorizontalFrame* row = new FXHorizontalFrame(content, PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X,
                                                    0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
@@ -86,12 +88,24 @@ void KELStatusMessage::ShowStage(const std::string& stage)
     RefreshProgress();
 }
 
+void KELStatusMessage::ShowNote(const std::string& note)
+{
+    progress.SetNote(note);
+    RefreshProgress();
+}
+
 void KELStatusMessage::RefreshProgress()
 {
     // Set only when the text changes (once a second, or at a new stage): a label whose text is
     // set asks for a new layout.
     const FXString text(progress.Line().c_str());
     if (progressLine != nullptr && progressLine->getText() != text) progressLine->setText(text);
+    const FXString note(progress.Note().c_str());
+    if (noteLine != nullptr && noteLine->getText() != note) {
+        noteLine->setText(note);
+        if (note.empty()) noteLine->hide();
+        else noteLine->show();
+    }
 }
 
 bool KELStatusMessage::Show(bool changed)

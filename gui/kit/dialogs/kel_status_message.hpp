@@ -45,9 +45,13 @@ public:
     void ShowStage(const std::string& stage) override;
     std::string ShownStage() const override { return progress.Stage(); }
     bool TakeEvents() override { return !Show(true); }
+    /// WorkStatusPopup: what the outside program of the stage said last, under the progress line.
+    void ShowNote(const std::string& note) override;
 
     /// The progress line under the lines: the stage and the seconds the work has run.
     FX::FXString ProgressText() const { return progressLine != nullptr ? progressLine->getText() : FX::FXString(); }
+    /// The note under the progress line; empty (and the line hidden) when there is none.
+    FX::FXString NoteText() const { return noteLine != nullptr ? noteLine->getText() : FX::FXString(); }
 
     KTools::List<FX::FXLabel*> lines;
 
@@ -63,6 +67,7 @@ private:
 
     FX::FXVerticalFrame* labelArea = nullptr;
     FX::FXLabel* progressLine = nullptr;
+    FX::FXLabel* noteLine = nullptr;
     WorkProgress progress;
     bool cancelled = false;
     bool created = false;

@@ -408,6 +408,27 @@ TEST_F(MessageBoxDisplayTest, WorkStatusIsUpWhileTheWorkRunsTakesEventsAtItsPoll
         EXPECT_EQ(dynamic_cast<KELStatusMessage*>(w), nullptr) << "the pop-up went with its scope";
 }
 
+// What a followed program writes while the work waits for it shows under the progress line of
+// the work's pop-up, the program by its file name, each line in its turn.
+TEST_F(MessageBoxDisplayTest, AFollowedProgramsLinesShowOnTheWorksPopup)
+{
+    KELWorkStatus work(owner, "Analysis Status", "Doing FEM Analysis...");
+    ASSERT_NE(work.window, nullptr);
+    EXPECT_STREQ(work.window->NoteText().text(), "");
+    std::vector<std::string> shown;
+    const KTools::OutputLines follow = [&](const std::string& line) {
+        KTools::NoteProgramLine("/opt/codes/abaqus", line);
+        shown.push_back(work.window->NoteText().text());
+    };
+    const KTools::ChildOutcome outcome = KTools::RunChild(
+        {"sh", "-c", "printf 'waiting for 256 MB of memory\\nwaited 1.5 s for memory\\n'"}, "", nullptr, follow);
+    EXPECT_EQ(outcome.exitStatus, 0);
+    const std::vector<std::string> want = {"abaqus: waiting for 256 MB of memory", "abaqus: waited 1.5 s for memory"};
+    EXPECT_EQ(shown, want);
+    EXPECT_EQ(std::string(work.window->ProgressText().text()).find("abaqus"), std::string::npos)
+        << "the note is a line of its own";
+}
+
 TEST_F(MessageBoxDisplayTest, ProgressDialogFollowsTheBarAndReportsCancelUntilStartedAgain)
 {
     KELProgressDialog progress(owner, "Reading results", "Reading the result file", true);

@@ -701,7 +701,7 @@ bool AbaqusModelReader::MainPass(int mode)
                     currentMaterial = String();
                 }
             } catch (const DeckNumbers::BadField& field) {
-                files.Fail(field.Reason());
+                files.Fail(field.Said());
             }
         }
         files.NextLine();
@@ -783,6 +783,28 @@ void AbaqusModelReader::Finalise(int /*mode*/)
 
 // ----- Entry points -----
 
+namespace {
+
+// The main pass of a read, the included files noted on a model read whole.
+bool MainPassOf(AbaqusModelReader& reader, const AbaqusFileStack& files, FemModel& model, int readMode)
+{
+    const bool read = reader.MainPass(readMode);
+    if (read) IncludeFiles::NoteIncludedFiles(model, files.FilesRead());
+    return read;
+}
+
+}  // namespace
+
+bool ReadAbaqusModelLeavingFailures(FemModel& model, const String& fileName, int readMode, int meshCheckFlags,
+                                    bool keepCrackFaceLoads)
+{
+    AbaqusFileStack files;
+    files.Open(fileName);
+    AbaqusModelReader reader(files, model, meshCheckFlags, keepCrackFaceLoads);
+    reader.PreScan(fileName);
+    return MainPassOf(reader, files, model, readMode);
+}
+
 bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int meshCheckFlags,
                      bool keepCrackFaceLoads)
 {
@@ -800,9 +822,7 @@ bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int 
         return false;
     }
     try {
-        const bool read = reader.MainPass(readMode);
-        if (read) IncludeFiles::NoteIncludedFiles(model, files.FilesRead());
-        return read;
+        return MainPassOf(reader, files, model, readMode);
     } catch (const KTools::FileIterator::NumValuesExc& error) {
         AbaqusModelReader::Warn("Error reading .inp file ");
         KTools::Logger::Instance().Warning("\" %s \"", error.Line().CStr());

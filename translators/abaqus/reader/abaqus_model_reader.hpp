@@ -586,6 +586,12 @@ int CollapsedBrickFaceIndex(int collapsedFace, int number);
 /// cannot be opened throws AbaqusFileStack::FileOpenError.
 bool ReadAbaqusModel(KTools::FemModel& model, const KTools::String& fileName, int readMode, int meshCheckFlags,
                      bool keepCrackFaceLoads);
+/// ReadAbaqusModel whose failures reach the caller as the exceptions the read meets, nothing
+/// logged for them: a field the deck rule refuses is AbaqusFileStack::FormatError, which names
+/// the file, the line and the field. False when an ambiguous keyword ended the read or no solid
+/// element of the deck was read (after a warning).
+bool ReadAbaqusModelLeavingFailures(KTools::FemModel& model, const KTools::String& fileName, int readMode,
+                                    int meshCheckFlags, bool keepCrackFaceLoads);
 /// Reads the global-model keywords of `fileName` in read mode 4, without pre-scan. Exceptions
 /// reach the caller; false when an ambiguous keyword ended the read or no solid element of the
 /// deck was read.

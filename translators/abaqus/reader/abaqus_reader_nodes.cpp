@@ -179,8 +179,12 @@ void ReadNode(AbaqusModelReader& reader)
             const int n = static_cast<int>(fields.size());
             if (n < 3) break;
             const int written = DeckNumbers::IntegerOf(fields[0]);
-            double p[3] = {DeckNumbers::FiniteRealOf(fields[1]), DeckNumbers::FiniteRealOf(fields[2]),
-                           n >= 4 ? DeckNumbers::FiniteRealOf(fields[3]) : 0.0};
+            double p[3];
+            DeckNumbers::InRecord("*NODE", written, [&] {
+                p[0] = DeckNumbers::FiniteRealOf(fields[1]);
+                p[1] = DeckNumbers::FiniteRealOf(fields[2]);
+                p[2] = n >= 4 ? DeckNumbers::FiniteRealOf(fields[3]) : 0.0;
+            });
             if (cylindrical) {
                 const double r = p[0], theta = p[1] * kDegree;
                 p[0] = r * std::cos(theta);

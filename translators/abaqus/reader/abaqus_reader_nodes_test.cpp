@@ -29,8 +29,8 @@ void ExpectNode(const FemModel& model, int id, double x, double y, double z)
 }
 
 // Deck coordinates read by the deck rule: a field of the table reads the table's answer as a
-// node's x (Fortran D exponents as exponents), or fails the read naming the file, the line and
-// the field; a blank field reads 0.
+// node's x (Fortran D exponents as exponents, a subnormal number as the double nearest it), or
+// fails the read naming the file, the line, the node and the field; a blank field reads 0.
 TEST(AbaqusReadNode, NumberFieldTable)
 {
     for (const KelTest::DeckNumberText& n : KelTest::kDeckNumberTexts) {
@@ -49,7 +49,8 @@ TEST(AbaqusReadNode, NumberFieldTable)
         }
         default:
             EXPECT_FALSE(read);
-            EXPECT_NE(log.Text().find("deck.inp, line 3: " + KelTest::DeckNumberRefusal(n.text, n.lettered.outcome)),
+            EXPECT_NE(log.Text().find("deck.inp, line 3: *NODE 2: " +
+                                      KelTest::DeckNumberRefusal(n.text, n.lettered.outcome)),
                       std::string::npos)
                 << log.Text();
             break;

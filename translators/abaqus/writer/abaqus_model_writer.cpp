@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "ktools/base/c_numbers.hpp"
@@ -11,6 +10,7 @@
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/reader/abaqus_reader_sets.hpp"
 #include "ktools/fem/model_value_names.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/record_buffer.hpp"
 
 namespace Names = ModelValueNames;
@@ -219,9 +219,7 @@ namespace {
 // A coordinate as a *Node line writes it, read back.
 double AsWritten(double value)
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.11e", value);
-    return KTools::AtofC(text);
+    return KTools::AtofC(DeckNumbers::NumberText(value, std::chars_format::scientific, 11));
 }
 
 }  // namespace
@@ -428,6 +426,8 @@ bool WriteAbaqusModel(std::ostream& stream, FemModel& model, const AbaqusOutOpti
 {
     // Nothing is written of a model the deck would not carry whole.
     if (outputMode != kAbaqusOutSurfaceMesh) RefuseUncarriedItems(model);
+    // The deck's numbers in the "C" locale whatever the stream was given, a subnormal as 0.
+    const DeckNumbers::WritingLocaleScope locale(stream);
     AbaqusModelWriter writer(stream, model, options, outputMode);
     if (options.elem_order == 1) model.CollectMidsideNodes(writer.midsideNodes);
     model.BuildNodeElemMap();

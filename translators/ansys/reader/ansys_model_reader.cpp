@@ -205,14 +205,14 @@ int AnsysModelReader::BlockIntField(const char* text)
     return value;
 }
 
-double AnsysModelReader::BlockRealField(const char* text)
+double AnsysModelReader::BlockRealField(const char* text, int nodeId)
 {
     // A block record with letters, a cut-off exponent or two numbers run together in a field is
     // corrupted: its leading number would be some other value.
     try {
-        return AnsysFiniteAtof(text);
+        return DeckNumbers::InRecord("node", nodeId, [text] { return AnsysFiniteAtof(text); });
     } catch (const DeckNumbers::BadField& field) {
-        input->Fail(field.Reason());
+        input->Fail(field.Said());
     }
 }
 
@@ -247,7 +247,7 @@ void GuardedRead(AnsysFileStack& input, Read&& read)
         input.Fail(KTools::String::Format("element id %d is beyond the ids the model can number", e.ElemId()));
     } catch (const DeckNumbers::BadField& field) {
         // A real field the model keeps is no number, or no finite one.
-        input.Fail(field.Reason());
+        input.Fail(field.Said());
     }
 }
 

@@ -249,8 +249,9 @@ public:
     /// (BlockIntField: "15abc" fails the read at its line, not read as 15); any other text (a
     /// component's name) reads 0, as before.
     int IdField(const KTools::String& text);
-    double BlockRealField(const KTools::String& text) { return BlockRealField(text.CStr()); }
-    double BlockRealField(const char* text);
+    /// A real field of the NBLOCK record of node `nodeId` by the deck rule; a field the rule
+    /// refuses fails the read at its line, naming the node and the field.
+    double BlockRealField(const char* text, int nodeId);
     /// Fails the read when a block declared `declared` records (-1: no declaration) and the
     /// block that began on `startLine` held fewer.
     void CheckRecordCount(const char* blockName, int startLine, int declared, int records);

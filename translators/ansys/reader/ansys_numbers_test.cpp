@@ -69,7 +69,7 @@ TEST(AnsysMeshNumbers, IntFieldParseAgreesWithCheckAndRead)
 
 // The real fields of a deck follow the deck rule, in a command (N) and in a block record
 // (NBLOCK) alike: a node's x reads the table's answer (a D exponent is an exponent), or the read
-// fails naming the file, the line and the field.
+// fails naming the file, the line, the node and the field.
 TEST(AnsysDeckNumbers, CommandAndBlockFieldTable)
 {
     const std::string dir = KelTest::TempDir("ansys_deck_numbers");
@@ -105,7 +105,7 @@ TEST(AnsysDeckNumbers, CommandAndBlockFieldTable)
                 EXPECT_NE(n.lettered.outcome, KelTest::DeckNumberOutcome::kValue) << e.reason.CStr();
                 EXPECT_EQ(std::string(e.fileName.CStr()), path);
                 EXPECT_EQ(e.lineNumber, form.line);
-                EXPECT_EQ(std::string(e.reason.CStr()), KelTest::DeckNumberRefusal(text, n.lettered.outcome));
+                EXPECT_EQ(std::string(e.reason.CStr()), "node 2: " + KelTest::DeckNumberRefusal(text, n.lettered.outcome));
             }
         }
     }

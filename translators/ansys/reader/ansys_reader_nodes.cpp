@@ -8,6 +8,7 @@
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 #include "translators/ansys/reader/ansys_numbers.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -102,14 +103,14 @@ void AnsysModelReader::OnNblock()
             ++skippedIds;
             continue;
         }
-        const Vec3D position(BlockRealField(FieldOrZero(fields, kFirstCoordField)),
-                             BlockRealField(FieldOrZero(fields, kFirstCoordField + 1)),
-                             BlockRealField(FieldOrZero(fields, kFirstCoordField + 2)));
+        const Vec3D position(BlockRealField(FieldOrZero(fields, kFirstCoordField), nodeId),
+                             BlockRealField(FieldOrZero(fields, kFirstCoordField + 1), nodeId),
+                             BlockRealField(FieldOrZero(fields, kFirstCoordField + 2), nodeId));
 
         bool rotated = false;
         for (int k = 0; k < 3; ++k) {
             const char* angle = FieldOrZero(fields, kFirstAngleField + k);
-            BlockRealField(angle);
+            BlockRealField(angle, nodeId);
             rotated = rotated || !IsNoRotationField(angle);
         }
         int coordSys = 0;
@@ -149,7 +150,9 @@ void AnsysModelReader::OnNode()
 
     String texts[3];
     for (int k = 0; k < 3; ++k) texts[k] = first + k < line.NumValues() ? line[first + k] : String("0");
-    const Vec3D values(AnsysFiniteAtof(texts[0]), AnsysFiniteAtof(texts[1]), AnsysFiniteAtof(texts[2]));
+    const Vec3D values = DeckNumbers::InRecord("node", nodeId, [&texts] {
+        return Vec3D(AnsysFiniteAtof(texts[0]), AnsysFiniteAtof(texts[1]), AnsysFiniteAtof(texts[2]));
+    });
 
     const String kind = line[2].ToUpper();
     if (nodeId < 1 && (kind == "LOC" || kind == "ANG")) {

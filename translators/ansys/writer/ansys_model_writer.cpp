@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale>
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -55,20 +55,6 @@ bool SwitchesAllOutputOff(const String& line)
     };
     return squeezed(fields[1]) == "ALL" && squeezed(fields[2]) == "NONE";
 }
-
-// Numbers of the deck are written in the "C" locale whatever the stream was given; the stream's
-// own locale is back when the writing ends.
-class ClassicLocaleScope {
-public:
-    explicit ClassicLocaleScope(std::ostream& out) : out_(out), previous_(out.imbue(std::locale::classic())) {}
-    ~ClassicLocaleScope() { out_.imbue(previous_); }
-    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
-private:
-    std::ostream& out_;
-    std::locale previous_;
-};
 
 // A line that holds only "!" and blanks.
 bool IsBareComment(const String& line)
@@ -119,7 +105,8 @@ bool WriteAnsysModel(std::ostream& out, FemModel& model, AnsysOutOptions& option
 
 void AnsysModelWriter::Write()
 {
-    const ClassicLocaleScope classic(out);
+    // The deck's numbers in the "C" locale whatever the stream was given, a subnormal as 0.
+    const DeckNumbers::WritingLocaleScope locale(out);
     const int n = model->loadSteps.Count();
     int m = n;
     for (int i = 1; i < n; ++i) {

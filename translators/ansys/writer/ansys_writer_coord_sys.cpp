@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
-#include <locale>
 #include <numbers>
 
 #include "ktools/fem/coord_sys.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -29,20 +29,6 @@ constexpr const char* kDefaultNamePrefix = "coord_sys_";
 // Width and significant digits of the first number of a LOCAL line.
 constexpr int kOriginWidth = 15;
 constexpr int kLocalPrecision = 8;
-
-// Numbers of the deck are written in the "C" locale whatever the stream was given; the stream's
-// own locale is back when the writing ends.
-class ClassicLocaleScope {
-public:
-    explicit ClassicLocaleScope(std::ostream& out) : out_(out), previous_(out.imbue(std::locale::classic())) {}
-    ~ClassicLocaleScope() { out_.imbue(previous_); }
-    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
-private:
-    std::ostream& out_;
-    std::locale previous_;
-};
 
 bool HasPrefix(const KTools::String& text, const char* prefix)
 {
@@ -119,7 +105,8 @@ Vec3D AnglesFromAxes(const Vec3D& r0, const Vec3D& r1, const Vec3D& r2)
 
 void AnsysModelWriter::WriteLocalCoordSystems()
 {
-    const ClassicLocaleScope classic(out);
+    // The deck's numbers in the "C" locale whatever the stream was given, a subnormal as 0.
+    const DeckNumbers::WritingLocaleScope locale(out);
     out << std::setprecision(kLocalPrecision);
 
     const int highest = model->highestIds.coordSys;

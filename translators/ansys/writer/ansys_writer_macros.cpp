@@ -10,6 +10,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -124,7 +125,7 @@ void AnsysModelWriter::WriteLocalMergeMacro()
     AppendComponentSelection(text, global);
     text += "cmsel,a,local_merge_connection\n";
     text += "/COM, merge selected nodes\n";
-    text += String::Format("nummrg,node,%g,,high\n", options->merge_tol).CStr();
+    text += String::Format("nummrg,node,%g,,high\n", DeckNumbers::WrittenValue(options->merge_tol)).CStr();
     text += "allsel,all,all\n";
     out << text;
 }

@@ -310,7 +310,7 @@ void NastranModelReader::RunHandler(NastranFileStack& cards, Handler handler)
     try {
         (this->*handler)();
     } catch (const DeckNumbers::BadField& field) {
-        cards.Fail(field.Reason());
+        cards.Fail(field.Said());
     }
 }
 

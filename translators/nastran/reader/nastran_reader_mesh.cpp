@@ -10,6 +10,7 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/fem/model_value_names.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace Names = ModelValueNames;
@@ -102,7 +103,9 @@ void NastranModelReader::ReadGrid()
         return;
     }
     const int cp = NastranIdField(fields[1]);
-    Vec3D position(ParseNastranFiniteReal(fields[2]), ParseNastranFiniteReal(fields[3]), ParseNastranFiniteReal(fields[4]));
+    Vec3D position = DeckNumbers::InRecord(keyword.CStr(), id, [&fields] {
+        return Vec3D(ParseNastranFiniteReal(fields[2]), ParseNastranFiniteReal(fields[3]), ParseNastranFiniteReal(fields[4]));
+    });
     if (cp != 0) {
         // A system not known yet leaves the coordinates as written.
         if (const FemModel::CoordSys* system = model.FindCoordSys(cp)) position = system->LocalToGlobal(position);
