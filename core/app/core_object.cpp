@@ -1,6 +1,9 @@
 // The core object itself: its construction and teardown (and its owning handle's), the access to
 // its members that creates a member with its defaults on first use, and the record of the last
 // integration.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
@@ -425,9 +428,15 @@ void KELCore::RestoreStateAfterFailedGrowthStep(bool withResults, std::int32_t s
 void KELCore::OpenInputFile(std::ifstream& in, const KTools::String& fileName)
 {
     // Only a regular file: a directory would open and read nothing, a pipe wait for a writer.
-    if (!KTools::FileExists(fileName.CStr())) throw BadFilename(fileName);
+    // The message gives the system's reason (no such file, a folder, no permission).
+    if (!KTools::FileExists(fileName.CStr())) {
+        struct stat st {};
+        const int reason = ::stat(fileName.CStr(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        throw BadFilename(fileName, reason);
+    }
+    errno = 0;
     in.open(fileName.CStr(), std::ios::in | std::ios::binary);
-    if (!in.is_open()) throw BadFilename(fileName);
+    if (!in.is_open()) throw BadFilename(fileName, errno);
 }
 
 // ----- Named changes of the held state -----

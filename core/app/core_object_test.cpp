@@ -602,7 +602,11 @@ TEST(CoreObject, OpenInputFileOpensAFileAndRefusesWhatItCannotRead)
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, "*NODE");
 
-    for (const std::string& name : {dir + "/absent.inp", dir, std::string()}) {
+    // (name, the system's reason the refusal gives)
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {dir + "/absent.inp", "No such file or directory"}, {dir, "Is a directory"},
+        {std::string(), "No such file or directory"}};
+    for (const auto& [name, reason] : refused) {
         std::ifstream other;
         try {
             KELCore::OpenInputFile(other, name.c_str());
@@ -611,6 +615,7 @@ TEST(CoreObject, OpenInputFileOpensAFileAndRefusesWhatItCannotRead)
             const KCore::BadFilename copy = e;
             EXPECT_EQ(copy.code, 101);
             EXPECT_EQ(std::string(copy.message.CStr()), name);
+            EXPECT_EQ(std::string(copy.reason.CStr()), reason) << name;
         }
     }
 }

@@ -71,7 +71,7 @@ _STEP_TYPE_REFUSED = "Parameter Error: \n    step_type: %s\n    step_type takes 
 # (call, exception class, code, message): the class, the core's code and the exact text.
 ERRORS = [
     (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name="missing.inp"), PyKEL.Error, 101,
-     "Cannot open file (missing.inp)"),
+     "Cannot open file (missing.inp): No such file or directory"),
     # A file name is a str: a path object is a value of another type.
     (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name=pathlib.Path("sub") / "missing.inp"), TypeError,
      None, "file_name keyword expects a string type"),
