@@ -300,17 +300,19 @@ void KclInsertStatus::Stage(int stage, int region)
     case 7: line = "Nodal Smoothing..."; break;
     default: return;  // stages 2, 6 and any other report nothing
     }
-    Note(line);
-}
-
-void KclInsertStatus::Note(const String& line)
-{
-    // Without a log of its own (a script's command) the line is the command's progress on the
+    // Without a log of its own (a script's command) the stage is the command's progress on the
     // logger, which a script's logging module receives: a long insertion is never silent.
     if (out)
         *out << line.CStr() << std::endl;
     else
         KTools::Logger::Instance().Info("%s", line.CStr());
+}
+
+void KclInsertStatus::Note(const String& line)
+{
+    // The core has put the line on the logger itself: only a log of the command's own takes it
+    // again (a script's logging module would get it twice).
+    if (out) *out << line.CStr() << std::endl;
 }
 
 // ----- List printers -----

@@ -259,7 +259,7 @@ class KclInsertStatus : public KCore::KELCoreStatusHandler {
 public:
     explicit KclInsertStatus(std::ostream* stream) : out(stream) {}
     void Stage(int stage, int region) override;
-    /// The line on a line of its own.
+    /// The line on a line of its own on the stream; nothing without one (the core's logger has it).
     void Note(const KTools::String& line) override;
 
     std::ostream* out = nullptr;

@@ -199,8 +199,9 @@ TEST(KclInsertStatus, OneLinePerReportedStageAndNothingForTheOthers)
     }
     quiet.Show();
     quiet.Hide();
+    // A note is a line the core has put on the logger itself: logged again, a script's logging
+    // module would print it twice.
     quiet.Note("load step 1: force (0, 0, -9) -> (0, 0, -9)");
-    expected += "load step 1: force (0, 0, -9) -> (0, 0, -9)\n";
     // Each "INFO : H:MM:SS : text" line without its level and time.
     std::istringstream lines(log.Text());
     std::string infos;

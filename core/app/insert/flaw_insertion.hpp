@@ -42,7 +42,8 @@ public:
     virtual void Show() {}
     virtual void Hide() {}
     virtual void ResetStages(const ::FlawGeometry&) {}
-    /// A line the insertion reports to the user's log (the load balance of the cracked model).
+    /// A line the insertion reports to the user's log (the load balance of the cracked model),
+    /// which the core has also put on the logger.
     virtual void Note(const KTools::String&) {}
 };
 
