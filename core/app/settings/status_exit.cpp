@@ -48,7 +48,17 @@ void KELCore::WriteErrorStatus(int code, const KTools::List<KTools::String>& mes
     // The watcher has the lines even when the status file cannot be written below.
     if (errorStatusWatch) errorStatusWatch(code, messages);
     const KTools::String status = StatusText(code);
-    if (status != "SUCCESS") KTools::Logger::Instance().Error(KTools::Translate("Error: %s"), status.CStr());
+    if (status != "SUCCESS") {
+        // A code outside the table (a stop by a signal) has no word: the log's last line names
+        // the end by the run's own message instead, never a bare "Error: ".
+        KTools::String shown = status;
+        for (int i = messages.Count() - 1; shown.IsEmpty() && i >= 0; --i) {
+            const KTools::String line = KTools::TrimBlanks(messages[i]);
+            if (!line.IsEmpty() && line != "Error:") shown = line;
+        }
+        if (shown.IsEmpty()) shown = KTools::String::Format("status %d", code);
+        KTools::Logger::Instance().Error(KTools::Translate("Error: %s"), shown.CStr());
+    }
     WriteStatusFile(status, messages);
 }
 

@@ -51,15 +51,24 @@ TEST(StatusExit, ExitListsTheStopReasonsInTheirOrder)
 
 TEST(StatusExit, ErrorStatusWordsAndTheirErrorLine)
 {
+    // (code, its word in the status file, whether an error line is logged, what it names: the
+    // word, or for a code without one (a stop by a signal) the run's last message line)
     struct Case {
         int code;
         const char* word;
         bool logged;
+        const char* shown;
     };
     const Case cases[] = {
-        {0, "SUCCESS", false},         {1, "ERROR_FILE_FORMAT", true}, {2, "ERROR_FILE_NAME", true},
-        {3, "ERROR_PARAMETER", true},  {4, "ERROR_PARSE", true},       {5, "ERROR_STATUS", true},
-        {9, "", true},                 {-1, "", true},                 {6, "", true},
+        {0, "SUCCESS", false, "SUCCESS"},
+        {1, "ERROR_FILE_FORMAT", true, "ERROR_FILE_FORMAT"},
+        {2, "ERROR_FILE_NAME", true, "ERROR_FILE_NAME"},
+        {3, "ERROR_PARAMETER", true, "ERROR_PARAMETER"},
+        {4, "ERROR_PARSE", true, "ERROR_PARSE"},
+        {5, "ERROR_STATUS", true, "ERROR_STATUS"},
+        {9, "", true, "bad value"},
+        {-1, "", true, "bad value"},
+        {130, "", true, "bad value"},
     };
     KelTest::InTempDir dir("kel_status_exit");
     for (const Case& c : cases) {
@@ -70,7 +79,7 @@ TEST(StatusExit, ErrorStatusWordsAndTheirErrorLine)
         EXPECT_EQ(KelTest::ReadFile("status.txt"), std::string(c.word) + "\nParameter Error: \n    bad value\n")
             << "code " << c.code;
         const std::string text = log.Text();
-        const std::string line = std::string(" : Error: ") + c.word + "\n";  // after the time stamp
+        const std::string line = std::string(" : Error: ") + c.shown + "\n";  // after the time stamp
         EXPECT_EQ(text.find(line) != std::string::npos, c.logged) << "code " << c.code << ": " << text;
         EXPECT_EQ(text.find("ERROR : ") != std::string::npos, c.logged) << "code " << c.code;
     }
