@@ -122,7 +122,7 @@ bool NumberToDouble(PyObject* number, double& out)
     return true;
 }
 
-// A flag given as a number: a whole number is true when it is not zero; a real is no flag.
+// A flag given as a number: a whole number is true when it is not zero; a real reads as false.
 bool NumberToBool(PyObject* value)
 {
     const Number number(value);
