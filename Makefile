@@ -17,7 +17,7 @@ DEB_PACKAGES = build-essential cmake ninja-build ccache mold pkg-config \
                libfox-1.6-dev xvfb xauth xdotool openbox python3-scipy \
                libglew-dev libglu1-mesa-dev libgl1-mesa-dri libfreetype-dev libfontconfig-dev \
                fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fonts-lmodern imagemagick python3-fonttools ffmpeg \
-               libpng-dev libjpeg-dev python3-mypy
+               libpng-dev libjpeg-dev python3-mypy python3-jedi
 # A locale with a decimal comma: the number tests check that a user's locale changes no number.
 TEST_LOCALE_SOURCE = de_DE
 TEST_LOCALE        = de_DE.UTF-8

@@ -418,8 +418,10 @@ std::string ReferencePage()
     out << "## PyKEL\n\n"
            "`PyKEL.KELApp()` makes a core; its methods take keywords only (`kel.ComputeSif(sif_method='VCCT')`),\n"
            "with the keywords, words and defaults of the command of the same name. A failing call raises\n"
-           "`PyKEL.Error` (with `code`, `message`, `detail`). The type stub `PyKEL.pyi` beside the module\n"
-           "gives each method's types, words and defaults to editors and type checkers.\n\n"
+           "`PyKEL.Error` (with `code`, `message`, `detail`). The type stub `PyKEL.pyi` beside the module,\n"
+           "and the same as the stub package `PyKEL-stubs` there (which editors read), gives each method's\n"
+           "types, words, defaults and doc string to editors and type checkers. A list keyword takes any\n"
+           "sequence but a str.\n\n"
            "| method | what it does |\n|---|---|\n";
     std::set<std::string> extras;
     for (const std::string_view extra : KELMod::kExtraNames) extras.insert(std::string(extra));

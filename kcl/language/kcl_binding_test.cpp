@@ -273,6 +273,10 @@ TEST(KclBinding, TypeErrorsNameTheGivenAndTheExpectedType)
         {"TestCommand(ints=[[1],[2]])", "ints", "", "Number List"},
         {"TestCommand(int_lists=3)", "int_lists", "Number", ""},
         {"TestCommand(text=[a])", "text", "String List", "String"},
+        // A text for a list is refused as it is written, never taken as a one-element list.
+        {"TestCommand(words=KI)", "words", "String", "String List"},
+        {"TestCommand(words='KI')", "words", "Single Quoted String", "String List"},
+        {R"(TestCommand(words="KI"))", "words", "Quoted String", "String List"},
         {"TestCommand(flag=[true])", "flag", "Bool List", "Bool"},
     };
     for (const auto& c : cases) {

@@ -629,6 +629,9 @@ void IntersectModels::BuildIntersectedFaces(Dict<int, bool>& intersectedFaces, c
     Dict<int, int> openVertices;
     for (auto it = solidTopo.touchedFaces.Begin(); it.Valid(); it.Next()) {
         const int u = it.Key();
+        // Trimming a face along its curves is the longest part after the intersection itself:
+        // the user's stop is looked at between two faces, here and below.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         for (TrimmedFace& q : TrimFace(*solid, u, faceCurves.Lookup(u), solidTopo, registry)) {
             intersectedFaces.Insert(q.id, true);
             remap(q);
@@ -642,6 +645,7 @@ void IntersectModels::BuildIntersectedFaces(Dict<int, bool>& intersectedFaces, c
     const int flawFlags = FlawFaceFlags(flaw);
     for (auto it = flawTopo.touchedFaces.Begin(); it.Valid(); it.Next()) {
         const int e = it.Key();
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const int* groupOf = flawModel->faceGroupOfFace.Lookup(e);
         const int group = groupOf != nullptr ? *groupOf : -1;
         const Flaw::FlawFacet* facet = flaw.facets.Lookup(e);
@@ -704,6 +708,8 @@ void IntersectModels::CopyUntouchedFaces(const Flaw& flaw, const KTools::Set<int
 {
     for (const int d : solid->GetFaceIds()) {
         if (intersectedFaces.Contains(d)) continue;
+        // A large model has tens of thousands of untouched faces, each copied with its geometry.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const UPair<int> sides = FaceSides(*solid, d);
         List<int> loop = solid->GetFaceVertices(d);
         for (int& v : loop) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ktools/io/platform.hpp"
 #include "msh3d/intersect/surf_loops.hpp"
 #include "msh3d/intersect/template_insert.hpp"
 
@@ -187,6 +188,8 @@ void TemplateInsert::TraceSurfaceEdges(Template3D& templ, KTools::RangeSearchTre
     };
 
     for (int i = 0; i < ids.Count(); ++i) {
+        // Each edge is traced across the model's faces: the user's stop ends the pass at the next.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const int a = ids[i].first, b = ids[i].second;
         Vec3D pa, pb;
         if (!TemplatePointPosition(templ, a, pa)) pa = registry->GetPoint(a).position;

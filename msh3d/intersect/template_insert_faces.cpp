@@ -7,6 +7,7 @@
 #include "ktools/geometry/bez_from_normals.hpp"
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/planar_polygon.hpp"
+#include "ktools/io/platform.hpp"
 #include "ktools/planar/planar_mesh.hpp"
 #include "msh3d/intersect/template_insert.hpp"
 #include "msh3d/triangulate/fix_overlap.hpp"
@@ -214,6 +215,9 @@ int TemplateInsert::AddBoundaryFaces(int firstFaceId, SolidModel& target, EdgeTa
     for (const std::unique_ptr<Template3D>& templ : *templates) {
         templ->BuildBoundaryFaces();
         for (const Template3D::Face& face : templ->faces) {
+            // A template's boundary is thousands of faces, each fitted and placed: the user's
+            // stop ends the pass at the next one.
+            if (KTools::CancelRequested()) throw KTools::WorkCancelled();
             const int n = face.nodes[3] < 0 ? 3 : 4;
             int c[4] = {-1, -1, -1, -1};  // registry ids of the corners
             int t[4] = {-1, -1, -1, -1};  // the template points' own ids

@@ -26,8 +26,44 @@ namespace {
 
 // ----- What a value may be -----
 
-bool IsNumber(PyObject* value) { return PyLong_Check(value) || PyFloat_Check(value); }
 bool IsExactBool(PyObject* value) { return value == Py_True || value == Py_False; }
+
+// Whether the type has __float__.
+bool HasFloatSlot(PyObject* value)
+{
+    const PyNumberMethods* number = Py_TYPE(value)->tp_as_number;
+    return number != nullptr && number->nb_float != nullptr;
+}
+
+// A number as the binding reads it, held for the scope: an int for a whole number (an int, or
+// any object with __index__, as NumPy's integers), else a float for a real (a float, or any
+// object with __float__, as NumPy's float32 or a Decimal). None for anything else (a str has
+// neither) and for an object whose __index__ or __float__ fails; no Python error is left.
+class Number {
+public:
+    explicit Number(PyObject* value)
+    {
+        if (PyLong_Check(value) || PyFloat_Check(value)) {
+            number_ = Py_NewRef(value);
+        } else if (PyIndex_Check(value)) {
+            number_ = PyNumber_Index(value);
+        } else if (HasFloatSlot(value)) {
+            const double real = PyFloat_AsDouble(value);
+            if (!(real == -1.0 && PyErr_Occurred())) number_ = PyFloat_FromDouble(real);
+        }
+        if (number_ == nullptr) PyErr_Clear();
+    }
+    ~Number() { Py_XDECREF(number_); }
+    Number(const Number&) = delete;
+    Number& operator=(const Number&) = delete;
+    bool Valid() const { return number_ != nullptr; }
+    bool Whole() const { return number_ != nullptr && PyLong_Check(number_); }
+    /// The int or float it reads as; only when Valid().
+    PyObject* Object() const { return number_; }
+
+private:
+    PyObject* number_ = nullptr;
+};
 
 // What a number becomes in its field: the int fields take 32 bits, the real fields a double.
 enum class Target { kAny, kInt, kDouble };
@@ -59,12 +95,13 @@ bool TruncatedFits(double value, int& out)
     return true;
 }
 
-// The number as an int of 32 bits; false (no Python error left) when it does not fit.
-bool NumberToInt(PyObject* value, int& out)
+// The number (an int or a float, Number::Object) as an int of 32 bits; false (no Python error
+// left) when it does not fit.
+bool NumberToInt(PyObject* number, int& out)
 {
-    if (PyFloat_Check(value)) return TruncatedFits(PyFloat_AsDouble(value), out);
+    if (PyFloat_Check(number)) return TruncatedFits(PyFloat_AsDouble(number), out);
     int overflow = 0;
-    const long long v = PyLong_AsLongLongAndOverflow(value, &overflow);
+    const long long v = PyLong_AsLongLongAndOverflow(number, &overflow);
     if (overflow != 0 || (v == -1 && PyErr_Occurred()) || v < INT_MIN || v > INT_MAX) {
         PyErr_Clear();
         return false;
@@ -73,11 +110,11 @@ bool NumberToInt(PyObject* value, int& out)
     return true;
 }
 
-// The number as a double: an int is widened exactly as far as a double carries it; false (no
-// Python error left) for an int beyond the range of a double.
-bool NumberToDouble(PyObject* value, double& out)
+// The number (an int or a float) as a double: an int is widened exactly as far as a double
+// carries it; false (no Python error left) for an int beyond the range of a double.
+bool NumberToDouble(PyObject* number, double& out)
 {
-    out = PyLong_Check(value) ? PyLong_AsDouble(value) : PyFloat_AsDouble(value);
+    out = PyLong_Check(number) ? PyLong_AsDouble(number) : PyFloat_AsDouble(number);
     if (out == -1.0 && PyErr_Occurred()) {
         PyErr_Clear();
         return false;
@@ -85,7 +122,12 @@ bool NumberToDouble(PyObject* value, double& out)
     return true;
 }
 
-bool NumberToBool(PyObject* value) { return PyLong_Check(value) ? PyObject_IsTrue(value) == 1 : value == Py_True; }
+// A flag given as a number: a whole number is true when it is not zero; a real reads as false.
+bool NumberToBool(PyObject* value)
+{
+    const Number number(value);
+    return number.Whole() ? PyObject_IsTrue(number.Object()) == 1 : value == Py_True;
+}
 
 bool ToText(PyObject* value, String& out)
 {
@@ -129,16 +171,17 @@ Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, 
     }
     case Element::kBool: return IsExactBool(value) ? Verdict::kOk : Verdict::kWrongType;
     case Element::kNumber: {
-        if (!IsNumber(value)) return Verdict::kWrongType;
+        const Number number(value);
+        if (!number.Valid()) return Verdict::kWrongType;
         int i = 0;
         double d = 0.0;
         switch (TargetOf(storage, depth, position)) {
         case Target::kInt:
-            if (!NumberToInt(value, i)) return Verdict::kOverflow;
-            if (PyFloat_Check(value) && PyFloat_AsDouble(value) != static_cast<double>(i))
-                cuts.emplace_back(PyFloat_AsDouble(value), i);
+            if (!NumberToInt(number.Object(), i)) return Verdict::kOverflow;
+            if (!number.Whole() && PyFloat_AsDouble(number.Object()) != static_cast<double>(i))
+                cuts.emplace_back(PyFloat_AsDouble(number.Object()), i);
             return Verdict::kOk;
-        case Target::kDouble: return NumberToDouble(value, d) ? Verdict::kOk : Verdict::kOverflow;
+        case Target::kDouble: return NumberToDouble(number.Object(), d) ? Verdict::kOk : Verdict::kOverflow;
         case Target::kAny: return Verdict::kOk;
         }
     }
@@ -149,6 +192,9 @@ Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, 
 Verdict CheckValue(PyObject* value, const Form& form, KclStorageKind storage, int level, int position, Cuts& cuts)
 {
     if (level == form.depth) return CheckElement(value, form, storage, level, position, cuts);
+    // A str (or bytes) is a sequence too, of its characters: given for a list it is a slip
+    // (flags='KI' for flags=['KI']), which would run on as a list of one-letter words.
+    if (PyUnicode_Check(value) || PyBytes_Check(value) || PyByteArray_Check(value)) return Verdict::kWrongType;
     if (!PySequence_Check(value)) return Verdict::kWrongType;
     PyObject* items = PySequence_Fast(value, "");
     if (items == nullptr) {
@@ -206,15 +252,17 @@ class FieldMismatch : public KTools::TextError {};
 
 int ToIntField(PyObject* value)
 {
+    const Number number(value);
     int out = 0;
-    if (!IsNumber(value) || !NumberToInt(value, out)) throw FieldMismatch();
+    if (!number.Valid() || !NumberToInt(number.Object(), out)) throw FieldMismatch();
     return out;
 }
 
 double ToDoubleField(PyObject* value)
 {
+    const Number number(value);
     double out = 0.0;
-    if (!IsNumber(value) || !NumberToDouble(value, out)) throw FieldMismatch();
+    if (!number.Valid() || !NumberToDouble(number.Object(), out)) throw FieldMismatch();
     return out;
 }
 

@@ -20,6 +20,33 @@ class F(float):
     pass
 
 
+class Whole:
+    """A whole number of no int type, as NumPy's integers are: it has __index__ only."""
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+class Real:
+    """A real number of no float type, as NumPy's float32 is: it has __float__ only."""
+    def __init__(self, value):
+        self.value = value
+
+    def __float__(self):
+        return self.value
+
+
+class Refusing:
+    """Says it is a number and then fails to give one."""
+    def __index__(self):
+        raise ValueError("no number here")
+
+    def __float__(self):
+        raise ValueError("no number here")
+
+
 @pytest.fixture
 def kel(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
@@ -43,12 +70,15 @@ def records():
 KINDS = {
     "str": "IN", "int": 2, "bool": True, "float": 2.5, "float subclass": F(2.5), "list": [1.0, 2.0],
     "tuple": (1.0, 2.0), "list of lists": [[1.0, 2.0, 3.0]], "None": None, "dict": {"a": 1},
+    "__index__ object": Whole(2), "__float__ object": Real(2.5), "failing number": Refusing(), "bytes": b"\x01\x02",
 }
+NUMBERS = {"int", "bool", "float", "float subclass", "__index__ object", "__float__ object"}
 
 # (method, keyword, value type, kinds accepted); every other kind is refused with the text.
 CHECKS = [
     ("SetDisplayUnits", "model_length", "%s keyword expects a string type", {"str"}),
-    ("SetEdgeParameters", "kink_angle", "%s keyword expects a number type", {"int", "bool", "float", "float subclass"}),
+    ("SetEdgeParameters", "kink_angle", "%s keyword expects a number type", NUMBERS),
+    ("SetEdgeParameters", "planar_facets", "%s keyword expects a number type", NUMBERS),
     ("SetEdgeParameters", "do_planar_seed", "%s keyword expects a bool type", {"bool"}),
     ("SetEdgeParameters", "retain_tolerance", "%s keyword expects a list of numbers", {"list", "tuple"}),
     ("SetEdgeParameters", "retain_infinite_extent", "%s keyword expects a list of bools", set()),
@@ -92,6 +122,42 @@ def test_numbers_reach_the_fields(kel):
                      "retain_tolerance=[0.125]"]
     assert second[:3] == ["kink_angle=-0.5", "do_planar_seed=true", "planar_angle=179"]
     assert second[3] == "planar_facets=-2"
+
+
+def test_numbers_of_other_types_reach_the_fields_as_their_int_or_float(kel):
+    """NumPy's numbers, and any object with __index__ (a whole number) or __float__ (a real),
+    in scalars and in lists, each field receiving the value the object stands for."""
+    import numpy as np  # python3-numpy, which python3-scipy of the build's packages brings
+    kel.SetEdgeParameters(kink_angle=np.int64(40), do_planar_seed=True, planar_angle=Whole(7), planar_facets=np.int32(3),
+                          retain_lines=np.array([[0.0, 1.0, 2.0], [0.5, 1.5, 2.5]]), retain_tolerance=[np.float32(0.25)])
+    kel.SetEdgeParameters(kink_angle=Real(12.5), do_planar_seed=True, planar_facets=np.float64(4.0),
+                          retain_tolerance=np.array([0.125]))
+    kel.SetTrimRegions(regions=np.array([2, 5], dtype=np.int64))
+    kel.SetTrimRegions(regions=[Whole(9), np.uint8(4)])
+    assert [r for _, r in records()] == [
+        ["kink_angle=40", "do_planar_seed=true", "planar_angle=7", "planar_facets=3",
+         "retain_lines=[[0,1,2],[0.5,1.5,2.5]]", "retain_infinite_extent=[]", "retain_tolerance=[0.25]"],
+        ["kink_angle=12.5", "do_planar_seed=true", "planar_angle=179", "planar_facets=4",
+         "retain_lines=[[0,1,2],[0.5,1.5,2.5]]", "retain_infinite_extent=[]", "retain_tolerance=[0.125]"],
+        ["regions=[2,5]"], ["regions=[9,4]"]]
+
+
+def test_numbers_of_other_types_are_held_to_the_fields_range(kel):
+    with pytest.raises(OverflowError) as caught:
+        kel.SetEdgeParameters(planar_facets=Whole(2 ** 31))
+    assert str(caught.value) == "planar_facets keyword value is out of range"
+    with pytest.raises(OverflowError):
+        kel.SetTrimRegions(regions=[Whole(-2 ** 31 - 1)])
+    with pytest.raises(OverflowError):
+        kel.SetEdgeParameters(planar_facets=Real(float("inf")))
+    # A real for a whole number is cut toward zero, with the word the float gets.
+    import warnings
+    with warnings.catch_warnings(record=True) as seen:
+        warnings.simplefilter("always")
+        kel.SetEdgeParameters(do_planar_seed=True, planar_facets=Real(2.9))
+    assert [str(w.message) for w in seen if issubclass(w.category, PyKEL.CoreWarning)] == [
+        "planar_facets: 2.9 is not a whole number; 2 is taken (the parameter takes whole numbers)"]
+    assert [r for _, r in records()] == [["kink_angle=150", "do_planar_seed=true", "planar_angle=179", "planar_facets=2"]]
 
 
 def test_a_fraction_for_a_whole_number_is_said_naming_the_keyword(kel):
@@ -163,18 +229,16 @@ def test_point_and_check_entry_counts(kel):
     assert records() == [("SetEdgeParameters", ["kink_angle=150"])]
 
 
-# (extra_files given, the line the command received): a str is a sequence of one-character
-# strs, so a string list given one receives its characters, one text each.
+# (extra_files given, the line the command received).
 STRING_LISTS = [
-    ("ab", "extra_files=['a','b']"),
     (["ab"], "extra_files=['ab']"),
     (("ab", "c"), "extra_files=['ab','c']"),
-    ("", None),
+    ([], None),
 ]
 
 
 @pytest.mark.parametrize("files,recorded", STRING_LISTS)
-def test_str_to_a_string_list_is_split_into_characters(kel, files, recorded):
+def test_a_string_list_receives_its_texts_whole(kel, files, recorded):
     # The model cannot be read, but the record shows what the command received.
     with pytest.raises(RuntimeError):
         kel.OpenMeshModel(model_type="ABAQUS", file_name="m.inp", extra_files=files)
@@ -184,12 +248,38 @@ def test_str_to_a_string_list_is_split_into_characters(kel, files, recorded):
     assert got == ([recorded] if recorded else []), lines
 
 
+# A str (or bytes) is a sequence of its characters: given where a list is meant it is refused at
+# its keyword, before the command runs, and never taken as a list of one-letter texts.
+# (method, keywords, the keyword refused, its refusal).
+TEXT_FOR_A_LIST = [
+    ("WriteSif", {"file_name": "a.txt", "flags": "KI"}, "flags", "a list of strings"),
+    ("WriteSif", {"file_name": "a.txt", "flags": ""}, "flags", "a list of strings"),
+    ("OpenMeshModel", {"model_type": "ABAQUS", "file_name": "m.inp", "extra_files": "ab"}, "extra_files",
+     "a list of strings"),
+    ("SetGrowthParams", {"fcg_model_flags": "PARIS"}, "fcg_model_flags", "a list of strings"),
+    ("AutoGrowth", {"model_type": "ABAQUS", "cur_step": 1, "file_name": "x.inp", "contact_masters": "ab"},
+     "contact_masters", "a list of lists of strings"),
+    ("AutoGrowth", {"model_type": "ABAQUS", "cur_step": 1, "file_name": "x.inp", "contact_masters": ["ab", ["c"]]},
+     "contact_masters", "a list of lists of strings"),
+    ("SetTrimRegions", {"regions": b"\x02\x05"}, "regions", "a list of numbers"),
+    ("SetTrimRegions", {"regions": bytearray(b"\x02")}, "regions", "a list of numbers"),
+]
+
+
+@pytest.mark.parametrize("method,keywords,keyword,refusal", TEXT_FOR_A_LIST)
+def test_a_str_for_a_list_is_refused_at_its_keyword(kel, method, keywords, keyword, refusal):
+    with pytest.raises(TypeError) as caught:
+        getattr(kel, method)(**keywords)
+    assert str(caught.value) == "%s keyword expects %s" % (keyword, refusal)
+    assert records() == []
+
+
 # (contact_masters given, the line the command received): each inner list is one text list, in
-# order; an inner str is its characters.
+# order.
 STRING_LIST_LISTS = [
     ([["a", "b"], ["c"]], "contact_masters=[[a,b],[c]]"),
     ((("a", "b"), ("c",)), "contact_masters=[[a,b],[c]]"),
-    (["ab", ["c"]], "contact_masters=[[a,b],[c]]"),
+    ([["ab"], ("c",)], "contact_masters=[[ab],[c]]"),
 ]
 
 

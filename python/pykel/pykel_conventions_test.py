@@ -6,6 +6,7 @@ What a command received is read back from the core's session record."""
 import ast
 import atexit
 import builtins
+import json
 import logging
 import os
 import pathlib
@@ -216,13 +217,12 @@ def test_the_result_classes_carry_one_description_in_the_module_and_in_the_stub(
             assert ast.get_docstring(f) == getattr(t, f.name).__doc__, (name, f.name)
 
 
-# A value of each type the stub states: the keyword check takes it. A str is a Sequence[str]:
-# given to a list of texts it is its characters.
+# A value of each type the stub states: the keyword check takes it.
 STUB_VALUES = {
     "str": "ab", "int": 1, "float": 1.5, "bool": True, "Sequence[float]": [1.0, 2.0, 3.0],
-    "Sequence[str]": "ab", "Sequence[int]": [1], "Sequence[bool]": [True],
+    "list[str] | tuple[str, ...]": ("ab",), "Sequence[int]": [1], "Sequence[bool]": [True],
     "Sequence[Sequence[float]]": [[1.0, 2.0, 3.0]], "Sequence[tuple[bool, float]]": [(True, 1.0)],
-    "Sequence[Sequence[str]]": ["ab", ["c"]], "Sequence[Sequence[int]]": [[1]],
+    "Sequence[list[str] | tuple[str, ...]]": [["ab"], ("c",)], "Sequence[Sequence[int]]": [[1]],
 }
 
 
@@ -231,7 +231,11 @@ def stub_value(annotation):
     if isinstance(annotation, ast.Subscript) and ast.unparse(annotation.value) == "Literal":
         words = annotation.slice.elts if isinstance(annotation.slice, ast.Tuple) else [annotation.slice]
         return words[0].value
-    # A list of words: a list of its first word.
+    # A list of words (its Literal's sequence first in a union): a list of its first word.
+    if isinstance(annotation, ast.BinOp) and ast.unparse(annotation) not in STUB_VALUES:
+        while isinstance(annotation, ast.BinOp):
+            annotation = annotation.left
+        return stub_value(annotation)
     if isinstance(annotation, ast.Subscript) and ast.unparse(annotation.value) == "Sequence" and \
             isinstance(annotation.slice, ast.Subscript) and ast.unparse(annotation.slice.value) == "Literal":
         return [stub_value(annotation.slice)]
@@ -283,3 +287,98 @@ def test_mypy_finds_a_misspelled_word_and_a_wrong_type_from_the_stub_alone(tmp_p
     assert len(errors) == 2, done.stdout + done.stderr
     assert errors[0].startswith("script.py:4: error: ") and '"sif_method"' in errors[0] and "M_INT'" in errors[0]
     assert errors[1].startswith("script.py:5: error: ") and '"ref_temp"' in errors[1] and '"str"' in errors[1]
+
+
+# ----- What an editor and a type checker see, from the folder of the module alone -----
+
+def folder_only_environment(home):
+    """A fresh interpreter's environment: the module's folder as its only module folder of ours
+    (and, in a sanitizer build, the runtimes the module needs loaded first)."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin"), "HOME": str(home),
+           "PYTHONPATH": str(STUB.parent), "PYTHONDONTWRITEBYTECODE": "1"}
+    for name in ("LD_PRELOAD", "ASAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    return env
+
+
+# jedi as IPython drives it (an Interpreter, here over a cell that imports the module) and as an
+# editor does (a Script over the file's text): the keywords offered inside InsertParamFlaw( with
+# the words and the doc string of its signature, and the members offered after a FrontPoint's dot.
+JEDI_PROBE = """
+import json, sys
+import jedi
+import PyKEL
+call = "PyKEL.KELApp().InsertParamFlaw("
+point = "p = PyKEL.KELApp().GetQuillon().Step[0].Front[0].Point[0]"
+seen = {}
+for road, make in [("Interpreter", lambda text: jedi.Interpreter("import PyKEL\\n" + text, [{}])),
+                   ("Script", lambda text: jedi.Script("import PyKEL\\n" + text))]:
+    line = 2
+    script = make(call)
+    signatures = script.get_signatures(line, len(call))
+    seen[road] = {
+        "keywords": sorted(c.name[:-1] for c in script.complete(line, len(call)) if c.name.endswith("=")),
+        "signature": signatures[0].docstring() if signatures else "",
+        "members": sorted(c.name for c in make(point + "\\np.").complete(line + 1, 2) if not c.name.startswith("_")),
+    }
+print(json.dumps(seen))
+"""
+
+
+def test_jedi_offers_the_keywords_words_doc_and_members_from_the_module_folder_alone(tmp_path):
+    """jedi (the Debian package python3-jedi, which the build's packages hold; missing, the test
+    fails) reads the stub package beside the module."""
+    probe = tmp_path / "probe.py"
+    probe.write_text(JEDI_PROBE)
+    done = subprocess.run([sys.executable, str(probe)], cwd=tmp_path, env=folder_only_environment(tmp_path),
+                          capture_output=True, text=True, timeout=240)
+    assert "No module named 'jedi'" not in done.stderr, "jedi is missing: install the Debian package python3-jedi"
+    assert done.returncode == 0, done.stderr
+    seen = json.loads(done.stdout.splitlines()[-1])
+    insert = next(f for f in stub_classes()["KELApp"].body
+                  if isinstance(f, ast.FunctionDef) and f.name == "InsertParamFlaw")
+    for road in ("Interpreter", "Script"):
+        found = seen[road]
+        assert found["keywords"] == sorted(arg.arg for arg in insert.args.kwonlyargs), road
+        # Named by hand: the keywords a crack needs, with the words of its kind.
+        assert {"flaw_type", "crack_type", "flaw_params", "translation"} <= set(found["keywords"]), road
+        assert "flaw_type: Literal['CRACK', 'NOTCH', 'VOID']" in found["signature"], road
+        assert "'ELLIPSE'" in found["signature"] and "flaw_params: Sequence[float]" in found["signature"], road
+        assert "Runs the command InsertParamFlaw" in found["signature"], road
+        assert "flaw_type: the kind of flaw: CRACK, NOTCH or VOID; default CRACK." in found["signature"], road
+        assert found["members"] == ["Axes", "COD", "Coord", "Extension", "G", "J", "K", "KinkAngle", "NPos",
+                                    "NodeId", "SectId", "T", "Temp"], road
+
+
+def test_mypy_takes_a_list_kept_in_a_variable_and_refuses_a_misspelt_keyword_from_the_module_folder(tmp_path):
+    """mypy (python3-mypy) finds the stub package on the module's folder alone, with no stub
+    path of its own: a list of words kept in a variable (a list[str] to it) passes, as do a tuple
+    and a list written in the call; a misspelt keyword and a str for a list do not."""
+    script = tmp_path / "script.py"
+    lines = ["import PyKEL",
+             "app = PyKEL.KELApp()",
+             "flags = ['KI', 'KII']",
+             "app.WriteSif(file_name='s.txt', flags=flags)",
+             "kept = ('COMMA', 'CRD')",
+             "app.WriteSif(file_name='s.txt', flags=kept)",
+             "app.WriteSif(file_name='s.txt', flags=['KI', 'FINAL_SUB'])",
+             "models = ['PARIS']",
+             "app.SetGrowthParams(fcg_model_flags=models)",
+             "files = ['a.inp']",
+             "app.OpenMeshModel(model_type='ABAQUS', file_name='m.inp', extra_files=files)",
+             "app.WriteSif(file_name='s.txt', flgs=flags)",
+             "app.WriteSif(file_name='s.txt', flags='KI')",
+             "app.OpenMeshModel(model_type='ABAQUS', file_name='m.inp', extra_files='a.inp')"]
+    script.write_text("\n".join(lines) + "\n")
+    env = folder_only_environment(tmp_path)
+    done = subprocess.run([sys.executable, "-m", "mypy", "--no-error-summary", "--cache-dir", str(tmp_path / "cache"),
+                           "--python-executable", sys.executable, script.name],
+                          cwd=tmp_path, env=env, capture_output=True, text=True)
+    assert "No module named mypy" not in done.stderr, "mypy is missing: install the Debian package python3-mypy"
+    errors = [line for line in done.stdout.splitlines() if ": error: " in line]
+    assert sorted({int(line.split(":")[1]) for line in errors}) == [12, 13, 14], done.stdout + done.stderr
+    assert any(line.startswith("script.py:12: error: ") and '"flgs"' in line for line in errors), done.stdout
+    assert any(line.startswith("script.py:13: error: ") and '"flags"' in line and '"str"' in line
+               for line in errors), done.stdout
+    assert any(line.startswith("script.py:14: error: ") and '"extra_files"' in line for line in errors), done.stdout

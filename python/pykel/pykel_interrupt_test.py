@@ -140,3 +140,110 @@ def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve, pause):
             # fixed wait: the pause between two looks
             time.sleep(0.02)
         assert not alive(code) and not alive(child), "the analysis code or its child outlived the interrupt by 30 s"
+
+
+# The same crack with every progress line printed with its moment, so that the driver knows when
+# the face intersection starts and what the core still did after the signal.
+STAGED_INSERTION = """
+import logging, time
+class Stamped(logging.Handler):
+    def emit(self, record):
+        print("%.6f %s" % (time.time(), record.getMessage()), flush=True)
+logging.getLogger().addHandler(Stamped())
+logging.getLogger().setLevel(logging.DEBUG)
+kel.OpenMeshModel(model_type="ABAQUS", file_name="block.inp")
+try:
+    kel.InsertParamFlaw(flaw_type="CRACK", crack_type="ELLIPSE", flaw_params=[2.5, 1.5], temp_radius=0.3,
+                        num_circ=6, max_aspect_ratio=1, translation=[0, 10, 0])
+    print("%.6f inserted" % time.time(), flush=True)
+except KeyboardInterrupt:
+    print("%.6f caught" % time.time(), flush=True)
+"""
+
+INTERSECTING = "Intersecting Faces..."
+NEXT_STAGE = "Generating Surface Meshes..."
+
+
+def start_staged(tmp_path, name):
+    home = tmp_path / (name + "_home")
+    home.mkdir()
+    work = tmp_path / name
+    work.mkdir()
+    shutil.copy(BLOCK, work / "block.inp")
+    script = work / "script.py"
+    script.write_text("import PyKEL\nkel = PyKEL.KELApp()\n" + textwrap.dedent(STAGED_INSERTION))
+    env = dict(os.environ, HOME=str(home))
+    env.pop("USERPROFILE", None)
+    # A session of its own: what is left of its process group afterwards is seen.
+    return subprocess.Popen([sys.executable, str(script)], cwd=work, env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, start_new_session=True)
+
+
+def stamped(line):
+    when, _, message = line.rstrip("\n").partition(" ")
+    return float(when), message
+
+
+def group_members(group):
+    members = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+            if fields[0] != "Z" and int(fields[2]) == group:
+                members.append(int(entry))
+    return members
+
+
+@pytest.fixture(scope="module")
+def intersection_span(tmp_path_factory):
+    """How long the face intersection of the crack lasts here, from one run without a signal."""
+    run = start_staged(tmp_path_factory.mktemp("span"), "span")
+    out, err = run.communicate(timeout=300)
+    assert run.returncode == 0, err
+    moments = dict(reversed([stamped(line)[::-1] for line in out.splitlines()]))
+    assert INTERSECTING in moments and NEXT_STAGE in moments and "inserted" in moments, out
+    span = moments[NEXT_STAGE] - moments[INTERSECTING]
+    # Too short a stage would let the signal fall after it and test nothing.
+    assert span > 0.3, "the face intersection took %.3f s: too short to place a signal in" % span
+    return span
+
+
+@pytest.mark.parametrize("signum", [signal.SIGINT, signal.SIGTERM], ids=["SIGINT", "SIGTERM"])
+@pytest.mark.parametrize("fraction", [0.25, 0.55, 0.8], ids=["early", "midway", "late"])
+def test_a_stop_signal_in_the_face_intersection_ends_the_script_within_a_fifth_of_a_second(
+        tmp_path, intersection_span, signum, fraction):
+    run = start_staged(tmp_path, "work")
+    try:
+        lines = []
+        for line in run.stdout:
+            lines.append(line)
+            if stamped(line)[1] == INTERSECTING:
+                break
+        assert lines and stamped(lines[-1])[1] == INTERSECTING, "".join(lines) + run.stderr.read()
+        # fixed wait: where in the stage the signal comes is what each case varies
+        time.sleep(fraction * intersection_span)
+        sent = time.time()
+        os.kill(run.pid, signum)
+        run.wait(timeout=60)
+        ended = time.time()
+        out, err = run.communicate(timeout=30)
+    finally:
+        if run.poll() is None:
+            run.kill()
+            run.wait()
+    after = [stamped(line) for line in out.splitlines()]
+    # The stage was under way: nothing of the next one was started, before or after the signal.
+    assert all(message not in (NEXT_STAGE, "inserted") for _, message in after), out
+    if signum == signal.SIGINT:
+        assert run.returncode == 0, err
+        assert after and after[-1][1] == "caught", (out, err)
+    else:
+        # SIGTERM ends the process by the signal once the command has put things right.
+        assert run.returncode == -signal.SIGTERM, (run.returncode, out, err)
+    assert ended - sent < 0.2, "the script ended %.3f s after the signal (stage %.3f s, %s)\n%s%s" % (
+        ended - sent, intersection_span, out, err)
+    assert group_members(run.pid) == [], "processes of the script outlived it"

@@ -30,6 +30,10 @@ namespace {
 using KELMod::Element;
 using KELMod::Form;
 
+// A list of texts as a type checker is told it: a list or a tuple. A str is a Sequence[str] too,
+// of its characters, and the binding refuses it where a list is expected.
+constexpr const char* kTextList = "list[str] | tuple[str, ...]";
+
 // The Python type a parameter's field takes.
 std::string TypeOf(const KclParamDesc& desc)
 {
@@ -40,15 +44,14 @@ std::string TypeOf(const KclParamDesc& desc)
     case KclStorageKind::Double: return "float";
     case KclStorageKind::Bool: return "bool";
     case KclStorageKind::Vec3D: return "Sequence[float]";
-    // A str is a sequence of one-character strs and so a list of texts too: its characters.
     case KclStorageKind::EscapedStringList:
-    case KclStorageKind::StringList: return "Sequence[str]";
+    case KclStorageKind::StringList: return kTextList;
     case KclStorageKind::IntList: return "Sequence[int]";
     case KclStorageKind::DoubleList: return "Sequence[float]";
     case KclStorageKind::BoolList: return "Sequence[bool]";
     case KclStorageKind::Vec3DList: return "Sequence[Sequence[float]]";
     case KclStorageKind::DoubleCheckList: return "Sequence[tuple[bool, float]]";
-    case KclStorageKind::StringListList: return "Sequence[Sequence[str]]";
+    case KclStorageKind::StringListList: return std::string("Sequence[") + kTextList + "]";
     case KclStorageKind::IntListList: return "Sequence[Sequence[int]]";
     case KclStorageKind::DoubleListList: return "Sequence[Sequence[float]]";
     case KclStorageKind::Unconverted:
@@ -75,16 +78,18 @@ std::string PythonText(const std::string& text)
     return out + "'";
 }
 
-// The annotation of a keyword: the words of a word keyword as a Literal (of each element for a
-// list of words), else its field's type.
+// The annotation of a keyword: the words of a word keyword as a Literal, else its field's type.
+// A list of words is a sequence of the Literal, or any list or tuple of texts: a list kept in a
+// variable is a list[str] to a type checker, which no Literal element type takes, so its words
+// are checked at the call.
 std::string AnnotationOf(const KclParamDesc& desc, const std::string& type)
 {
     const std::vector<std::string> words = KclParamDoc::Words(desc);
-    if (words.empty() || (type != "str" && type != "Sequence[str]")) return type;
+    if (words.empty() || (type != "str" && type != kTextList)) return type;
     std::string literal = "Literal[";
     for (std::size_t i = 0; i < words.size(); ++i) literal += (i > 0 ? ", " : "") + PythonText(words[i]);
     literal += "]";
-    return type == "str" ? literal : "Sequence[" + literal + "]";
+    return type == "str" ? literal : "Sequence[" + literal + "] | " + type;
 }
 
 // The default a keyword left out takes, as a Python literal; "..." where it has none that a

@@ -23,8 +23,12 @@ STUB = pathlib.Path(PyKEL.__file__).with_name("PyKEL.pyi")
 
 
 def literal_words(annotation):
-    """The words of Literal[...] or Sequence[Literal[...]], and whether it is the sequence."""
+    """The words of Literal[...] or of Sequence[Literal[...]] | list[str] | ..., and whether it
+    is the sequence."""
     node, listed = annotation, False
+    # A list of words: the Literal's sequence first, then the lists of any texts.
+    while isinstance(node, ast.BinOp) and isinstance(node.op, ast.BitOr):
+        node = node.left
     if isinstance(node, ast.Subscript) and isinstance(node.value, ast.Name) and node.value.id == "Sequence":
         node, listed = node.slice, True
     if not (isinstance(node, ast.Subscript) and isinstance(node.value, ast.Name) and node.value.id == "Literal"):
@@ -115,7 +119,10 @@ def test_a_misspelt_unit_word_runs_with_the_models_units_and_says_so_at_its_keyw
 
 def test_mypy_reports_every_misspelt_word_from_the_stub_alone(tmp_path):
     """The stub and the point class alone: mypy (the Debian package python3-mypy; missing, the
-    test fails) reports each misspelt word at its line, and nothing on the sound calls."""
+    test fails) reports each misspelt word of a word keyword at its line, and nothing on the
+    sound calls. The words of a list are checked at the call only: a list kept in a variable is a
+    list[str] to mypy, which the stub takes so that such a list passes (a misspelt list's word is
+    refused at its keyword, above)."""
     stubs = tmp_path / "stubs"
     stubs.mkdir()
     (stubs / "PyKEL.pyi").write_text(STUB.read_text())
@@ -131,9 +138,7 @@ def test_mypy_reports_every_misspelt_word_from_the_stub_alone(tmp_path):
              "kel.SetGrowthParams(growth_type='SUBCRITCAL')",
              "kel.SetGrowthParams(extension_type='MEDIAN')",
              "kel.SetGrowthParams(kink_angle_strategy='MTSS')",
-             "kel.WriteSif(file_name='s.txt', flags=['KJ'])",
-             "kel.SetGrowthParams(load_model='CONST_GIVN_R')",
-             "kel.SetGrowthParams(fcg_model_flags=['PARRIS'])"]
+             "kel.SetGrowthParams(load_model='CONST_GIVN_R')"]
     script.write_text("\n".join(lines) + "\n")
     env = {"PATH": os.environ.get("PATH", "/usr/bin"), "HOME": str(tmp_path), "MYPYPATH": str(stubs)}
     done = subprocess.run([sys.executable, "-m", "mypy", "--no-error-summary", "--cache-dir", str(tmp_path / "cache"),
@@ -143,6 +148,6 @@ def test_mypy_reports_every_misspelt_word_from_the_stub_alone(tmp_path):
     errors = [line for line in done.stdout.splitlines() if ": error: " in line]
     reported = sorted({int(line.split(":")[1]) for line in errors})
     assert reported == list(range(6, len(lines) + 1)), done.stdout + done.stderr
-    for number, word in [(6, "ELIPSE"), (7, "CRAK"), (8, "SUBCRITCAL"), (9, "MEDIAN"), (10, "MTSS"), (11, "KJ"),
-                         (12, "CONST_GIVN_R"), (13, "PARRIS")]:
+    for number, word in [(6, "ELIPSE"), (7, "CRAK"), (8, "SUBCRITCAL"), (9, "MEDIAN"), (10, "MTSS"),
+                         (11, "CONST_GIVN_R")]:
         assert any(line.startswith("script.py:%d: error: " % number) and word in line for line in errors), done.stdout

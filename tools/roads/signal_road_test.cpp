@@ -7,7 +7,8 @@
 // no process of the code's group is left 2 s later, and the last good case opens and gives its
 // SIF table byte for byte. KEL_SIGNAL_TRIALS (default 3) and KEL_SIGNAL_SPAN (seconds after
 // the stand-in started within which the signal comes, default 2.5; the stand-in first sleeps a
-// second) let a longer run by hand cover the whole solve.
+// second) let a longer run by hand cover the whole solve. Last, SIGTERM to the batch program early,
+// midway and late in the face intersection of a crack's insertion ends it within 0.2 s.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -292,6 +293,112 @@ TEST(SignalRoad, TwoBatchRunsOfOneJobStartedTogetherTheSecondStopsNamingTheFirst
     EXPECT_EQ(solves, 1) << calls;
     EXPECT_EQ(KelTest::ReadWholeFile(folder / "rerun_sif.csv"), table);
     EXPECT_EQ(CheckedTable(folder), table);
+}
+
+
+// ----- A stop in the face intersection of an insertion -----
+
+// The roads' crack in the demo block: the face intersection (faces cut, templates put in) is a
+// stage of seconds in a test build.
+const char* const kInsertRecord =
+    "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n"
+    "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[2.5, 1.5], temp_radius=0.3, num_circ=6, "
+    "max_aspect_ratio=1, translation=[0, 10, 0])\n";
+const char* const kIntersecting = "Intersecting Faces...";
+const char* const kNextStage = "Generating Surface Meshes...";
+
+fs::path InsertFolder(const std::string& name)
+{
+    const fs::path folder = fs::path(KEL_ROADS_DIR) / "signals" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(KEL_DEMO_DIR) / "block_hex20.inp", folder / "block.inp");
+    std::ofstream(folder / "kelvane.ini") << KelTest::RoadSettingsText(KEL_STANDIN_ABAQUS);
+    std::ofstream(folder / "insert.kcl") << kInsertRecord;
+    return folder;
+}
+
+// Waits (for at most a minute, looking every 5 ms) until the run's progress log holds `line`;
+// the moment it was seen, or none when the program ended first.
+bool WaitForLogLine(const fs::path& folder, pid_t program, const std::string& line,
+                    std::chrono::steady_clock::time_point& seen)
+{
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+         std::chrono::steady_clock::now() < deadline;) {
+        if (KelTest::ReadWholeFile(folder / "playback.log").find(line) != std::string::npos) {
+            seen = std::chrono::steady_clock::now();
+            return true;
+        }
+        if (::waitpid(program, nullptr, WNOHANG) == program) return false;
+        // fixed wait: the pause between two looks
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// The processes whose working folder is `folder`.
+std::vector<int> ProcessesIn(const fs::path& folder)
+{
+    std::vector<int> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const fs::path cwd = fs::read_symlink(entry.path() / "cwd", ec);
+        if (!ec && cwd == fs::canonical(folder)) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+TEST(SignalRoad, SigtermInTheFaceIntersectionOfAnInsertionEndsTheBatchRunWithinAFifthOfASecond)
+{
+    // The stage's length here, from a run without a signal.
+    double span = 0.0;
+    {
+        const fs::path folder = InsertFolder("intersection_span");
+        const pid_t program = KelTest::StartProgram({KEL_KELVANE_EXE, "-b", "insert.kcl"}, folder.string(),
+                                                    (folder / "insert.out").string(), Environment(folder));
+        ASSERT_GT(program, 0);
+        std::chrono::steady_clock::time_point start, end;
+        const bool started = WaitForLogLine(folder, program, kIntersecting, start);
+        const bool ended = started && WaitForLogLine(folder, program, kNextStage, end);
+        int status = 0;
+        ::waitpid(program, &status, 0);
+        ASSERT_TRUE(ended) << KelTest::ReadWholeFile(folder / "playback.log");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << KelTest::ReadWholeFile(folder / "insert.out");
+        span = std::chrono::duration<double>(end - start).count();
+        // Too short a stage would let the signal fall after it and test nothing.
+        ASSERT_GT(span, 0.3) << "the face intersection took " << span << " s: too short to place a signal in";
+    }
+    for (const double fraction : {0.25, 0.55, 0.8}) {
+        SCOPED_TRACE("SIGTERM at " + std::to_string(fraction) + " of a stage of " + std::to_string(span) + " s");
+        const fs::path folder = InsertFolder("intersection_" + std::to_string(static_cast<int>(fraction * 100)));
+        const pid_t program = KelTest::StartProgram({KEL_KELVANE_EXE, "-b", "insert.kcl"}, folder.string(),
+                                                    (folder / "insert.out").string(), Environment(folder));
+        ASSERT_GT(program, 0);
+        std::chrono::steady_clock::time_point start;
+        if (!WaitForLogLine(folder, program, kIntersecting, start)) {
+            ::kill(program, SIGKILL);
+            ::waitpid(program, nullptr, 0);
+            FAIL() << "the stage never started\n" << KelTest::ReadWholeFile(folder / "playback.log");
+        }
+        // fixed wait: where in the stage the signal comes is what each case varies
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(fraction * span)));
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(program, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+        // The batch road ends with its status for the signal; the next stage never began.
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) ||
+                    (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+            << status << "\n" << KelTest::ReadWholeFile(folder / "insert.out");
+        EXPECT_EQ(log.find(kNextStage), std::string::npos) << log;
+        EXPECT_LT(after, 0.2) << "the run ended " << after << " s after the signal\n" << log;
+        EXPECT_EQ(ProcessesIn(folder), std::vector<int>()) << "processes of the run outlived it";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "ktools/base/except.hpp"
+#include "ktools/io/platform.hpp"
 #include "msh3d/region/solid/solid_model.hpp"
 
 namespace Msh3D {
@@ -46,6 +47,9 @@ void SolidModel::BuildTopoEdges(TopoRecon& recon, int& counter, KTools::Dict<int
         return *id;
     };
     for (const auto& chain : chains) {
+        // Each topological edge gets a spline fitted: on a cut model that is a large share of
+        // the insertion, so the user's stop ends the pass at the next edge.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const List<int>& members = chain.second;
         if (members.Count() == 0) continue;
         const int id = *topoEdgeOfEdge.Lookup(members[0]);
