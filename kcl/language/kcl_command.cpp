@@ -303,14 +303,24 @@ void KclInsertStatus::Stage(int stage, int region)
     Note(line);
 }
 
+namespace {
+std::ostream* gStageEcho = nullptr;
+}  // namespace
+
+KclInsertStatus::EchoScope::EchoScope(std::ostream* echo) : previous_(gStageEcho) { gStageEcho = echo; }
+
+KclInsertStatus::EchoScope::~EchoScope() { gStageEcho = previous_; }
+
 void KclInsertStatus::Note(const String& line)
 {
     // Without a log of its own (a script's command) the line is the command's progress on the
     // logger, which a script's logging module receives: a long insertion is never silent.
-    if (out)
+    if (out) {
         *out << line.CStr() << std::endl;
-    else
+        if (gStageEcho != nullptr) *gStageEcho << line.CStr() << std::endl;
+    } else {
         KTools::Logger::Instance().Info("%s", line.CStr());
+    }
 }
 
 // ----- List printers -----

@@ -259,8 +259,21 @@ class KclInsertStatus : public KCore::KELCoreStatusHandler {
 public:
     explicit KclInsertStatus(std::ostream* stream) : out(stream) {}
     void Stage(int stage, int region) override;
-    /// The line on a line of its own.
+    /// The line on a line of its own (and on the echo stream, when one is installed).
     void Note(const KTools::String& line) override;
+
+    /// While one lives, every line a reporter with a stream writes goes to `echo` (borrowed) as
+    /// well: a batch run's terminal shows the stages its log gets.
+    class EchoScope {
+    public:
+        explicit EchoScope(std::ostream* echo);
+        ~EchoScope();
+        EchoScope(const EchoScope&) = delete;
+        EchoScope& operator=(const EchoScope&) = delete;
+
+    private:
+        std::ostream* previous_;
+    };
 
     std::ostream* out = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/growth_checks.hpp"
 #include "fracture/growth/step_integrator.hpp"
+#include "ktools/io/logger.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
@@ -76,6 +77,10 @@ bool KELCore::IntegrateAndCheckStop(int& mask)
         static_cast<double>(record.cumulativeCycles) > growthPlan->maximumCycles) {
         code = 128;
         crackGrowth->SetStopReason(-1, CrackStep::kStopMaxCycles);
+        // An early stop that is not said reads as a growth that ran its steps.
+        KTools::Logger::Instance().Warning(
+            "maximum_cycles: the growth stopped after %.17g cycles, beyond its maximum of %.17g",
+            static_cast<double>(record.cumulativeCycles), growthPlan->maximumCycles);
     }
     if (growthPlan && (growthPlan->checkFlags & GrowthPlan::kMaxTime) != 0 &&
         record.cumulativeTime > growthPlan->maximumTime) {
