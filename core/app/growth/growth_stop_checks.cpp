@@ -77,16 +77,18 @@ bool KELCore::IntegrateAndCheckStop(int& mask)
         static_cast<double>(record.cumulativeCycles) > growthPlan->maximumCycles) {
         code = 128;
         crackGrowth->SetStopReason(-1, CrackStep::kStopMaxCycles);
-        // An early stop that is not said reads as a growth that ran its steps.
-        KTools::Logger::Instance().Warning(
-            "maximum_cycles: the growth stopped after %.17g cycles, beyond its maximum of %.17g",
-            static_cast<double>(record.cumulativeCycles), growthPlan->maximumCycles);
     }
     if (growthPlan && (growthPlan->checkFlags & GrowthPlan::kMaxTime) != 0 &&
         record.cumulativeTime > growthPlan->maximumTime) {
         code = 256;
         crackGrowth->SetStopReason(-1, CrackStep::kStopMaxTime);
     }
+    // An early stop that is not said reads as a growth that ran its steps (its status stays
+    // NORMAL: the growth did not fail).
+    if (code == 128)
+        KTools::Logger::Instance().Warning(
+            "maximum_cycles: the growth stopped after %.17g cycles, beyond its maximum of %.17g",
+            static_cast<double>(record.cumulativeCycles), growthPlan->maximumCycles);
     switch (code) {
     case 1:
     case 4:
