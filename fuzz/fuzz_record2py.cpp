@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const int dropped = Record2Py::ConvertRecordFile(in, out, "kel", "");
     if (dropped < 0) std::abort();
     const std::string script = out.str();
-    const std::string header = "\nimport PyKEL\n\nkel = PyKEL.KELApp()\n\n";
+    const std::string header = "\nimport logging\nimport PyKEL\n\n"
+                               "logging.basicConfig(level=logging.INFO, format=\"%(message)s\")\n\n"
+                               "kel = PyKEL.KELApp()\n\n";
     if (script.rfind(header, 0) != 0 || !Record2Py::IsValidUtf8(script)) std::abort();
     // The stop line names the record (no file name was given) and the statement's line, and
     // says that the script stops there; it counts among the statements left out.

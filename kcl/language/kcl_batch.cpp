@@ -9,6 +9,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "kcl/language/kcl_command.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
@@ -34,45 +35,60 @@ void SetLogs(const KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>& co
     });
 }
 
+// A note of how the run goes (KTools::IsProgressNote): a program still running or a line it
+// wrote, a growth step begun.
+class ProgressNotes : public KTools::LogFilter {
+public:
+    explicit ProgressNotes(bool withWarnings) : withWarnings_(withWarnings) {}
+    bool Accept(const KTools::LogRecord& record) override
+    {
+        if (record.level == KTools::kLogWarning) return withWarnings_;
+        return record.level == KTools::kLogInfo && KTools::IsProgressNote(record.message.CStr());
+    }
+
+private:
+    bool withWarnings_;
+};
+
 // The warnings of the run in the playback log, each where it came among the echoes: the log is
 // what the user reads after a batch run, and a warning only on standard error is lost with the
-// terminal. Errors have their box in the log already. The notes about an outside program while it
-// runs go there too, as a script's logger gets them: that it is still running, so that a long
-// solve is not taken for a hang, and the lines of a program whose output is followed (a solve
-// that waits for memory says so).
+// terminal. Errors have their box in the log already. The notes of how the run goes go there
+// too, as a script's logger gets them: that an outside program is still running, so that a long
+// solve is not taken for a hang, the lines of a program whose output is followed (a solve that
+// waits for memory says so), and each growth step as it begins.
 class PlaybackLogWarnings : public KTools::LogHandler {
 public:
     explicit PlaybackLogWarnings(std::ostream& log) : KTools::LogHandler(KTools::kLogInfo), log_(log)
     {
-        AddFilter(std::make_unique<WarningsAndRunNotes>());
+        AddFilter(std::make_unique<ProgressNotes>(true));
     }
     void Close() override {}
     void Emit(const KTools::String& line) override { log_ << line.CStr() << '\n' << std::flush; }
 
 private:
-    class WarningsAndRunNotes : public KTools::LogFilter {
-    public:
-        bool Accept(const KTools::LogRecord& record) override
-        {
-            if (record.level == KTools::kLogWarning) return true;
-            return record.level == KTools::kLogInfo && KTools::IsRunningProgramNote(record.message.CStr());
-        }
-    };
     std::ostream& log_;
 };
 
-// Hands the run's warnings to the playback log while it lives.
-class WarningsInto {
+// The same notes on standard error, so that the terminal of a run that lasts minutes is not
+// silent; the warnings have their handler there already (the program's start-up installs it).
+class TerminalProgress : public KTools::LogStdErrHandler {
 public:
-    explicit WarningsInto(std::ostream& log)
+    TerminalProgress() : KTools::LogStdErrHandler(KTools::kLogInfo)
     {
-        auto handler = std::make_unique<PlaybackLogWarnings>(log);
-        handler_ = handler.get();
+        AddFilter(std::make_unique<ProgressNotes>(false));
+    }
+};
+
+// Installs `handler` on the process's logger while it lives.
+class HandlerScope {
+public:
+    explicit HandlerScope(std::unique_ptr<KTools::LogHandler> handler) : handler_(handler.get())
+    {
         KTools::Logger::Instance().AddHandler(std::move(handler));
     }
-    ~WarningsInto() { KTools::Logger::Instance().RemoveHandler(handler_); }
-    WarningsInto(const WarningsInto&) = delete;
-    WarningsInto& operator=(const WarningsInto&) = delete;
+    ~HandlerScope() { KTools::Logger::Instance().RemoveHandler(handler_); }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
 
 private:
     const KTools::LogHandler* handler_ = nullptr;
@@ -97,7 +113,10 @@ int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_
         KclCommand::PrintErrorBox(lines, nullptr);
         ExitWithStatus(core, 2, lines);
     }
-    const WarningsInto warnings(log);
+    const HandlerScope warnings(std::make_unique<PlaybackLogWarnings>(log));
+    const HandlerScope progress(std::make_unique<TerminalProgress>());
+    // The stage lines the commands write to the log reach the terminal too.
+    const KclInsertStatus::EchoScope stages(&std::cerr);
     SetLogs(commands, &log);
     std::ifstream input(fileName.CStr(), std::ios::in | std::ios::binary);
     if (!input.is_open()) {

@@ -303,16 +303,30 @@ void KclInsertStatus::Stage(int stage, int region)
     // Without a log of its own (a script's command) the stage is the command's progress on the
     // logger, which a script's logging module receives: a long insertion is never silent.
     if (out)
-        *out << line.CStr() << std::endl;
+        Write(line);
     else
         KTools::Logger::Instance().Info("%s", line.CStr());
+}
+
+namespace {
+std::ostream* gStageEcho = nullptr;
+}  // namespace
+
+KclInsertStatus::EchoScope::EchoScope(std::ostream* echo) : previous_(gStageEcho) { gStageEcho = echo; }
+
+KclInsertStatus::EchoScope::~EchoScope() { gStageEcho = previous_; }
+
+void KclInsertStatus::Write(const String& line)
+{
+    *out << line.CStr() << std::endl;
+    if (gStageEcho != nullptr) *gStageEcho << line.CStr() << std::endl;
 }
 
 void KclInsertStatus::Note(const String& line)
 {
     // The core has put the line on the logger itself: only a log of the command's own takes it
     // again (a script's logging module would get it twice).
-    if (out) *out << line.CStr() << std::endl;
+    if (out) Write(line);
 }
 
 // ----- List printers -----

@@ -259,10 +259,27 @@ class KclInsertStatus : public KCore::KELCoreStatusHandler {
 public:
     explicit KclInsertStatus(std::ostream* stream) : out(stream) {}
     void Stage(int stage, int region) override;
-    /// The line on a line of its own on the stream; nothing without one (the core's logger has it).
+    /// The line on a line of its own on the stream (and on the echo stream, when one is
+    /// installed); nothing without a stream (the core's logger has it).
     void Note(const KTools::String& line) override;
 
+    /// While one lives, every line a reporter with a stream writes goes to `echo` (borrowed) as
+    /// well: a batch run's terminal shows the stages its log gets.
+    class EchoScope {
+    public:
+        explicit EchoScope(std::ostream* echo);
+        ~EchoScope();
+        EchoScope(const EchoScope&) = delete;
+        EchoScope& operator=(const EchoScope&) = delete;
+
+    private:
+        std::ostream* previous_;
+    };
+
     std::ostream* out = nullptr;
+
+private:
+    void Write(const KTools::String& line);
 };
 
 /// The list printers of Echo: "[" then the elements separated by "," then "]", no blanks and

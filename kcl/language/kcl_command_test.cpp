@@ -242,6 +242,34 @@ TEST(KclInsertStatus, NotesGoToTheLogLineByLine)
                          "load step 2: force (1, 0, 0) -> (1, 0, 0), moment (0, 2, 0) -> (0, 2, 0)\n");
 }
 
+// While an echo is installed (a batch run's terminal) every line a reporter writes to its log
+// goes there as well, the log unchanged; a reporter without a log still hands its lines to the
+// logger alone, and once the scope ends the echo gets nothing more.
+TEST(KclInsertStatus, WhileAnEchoIsInstalledTheLogsLinesGoThereToo)
+{
+    std::ostringstream out, echo, after;
+    {
+        const KclInsertStatus::EchoScope scope(&echo);
+        KclInsertStatus status(&out);
+        status.Stage(0, 0);
+        status.Stage(2, 0);  // a stage that reports nothing reports it nowhere
+        status.Stage(5, 4);
+        status.Note("model data: force (0, 0, 0) -> (0, 0, 0)");
+        KelTest::LogCapture log;
+        KclInsertStatus quiet(nullptr);
+        quiet.Stage(1, 0);
+        EXPECT_EQ(log.LinesEndingIn("INFO : ", "Intersecting Faces..."), 1) << log.Text();
+    }
+    const char* lines =
+        "Geometry Reconstruction...\nMeshing Volume Region: 4\nmodel data: force (0, 0, 0) -> (0, 0, 0)\n";
+    EXPECT_EQ(out.str(), lines);
+    EXPECT_EQ(echo.str(), lines);
+    KclInsertStatus status(&after);
+    status.Stage(0, 0);
+    EXPECT_EQ(after.str(), "Geometry Reconstruction...\n");
+    EXPECT_EQ(echo.str(), lines);
+}
+
 TEST(WriteListValue, BracketedCommaSeparatedWithoutBlanksOrQuotes)
 {
     auto text = [](const auto& list) {

@@ -13,6 +13,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
@@ -250,6 +251,20 @@ bool CommandHas(const String& command, const char* option)
     return std::string(command.CStr()).find(option, 1) != std::string::npos;
 }
 
+// The settings section whose "executable" a run of `code` without a command starts; none for a
+// code without one.
+const char* RunSettingsSection(int code)
+{
+    switch (code) {
+    case kAnOptAnsys: return "kel_ansys";
+    case kAnOptAbaqus: return "kel_abaqus";
+    case kAnOptNastran: return "kel_nastran";
+    case kAnOptSierra: return "kel_sierra";
+    case kAnOptOxbolt: return "kel_oxbolt";
+    default: return nullptr;
+    }
+}
+
 // The program part of a command: a leading double-quoted path with both quotes, or the text up
 // to and including the first blank; the whole command when the closing character is missing.
 String ExecutableOf(const String& command)
@@ -369,8 +384,15 @@ void AnOptParamMixin::Apply(int code, AnalysisOptions& o, KCore::KELCore& core)
     // of an earlier command must not outlive it.
     o.command = command;
     o.command_args.Clear();
-    // Without a command the wrapper builds its own; every option below still holds for it.
-    if (command.IsEmpty()) Warn("Analysis command is invalid");
+    // Without a command the wrapper builds its own from the code's settings; every option below
+    // still holds for it. Only a run that can find no program at all is warned of here.
+    if (command.IsEmpty()) {
+        const char* section = RunSettingsSection(code);
+        const bool fromSettings =
+            section != nullptr &&
+            !KTools::TrimBlanks(KTools::Settings::Instance().ReadString(section, "executable", "")).IsEmpty();
+        if (!fromSettings) Warn("Analysis command is invalid");
+    }
     o.executable = ExecutableOf(command);
 
     o.global_model = globalModel;

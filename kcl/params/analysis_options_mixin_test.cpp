@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
@@ -23,6 +24,7 @@
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
@@ -631,6 +633,40 @@ TEST(AnOptParamMixinApply, AnEmptyCommandWarnsAndTheOptionsStillHold)
     EXPECT_TRUE(f.core.AbaqusOptions()->global_model == "g.inp");
     ASSERT_NE(f.core.AbaqusContactParams(), nullptr);
     EXPECT_TRUE(f.core.AbaqusContactParams()->tied);
+}
+
+// A run without a command that starts the program of its code's settings section is not warned
+// of; without that program either (none, or blanks only), or with the other code's, it is.
+TEST(AnOptParamMixinApply, AnEmptyCommandIsWarnedOfOnlyWhenTheSettingsNameNoProgramEither)
+{
+    const struct {
+        const char* abaqusExecutable;  // nullptr: no entry
+        const char* ansysExecutable;
+        int warnings;
+    } cases[] = {
+        {"/opt/abaqus/bin/abaqus", nullptr, 0},
+        {nullptr, nullptr, 1},
+        {"   ", nullptr, 1},
+        {nullptr, "/opt/ansys/bin/ansys", 1},
+    };
+    KTools::Settings& settings = KTools::Settings::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.abaqusExecutable != nullptr ? c.abaqusExecutable : "(none)");
+        for (const auto& [section, value] : {std::pair{"kel_abaqus", c.abaqusExecutable},
+                                             std::pair{"kel_ansys", c.ansysExecutable}}) {
+            if (value != nullptr)
+                settings.WriteString(section, "executable", value);
+            else
+                settings.RemoveEntry(section, "executable");
+        }
+        Fixture f;
+        KelTest::LogCapture log;
+        const auto o = Applied<AbaqusOutOptions>(f.core, kAnOptAbaqus, "RunAnalysis(global_model='g.inp')");
+        EXPECT_EQ(log.Warnings("Analysis command is invalid"), c.warnings);
+        EXPECT_TRUE(o.command.IsEmpty());
+    }
+    settings.RemoveEntry("kel_abaqus", "executable");
+    settings.RemoveEntry("kel_ansys", "executable");
 }
 
 TEST(AnOptParamMixinApply, UnknownConnectionOrSolverTypeIsRefusedAtItsParameterAndTheCoresErrorOnTheDirectCall)

@@ -119,6 +119,7 @@ void GrowthParamMixin::Clear()
 bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand& /*command*/)
 {
     GrowthParams& r = record;
+    r.misspelt_needs.Clear();
     r.growth_type = P::kGrowthTypeWords.CodeOr(growthType, GP::GrowthType::UNSET);
     if (!femUnits.IsEmpty()) {
         Units code;
@@ -169,6 +170,9 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
         r.dyn_pairing_metric = P::kPairingMetricWords.CodeOr(pairingMetric, GP::PairingMetric::DELTA_K);
 
     const int loadModelCode = P::kLoadModelWords.CodeOr(loadModel, 0);
+    // The load model makes the loads only of a growth whose type is not given.
+    const bool loadModelMisspelt =
+        r.growth_type == GP::GrowthType::UNSET && !loadModel.IsEmpty() && !P::kLoadModelWords.Accepts(loadModel);
     if (r.growth_type == GP::GrowthType::UNSET && loadModelCode != 0) {
         if (loadModelCode == P::kQsExponentialLoad) {
             r.growth_type = GP::GrowthType::QUASI_STATIC;
@@ -195,8 +199,21 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
     }
     if (!loadScheduleFile.IsEmpty()) ReadLoadScheduleFile(core, log);
     builtModel_ = nullptr;
+    misspeltEquation_ = String();
     if (r.current_growth_model == nullptr && growthModelKeywords.Count() > 0) BuildModelFromKeywords(core, log);
     WarnUnconvertedRates();
+    // A load model asked for by a word the keyword lacks (warned at binding as taking none):
+    // unless loads came another way, a growth with the record would have none and fail far
+    // from the statement, so the growth stops at its start, naming the keyword and the word.
+    if (loadModelMisspelt && !r.load_schedule_data && r.quasi_static_loads.items.Count() == 0)
+        r.misspelt_needs.Append(String::Format("%s %s is not one of its words (%s): the growth has no load model",
+                                               P::GrowthParamKeyword(P::kGpLoadModel), loadModel.CStr(),
+                                               KclAllowedWords(&P::kLoadModelWords).CStr()));
+    if (!misspeltEquation_.IsEmpty())
+        r.misspelt_needs.Append(
+            String::Format("%s %s is not one of its words (%s): the growth has no growth-rate equation",
+                           P::GrowthParamKeyword(P::kGpFcgModelFlags), misspeltEquation_.CStr(),
+                           KclAllowedWords(&P::kGrowthModelFlagWords).CStr()));
     return true;
 }
 
@@ -262,6 +279,13 @@ void GrowthParamMixin::BuildModelFromKeywords(KCore::KELCore& core, std::ostream
     } else if (nasgro4) {
         modelId = 6, needed = 19, takesRatio = false;
     } else {
+        // No equation named: when a word outside the keyword's words was meant as one, the
+        // growth stops at its start naming it, instead of growing with a model without data.
+        for (const String& word : growthModelKeywords)
+            if (!word.IsEmpty() && !P::kGrowthModelFlagWords.Accepts(word)) {
+                misspeltEquation_ = word;
+                return;
+            }
         takesRatio = false;
     }
     const int equationConstants = needed;

@@ -47,4 +47,7 @@ private:
     void ReadLoadScheduleFile(KCore::KELCore& core, std::ostream* log);
 
     const CrackGrowthRate* builtModel_ = nullptr;  ///< the model this statement's keywords built; into record
+    /// A word of fcg_model_flags outside its words where this statement's keywords named no
+    /// equation, so that no model was built; empty otherwise.
+    KTools::String misspeltEquation_;
 };

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/growth_model_data.hpp"
@@ -293,6 +294,49 @@ TEST(GrowthParamMixin, TooFewGrowthModelConstantsStopTheRunWithStatusThree)
         EXPECT_NE(box.find("Parameter Error: \n    Growth model and parameters missmatch\n"), std::string::npos)
             << box;
         EXPECT_EQ(command->group.record.current_growth_model, nullptr) << statement;
+    }
+}
+
+// A word outside its keyword's words that leaves the growth without what the word was to give
+// (the loads of a load model, the equation of a growth-rate model) is kept in the record in the
+// statement's words, for the growth to stop at its start; a misspelling that takes nothing the
+// growth needs, or whose part came another way, is not.
+TEST(GrowthParamMixin, AMisspeltWordThatLeavesTheGrowthWithoutItsLoadsOrEquationIsKept)
+{
+    const std::string loadWords = "(QS_EXPONENTIAL, CONST_GIVEN_R)";
+    const std::string rateWords = "(PARIS, BILINEAR_PARIS, SIGMOIDAL, SINH, NASGROV3, NASGROV4, WALKER, CLOSURE)";
+    const std::string noLoads = "load_model CONST_GIVN_R is not one of its words " + loadWords +
+                                ": the growth has no load model";
+    const std::string noEquation = "fcg_model_flags PARRIS is not one of its words " + rateWords +
+                                   ": the growth has no growth-rate equation";
+    const struct {
+        std::string statements;
+        std::vector<std::string> needs;
+        int models;  // growth-rate models in the record
+    } cases[] = {
+        {"GrowthCmd(load_model=CONST_GIVN_R, constant_amp_R=0)\n", {noLoads}, 0},
+        {"GrowthCmd(load_model=CONST_GIVEN_R, constant_amp_R=0)\n", {}, 0},
+        // The loads given another way; a growth type given, which a load model never changes.
+        {"GrowthCmd(load_model=QS_EXPONENTAL, quasi_static_loads=[\"ONE_STEP: 2 FINAL 1 1 0\"])\n", {}, 0},
+        {"GrowthCmd(growth_type=SUBCRITICAL, load_model=CONST_GIVN_R)\n", {}, 0},
+        {"GrowthCmd(load_model=CONST_GIVEN_R, fcg_model_flags=[PARRIS], fcg_model_props=[1e-12, 3, 0, 100000])\n",
+         {noEquation}, 0},
+        {"GrowthCmd(fcg_model_flags=[PARRIS, WALKER], fcg_model_props=[1e-12, 3, 0, 100000, 0.5, 0.5])\n",
+         {noEquation}, 0},
+        // The equation named, a stress-ratio word misspelt: the model is Paris's alone.
+        {"GrowthCmd(fcg_model_flags=[PARIS, WALKR], fcg_model_props=[1e-12, 3, 0, 100000])\n", {}, 1},
+        {"GrowthCmd(load_model=CONST_GIVN_R, fcg_model_flags=[PARRIS])\n", {noLoads, noEquation}, 0},
+        // The next statement's own words are what count.
+        {"GrowthCmd(load_model=CONST_GIVN_R)\nGrowthCmd(load_model=CONST_GIVEN_R)\n", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statements);
+        const std::unique_ptr<Command> command = Played(c.statements);
+        const GrowthParams& r = command->group.record;
+        std::vector<std::string> needs;
+        for (const String& need : r.misspelt_needs) needs.push_back(need.CStr());
+        EXPECT_EQ(needs, c.needs);
+        EXPECT_EQ(r.growth_models.Count(), c.models);
     }
 }
 

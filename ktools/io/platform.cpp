@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -342,6 +343,31 @@ bool IsRunningProgramNote(const std::string& message)
 {
     if (!message.starts_with("Program ")) return false;
     return message.find(kStillRunning) != std::string::npos || message.find(": ") != std::string::npos;
+}
+
+namespace {
+constexpr std::string_view kGrowthStep = "Growth step ";
+}  // namespace
+
+void NoteGrowthStep(int step, int count, const char* doing)
+{
+    if (count > 0)
+        Logger::Instance().Info("%.*s%d of %d: %s", static_cast<int>(kGrowthStep.size()), kGrowthStep.data(), step,
+                                count, doing);
+    else
+        Logger::Instance().Info("%.*s%d: %s", static_cast<int>(kGrowthStep.size()), kGrowthStep.data(), step, doing);
+}
+
+bool IsProgressNote(const std::string& message)
+{
+    if (IsRunningProgramNote(message)) return true;
+    // "Growth step 3 of 5: ..." or "Growth step 3: ...", the step a number.
+    if (!message.starts_with(kGrowthStep)) return false;
+    std::size_t at = kGrowthStep.size();
+    const std::size_t digits = at;
+    while (at < message.size() && message[at] >= '0' && message[at] <= '9') ++at;
+    if (at == digits) return false;
+    return message.compare(at, 4, " of ") == 0 || message.compare(at, 2, ": ") == 0;
 }
 
 CancelPollScope::CancelPollScope(CancelPoll poll) : previous_(gCancelPoll) { gCancelPoll = poll; }

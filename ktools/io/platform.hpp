@@ -166,6 +166,15 @@ void NoteProgramLine(const std::string& program, const std::string& line);
 /// running, or a line it wrote (NoteProgramLine).
 bool IsRunningProgramNote(const std::string& message);
 
+/// Logs at level 1 where a growth stands: "Growth step <step> of <count>: <doing>" (without " of
+/// <count>" when `count` is not positive, the run then going on to a stopping criterion).
+void NoteGrowthStep(int step, int count, const char* doing);
+
+/// Whether a logged message tells how a long work goes, as the terminal of a batch run and a
+/// script's logger show it while it runs: a note about a running program (IsRunningProgramNote)
+/// or a growth step begun (NoteGrowthStep).
+bool IsProgressNote(const std::string& message);
+
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
 /// and waits for it without a time-out. Standard input and the environment are inherited;
 /// standard output goes to `outputFile` (created or emptied) when that is not empty. Standard

@@ -216,6 +216,38 @@ TEST(PlatformPrograms, ALongProgramIsSaidToBeRunningEveryTenSeconds)
     EXPECT_EQ(log.Count("is still running"), 0) << log.Text();
 }
 
+// The notes a batch run's terminal and a script's logger show while a long work goes: a
+// running program's, and a growth step begun in the words NoteGrowthStep logs; nothing else that
+// merely starts alike.
+TEST(PlatformPrograms, ProgressNotesAreTheRunningProgramsAndTheGrowthStepsOnly)
+{
+    {
+        KelTest::LogCapture log;
+        KTools::NoteGrowthStep(2, 5, "analysis");
+        KTools::NoteGrowthStep(7, 0, "fitting the crack fronts");
+        EXPECT_EQ(log.LinesEndingIn("INFO : ", "Growth step 2 of 5: analysis"), 1) << log.Text();
+        EXPECT_EQ(log.LinesEndingIn("INFO : ", "Growth step 7: fitting the crack fronts"), 1) << log.Text();
+    }
+    const struct {
+        const char* message;
+        bool progress;
+    } cases[] = {
+        {"Growth step 2 of 5: analysis", true},
+        {"Growth step 12: growing the crack and remeshing", true},
+        {"Program abaqus is still running (10 s)", true},
+        {"Program abaqus: waited 2.5 s for memory", true},
+        {"Growth step", false},
+        {"Growth step of 5: analysis", false},
+        {"Growth step 3", false},
+        {"Growth step 3x of 5: analysis", false},
+        {"growth step 1 of 2: analysis", false},
+        {"AutoGrowth (steps.inp)", false},
+        {"Geometry Reconstruction...", false},
+        {"Program abaqus", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KTools::IsProgressNote(c.message), c.progress) << c.message;
+}
+
 // A followed program's output reaches the caller line by line while the program runs: the
 // program goes on past its first line only once the caller has had that line (it waits for the
 // file the handler makes, and fails after a minute without it).

@@ -142,6 +142,7 @@ void GrowthParams::SetDefaults()
     crystallographic_ks = false;
     saved_file_name = String();
     compliance_set = false;  // the matrix keeps its values
+    misspelt_needs.Clear();
 }
 
 GrowthParams& GrowthParams::operator=(const GrowthParams& source)
@@ -221,6 +222,7 @@ GrowthParams& GrowthParams::operator=(const GrowthParams& source)
     saved_file_name = source.saved_file_name;
     compliance_set = source.compliance_set;
     compliance = source.compliance;
+    misspelt_needs = source.misspelt_needs;
     return *this;
 }
 

@@ -265,6 +265,11 @@ public:
     CrackGrowthRate* current_growth_model = nullptr;  ///< into growth_models, not owned
     KTools::Dict<GrowthModelKey, std::unique_ptr<CrackGrowthRate>> growth_models;
     KTools::List<CrackGrowthRate*> growth_model_stack;  ///< into growth_models, newest last
+    /// Why a growth cannot run with the record, in the words of the statement that made it: a
+    /// word it gave that the keyword's words lack, where the growth then lacks what the word was
+    /// to give (a load model, a growth-rate model). One line each; never written to a file, so
+    /// a record read from one has none.
+    KTools::List<KTools::String> misspelt_needs;
 
 private:
     /// Stores a model under a key, deleting one stored there before; stack entries that pointed

@@ -152,6 +152,37 @@ TEST(GrowthParamsRecord, SetDefaultsEmptiesWhatTheRecordOwns)
     EXPECT_EQ(p.compliance(0, 0), 2.5);  // the matrix keeps its values
 }
 
+// The misspelt words a statement left the growth without travel with the record's copies, go
+// with its defaults and never into its section: a record read back from the file has none.
+TEST(GrowthParamsRecord, MisspeltNeedsAreCopiedClearedAndNeverWritten)
+{
+    GrowthParams p;
+    const std::string plain = WriteText(p);
+    p.misspelt_needs.Append("load_model CONST_GIVN_R is not one of its words (QS_EXPONENTIAL, CONST_GIVEN_R)");
+    p.misspelt_needs.Append("fcg_model_flags PARRIS is not one of its words (PARIS)");
+    EXPECT_EQ(WriteText(p), plain);
+
+    const GrowthParams copy(p);
+    GrowthParams assigned;
+    assigned = p;
+    for (const GrowthParams* q : {&copy, static_cast<const GrowthParams*>(&assigned)}) {
+        ASSERT_EQ(q->misspelt_needs.Count(), 2);
+        EXPECT_EQ(Str(q->misspelt_needs[0]),
+                  "load_model CONST_GIVN_R is not one of its words (QS_EXPONENTIAL, CONST_GIVEN_R)");
+        EXPECT_EQ(Str(q->misspelt_needs[1]), "fcg_model_flags PARRIS is not one of its words (PARIS)");
+    }
+
+    std::istringstream in(WriteText(p));
+    KTools::FileIterator it(in, 0);
+    GrowthParams read;
+    read.misspelt_needs.Append("left from before");
+    read.Read(it);
+    EXPECT_EQ(read.misspelt_needs.Count(), 0);
+
+    p.SetDefaults();
+    EXPECT_EQ(p.misspelt_needs.Count(), 0);
+}
+
 TEST(GrowthParamsRecord, MnplDefaultsComeFromTheSettings)
 {
     const SettingScope sratio("mnpl_sratio", "0.5");

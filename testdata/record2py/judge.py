@@ -1,5 +1,7 @@
 """CPython's own reading of converted scripts. For each script given: the module must parse, open
-with `import PyKEL` and `kel = PyKEL.KELApp()`, and hold nothing else but expression statements
+with `import logging`, `import PyKEL`, the logging module set to show INFO records on standard
+error (`logging.basicConfig(level=logging.INFO, format="%(message)s")`) and
+`kel = PyKEL.KELApp()`, and hold nothing else but expression statements
 that call a method of `kel` with keyword arguments only, each value a literal (ast.literal_eval)
 and each string value one string literal of its own, or that raise SystemExit with one string
 (record2py's line in the place of a statement that does not parse). Prints one line per call, the values in a
@@ -44,12 +46,14 @@ def judge(path):
     except (SyntaxError, ValueError, UnicodeDecodeError) as e:
         fail(path, "does not parse: %s" % e)
     body = tree.body
-    if len(body) < 2 or ast.dump(body[0]) != ast.dump(ast.parse("import PyKEL").body[0]):
-        fail(path, "does not open with import PyKEL")
-    if ast.dump(body[1]) != ast.dump(ast.parse("kel = PyKEL.KELApp()").body[0]):
+    opening = ast.parse('import logging\nimport PyKEL\n'
+                        'logging.basicConfig(level=logging.INFO, format="%(message)s")\n').body
+    if len(body) < 4 or [ast.dump(node) for node in body[:3]] != [ast.dump(node) for node in opening]:
+        fail(path, "does not open with import logging, import PyKEL and the logging set to INFO")
+    if ast.dump(body[3]) != ast.dump(ast.parse("kel = PyKEL.KELApp()").body[0]):
         fail(path, "does not make kel = PyKEL.KELApp()")
     lines = []
-    for node in body[2:]:
+    for node in body[4:]:
         # The line in the place of a statement that did not parse: raise SystemExit with one
         # string literal, shown as "SystemExit(" and the string ")".
         if isinstance(node, ast.Raise):

@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHeader = "\nimport PyKEL\n\nkel = PyKEL.KELApp()\n\n";
+constexpr const char* kHeader = "\nimport logging\nimport PyKEL\n\n"
+                                "logging.basicConfig(level=logging.INFO, format=\"%(message)s\")\n\n"
+                                "kel = PyKEL.KELApp()\n\n";
 
 struct Finished {
     int status = -1;
@@ -187,7 +189,7 @@ TEST(Record2PyProgram, ASyntaxErrorInTheMiddleIsBoxedOnceTheScriptStopsThereAndI
 
 // The README's two lines, record2py's script to a file and python3 running it, on a record whose
 // second and third statements do not parse: python3 ends at the first of them with status 1 and
-// the record's file and line on standard error, and nothing else there.
+// the record's file and line on standard error, after the progress lines of the statement that ran.
 TEST(Record2PyProgram, TheScriptOfARecordWithAParseErrorExitsNonZeroAtThatStatement)
 {
     const std::string dir = KelTest::TempDir("record2py_stops");
@@ -204,7 +206,9 @@ TEST(Record2PyProgram, TheScriptOfARecordWithAParseErrorExitsNonZeroAtThatStatem
     }
     const Finished ran = Spawn({KEL_PYTHON3, script}, dir, environment);
     EXPECT_EQ(ran.status, 1) << ran.err;
-    EXPECT_EQ(ran.err, "r.kcl, line 2: the statement there does not parse (Expecting an \"=\" sign: MPA); the "
+    // The first statement ran (its progress line on the script's logging), then the stop.
+    EXPECT_EQ(ran.err, "Set Display Units\n"
+                       "r.kcl, line 2: the statement there does not parse (Expecting an \"=\" sign: MPA); the "
                        "script stops here\n");
 }
 
@@ -228,7 +232,7 @@ TEST(Record2PyProgram, CPythonReadsTheRecordFormsAsTheRecordMeansThem)
               std::string::npos);
 }
 
-TEST(Record2PyProgram, AnEmptyRecordGivesExactlyTheFiveHeaderLines)
+TEST(Record2PyProgram, AnEmptyRecordGivesExactlyTheHeaderLines)
 {
     const Judged j = ConvertAndJudge("");
     EXPECT_EQ(j.conversion.status, 0);

@@ -36,10 +36,12 @@ def calls(script):
     must be such a call."""
     tree = ast.parse(script)
     body = tree.body
-    assert ast.unparse(body[0]) == "import PyKEL"
-    assert ast.unparse(body[1]) == "kel = PyKEL.KELApp()"
+    assert ast.unparse(body[0]) == "import logging"
+    assert ast.unparse(body[1]) == "import PyKEL"
+    assert ast.unparse(body[2]) == "logging.basicConfig(level=logging.INFO, format='%(message)s')"
+    assert ast.unparse(body[3]) == "kel = PyKEL.KELApp()"
     names = []
-    for statement in body[2:]:
+    for statement in body[4:]:
         assert isinstance(statement, ast.Expr) and isinstance(statement.value, ast.Call), ast.unparse(statement)
         function = statement.value.func
         assert isinstance(function, ast.Attribute) and isinstance(function.value, ast.Name), ast.unparse(statement)

@@ -250,7 +250,9 @@ void ConvertStream(std::istream& input, const std::string& fileName, int depth, 
 int ConvertRecordFile(std::istream& input, std::ostream& output, const std::string& objectName,
                       const std::string& indent, const std::string& fileName)
 {
-    output << "\nimport PyKEL\n\n" << objectName << " = PyKEL.KELApp()\n\n";
+    // The core's progress (its stages, each growth step, a program still running) reaches the
+    // logger "PyKEL" at INFO; the script shows it on standard error, as the batch road does.
+    output << kScriptHeader << objectName << " = PyKEL.KELApp()\n\n";
     std::error_code error;
     Conversion c{output, objectName, indent, fs::current_path(error)};
     ConvertStream(input, fileName, 0, c);

@@ -14,6 +14,13 @@
 
 namespace Record2Py {
 
+/// The lines a script opens with, before the line that makes its object: the modules, and the
+/// logging module set to show INFO records on standard error, each as its bare message, so that
+/// the progress the core gives the logger "PyKEL" (the insertion's stages, each growth step, a
+/// program still running) shows while the script runs, in the words of the batch road's lines.
+inline constexpr const char* kScriptHeader =
+    "\nimport logging\nimport PyKEL\n\nlogging.basicConfig(level=logging.INFO, format=\"%(message)s\")\n\n";
+
 /// Writes the error box once on `out` (the program's standard error): a rule of 77 "=", the
 /// message lines, an empty line, a rule of 77 "-", the detail lines, a rule of 77 "=", an empty
 /// line.
@@ -31,7 +38,7 @@ std::string StopLine(const std::string& fileName, int line, const std::string& m
 void WritePythonCall(const KclStatement& statement, std::ostream& output, const std::string& objectName,
                      const std::string& indent);
 
-/// Converts a whole record from `input` to `output`: the five header lines, then each command
+/// Converts a whole record from `input` to `output`: kScriptHeader and the object's line, then each command
 /// call and comment in order (assignments write nothing). An Include statement is bound and
 /// checked as a playback binds it, and the file it names (a relative name from the current
 /// directory, moved as the record's SetWorkingDirectory statements move it) is converted in

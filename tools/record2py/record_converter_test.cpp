@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr const char* kHeader = "\nimport PyKEL\n\nkel = PyKEL.KELApp()\n\n";
+constexpr const char* kHeader = "\nimport logging\nimport PyKEL\n\n"
+                                "logging.basicConfig(level=logging.INFO, format=\"%(message)s\")\n\n"
+                                "kel = PyKEL.KELApp()\n\n";
 
 struct Converted {
     std::string script;
@@ -88,7 +90,7 @@ TEST(RecordConverter, TheRecordFormsGiveTheScriptWrittenByHand)
     EXPECT_EQ(c.dropped, 0);
 }
 
-TEST(RecordConverter, AnEmptyRecordOrOneAssignmentGivesTheFiveHeaderLines)
+TEST(RecordConverter, AnEmptyRecordOrOneAssignmentGivesTheHeaderLines)
 {
     for (const char* record : {"", "model_units = 2\n", "   \n\n", "limits = (1, 2)\n"}) {
         const Converted c = Convert(record);

@@ -64,8 +64,9 @@ void ConvertAndRun(const fs::path& folder, const std::string& record, const std:
     if (batchOnly.empty()) {
         ASSERT_EQ(left, "");
     }
-    // The script alone on standard output (its opening lines import the module).
-    ASSERT_EQ(KelTest::ReadWholeFile(folder / script).rfind("\nimport PyKEL\n", 0), 0u)
+    // The script alone on standard output (its opening lines import the logging module and
+    // the scripting module).
+    ASSERT_EQ(KelTest::ReadWholeFile(folder / script).rfind("\nimport logging\nimport PyKEL\n", 0), 0u)
         << KelTest::ReadWholeFile(folder / script);
     const fs::path log = folder / (script + ".out");
     const int ran = KelTest::RunProgram({KEL_SYSTEM_PYTHON3, script}, folder.string(), log.string(),

@@ -25,6 +25,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/io/timers.hpp"
 #include "mesh_common/template_params.hpp"
@@ -236,6 +237,10 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         for (const CrackStep& s : crackGrowth->steps)
             if ((s.mask & CrackStep::kCycles) != 0) cycles += static_cast<double>(s.Cycles);
         stop = cycles > growthPlan->maximumCycles;
+        if (stop)
+            KTools::Logger::Instance().Warning(
+                "maximum_cycles: the growth starts after %.17g cycles, beyond its maximum of %.17g; no step is grown",
+                cycles, growthPlan->maximumCycles);
     }
     if (!growthVariables) growthVariables = std::make_unique<GrowthVariables>();
     const bool subcritical = growthParams && growthParams->growth_type == GrowthParams::GrowthType::SUBCRITICAL;
@@ -245,10 +250,16 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
                           : fileName.DirName().IsEmpty() ? String(".")
                                                          : fileName.DirName();
 
+    // What each step is doing, on the log as it begins: the terminal of a batch run and a
+    // script's logger show it (numbered as the crack steps, as a failed step's message is).
+    const auto note = [&](int i, const char* doing) {
+        KTools::NoteGrowthStep(startStep + i, limit > 0 ? startStep + limit : 0, doing);
+    };
     for (int i = 1; !stop;) {
         ScopedTimer stepTimer(String::Format("Growth step %d", i), 1);
         CompletedStep completed(*this);
         try {
+            note(i, "fitting the crack fronts");
             if (!crackGrowth || crackGrowth->steps.Count() == 0) throw ExceptionBase(180, String());
 
             // Fronts split or removed since the last fit: fitting and extension start over.
@@ -294,6 +305,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
             const int n = startStep + i;
             const String tag = NumberFileName(String(), n, "STEP");
             if (growthStatus) growthStatus->Step(n, 2);
+            note(i, "growing the crack and remeshing");
             const String flawFile = folder + "/" + tag + ".crk";
             {
                 ScopedTimer timer("Extend the crack", 2);
@@ -312,10 +324,12 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
 
             {
                 ScopedTimer timer("FEM analysis", 2);
+                note(i, "analysis");
                 prepareAndAnalyse(n, tag, startTag, 3);
             }
             {
                 ScopedTimer timer("Compute SIF's", 2);
+                note(i, "computing the stress intensity factors");
                 computeSifs(n);
             }
             stop = IntegrateAndCheckStop(mask);

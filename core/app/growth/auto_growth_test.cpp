@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -93,12 +95,14 @@ TEST(IntegrateAndCheckStop, TheIntegrationCodeAndThePlansLimitsDecide)
         int stopReason;  // -1: none recorded
         int extType;     // -1: none recorded
         bool length;     // Length recorded (kDist)
+        bool saidCycles = false;  // the stop by maximum_cycles warned, with the cycles reached
     };
     const Case cases[] = {
         {"the step grown, no limit", GrowthParams::GrowthType::SUBCRITICAL, GrowthParams::ExtensionType::CYCLES, -1, 0,
          0.0, 0.0, false, 77, CrackStep::kStopStepLength, CrackStep::kExtCycles, false},
         {"cycles above the maximum", GrowthParams::GrowthType::SUBCRITICAL, GrowthParams::ExtensionType::CYCLES, -1,
-         GrowthPlan::kMaxCycles, 0.5 * life, 0.0, true, 128, CrackStep::kStopMaxCycles, CrackStep::kExtCycles, false},
+         GrowthPlan::kMaxCycles, 0.5 * life, 0.0, true, 128, CrackStep::kStopMaxCycles, CrackStep::kExtCycles, false,
+         true},
         {"cycles below the maximum", GrowthParams::GrowthType::SUBCRITICAL, GrowthParams::ExtensionType::CYCLES, -1,
          GrowthPlan::kMaxCycles, 2.0 * life, 0.0, false, 77, CrackStep::kStopStepLength, CrackStep::kExtCycles, false},
         {"the maximum cycles check off", GrowthParams::GrowthType::SUBCRITICAL, GrowthParams::ExtensionType::CYCLES,
@@ -127,9 +131,23 @@ TEST(IntegrateAndCheckStop, TheIntegrationCodeAndThePlansLimitsDecide)
         KelTest::GrowthOf(*core).growthPlan->maximumCycles = c.maxCycles;
         KelTest::GrowthOf(*core).growthPlan->maximumTime = c.maxTime;
         int mask = 77;
+        KelTest::LogCapture log;
         EXPECT_EQ(core->IntegrateAndCheckStop(mask), c.stop);
         EXPECT_EQ(mask, c.mask);
         const CrackStep& last = core->CrackHistory()->steps[-1];
+        const std::string text = log.Text();
+        const std::string stopped = "maximum_cycles: the growth stopped after ";
+        const std::size_t said = text.find(stopped);
+        EXPECT_EQ(said != std::string::npos, c.saidCycles) << text;
+        if (c.saidCycles && said != std::string::npos) {
+            EXPECT_EQ(log.WarningsContaining("maximum_cycles"), 1) << text;
+            // The cycles reached, the step's Paris life, and the maximum as given.
+            const double reached = std::strtod(text.c_str() + said + stopped.size(), nullptr);
+            EXPECT_NEAR(reached, life, 1.0) << text;
+            char maximum[64];
+            std::snprintf(maximum, sizeof maximum, "beyond its maximum of %.17g", c.maxCycles);
+            EXPECT_NE(text.find(maximum), std::string::npos) << text;
+        }
         if (c.stopReason < 0) {
             EXPECT_EQ(last.mask & CrackStep::kStopReason, 0);
         } else {
@@ -650,6 +668,11 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
     }
     const std::string text = log.Text();
     EXPECT_EQ(mask, 0) << text;
+    // The stop said, with the cycles the start step holds and the maximum.
+    EXPECT_EQ(log.Warnings("maximum_cycles: the growth starts after 100 cycles, beyond its maximum of 50; no step is "
+                           "grown"),
+              1)
+        << text;
     ASSERT_EQ(wrapper.runs.size(), 1u) << text;
     EXPECT_EQ(wrapper.runs[0].kind, 2);
     const std::vector<std::string> calls = {"show", "0,0", "0,1", "0,3", "hide"};

@@ -26,6 +26,7 @@
 #include "fracture/front_fit/front_file.hpp"
 #include "fracture/front_fit/grow_merge.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/run_lock.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -83,6 +84,20 @@ const char* GrowthStatusWord(int status)
     }
 }
 
+// A growth whose parameters lack what it needs because a word of their statement was misspelt
+// stops here, before its first step and any solve, with the keyword and the word: run on, it
+// would fail far away ("Error fitting curve ...") without naming either.
+void RefuseMisspeltNeeds(const GrowthParams* params)
+{
+    if (params == nullptr || params->misspelt_needs.Count() == 0) return;
+    String text;
+    for (const String& need : params->misspelt_needs) {
+        if (!text.IsEmpty()) text += "; ";
+        text += need;
+    }
+    throw KTools::TextError(text + "; the growth stops before its first step");
+}
+
 // A step size of exactly 0 in a new set of growth variables keeps the positive one set before.
 void KeepEarlierStep(double& fresh, double earlier)
 {
@@ -117,6 +132,7 @@ void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName,
         if (!checkFit) recorder.AddArg(KParams::AutoGrowthKeyword(KParams::kAgCheckFit), false);
         recorder.EndCommand();
     }
+    RefuseMisspeltNeeds(growthParams.get());
     // Without a model there is nothing to grow: an error as GrowCrack's, not a run that did
     // nothing and ended as if it had grown.
     if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
@@ -217,6 +233,7 @@ void KELCore::GrowCrack(const SifCompParams& sif, const GrowthVariables& variabl
         if (!checkFit) recorder.AddArg(KParams::GrowCrackKeyword(KParams::kGcCheckFit), false);
         recorder.EndCommand();
     }
+    RefuseMisspeltNeeds(growthParams.get());
     if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
     if ((modelState & kStateDisplacements) == 0 || !results) throw ExceptionBase(kNoDisplacements, String());
 

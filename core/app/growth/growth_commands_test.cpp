@@ -241,6 +241,67 @@ TEST(AutoGrowth, ACancelFromTheGrowthWindowEndsTheCommand)
     EXPECT_FALSE(core.CurrentResults());
 }
 
+// Growth parameters that lack what the growth needs because their statement misspelt a word
+// stop AutoGrowth and GrowCrack before anything of the growth runs, with the statement's words:
+// the growth window never opens, no input is stored and no step is grown.
+TEST(AutoGrowth, ParametersWithAMisspeltNeedStopTheGrowthBeforeItsFirstStep)
+{
+    const NullWrappers wrappers;
+    struct Window : KCore::KELCoreGrowthStatus {
+        void Step(int, int) override { ++calls; }
+        void Show() override { ++calls; }
+        void Hide() override {}
+        void Reset() override {}
+        int calls = 0;
+    };
+    const std::string load = "load_model CONST_GIVN_R is not one of its words (QS_EXPONENTIAL, CONST_GIVEN_R)";
+    const std::string rate = "fcg_model_flags PARRIS is not one of its words (PARIS, WALKER)";
+    const struct {
+        std::vector<std::string> needs;
+        std::string message;
+    } cases[] = {
+        {{load}, load + "; the growth stops before its first step"},
+        {{load, rate}, load + "; " + rate + "; the growth stops before its first step"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto prepared = [&c](KELCore& core) {
+            KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+            KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches |
+                                             KELCore::kStateDisplacements);
+            auto params = std::make_unique<GrowthParams>();
+            for (const std::string& need : c.needs) params->misspelt_needs.Append(need.c_str());
+            KelTest::GrowthOf(core).growthParams = std::move(params);
+        };
+        {
+            KELCore core;
+            prepared(core);
+            Window window;
+            std::string said;
+            try {
+                core.AutoGrowth(4, 0, "run.inp", SifCompParams(), GrowthPlan(), Templates(0.5), {}, AnalysisOptions(),
+                                nullptr, &window, true);
+            } catch (const KTools::TextError& e) {
+                said = e.what();
+            }
+            EXPECT_EQ(said, c.message);
+            EXPECT_EQ(window.calls, 0);
+            EXPECT_FALSE(core.StoredGrowthPlan());
+            EXPECT_FALSE(core.StoredSifParams());
+        }
+        KELCore core;
+        prepared(core);
+        std::string said;
+        try {
+            core.GrowCrack(SifCompParams(), GrowthVariables(), Templates(0.5), {}, "", nullptr, true);
+        } catch (const KTools::TextError& e) {
+            said = e.what();
+        }
+        EXPECT_EQ(said, c.message);
+        EXPECT_FALSE(core.StoredSifParams());
+    }
+}
+
 TEST(CheckGrowthStatus, RecordsOnlyTheArgumentsGiven)
 {
     struct Case {

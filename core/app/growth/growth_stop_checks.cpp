@@ -7,6 +7,7 @@
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/growth_checks.hpp"
 #include "fracture/growth/step_integrator.hpp"
+#include "ktools/io/logger.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
@@ -82,6 +83,12 @@ bool KELCore::IntegrateAndCheckStop(int& mask)
         code = 256;
         crackGrowth->SetStopReason(-1, CrackStep::kStopMaxTime);
     }
+    // An early stop that is not said reads as a growth that ran its steps (its status stays
+    // NORMAL: the growth did not fail).
+    if (code == 128)
+        KTools::Logger::Instance().Warning(
+            "maximum_cycles: the growth stopped after %.17g cycles, beyond its maximum of %.17g",
+            static_cast<double>(record.cumulativeCycles), growthPlan->maximumCycles);
     switch (code) {
     case 1:
     case 4:
