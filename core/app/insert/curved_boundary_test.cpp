@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/app/insert/curved_boundary.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
@@ -220,16 +221,40 @@ TEST(CurvedBoundary, NewBoundaryNodesLieOnTheOldCurvedFacesAndInnerEdgesStayStra
     }
 }
 
+// The lines the insertion hands its status handler: the user's log (a batch run's playback log).
+struct Notes : KCore::KELCoreStatusHandler {
+    std::vector<std::string> lines;
+    void Stage(int, int) override {}
+    void Note(const KTools::String& line) override { lines.emplace_back(line.CStr()); }
+    int Starting(const std::string& start) const
+    {
+        int n = 0;
+        for (const std::string& line : lines) n += line.rfind(start, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
 TEST(CurvedBoundary, TheLogSaysTheVolumesAndWarnsOfAChangeBeyondTheTolerance)
 {
     const FemModel uncracked = Uncracked();
+    const std::string volumeLine = "volume of the solid elements ";
     {
         FemModel cracked = Remeshed(5, {0.0, 1.0}, 1);
         KelTest::LogCapture log;
-        KCore::FitAndLogCurvedBoundary(uncracked, cracked, true);
+        Notes notes;
+        KCore::FitAndLogCurvedBoundary(uncracked, cracked, true, KCore::kCreaseDegrees, &notes);
         const std::string text = log.Text();
-        EXPECT_NE(text.find("volume of the solid elements "), std::string::npos) << text;
+        EXPECT_NE(text.find(volumeLine), std::string::npos) << text;
         EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
+        // Within its bound the line is the user's too, both volumes the parabola's block's (printed to nine
+        // digits).
+        ASSERT_EQ(notes.Starting(volumeLine), 1) << text;
+        const std::string& line = notes.lines[0];
+        const double exact = kW * (kH * kL + kC * kL * kL * kL / 3.0);
+        EXPECT_NEAR(std::stod(line.substr(volumeLine.size())), exact, 1e-8 * exact) << line;
+        const size_t arrow = line.find(" -> ");
+        ASSERT_NE(arrow, std::string::npos) << line;
+        EXPECT_NEAR(std::stod(line.substr(arrow + 4)), exact, 1e-5 * exact) << line;
     }
     {
         // A block that lost its last tenth along x has lost volume, whatever its faces.
@@ -237,10 +262,14 @@ TEST(CurvedBoundary, TheLogSaysTheVolumesAndWarnsOfAChangeBeyondTheTolerance)
             5, {0.0, 1.0}, 1, 100000, [](double u, double v, double w) { return Vec3D(0.9 * kL * u, v * Chord(0.9 * kL * u), kW * w); },
             [](double, double, double, const Vec3D& a, const Vec3D& b) { return (a + b) * 0.5; });
         KelTest::LogCapture log;
-        KCore::FitAndLogCurvedBoundary(uncracked, shorter, true);
+        Notes notes;
+        KCore::FitAndLogCurvedBoundary(uncracked, shorter, true, KCore::kCreaseDegrees, &notes);
         const std::string text = log.Text();
         EXPECT_NE(text.find("WARNING"), std::string::npos) << text;
         EXPECT_NE(text.find("more than a new division of the same surface gives"), std::string::npos) << text;
+        // Beyond it the line is a warning, which reaches the playback log as every warning does,
+        // not a note besides.
+        EXPECT_EQ(notes.Starting(volumeLine), 0);
     }
 }
 
