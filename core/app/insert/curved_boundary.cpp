@@ -979,17 +979,19 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const Exterior& oldFaces
     // inner corners move along with its largest move, and a ring further in next round where
     // that folds an element behind them. Only a new inner corner moves so, never one of the
     // crack's faces, fronts or templates, whose places the flaw gives, nor a node of the old mesh.
-    Dict<int, int> surfaceNodes = CrackNodes(cracked);
+    // The nodes that never come along: the crack's and its templates', and every node of the
+    // exterior faces (a node of a face is put on its own surface or stays).
+    Dict<int, int> staying = CrackNodes(cracked);
     for (auto it = cracked.nodeSets.Begin(); it.Valid(); it.Next()) {
         if (!FemModel::HasSetNamePrefix(it.Value().name, FemModel::kFrontTempNodesPrefix)) continue;
         List<int> ids;
         it.Value().GetIds(ids, true);
-        for (const int id : ids) surfaceNodes.Insert(id, 0);
+        for (const int id : ids) staying.Insert(id, 0);
     }
     for (auto it = newFaces.Begin(); it.Valid(); it.Next())
         for (const int n : it.Value().nodes)
-            if (n > 0) surfaceNodes.Insert(n, 0);
-    const auto innerCorner = [&](int n) { return !surfaceNodes.Contains(n) && !endsOf.Contains(n) && isNew(n); };
+            if (n > 0) staying.Insert(n, 0);
+    const auto innerCorner = [&](int n) { return !staying.Contains(n) && !endsOf.Contains(n) && isNew(n); };
     for (int round = 0; round < kMaxCarryRounds; ++round) {
         bool changed = false;
         for (const FoldedElement& folded : FindFoldedElements(cracked)) {
