@@ -13,6 +13,9 @@
 //   end's inner rim, each written with its own pressure on its faces and no other;
 // - ABAQUS, a pressure on a band of the outer face given face by face (*DLOAD lines), the penny
 //   through the outer face in the band: every face of the band keeps it.
+// - ABAQUS, a plate with a hole of radius 3 (testdata/gmsh/plate_hole_h*.geo) and a half penny
+//   whose mouth lies 4 mm from it: every new node of the hole lies on its circle, no element
+//   folds, and the batch log holds the volume line.
 // The written deck is read back by this test's own small parser, not by the system's readers.
 #include <gtest/gtest.h>
 
@@ -520,6 +523,167 @@ TEST(CurvedLoadRoad, APressureGivenFaceByFaceOnFacesTheCrackCutsReachesTheCracke
     // The whole band is loaded: its new faces between nodes on the old ones, the crack's mouth a
     // slit.
     EXPECT_NEAR(area, given, 1e-4 * given);
+}
+
+// ----- A plate with a small hole near the crack -----
+
+constexpr double kHoleX = 20.0, kHoleZ = 7.0, kHoleRadius = 3.0;   // the hole's axis along y
+constexpr double kPlateThickness = 6.0;
+
+double HoleRadiusAt(const Vec3D& p) { return std::hypot(p.x - kHoleX, p.z - kHoleZ); }
+
+// The plate of the .geo as an ABAQUS deck of ten-node tetrahedra, held at its end x = 0.
+std::string PlateDeck(const Tube& plate)
+{
+    std::ostringstream deck;
+    deck << "*HEADING\nplate with a hole\n*NODE\n";
+    for (const auto& [id, p] : plate.nodes) deck << id << ", " << Number(p.x) << ", " << Number(p.y) << ", " << Number(p.z) << '\n';
+    deck << "*ELEMENT, TYPE=C3D10, ELSET=EALL\n";
+    for (size_t e = 0; e < plate.tets.size(); ++e) {
+        deck << e + 1;
+        for (const int n : plate.tets[e]) deck << ", " << n;
+        deck << '\n';
+    }
+    deck << "*NSET, NSET=HELD\n";
+    for (const auto& [id, p] : plate.nodes)
+        if (std::fabs(p.x) < 1e-9) deck << id << '\n';
+    deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC\n"
+            "*BOUNDARY\nHELD, 1, 3\n*END STEP\n";
+    return deck.str();
+}
+
+// The determinant of a ten-node tetrahedron's Jacobian (ABAQUS node order: corners, then the
+// mid-side nodes of edges 1-2, 2-3, 3-1, 1-4, 2-4, 3-4) at each corner, from its quadratic shape
+// functions in volume coordinates: N = L(2L - 1) at a corner, 4 Li Lj at a mid-side node.
+std::array<double, 4> CornerJacobians(const std::vector<Vec3D>& x)
+{
+    constexpr int kEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    std::array<double, 4> dets{};
+    for (int c = 0; c < 4; ++c) {
+        double L[4] = {0.0, 0.0, 0.0, 0.0};
+        L[c] = 1.0;
+        // dN/dL for each node, then d/dxi_a = d/dL_(a+1) - d/dL_0 (L0 = 1 - xi - eta - zeta).
+        Vec3D dx[3];
+        for (int k = 0; k < 10; ++k) {
+            double g[4] = {0.0, 0.0, 0.0, 0.0};
+            if (k < 4) {
+                g[k] = 4.0 * L[k] - 1.0;
+            } else {
+                const int i = kEdges[k - 4][0], j = kEdges[k - 4][1];
+                g[i] = 4.0 * L[j];
+                g[j] = 4.0 * L[i];
+            }
+            for (int a = 0; a < 3; ++a) dx[a] += x[static_cast<size_t>(k)] * (g[a + 1] - g[0]);
+        }
+        dets[static_cast<size_t>(c)] = dx[0].Dot(dx[1].Cross(dx[2]));
+    }
+    return dets;
+}
+
+// Every node of the written deck's exterior faces on the hole: faces whose corners all lie
+// near its circle and off the plate's two faces, by the faces' own node tables.
+std::set<int> HoleNodes(const Written& deck)
+{
+    std::map<std::vector<int>, int> count;
+    std::map<std::vector<int>, std::vector<int>> nodesOf;
+    for (const auto& [id, elem] : deck.elems) {
+        const int faces = elem.first == "C3D20" ? 6 : elem.first == "C3D15" ? 5 : 4;
+        for (int k = 1; k <= faces; ++k) {
+            const std::vector<int> corners = FaceCorners(elem.first, elem.second, k);
+            ++count[corners];
+            nodesOf[corners] = FaceNodes(elem.first, elem.second, k);
+        }
+    }
+    std::set<int> hole;
+    for (const auto& [corners, n] : count) {
+        if (n != 1) continue;
+        bool near = true, plane = true;
+        for (const int c : corners) {
+            const Vec3D& p = deck.nodes.at(c);
+            near = near && std::fabs(HoleRadiusAt(p) - kHoleRadius) < 0.15 * kHoleRadius;
+            plane = plane && (std::fabs(p.y) < 1e-9 || std::fabs(p.y - kPlateThickness) < 1e-9);
+        }
+        if (near && !plane) hole.insert(nodesOf[corners].begin(), nodesOf[corners].end());
+    }
+    return hole;
+}
+
+// The hole's own faces are coarse (size 2 and 2.5 on a radius of 3: 40 to 50 degrees between
+// neighbouring facets), the remesh's new faces around the crack lie on those facets, sagging up
+// to a quarter of a millimetre inside the hole, and its tetrahedra next to the hole are thin.
+// Put on the hole, no new node of it may stay on a facet: the circle is the truth (the deck's
+// own quadratic faces lie on it within 4e-4 of the radius at size 2, 9e-4 at size 2.5), each
+// ten-node tetrahedron keeps a positive Jacobian at its corners, and nothing is warned. The
+// volume of the solid elements is the batch log's line, the plate's own 40 x 6 x 30 less the
+// hole's pi 3^2 6 to within the deck's faces.
+TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoElementFolds)
+{
+    struct Case {
+        const char* geo;
+        const char* folder;
+    };
+    for (const Case& c : {Case{"gmsh/plate_hole_h2.geo", "hole_h2"}, Case{"gmsh/plate_hole_h25.geo", "hole_h25"}}) {
+        SCOPED_TRACE(c.geo);
+        const fs::path folder = Folder(c.folder);
+        const std::string msh = KelTest::MeshWithGmsh(c.geo, folder.string());
+        ASSERT_FALSE(msh.empty()) << "gmsh is not installed";
+        const KelTest::GmshMesh gmsh = KelTest::ReadGmsh22(msh);
+        Tube plate;
+        plate.nodes = gmsh.nodes;
+        for (const KelTest::GmshElement& e : gmsh.OfType(11)) {
+            std::array<int, 10> t{};
+            for (int k = 0; k < 10; ++k) t[static_cast<size_t>(k)] = e.nodes[static_cast<size_t>(k)];
+            std::swap(t[8], t[9]);
+            plate.tets.push_back(t);
+        }
+        ASSERT_GT(plate.tets.size(), 1000u);
+        std::ofstream(folder / "plate.inp") << PlateDeck(plate);
+        // A half penny of radius 2 in the plane z = 0 from the face y = 6: its mouth runs from
+        // x = 18 to 22, 4 mm from the hole's nearest point (20, 6, 4).
+        Play(folder, Record("ABAQUS", "plate.inp", "20,6,0"));
+        if (::testing::Test::HasFatalFailure()) return;
+
+        const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+        EXPECT_EQ(log.find("left on the flat facets"), std::string::npos) << log;
+        EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+        const std::string volumeLine = "volume of the solid elements ";
+        const size_t at = log.find(volumeLine);
+        ASSERT_NE(at, std::string::npos) << log;
+        const double before = std::stod(log.substr(at + volumeLine.size()));
+        const size_t arrow = log.find(" -> ", at);
+        ASSERT_NE(arrow, std::string::npos) << log;
+        const double after = std::stod(log.substr(arrow + 4));
+        const double exact = 40.0 * 6.0 * 30.0 - 3.14159265358979323846 * kHoleRadius * kHoleRadius * kPlateThickness;
+        EXPECT_NEAR(before, exact, 1e-4 * exact);
+        EXPECT_NEAR(after, exact, 1e-4 * exact);
+
+        const Written deck = Read(folder / "cracked.inp");
+        const std::set<int> hole = HoleNodes(deck);
+        ASSERT_GT(hole.size(), 150u);
+        int offCircle = 0;
+        double worst = 0.0;
+        for (const int n : hole) {
+            const Vec3D& p = deck.nodes.at(n);
+            const double off = std::fabs(HoleRadiusAt(p) - kHoleRadius);
+            worst = std::max(worst, off);
+            if (off > 1e-3 * kHoleRadius) ++offCircle;
+        }
+        EXPECT_EQ(offCircle, 0) << "worst " << worst << " mm off the circle";
+        int tets = 0, folded = 0;
+        for (const auto& [id, elem] : deck.elems) {
+            if (elem.first != "C3D10") continue;
+            ++tets;
+            std::vector<Vec3D> x;
+            for (const int n : elem.second) x.push_back(deck.nodes.at(n));
+            for (const double det : CornerJacobians(x))
+                if (!(det > 0.0)) {
+                    ++folded;
+                    break;
+                }
+        }
+        ASSERT_GT(tets, 1000);
+        EXPECT_EQ(folded, 0);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -75,6 +76,9 @@ constexpr int kMaxSteps = 30;
 // Folded elements are given back their nodes this many times at most; each round can only keep
 // more nodes where they were.
 constexpr int kMaxKeepRounds = 8;
+// Inner corners are taken along with the boundary at most this many rings deep: a thin element
+// on a curved face has room behind it within a ring or two, a fold deeper is the fit's to keep.
+constexpr int kMaxCarryRounds = 4;
 
 // Calls add(weight, natural point) for the points of the rule over a face of `cls`: Dunavant's
 // seven-point rule of degree 5 on the unit triangle (weights summing to 1/2) and the 3 x 3 Gauss
@@ -179,11 +183,27 @@ struct OldFace {
     bool rounded = false;            // a face of corners only given the shape of the surface
 };
 
-// A crease of the old surface: an old face edge (corners a, b, mid-side point m when it has one).
+// A crease of the old surface: an old face edge (corners a, b, mid-side point m when it has one)
+// and the normals of the faces that meet there.
 struct Crease {
     Vec3D a, b, m;
     bool curved = false;
+    List<Vec3D> sides;
 };
+
+// The unit normal of a face's own shape at `nat`, turned the way of its corner facet's normal.
+// Two quadratic faces of a smooth curved surface meet with one tangent plane along their
+// common edge, however coarse they are; their corner facets there turn by the facets' angle.
+Vec3D ShapeNormal(const SurfElemClass& shape, const Vec3D* pts, const Vec3D& facetNormal, const Vec2D& nat)
+{
+    double t[9];
+    shape.Tangents(pts, nat, t);
+    Vec3D n(t[6], t[7], t[8]);
+    const double length = n.Length();
+    if (!(length > 0.0)) return facetNormal;
+    n = n * (OutwardSign(shape, pts, facetNormal) / length);
+    return n;
+}
 
 // The foot of a point on the corner facet of a face: natural coordinates and distance.
 struct Foot {
@@ -314,6 +334,10 @@ public:
                     face.shape->MidsideEnds(k, end1, end2);
                     if ((end1 == ia && end2 == ib) || (end1 == ib && end2 == ia)) im = k;
                 }
+                // A face of its own mid-side nodes meets its neighbour by its shape's normal at
+                // the edge's middle; a face of corners only by its facet's.
+                const Vec3D side =
+                    im >= 0 ? ShapeNormal(*face.shape, face.points, face.normal, face.shape->NodeNatCoords(im)) : face.normal;
                 const int na = f.nodes[ia], nb = f.nodes[ib];
                 const UPair<int> key{std::min(na, nb), std::max(na, nb)};
                 EdgeUse* use = edges.Lookup(key);
@@ -333,7 +357,7 @@ public:
                     use->curved = true;
                     use->m = face.points[im];
                 }
-                use->normals.Append(face.normal);
+                use->normals.Append(side);
                 use->faces.Append(static_cast<int>(faces_.size()));
             }
             widest_ = std::max(widest_, face.reach);
@@ -364,7 +388,7 @@ public:
         for (auto it = edges.Begin(); it.Valid(); it.Next()) {
             const EdgeUse& use = it.Value();
             if (!isCrease(use)) continue;
-            creases_.push_back(Crease{use.a, use.b, use.m, use.curved});
+            creases_.push_back(Crease{use.a, use.b, use.m, use.curved, use.normals});
             middles.push_back((use.a + use.b) * 0.5);
             longestChord_ = std::max(longestChord_, (use.b - use.a).Length());
         }
@@ -716,17 +740,29 @@ public:
         return face.shape->InterpolatePoint(foot.nat, face.points);
     }
 
-    // The nearest crease to p whose chord lies within kNearCreaseBand of its length: its point on
-    // the old edge's shape at p's place along the chord. False when no chord lies that near.
-    bool NearestCrease(const Vec3D& p, Vec3D& on) const
+    // The nearest crease to p whose chord lies within kNearCreaseBand of its length and whose
+    // every side one of the node's own faces (`faceNormals`) turns to: its point on the old edge's
+    // shape at p's place along the chord. False when no such chord lies that near. A node where
+    // the new faces kink only because they lie on two facets of one smooth face has its faces on
+    // one side of any crease nearby, and stays off it.
+    bool NearestCrease(const Vec3D& p, const List<Vec3D>& faceNormals, Vec3D& on) const
     {
         if (!creaseIndex_) return false;
         double best = -1.0;
+        const auto faced = [&](const Crease& c) {
+            for (const Vec3D& side : c.sides) {
+                bool any = false;
+                for (const Vec3D& n : faceNormals) any = any || n.Dot(side) >= kSameSideCos;
+                if (!any) return false;
+            }
+            return true;
+        };
         for (const int i : creaseIndex_->Near(p, (0.5 + kNearCreaseBand) * longestChord_)) {
             const Crease& c = creases_[static_cast<std::size_t>(i)];
             double distance = 0.0;
             const Vec3D x = OnCrease(c, p, distance);
             if (distance > kNearCreaseBand * (c.b - c.a).Length() || (best >= 0.0 && distance >= best)) continue;
+            if (!faced(c)) continue;
             best = distance;
             on = x;
         }
@@ -766,6 +802,7 @@ struct BoundaryNode {
     int id = 0;
     bool crease = false;   // two of its faces meet at more than the crease angle there
     Vec3D normal;          // the unit mean of its faces' normals
+    List<Vec3D> faceNormals;
 };
 
 // The nodes of the cracked model's exterior faces that belong to the old surface, in face order
@@ -804,6 +841,7 @@ List<BoundaryNode> BoundaryNodes(const FemModel& cracked, const Exterior& exteri
         for (int a = 0; a < ns.Count() && !node.crease; ++a)
             for (int b = a + 1; b < ns.Count() && !node.crease; ++b) node.crease = ns[a].Dot(ns[b]) < creaseCos;
         for (const Vec3D& n : ns) node.normal += n;
+        node.faceNormals = ns;
         const double length = node.normal.Length();
         if (length > 0.0) node.normal = node.normal * (1.0 / length);
         result.Append(node);
@@ -885,7 +923,7 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const Exterior& oldFaces
         if (!isNew(n)) continue;
         const Vec3D p = *placed.Lookup(n);
         Vec3D onCrease;
-        if (entry.crease && surface.NearestCrease(p, onCrease)) {
+        if (entry.crease && surface.NearestCrease(p, entry.faceNormals, onCrease)) {
             moves.Insert(n, onCrease - p);
             continue;
         }
@@ -901,14 +939,20 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const Exterior& oldFaces
     }
 
     // 2. The other new mid-side nodes follow their ends: the share of each end's move that their
-    // place along the edge gives.
+    // place along the edge gives. An end's move is its own onto the surface or, for an inner
+    // corner, the one it takes along with the boundary next to it (step 3).
+    Dict<int, Vec3D> along;
+    const auto moveOf = [&](int n) {
+        const Vec3D* d = moves.Lookup(n);
+        return d != nullptr ? d : along.Lookup(n);
+    };
     auto carryMidsides = [&](Dict<int, Vec3D>& carried) {
         carried.Clear();
         for (auto it = endsOf.Begin(); it.Valid(); it.Next()) {
             const int m = it.Key();
             if (moves.Contains(m)) continue;
-            const Vec3D* da = moves.Lookup(it.Value().first);
-            const Vec3D* db = moves.Lookup(it.Value().second);
+            const Vec3D* da = moveOf(it.Value().first);
+            const Vec3D* db = moveOf(it.Value().second);
             // Only a node whose end moved asks whether it is new: the search is the dear part.
             if ((da == nullptr && db == nullptr) || !isNew(m)) continue;
             const Vec3D a = *placed.Lookup(it.Value().first), b = *placed.Lookup(it.Value().second);
@@ -918,24 +962,67 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const Exterior& oldFaces
             carried.Insert(m, (da ? *da : Vec3D()) * (1.0 - s) + (db ? *db : Vec3D()) * s);
         }
     };
+    auto displacement = [&](const Dict<int, Vec3D>& carried, int n) {
+        const Vec3D* d = moveOf(n);
+        if (d == nullptr) d = carried.Lookup(n);
+        return d != nullptr ? *d : Vec3D();
+    };
     auto apply = [&](const Dict<int, Vec3D>& carried) {
-        for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
-            const Vec3D* d = moves.Lookup(it.Key());
-            if (d == nullptr) d = carried.Lookup(it.Key());
-            it.Value().position = *placed.Lookup(it.Key()) + (d ? *d : Vec3D());
-        }
+        for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next())
+            it.Value().position = *placed.Lookup(it.Key()) + displacement(carried, it.Key());
     };
     Dict<int, Vec3D> carried;
     carryMidsides(carried);
     apply(carried);
 
-    // 3. An element the moves fold gets its moved nodes back where the remesh put them.
+    // 3. A boundary node put on a curved face may fold a thin element under it: the element's
+    // inner corners move along with its largest move, and a ring further in next round where
+    // that folds an element behind them. Only a new inner corner moves so, never one of the
+    // crack's faces, fronts or templates, whose places the flaw gives, nor a node of the old mesh.
+    // The nodes that never come along: the crack's and its templates', and every node of the
+    // exterior faces (a node of a face is put on its own surface or stays).
+    Dict<int, int> staying = CrackNodes(cracked);
+    for (auto it = cracked.nodeSets.Begin(); it.Valid(); it.Next()) {
+        if (!FemModel::HasSetNamePrefix(it.Value().name, FemModel::kFrontTempNodesPrefix)) continue;
+        List<int> ids;
+        it.Value().GetIds(ids, true);
+        for (const int id : ids) staying.Insert(id, 0);
+    }
+    for (auto it = newFaces.Begin(); it.Valid(); it.Next())
+        for (const int n : it.Value().nodes)
+            if (n > 0) staying.Insert(n, 0);
+    const auto innerCorner = [&](int n) { return !staying.Contains(n) && !endsOf.Contains(n) && isNew(n); };
+    for (int round = 0; round < kMaxCarryRounds; ++round) {
+        bool changed = false;
+        for (const FoldedElement& folded : FindFoldedElements(cracked)) {
+            const FemModel::Elem* elem = cracked.FindElem(folded.id);
+            if (elem == nullptr) continue;
+            Vec3D lead;
+            for (const int n : elem->nodes) {
+                const Vec3D d = displacement(carried, n);
+                if (d.Length() > lead.Length()) lead = d;
+            }
+            for (const int n : elem->nodes) {
+                if (!innerCorner(n)) continue;
+                const Vec3D* now = along.Lookup(n);
+                if (now != nullptr && now->Length() >= lead.Length()) continue;
+                along.Insert(n, lead);
+                changed = true;
+            }
+        }
+        if (!changed) break;
+        carryMidsides(carried);
+        apply(carried);
+    }
+
+    // 4. An element that folds all the same gets its moved nodes back where the remesh put them.
     for (int round = 0; round < kMaxKeepRounds; ++round) {
         bool changed = false;
         for (const FoldedElement& folded : FindFoldedElements(cracked)) {
             const FemModel::Elem* elem = cracked.FindElem(folded.id);
             if (elem == nullptr) continue;
             auto keep = [&](int n) {
+                if (along.Remove(n)) changed = true;
                 if (!moves.Remove(n)) return;
                 changed = true;
                 if (fit.kept++ == 0) fit.firstKept = n;
@@ -955,6 +1042,7 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const Exterior& oldFaces
         apply(carried);
     }
 
+    fit.movedAlong = along.Count();
     fit.moved = moves.Count();
     fit.carried = carried.Count();
     for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next())
@@ -1019,14 +1107,20 @@ Dict<int, double> RoundedFaceAreas(const FemModel& model, double creaseDegrees, 
 double SolidVolume(const FemModel& model) { return VolumeOver(model, ExteriorOf(model)); }
 
 CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& cracked, bool crack,
-                                          double creaseDegrees)
+                                          double creaseDegrees, KELCoreStatusHandler* status)
 {
     KTools::Logger& log = KTools::Logger::Instance();
+    // The volume line within its bound is a note of the user's log as the load balance's lines
+    // are: a batch run's log holds it, where an INFO of the logger alone would be lost.
+    const auto note = [&](const KTools::String& line) {
+        log.Info("%s", line.CStr());
+        if (status != nullptr) status->Note(line);
+    };
     const Exterior oldFaces = ExteriorOf(uncracked), newFaces = ExteriorOf(cracked);
     const CurvedBoundaryFit fit = FitOnFaces(uncracked, oldFaces, cracked, newFaces, creaseDegrees);
     log.Info("curved boundary: %d new boundary nodes put on the uncracked model's faces, %d mid-side nodes moved "
-             "with them, largest move %.6g",
-             fit.moved, fit.carried, fit.largestMove);
+             "with them, %d inner corners moved along so that no element folds, largest move %.6g",
+             fit.moved, fit.carried, fit.movedAlong, fit.largestMove);
     if (fit.kept > 0)
         log.Warning("curved boundary: %d boundary nodes (the first %d) left on the flat facets: placing them on "
                     "the curved faces would fold an element",
@@ -1046,14 +1140,15 @@ CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& c
     const double after = VolumeOver(cracked, newFaces);
     const double change = before != 0.0 ? (after - before) / std::abs(before) : 0.0;
     if (before == 0.0) {
-        log.Info("volume of the solid elements 0 -> %.9g", after);
+        note(KTools::String::Format("volume of the solid elements 0 -> %.9g", after));
         return fit;
     }
     const double scale = std::abs(before);
     if (fit.roundingGain == 0.0 && fit.roundingLoss == 0.0) {
         if (std::abs(change) <= kVolumeTolerance)
-            log.Info("volume of the solid elements %.9g -> %.9g (%+.3g relative, a new division of the same surface)",
-                     before, after, change);
+            note(KTools::String::Format(
+                "volume of the solid elements %.9g -> %.9g (%+.3g relative, a new division of the same surface)", before,
+                after, change));
         else
             log.Warning("volume of the solid elements %.9g -> %.9g (%+.3g relative): more than a new division of the "
                         "same surface gives (%.0e)",
@@ -1063,9 +1158,10 @@ CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& c
     // Faces read linear: the new faces lie on the rounded surface, the kept ones on the facets.
     const double low = -fit.roundingLoss / scale, high = fit.roundingGain / scale;
     if (change >= low - kVolumeTolerance && change <= high + kVolumeTolerance)
-        log.Info("volume of the solid elements %.9g -> %.9g (%+.3g relative; the faces read linear, rounded onto the "
-                 "surface through their corners, give %+.3g..%+.3g, and a new division of that surface %.0e)",
-                 before, after, change, low, high, kVolumeTolerance);
+        note(KTools::String::Format(
+            "volume of the solid elements %.9g -> %.9g (%+.3g relative; the faces read linear, rounded onto the "
+            "surface through their corners, give %+.3g..%+.3g, and a new division of that surface %.0e)",
+            before, after, change, low, high, kVolumeTolerance));
     else
         log.Warning("volume of the solid elements %.9g -> %.9g (%+.3g relative): more than rounding the faces read "
                     "linear (%+.3g..%+.3g) and a new division of that surface (%.0e) give",

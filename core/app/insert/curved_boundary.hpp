@@ -13,10 +13,13 @@
 
 namespace KCore {
 
+class KELCoreStatusHandler;
+
 /// What FitCurvedBoundary did.
 struct CurvedBoundaryFit {
     int moved = 0;            ///< new boundary nodes put on the old faces (the ones already there too)
     int carried = 0;          ///< mid-side nodes off the boundary moved with their end nodes
+    int movedAlong = 0;       ///< inner corners moved with the boundary next to them: else an element folds
     int kept = 0;             ///< boundary nodes left on the facets: placing them would fold an element
     int firstKept = -1;
     int offSurface = 0;       ///< new boundary nodes on no old face (nearer none than a quarter of its size)
@@ -44,8 +47,14 @@ constexpr double kCreaseDegrees = 30.0;
 /// move as its place along the edge), so that a straight inner edge stays straight and a quarter
 /// point stays one. A node is new unless `uncracked` has a node of its id at the very same place.
 /// Crack and void faces (the nodes of the cracked model's crack and void node sets) are no part
-/// of the old surface and are left alone. A node whose move would fold or invert an element is
-/// left where the remesh put it, with its element's other moved nodes, and counted in `kept`.
+/// of the old surface and are left alone. An element the moves fold takes its new inner corners
+/// (off every exterior face, no crack, front or template node) along with its largest move, ring
+/// by ring up to four deep, counted in `movedAlong`. A node whose move folds or inverts an
+/// element even so is left where the remesh put it, with its element's other moved nodes, and
+/// counted in `kept`. Old faces meet at a crease where their normals differ by more than the
+/// crease angle: a face of its own mid-side nodes by its shape's normal at the edge's middle, so
+/// that coarse quadratic faces of one smooth surface are no creases; a new node goes onto an old
+/// crease only when its own faces turn to every side of it.
 /// An old face with corners only stands for the smooth surface its corners and their normals
 /// give (flat regions stay flat, creases stay creases); so does a face whose mid-side nodes the
 /// open's completion to quadratic elements made (KTools::CompletedMidsides: the deck gave the
@@ -79,8 +88,11 @@ constexpr double kVolumeTolerance = 1e-4;
 /// kVolumeTolerance or nodes were kept or off the surface. For a model read with linear faces the
 /// line also says what rounding them gives (-roundingLoss..+roundingGain), and the volume may lie
 /// anywhere in that span widened by kVolumeTolerance; a line names the doubtfulCreases, if any.
+/// The volume line within its bound goes to `status` too (KELCoreStatusHandler::Note: the
+/// batch run's log), as the load balance's lines do; beyond it, it is a warning.
 CurvedBoundaryFit FitAndLogCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked, bool crack,
-                                          double creaseDegrees = kCreaseDegrees);
+                                          double creaseDegrees = kCreaseDegrees,
+                                          KELCoreStatusHandler* status = nullptr);
 
 /// Sets every coordinate of a node of `model` that is subnormal (nonzero and below the smallest
 /// normal double, as the placement arithmetic leaves on a plane through the origin) to zero:

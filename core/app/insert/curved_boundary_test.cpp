@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/app/insert/curved_boundary.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
@@ -220,16 +221,145 @@ TEST(CurvedBoundary, NewBoundaryNodesLieOnTheOldCurvedFacesAndInnerEdgesStayStra
     }
 }
 
+// The block divided again on the old facets with a top layer that thins from a quarter of the
+// height at the block's faces x = 0, x = L, z = 0 and z = W to 0.005 of it inside (the grid's
+// corners at z = W / 2 and 2 <= x <= 8): the top's nodes put on the parabola come down by up to
+// the chords' sag (0.14), more than five times that thin layer's thickness (0.025), and fold it
+// unless the corners under them come along. Those corners are inside the block, new, and free
+// to; at the flat faces, whose nodes a node of the top cannot take along, the layer has room.
+TEST(CurvedBoundary, AThinLayerUnderACurvedFaceTakesItsInnerCornersAlong)
+{
+    const FemModel uncracked = Uncracked();
+    // v = 0.75 of the grid is the layer's underside: 0.75 of the chord's height at the flat
+    // faces, 0.995 of it inside, linear in between (the grid's corners lie at u = 0, 0.2, ..., 1
+    // and w = 0, 0.5, 1).
+    const auto underside = [](double u, double w) {
+        const double edge = std::max(std::abs(2.0 * w - 1.0), std::max(0.0, 1.0 - std::min(u, 1.0 - u) / 0.2));
+        return 0.995 - 0.245 * edge;
+    };
+    const Place thinning = [&](double u, double v, double w) {
+        const double x = kL * u, low = underside(u, w);
+        const double share = v <= 0.5 ? v : v <= 0.75 ? 0.5 + (v - 0.5) / 0.25 * (low - 0.5)
+                                                      : low + (v - 0.75) / 0.25 * (1.0 - low);
+        return Vec3D(x, share * Chord(x), kW * w);
+    };
+    const FemModel before = Block(5, {0.0, 0.5, 0.75, 1.0}, 2, 100000, thinning,
+                                  [](double, double, double, const Vec3D& a, const Vec3D& b) { return (a + b) * 0.5; });
+    // The top's nodes: those of the exterior faces off the block's flat faces (the thin layer's
+    // underside bends above the chords at their kinks, so a place alone does not tell).
+    KTools::Dict<int, int> top;
+    {
+        KTools::Dict<FemModel::Face, FemModel::Face> exterior;
+        before.CollectElemFaces(exterior);
+        // A face of the flat sides has all its nodes on one of the planes x = 0, x = L, y = 0,
+        // z = 0 and z = W.
+        const auto onPlane = [&](const FemModel::Face& f, double Vec3D::*coordinate, double plane) {
+            for (const int n : f.nodes)
+                if (before.nodes.Lookup(n)->position.*coordinate != plane) return false;
+            return true;
+        };
+        for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Face& f = it.Value();
+            const bool flat = onPlane(f, &Vec3D::x, 0.0) || onPlane(f, &Vec3D::x, kL) || onPlane(f, &Vec3D::y, 0.0) ||
+                              onPlane(f, &Vec3D::z, 0.0) || onPlane(f, &Vec3D::z, kW);
+            if (flat) continue;
+            for (const int n : it.Value().nodes) top.Insert(n, 0);
+        }
+    }
+    ASSERT_GT(top.Count(), 0);
+    // The remesh's own model is sound; the top put on the parabola alone folds the middle layer.
+    ASSERT_EQ(KCore::FindFoldedElements(before).Count(), 0);
+    {
+        FemModel topOnly = before;
+        for (auto it = topOnly.nodes.Begin(); it.Valid(); it.Next()) {
+            Vec3D& p = it.Value().position;
+            if (top.Contains(it.Key())) p.y = Parabola(p.x);
+        }
+        ASSERT_GT(KCore::FindFoldedElements(topOnly).Count(), 0);
+    }
+
+    FemModel cracked = before;
+    const KCore::CurvedBoundaryFit fit = KCore::FitCurvedBoundary(uncracked, cracked);
+    EXPECT_EQ(fit.kept, 0);
+    EXPECT_EQ(fit.offSurface, 0);
+    EXPECT_GT(fit.movedAlong, 0);
+    EXPECT_EQ(KCore::FindFoldedElements(cracked).Count(), 0);
+    // The top's largest move, as the top's nodes moved.
+    double topMove = 0.0;
+    for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& was = before.nodes.Lookup(it.Key())->position;
+        if (top.Contains(it.Key())) topMove = std::max(topMove, (it.Value().position - was).Length());
+    }
+    EXPECT_GT(topMove, 0.1);
+    int movedInside = 0;
+    for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& was = before.nodes.Lookup(it.Key())->position;
+        const Vec3D& now = it.Value().position;
+        SCOPED_TRACE(::testing::Message() << "node " << it.Key() << " at " << was.x << ", " << was.y << ", " << was.z);
+        if (top.Contains(it.Key())) {
+            EXPECT_NEAR(now.y, Parabola(now.x), 1e-9);
+            continue;
+        }
+        // The block's flat faces stay in their planes (their nodes go onto the old side faces,
+        // whose top edges are the parabola).
+        if (was.x == 0.0 || was.x == kL) {
+            EXPECT_NEAR(now.x, was.x, 1e-12);
+            continue;
+        }
+        if (was.z == 0.0 || was.z == kW) {
+            EXPECT_NEAR(now.z, was.z, 1e-12);
+            continue;
+        }
+        if (was.y == 0.0) {
+            EXPECT_NEAR(now.y, 0.0, 1e-12);
+            continue;
+        }
+        // (A node whose end on a flat face moved by the rounding of its place there is not moved.)
+        if ((now - was).Length() < 1e-12) continue;
+        ++movedInside;
+        // An inner node moved comes down with the top, never further than the top came, and
+        // only in the top layer and the layer under it: the nodes of the block's lower half stay.
+        EXPECT_LT(now.y, was.y);
+        EXPECT_LE((now - was).Length(), topMove + 1e-12);
+        EXPECT_GT(was.y, 0.5 * Chord(was.x) - 1e-9);
+    }
+    EXPECT_GT(movedInside, 0);
+}
+
+// The lines the insertion hands its status handler: the user's log (a batch run's playback log).
+struct Notes : KCore::KELCoreStatusHandler {
+    std::vector<std::string> lines;
+    void Stage(int, int) override {}
+    void Note(const KTools::String& line) override { lines.emplace_back(line.CStr()); }
+    int Starting(const std::string& start) const
+    {
+        int n = 0;
+        for (const std::string& line : lines) n += line.rfind(start, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
 TEST(CurvedBoundary, TheLogSaysTheVolumesAndWarnsOfAChangeBeyondTheTolerance)
 {
     const FemModel uncracked = Uncracked();
+    const std::string volumeLine = "volume of the solid elements ";
     {
         FemModel cracked = Remeshed(5, {0.0, 1.0}, 1);
         KelTest::LogCapture log;
-        KCore::FitAndLogCurvedBoundary(uncracked, cracked, true);
+        Notes notes;
+        KCore::FitAndLogCurvedBoundary(uncracked, cracked, true, KCore::kCreaseDegrees, &notes);
         const std::string text = log.Text();
-        EXPECT_NE(text.find("volume of the solid elements "), std::string::npos) << text;
+        EXPECT_NE(text.find(volumeLine), std::string::npos) << text;
         EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
+        // Within its bound the line is the user's too, both volumes the parabola's block's (printed to nine
+        // digits).
+        ASSERT_EQ(notes.Starting(volumeLine), 1) << text;
+        const std::string& line = notes.lines[0];
+        const double exact = kW * (kH * kL + kC * kL * kL * kL / 3.0);
+        EXPECT_NEAR(std::stod(line.substr(volumeLine.size())), exact, 1e-8 * exact) << line;
+        const size_t arrow = line.find(" -> ");
+        ASSERT_NE(arrow, std::string::npos) << line;
+        EXPECT_NEAR(std::stod(line.substr(arrow + 4)), exact, 1e-5 * exact) << line;
     }
     {
         // A block that lost its last tenth along x has lost volume, whatever its faces.
@@ -237,10 +367,14 @@ TEST(CurvedBoundary, TheLogSaysTheVolumesAndWarnsOfAChangeBeyondTheTolerance)
             5, {0.0, 1.0}, 1, 100000, [](double u, double v, double w) { return Vec3D(0.9 * kL * u, v * Chord(0.9 * kL * u), kW * w); },
             [](double, double, double, const Vec3D& a, const Vec3D& b) { return (a + b) * 0.5; });
         KelTest::LogCapture log;
-        KCore::FitAndLogCurvedBoundary(uncracked, shorter, true);
+        Notes notes;
+        KCore::FitAndLogCurvedBoundary(uncracked, shorter, true, KCore::kCreaseDegrees, &notes);
         const std::string text = log.Text();
         EXPECT_NE(text.find("WARNING"), std::string::npos) << text;
         EXPECT_NE(text.find("more than a new division of the same surface gives"), std::string::npos) << text;
+        // Beyond it the line is a warning, which reaches the playback log as every warning does,
+        // not a note besides.
+        EXPECT_EQ(notes.Starting(volumeLine), 0);
     }
 }
 

@@ -400,7 +400,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     // The remesh takes the part's surface as flat facets through the old corners; its new
     // boundary nodes go back onto the part's own curved faces before anything judges the model.
     const double creaseDegrees = std::clamp(180.0 - edgeExtractParams.kink_angle, 1.0, kCreaseDegrees);
-    if (!surfaceModel) FitAndLogCurvedBoundary(*model, *result, flaw.kind == FlawGeometry::kCrack, creaseDegrees);
+    if (!surfaceModel) FitAndLogCurvedBoundary(*model, *result, flaw.kind == FlawGeometry::kCrack, creaseDegrees, status);
     ZeroSubnormalCoordinates(*result);
     // The mesher's success is not taken on trust: a model it has corrupted fails here, before
     // the core lets go of the model it has.

@@ -285,13 +285,23 @@ TEST_F(PennyInsertion, CrackAreaIsTheShoelaceAreaOfTheFront)
 }
 
 // The insertion reports the balance of each load step to its status: the deck's step holds the
-// 100 MPa of tension on the 20 x 20 mm top, +40000 N through the centroid.
+// 100 MPa of tension on the 20 x 20 mm top, +40000 N through the centroid. Before them comes the
+// volume of the solid elements, once, within its bound.
 TEST_F(PennyInsertion, ReportsTheLoadBalanceOfEachStep)
 {
     ASSERT_TRUE(inserted_);
     std::vector<std::string> notes;
-    for (const std::string& call : status_->calls)
-        if (call.rfind("note ", 0) == 0) notes.push_back(call.substr(5));
+    int volumes = 0;
+    for (const std::string& call : status_->calls) {
+        if (call.rfind("note ", 0) != 0) continue;
+        if (call.rfind("note volume of the solid elements ", 0) == 0) {
+            EXPECT_TRUE(notes.empty()) << call;
+            ++volumes;
+            continue;
+        }
+        notes.push_back(call.substr(5));
+    }
+    EXPECT_EQ(volumes, 1);
     ASSERT_EQ(notes.size(), static_cast<std::size_t>(core_->CurrentModel()->loadSteps.Count())) << notes.size();
     const std::string last = notes.back();
     // Named as the results name it: the model data first, then load steps 1 to n.
