@@ -470,7 +470,8 @@ private:
                 log.Warning("%s (%s)", KTools::Translate("The run did not finish; the last good run's files are back"),
                             text.c_str());
             } else {
-                log.Warning("%s (%s), %s %s", KTools::Translate("The run did not finish; the last good run's files are back"),
+                log.Warning("%s (%s), %s %s",
+                            KTools::Translate("The run did not finish; the last good run's files are back"),
                             text.c_str(), JoinedNames(asTheyWere).c_str(),
                             KTools::Translate(asTheyWere.size() == 1 ? "standing as it was" : "standing as they were"));
             }

@@ -495,7 +495,8 @@ class DeckCopyFault {
 public:
     DeckCopyFault(long piece, std::size_t pieceBytes)
     {
-        KTools::AtomicFile::SetWriteFaultForTest(piece, pieceBytes, std::string("run.bdf") + KCore::KELCore::kLastGoodRunTag);
+        KTools::AtomicFile::SetWriteFaultForTest(piece, pieceBytes,
+                                                 std::string("run.bdf") + KCore::KELCore::kLastGoodRunTag);
     }
     ~DeckCopyFault() { KTools::AtomicFile::SetWriteFaultForTest(0, 0); }
     DeckCopyFault(const DeckCopyFault&) = delete;

@@ -266,13 +266,15 @@ TEST_F(StandinRun, ACodeEndedByAFailureStatusOrASignalFailsTheRun)
         const char* program;
         const char* variable;
         const char* value;
-        const char* reason;
+        std::string reason;
     };
+    const std::string exited = "the run failed: the program ended with exit status 1";
     const Case cases[] = {
-        {"OxBOLT ends with 1", "oxbolt", "KEL_STANDIN_FAIL", "1", "the run failed: the program ended with exit status 1"},
-        {"OxBOLT killed", "oxbolt", "KEL_STANDIN_SIGNAL", "9", "the run failed: the program was killed by signal 9 (SIGKILL); the system's out-of-memory killer is its most "
-         "common sender"},
-        {"SIERRA ends with 1", "sierra", "KEL_STANDIN_FAIL", "1", "the run failed: the program ended with exit status 1"},
+        {"OxBOLT ends with 1", "oxbolt", "KEL_STANDIN_FAIL", "1", exited},
+        {"OxBOLT killed", "oxbolt", "KEL_STANDIN_SIGNAL", "9",
+         "the run failed: the program was killed by signal 9 (SIGKILL); the system's out-of-memory killer is its "
+         "most common sender"},
+        {"SIERRA ends with 1", "sierra", "KEL_STANDIN_FAIL", "1", exited},
         {"SIERRA killed", "sierra", "KEL_STANDIN_SIGNAL", "6", "the run failed: the program was killed by signal 6 (SIGABRT)"},
     };
     for (const Case& c : cases) {
