@@ -365,8 +365,9 @@ private:
                                  int progress_level, bool& ran);
     class LastGoodRun;
     /// The files of the job's last good run while a new run goes on (StartRecord to FinishRun);
-    /// dropped unkept, it puts them back: in FinishRun when the run failed, else when the next
-    /// StartRecord or the wrapper's end drops it after an error between the two.
+    /// dropped unkept, it puts them back, or says that the job has no good case to put back: in
+    /// FinishRun when the run failed, else when the next StartRecord or the wrapper's end drops
+    /// it after an error between the two.
     std::shared_ptr<LastGoodRun> lastGoodRun_;
 };
 

@@ -506,7 +506,9 @@ public:
 // Runs of one job that fail, each row played in a fresh folder, and what the log says held to the
 // folder they leave: a failed run claims the last good case back only when it put back one that
 // existed and is whole. After failures alone it says each time that no earlier good case exists,
-// and nothing is left aside or claimed; a run that finishes after them is the good case again. A
+// and nothing is left aside or claimed; a run that finishes after them is the good case again, as
+// is a database that stands where a failed run's mark names another one (a case put there
+// since). A
 // good run's rerun whose copy of the deck aside a full disk stops (at each piece of the copy) has
 // left the good deck in place when it wrote the same one again: the good case is back and opens
 // with its results. When it wrote another deck the good mesh is gone: nothing is claimed back,
@@ -522,7 +524,7 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
     const long pieces = static_cast<long>((fs::file_size(job / "run.bdf") + kPiece - 1) / kPiece);
     ASSERT_GE(pieces, 3) << "the copy must have a first, a middle and a last piece";
 
-    enum Step { kGood, kFails, kFailsCopyStopped, kFailsOtherDeckCopyStopped };
+    enum Step { kGood, kFails, kFailsCopyStopped, kFailsOtherDeckCopyStopped, kMarkOfAnotherDatabase };
     enum class Left { kNoCase, kGoodCaseInPlace, kGoodCaseKeptAside };
     struct Case {
         const char* what;
@@ -539,6 +541,10 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
         {"two failed runs, one that finishes, a failed one",
          {kFails, kFails, kGood, kFails},
          {{noCase, 2}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
+         Left::kGoodCaseInPlace},
+        {"a failed run, a good one, the failed run's mark put back beside it, a failed run",
+         {kFails, kGood, kMarkOfAnotherDatabase, kFails},
+         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
          Left::kGoodCaseInPlace},
         {"the deck's copy aside stopped, the same deck written again",
          {kGood, kFailsCopyStopped},
@@ -564,6 +570,8 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
             fs::create_directories(job);
             model_ = original;
             std::vector<std::string> good;
+            const fs::path mark = job / (std::string("run.fdb") + KCore::KELCore::kUnfinishedRunTag);
+            std::string failedRunsMark;  // the mark the last failed run left, as it left it
             KelTest::LogCapture log;
             for (const Step step : c.steps) {
                 if (step == kGood) {
@@ -571,10 +579,15 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
                     good = JobTexts();
                     continue;
                 }
+                if (step == kMarkOfAnotherDatabase) {
+                    std::ofstream(mark, std::ios::binary) << failedRunsMark;
+                    continue;
+                }
                 if (step == kFailsOtherDeckCopyStopped) model_.nodes.Begin().Value().position.x += 0.125;
                 std::unique_ptr<DeckCopyFault> fault;
                 if (step != kFails) fault = std::make_unique<DeckCopyFault>(piece, kPiece);
                 FailedRun();
+                if (fs::exists(mark)) failedRunsMark = ReadAll(mark);
             }
             for (const auto& [text, times] : c.logged) EXPECT_EQ(log.Count(text), times) << text << "\n" << log.Text();
             // The asides and marks left (the run's locks are not of the case).
