@@ -507,8 +507,8 @@ public:
 // folder they leave: a failed run claims the last good case back only when it put back one that
 // existed and is whole. After failures alone it says each time that no earlier good case exists,
 // and nothing is left aside or claimed; a run that finishes after them is the good case again, as
-// is a database that stands where a failed run's mark names another one (a case put there
-// since). A
+// are the user's save of the case over the failed run's files and a database that stands where a
+// failed run's mark names another one (a case put there since). A
 // good run's rerun whose copy of the deck aside a full disk stops (at each piece of the copy) has
 // left the good deck in place when it wrote the same one again: the good case is back and opens
 // with its results. When it wrote another deck the good mesh is gone: nothing is claimed back,
@@ -524,7 +524,7 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
     const long pieces = static_cast<long>((fs::file_size(job / "run.bdf") + kPiece - 1) / kPiece);
     ASSERT_GE(pieces, 3) << "the copy must have a first, a middle and a last piece";
 
-    enum Step { kGood, kFails, kFailsCopyStopped, kFailsOtherDeckCopyStopped, kMarkOfAnotherDatabase };
+    enum Step { kGood, kFails, kFailsCopyStopped, kFailsOtherDeckCopyStopped, kMarkOfAnotherDatabase, kUserSaves };
     enum class Left { kNoCase, kGoodCaseInPlace, kGoodCaseKeptAside };
     struct Case {
         const char* what;
@@ -541,6 +541,10 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
         {"two failed runs, one that finishes, a failed one",
          {kFails, kFails, kGood, kFails},
          {{noCase, 2}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
+         Left::kGoodCaseInPlace},
+        {"a failed run, the user's save of the case, a failed run",
+         {kFails, kUserSaves, kFails},
+         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf)\n", 1}},
          Left::kGoodCaseInPlace},
         {"a failed run, a good one, the failed run's mark put back beside it, a failed run",
          {kFails, kGood, kMarkOfAnotherDatabase, kFails},
@@ -579,6 +583,13 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
                     good = JobTexts();
                     continue;
                 }
+                if (step == kUserSaves) {
+                    KelTest::ModelsOf(core_).model = std::make_unique<FemModel>(model_);
+                    core_.SaveFdbModel("n b/run.fdb", "n b/run.bdf", "", "", KCore::kModelNastran, {});
+                    EXPECT_FALSE(fs::exists(mark)) << "the saved case is the user's, not the failed run's";
+                    good = JobTexts();
+                    continue;
+                }
                 if (step == kMarkOfAnotherDatabase) {
                     std::ofstream(mark, std::ios::binary) << failedRunsMark;
                     continue;
@@ -609,7 +620,7 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
             case Left::kGoodCaseInPlace:
                 EXPECT_TRUE(tagged.empty()) << tagged.front();
                 EXPECT_EQ(texts, good);
-                EXPECT_EQ(CaseOpenError("n b/run.pch"), "");
+                EXPECT_EQ(CaseOpenError(good[2] == "(none)" ? "" : "n b/run.pch"), "");
                 break;
             case Left::kGoodCaseKeptAside:
                 EXPECT_EQ(ReadAll(job / "run.fdb.kel-prev"), good[0]);
