@@ -508,11 +508,11 @@ public:
 // existed and is whole. After failures alone it says each time that no earlier good case exists,
 // and nothing is left aside or claimed; a run that finishes after them is the good case again, as
 // are the user's save of the case over the failed run's files and a database that stands where a
-// failed run's mark names another one (a case put there since). A
-// good run's rerun whose copy of the deck aside a full disk stops (at each piece of the copy) has
-// left the good deck in place when it wrote the same one again: the good case is back and opens
-// with its results. When it wrote another deck the good mesh is gone: nothing is claimed back,
-// and the message names the kept files, which hold the good database and results as they were.
+// failed run's mark names another one (a case put there since). A good run's rerun whose copy of
+// the deck aside a full disk stops (at each piece of the copy) has left the good deck in place
+// when it wrote the same one again: the good case is back and opens with its results. When it
+// wrote another deck the good mesh is gone: nothing is claimed back, and the message names the
+// kept files, which hold the good database and results as they were.
 TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
 {
     const fs::path job = dir_ / "n b";
