@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <locale>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +168,58 @@ String CodeWrapper::JobBase(const String& job_file, bool growth_step, int step)
     return growth_step ? NumberFileName(base, step, "STEP") : base;
 }
 
+namespace {
+
+// The first line of the mark of a database its run has not finished; the second, once the
+// database is written, holds its fingerprint as "bytes hash".
+constexpr const char* kUnfinishedHeading = "KEL_UNFINISHED_RUN: the database of this name without its last tag";
+
+// Saves the mark of `database` as its run's own, with the database's fingerprint when given.
+// 0, or the system's error number when the mark cannot be saved.
+int MarkUnfinished(const std::string& database, const std::optional<KTools::FileFingerprint>& print)
+{
+    KTools::AtomicFile mark(database + KELCore::kUnfinishedRunTag);
+    std::ostream& out = mark.Stream();
+    out.imbue(std::locale::classic());
+    out << kUnfinishedHeading << '\n';
+    if (print) out << print->bytes << ' ' << print->HashText() << '\n';
+    if (mark.Commit()) return 0;
+    return mark.Error() != 0 ? mark.Error() : EIO;
+}
+
+// Whether `database` is marked as a run's that has not finished. A mark without a fingerprint
+// (its run stopped before the database was in place, or a mark that does not read) holds for
+// whatever stands under the name; one whose fingerprint is not the database's is of a database
+// put there since (a copy of another case), and holds for nothing.
+bool MarkedUnfinished(const std::string& database)
+{
+    const std::string name = database + KELCore::kUnfinishedRunTag;
+    std::error_code ec;
+    if (!fs::exists(name, ec)) return false;
+    std::ifstream in(name, std::ios::binary);
+    in.imbue(std::locale::classic());
+    std::string heading;
+    unsigned long long bytes = 0;
+    std::string hash;
+    if (!std::getline(in, heading) || !(in >> bytes >> hash)) return true;
+    const std::optional<std::uint64_t> parsed = KTools::FileFingerprint::ParseHash(hash);
+    if (!parsed) return true;
+    const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(database);
+    return found && found->bytes == bytes && found->hash == *parsed;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+}  // namespace
+
 // The database, mesh and results of a job's last good run while a new run writes the job's
 // files: put back unless the run is kept. The database is kept by a hard link, which costs
 // nothing, as its save puts a new file in its place; the deck is rewritten in place (opened with
@@ -175,16 +230,25 @@ String CodeWrapper::JobBase(const String& job_file, bool growth_step, int step)
 // a signal ends the code and puts the files back before the process goes. A run that nothing
 // could put right (SIGKILL, a lost machine) leaves its database's aside: the next run of the job
 // takes the asides as its last good case and never writes over them, and a save of the case by
-// the user removes them (the save is newer). Nothing is put back unless the kept database reads
-// as saved and names by its fingerprints the kept mesh and results: a case that cannot be proven
-// whole stays aside, and the folder as the run left it.
+// the user removes them (the save is newer). Before the run puts its own database in place it
+// marks it (KELCore::kUnfinishedRunTag), and only its end or the put-back of the last good case
+// takes the mark away: a database that runs put in place and never finished is no good case to
+// keep or to put back, so that after runs that all failed none is claimed. Nothing is put back
+// unless the kept database reads as saved and the mesh and results it names by their
+// fingerprints are there, kept aside or still in place as the run found them (a deck whose copy
+// aside failed, written again the same): a case that cannot be proven whole stays aside, and the
+// folder as the run left it. A whole case whose files cannot all take their names again is
+// named, file by file, with the way to open it.
 class CodeWrapper::LastGoodRun {
 public:
-    LastGoodRun(const std::string& database, const std::string& mesh, const std::string& results)
-        : database_(database), mesh_(mesh)
+    /// `hasCase`: the job has a database, or a kept aside of one, that the run may replace.
+    LastGoodRun(const std::string& database, const std::string& mesh, const std::string& results, bool hasCase)
+        : database_(database), mesh_(mesh), results_(results)
     {
         std::error_code ec;
         interrupted_ = fs::is_regular_file(database + kAsideTag, ec);
+        noGoodCase_ = !hasCase || (!interrupted_ && MarkedUnfinished(database));
+        if (noGoodCase_) return;
         if (interrupted_)
             KTools::Logger::Instance().Warning(
                 "An earlier run of %s did not finish: its last good case, kept aside as %s%s, stays the one to "
@@ -201,64 +265,68 @@ public:
     LastGoodRun& operator=(const LastGoodRun&) = delete;
     ~LastGoodRun()
     {
-        if (done_ || (kept_.empty() && moved_.empty())) return;
+        if (done_) return;
         // A stop may be what ended the run: the proof and the put-back must not stop at it.
         const KTools::CancelChecksOffScope puttingRight;
         auto& log = KTools::Logger::Instance();
-        const std::string unproven = Unproven();
-        if (!unproven.empty()) {
+        std::error_code ec;
+        if (noGoodCase_) {
+            // A run that ended before it wrote a database leaves none to mark.
+            if (!fs::exists(database_, ec)) fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
+            log.Warning("%s (%s)",
+                        KTools::Translate("The run did not finish, and no earlier good case of the job exists: "
+                                          "nothing was put back"),
+                        database_.c_str());
+            return;
+        }
+        // The database in place is still the one the run found, which was no unfinished run's.
+        if (!databaseReplaced_ && !interrupted_) fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
+        const GoodCase found = Find();
+        if (!found.unproven.empty()) {
             std::string asides;
             for (const std::string& file : kept_) asides += (asides.empty() ? "" : ", ") + file + kAsideTag;
             for (const auto& [from, to] : moved_) asides += (asides.empty() ? "" : ", ") + to;
             log.Warning("%s (%s); %s (%s)",
                         KTools::Translate("The run did not finish, and its last good case cannot be proven whole"),
-                        unproven.c_str(),
+                        found.unproven.c_str(),
                         KTools::Translate("nothing was put back: the folder stays as the run left it, and the kept "
                                           "files stay as they are"),
                         asides.c_str());
             return;
         }
-        std::vector<std::string> back;
-        auto putBack = [&](const std::string& from, const std::string& to) {
-            std::error_code ec;
-            fs::rename(from, to, ec);
-            if (ec) {
-                log.Warning("Cannot put back %s (%s): the last good copy stays as %s", to.c_str(),
-                            ec.message().c_str(), from.c_str());
-                return;
-            }
-            back.push_back(to);
-        };
-        // The database last: until it is back, its aside still says which case is the last good one.
-        for (const auto& [from, to] : moved_) putBack(to, from);
-        for (auto file = kept_.rbegin(); file != kept_.rend(); ++file) putBack(*file + kAsideTag, *file);
-        // Named as the case is: the database, the deck, the results.
-        String names;
-        std::vector<std::string> order(kept_.begin(), kept_.end());
-        for (const auto& [from, to] : moved_) order.push_back(from);
-        for (const std::string& file : order) {
-            if (std::find(back.begin(), back.end(), file) == back.end()) continue;
-            if (!names.IsEmpty()) names += ", ";
-            names += file.c_str();
-        }
-        if (!names.IsEmpty())
-            log.Warning("%s (%s)", KTools::Translate("The run did not finish; the last good run's files are back"),
-                        names.CStr());
+        PutBack(found);
     }
     /// The run has moved `from` to `to`: put back with the rest.
     void Moved(const std::string& from, const std::string& to) { moved_.emplace_back(from, to); }
+    /// The run is about to put its own database in place: until the run has finished, a mark
+    /// beside it says so.
+    void DatabaseToBeWritten() { Mark(std::nullopt); }
+    /// The run's own database is in place: the mark names it by its fingerprint.
+    void DatabaseWritten()
+    {
+        databaseReplaced_ = true;
+        Mark(KTools::FingerprintOfFile(database_));
+    }
     /// The new run ran: its files stay and the old ones go, the database's aside last, since
     /// while it is there the next run takes the asides for the last good case.
     void Keep()
     {
         done_ = true;
-        for (auto file = kept_.rbegin(); file != kept_.rend(); ++file) {
-            std::error_code ec;
-            fs::remove(*file + kAsideTag, ec);
-        }
+        std::error_code ec;
+        fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
+        for (auto file = kept_.rbegin(); file != kept_.rend(); ++file) fs::remove(*file + kAsideTag, ec);
     }
 
 private:
+    // Where each file of the last good case is held (its aside, its ".old" or its own name; empty
+    // for a file the case has not), or why the kept files are not one whole case.
+    struct GoodCase {
+        std::string database;
+        std::string mesh;
+        std::string results;
+        std::string unproven;
+    };
+
     void KeepAside(const std::string& file, bool copy)
     {
         std::error_code ec;
@@ -281,39 +349,161 @@ private:
         kept_.push_back(file);
     }
 
+    void Mark(const std::optional<KTools::FileFingerprint>& print)
+    {
+        const int error = MarkUnfinished(database_, print);
+        if (error == 0 || markWarned_) return;
+        markWarned_ = true;
+        KTools::Logger::Instance().Warning(
+            "Cannot mark %s as the database of a run that has not finished (%s%s: %s): should this run fail, the "
+            "next run of the job takes it for a good case",
+            database_.c_str(), database_.c_str(), KELCore::kUnfinishedRunTag, KTools::SystemErrorText(error).CStr());
+    }
+
     bool Kept(const std::string& file) const { return std::find(kept_.begin(), kept_.end(), file) != kept_.end(); }
 
-    // Why the kept files are not one whole case, the last good one: "" when they are. The kept
-    // database must read as it was saved, and the kept mesh and results be the ones it names.
-    std::string Unproven() const
+    GoodCase Find() const
     {
-        const std::string databaseAside = database_ + kAsideTag;
-        if (!Kept(database_)) return database_ + " has no kept copy";
-        const std::optional<KELCore::SavedPrints> prints = KELCore::ReadSavedPrints(databaseAside.c_str());
-        if (!prints || !prints->sealed) return databaseAside + " carries no fingerprints to prove it by";
-        if (!prints->whole) return databaseAside + " is not the text that was saved";
+        GoodCase found;
+        if (Kept(database_)) {
+            found.database = database_ + kAsideTag;
+        } else if (!databaseReplaced_) {
+            found.database = database_;
+        } else {
+            found.unproven = database_ + " has no kept copy";
+            return found;
+        }
+        const std::optional<KELCore::SavedPrints> prints = KELCore::ReadSavedPrints(found.database.c_str());
+        if (!prints || !prints->sealed) {
+            found.unproven = found.database + " carries no fingerprints to prove it by";
+            return found;
+        }
+        if (!prints->whole) {
+            found.unproven = found.database + " is not the text that was saved";
+            return found;
+        }
         const auto matches = [](const std::string& file, const KTools::FileFingerprint& print) {
-            const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(file);
-            return found && *found == print;
+            const std::optional<KTools::FileFingerprint> onDisk = KTools::FingerprintOfFile(file);
+            return onDisk && *onDisk == print;
         };
+        const std::string meshAside = mesh_ + kAsideTag;
         if (prints->mesh) {
-            const std::string meshAside = mesh_ + kAsideTag;
-            if (!Kept(mesh_) || !matches(meshAside, *prints->mesh))
-                return (Kept(mesh_) ? meshAside : mesh_) + " is not the mesh " + databaseAside + " was saved with";
+            // The deck the run found stays where the run left it as it was: its copy aside failed,
+            // and the run wrote the same deck again.
+            if (Kept(mesh_) && matches(meshAside, *prints->mesh)) {
+                found.mesh = meshAside;
+            } else if (matches(mesh_, *prints->mesh)) {
+                found.mesh = mesh_;
+            } else {
+                found.unproven = (Kept(mesh_) ? meshAside : mesh_) + " is not the mesh " + found.database +
+                                 " was saved with";
+                return found;
+            }
+        } else if (Kept(mesh_)) {
+            found.mesh = meshAside;
         }
         if (prints->results) {
-            bool found = false;
-            for (const auto& [from, to] : moved_) found = found || matches(to, *prints->results);
-            if (!found) return "no kept results file is the one " + databaseAside + " was saved with";
+            for (const auto& [from, to] : moved_)
+                if (found.results.empty() && matches(to, *prints->results)) found.results = to;
+            if (found.results.empty() && !results_.empty() && matches(results_, *prints->results))
+                found.results = results_;
+            if (found.results.empty())
+                found.unproven = "no kept results file is the one " + found.database + " was saved with";
+        } else if (!moved_.empty()) {
+            found.results = moved_.front().second;
         }
-        return std::string();
+        return found;
+    }
+
+    // Gives the files of the proven case `found` their names again, the database last: until it
+    // is back, its aside still says which case is the last good one, so it goes back only after
+    // the rest did. Says which files are back, or where the case is and how to open it.
+    void PutBack(const GoodCase& found)
+    {
+        auto& log = KTools::Logger::Instance();
+        struct Part {
+            std::string name;
+            std::string held;
+        };
+        // In the order the case is named: the database, the deck, the results.
+        Part parts[] = {{database_, found.database}, {mesh_, found.mesh}, {results_, found.results}};
+        std::vector<std::string> back;
+        std::vector<std::string> asTheyWere;
+        bool whole = true;
+        const auto putBack = [&](Part& part) {
+            if (part.held.empty()) return;
+            if (part.held == part.name) {
+                asTheyWere.push_back(part.name);
+                return;
+            }
+            std::error_code ec;
+            if (whole) fs::rename(part.held, part.name, ec);
+            if (!whole || ec) {
+                if (ec)
+                    log.Warning("Cannot put back %s (%s): the last good copy stays as %s", part.name.c_str(),
+                                ec.message().c_str(), part.held.c_str());
+                whole = false;
+                return;
+            }
+            back.push_back(part.name);
+            part.held = part.name;
+        };
+        putBack(parts[2]);
+        putBack(parts[1]);
+        putBack(parts[0]);
+        std::error_code ec;
+        if (whole) {
+            // The case is in place: no mark, and no aside that is not part of it.
+            fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
+            for (const std::string& file : kept_) fs::remove(file + kAsideTag, ec);
+            std::vector<std::string> named;
+            for (const Part& part : parts)
+                if (std::find(back.begin(), back.end(), part.name) != back.end()) named.push_back(part.name);
+            std::string text;
+            for (const std::string& name : named) text += (text.empty() ? "" : ", ") + name;
+            if (named.empty()) {
+                for (const std::string& name : asTheyWere) text += (text.empty() ? "" : ", ") + name;
+                log.Warning("%s (%s)",
+                            KTools::Translate("The run did not finish; the last good run's files stand as they were"),
+                            text.c_str());
+            } else if (asTheyWere.empty()) {
+                log.Warning("%s (%s)", KTools::Translate("The run did not finish; the last good run's files are back"),
+                            text.c_str());
+            } else {
+                log.Warning("%s (%s), %s %s",
+                            KTools::Translate("The run did not finish; the last good run's files are back"),
+                            text.c_str(), JoinedNames(asTheyWere).c_str(),
+                            KTools::Translate(asTheyWere.size() == 1 ? "standing as it was" : "standing as they were"));
+            }
+            return;
+        }
+        // Whole, but not all under its names: where each file is, and the way to open it.
+        std::vector<std::string> holders;
+        std::vector<std::string> renames;
+        for (const Part& part : parts) {
+            if (part.held.empty()) continue;
+            holders.push_back(part.held);
+            if (part.held != part.name) renames.push_back(part.held + " to " + part.name);
+        }
+        std::string open = "OpenFdbModel(file_name='" + database_ + "', mesh_file='" + mesh_ + "'";
+        if (!found.results.empty()) open += ", resp_file='" + results_ + "'";
+        open += ")";
+        log.Warning("%s %s; %s %s, %s %s",
+                    KTools::Translate("The run did not finish, and its last good case could not all be put back: it "
+                                      "is whole in"),
+                    JoinedNames(holders).c_str(), KTools::Translate("to open it, rename"),
+                    JoinedNames(renames).c_str(), KTools::Translate("then open it with"), open.c_str());
     }
 
     static constexpr const char* kAsideTag = KELCore::kLastGoodRunTag;
     const KTools::StopSignalScope stopSignals_;
     std::string database_;
     std::string mesh_;
+    std::string results_;
     bool interrupted_ = false;
+    bool noGoodCase_ = false;
+    bool databaseReplaced_ = false;
+    bool markWarned_ = false;
     std::vector<std::string> kept_;
     std::vector<std::pair<std::string, std::string>> moved_;
     bool done_ = false;
@@ -403,9 +593,11 @@ AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* mod
     // is written; this process holds both until it ends.
     HoldRunLock(fdbFile.StripExtension());
     HoldRunLock(fdbFile);
-    // Only a job with a database has a case to keep; the first run of a job keeps what it wrote.
-    if (WrapperSupport::Opens(fdbFile) || WrapperSupport::Opens(fdbFile + KELCore::kLastGoodRunTag))
-        lastGoodRun_ = std::make_shared<LastGoodRun>(fdbFile.CStr(), meshFile.CStr(), resultsFile.CStr());
+    // Only a job with a database has a case to keep; every run says at its failure what it put
+    // back, the first run of a job that there was nothing to put back.
+    const bool hasCase =
+        WrapperSupport::Opens(fdbFile) || WrapperSupport::Opens(fdbFile + KELCore::kLastGoodRunTag);
+    lastGoodRun_ = std::make_shared<LastGoodRun>(fdbFile.CStr(), meshFile.CStr(), resultsFile.CStr(), hasCase);
     AnalysisMeta meta = WrapperSupport::CopyMeta(core);
     meta.analType = code;
     meta.meshFile = meshFile;
@@ -476,7 +668,9 @@ CodeWrapper::FemResultsPtr CodeWrapper::SaveRunAndRead(const RunEnd& end, Analys
         // without a core saves a fresh core's file with the run's record, which opens again too.
         std::optional<KELCore> fresh;
         KELCore& writer = core ? *core : fresh.emplace();
+        if (lastGoodRun_) lastGoodRun_->DatabaseToBeWritten();
         writer.WriteFdbFile(end.fdbFile, meta);
+        if (lastGoodRun_) lastGoodRun_->DatabaseWritten();
     }
     if (end.beforeRun) end.beforeRun();
 
@@ -516,6 +710,7 @@ CodeWrapper::FemResultsPtr CodeWrapper::SaveRunAndRead(const RunEnd& end, Analys
             // only with them.
             core->NoteResultsRead(end.resultsFile, readName, before);
             core->WriteFdbFile(end.fdbFile, meta);
+            if (lastGoodRun_) lastGoodRun_->DatabaseWritten();
         }
     } else if (!end.keepRecordWhenNotRun) {
         meta.rsltFile = String();

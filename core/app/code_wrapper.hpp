@@ -162,6 +162,10 @@ public:
     /// the run failed: raises `code` (201 ANSYS, 202 ABAQUS, 203 NASTRAN) with the program's
     /// name. A non-zero status with a finished listing leaves the verdict to the listing.
     static void CheckCodeEnd(const ProgramEnd& end, int code, bool finishedListing);
+    /// The same verdict for a code that has no error code of its own and leaves no listing this
+    /// system reads (OxBOLT, SIERRA): ended by a signal or with a non-zero exit status, the run
+    /// failed: raises ExceptionBase 102 with the program's name and, as its reason, how it ended.
+    static void CheckProgramEnd(const ProgramEnd& end);
     /// The three below return true once the program ran; its end is only logged (the caller
     /// looks for the files it should leave).
     /// Runs `program` python `script` (the analysis code's own Python) in the working directory.
@@ -294,10 +298,12 @@ protected:
     static KTools::String JobBase(const KTools::String& job_file, bool growth_step, int step);
     /// A copy of the core's analysis record naming the code, the mesh and the results of the run;
     /// a copy of it becomes the core's record too. Called before the run writes any file: when
-    /// the job has a database from an earlier run (`fdbFile`), that run's database, mesh and
-    /// results are kept aside until FinishRun knows that the new run ran, and put back when it
-    /// did not (a killed or failed code, an error on the way), so that the last good case of the
-    /// job still opens and gives its K. Before all that, a cracked `model` (one with crack
+    /// the job has a database from an earlier run (`fdbFile`) that finished, that run's database,
+    /// mesh and results are kept aside until FinishRun knows that the new run ran, and put back
+    /// when it did not (a killed or failed code, an error on the way) and they are proven one
+    /// whole case, so that the last good case of the job still opens and gives its K. A database
+    /// that a run put in place and never finished is no such case: a failed run then says that
+    /// no earlier good case exists and puts nothing back. Before all that, a cracked `model` (one with crack
     /// fronts, or the core's with a flaw in it) with a folded or inverted element is refused
     /// (RefuseFoldedElements): the analysis code never gets it; so is a run whose database, mesh or
     /// results file is the file the uncracked model was read from (error 101 naming it).
@@ -359,8 +365,9 @@ private:
                                  int progress_level, bool& ran);
     class LastGoodRun;
     /// The files of the job's last good run while a new run goes on (StartRecord to FinishRun);
-    /// dropped unkept, it puts them back: in FinishRun when the run failed, else when the next
-    /// StartRecord or the wrapper's end drops it after an error between the two.
+    /// dropped unkept, it puts them back, or says that the job has no good case to put back: in
+    /// FinishRun when the run failed, else when the next StartRecord or the wrapper's end drops
+    /// it after an error between the two.
     std::shared_ptr<LastGoodRun> lastGoodRun_;
 };
 

@@ -849,6 +849,12 @@ public:
     /// good run until it has run: "job.fdb" is kept as "job.fdb" + this. A save of the case by
     /// the user removes them: it is newer than that run.
     static constexpr const char* kLastGoodRunTag = ".kel-prev";
+    /// The tag of the name of the mark a run leaves beside the job's database while the database
+    /// in place is its own and the run has not finished: "job.fdb" is marked by "job.fdb" + this,
+    /// which records the database's fingerprint. A database so marked is no good case for the
+    /// next run to keep; the run's end, the put-back of the last good case and a save of the case
+    /// by the user remove the mark.
+    static constexpr const char* kUnfinishedRunTag = ".kel-unfinished";
     /// A file a database is saved with: its prepared atomic save and its name.
     struct SaveCompanion {
         KTools::AtomicFile* file;

@@ -26,6 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kCannotExecuteCode = 102;  // "Cannot execute program file (%s)"
+
 String ToString(const std::string& s) { return String(s.c_str(), s.size()); }
 
 std::string ShownWords(const std::vector<std::string>& words)
@@ -226,6 +228,17 @@ void CodeWrapper::CheckCodeEnd(const ProgramEnd& end, int code, bool finishedLis
 {
     // The runner has logged the signal or the status with the program's name.
     if (end.signal != 0 || (end.exitStatus != 0 && !finishedListing)) throw ExceptionBase(code, end.program);
+}
+
+void CodeWrapper::CheckProgramEnd(const ProgramEnd& end)
+{
+    if (end.signal == 0 && end.exitStatus == 0) return;
+    ExceptionBase failed(kCannotExecuteCode, end.program);
+    failed.reason = end.signal != 0
+                        ? String::Format("the run failed: the program was %s",
+                                         KTools::KilledBySignalText(end.signal).c_str())
+                        : String::Format("the run failed: the program ended with exit status %d", end.exitStatus);
+    throw failed;
 }
 
 bool CodeWrapper::RunPython(const String& script, const String& argument)

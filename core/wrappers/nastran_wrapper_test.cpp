@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "ktools/io/atomic_file.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
@@ -124,6 +126,34 @@ protected:
     KCore::CodeWrapper::FemResultsPtr Run(const char* job, const String& global = String())
     {
         return wrapper_.RunAnalysis(job, global, &options_, false, 0, "", "", &model_, &flags_, &core_, 0);
+    }
+    // The texts of the job "n b/run"'s database, deck and results, "(none)" for a file not there.
+    std::vector<std::string> JobTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const char* f : {"run.fdb", "run.bdf", "run.pch"}) {
+            const fs::path file = dir_ / "n b" / f;
+            texts.push_back(fs::exists(file) ? ReadAll(file) : std::string("(none)"));
+        }
+        return texts;
+    }
+    // A run of the job "n b/run" whose code fails.
+    void FailedRun()
+    {
+        EnvVar fault("KEL_STANDIN_FAIL", "2");
+        EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
+    }
+    // The error of opening the job "n b/run" as a case with `results`, "" when it opens.
+    static std::string CaseOpenError(const char* results)
+    {
+        KCore::KELCore core;
+        std::string detail;
+        try {
+            core.OpenFdbModel("n b/run.fdb", "", {}, "n b/run.bdf", results, "");
+        } catch (const KCore::ExceptionBase& e) {
+            detail = std::to_string(e.Code()) + " " + e.Message().CStr();
+        }
+        return detail;
     }
 
     fs::path previous_;
@@ -395,26 +425,9 @@ TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGo
 TEST_F(NastranWrapperRun, AFailedRerunPutsBackOnlyAWholeLastGoodCase)
 {
     const fs::path job = dir_ / "n b";
-    const char* const files[] = {"run.fdb", "run.bdf", "run.pch"};
-    const auto folder = [&] {
-        std::vector<std::string> texts;
-        for (const char* f : files) texts.push_back(fs::exists(job / f) ? ReadAll(job / f) : std::string("(none)"));
-        return texts;
-    };
-    const auto failedRun = [&] {
-        EnvVar fault("KEL_STANDIN_FAIL", "2");
-        EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
-    };
-    const auto opens = [&](const char* results) {
-        KCore::KELCore core;
-        std::string detail;
-        try {
-            core.OpenFdbModel("n b/run.fdb", "", {}, "n b/run.bdf", results, "");
-        } catch (const KCore::ExceptionBase& e) {
-            detail = std::to_string(e.Code()) + " " + e.Message().CStr();
-        }
-        return detail;
-    };
+    const auto folder = [&] { return JobTexts(); };
+    const auto failedRun = [&] { FailedRun(); };
+    const auto opens = [](const char* results) { return CaseOpenError(results); };
     KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
     {
         SCOPED_TRACE("a deck aside cut short by the killed run's copy");
@@ -474,6 +487,178 @@ TEST_F(NastranWrapperRun, AFailedRerunPutsBackOnlyAWholeLastGoodCase)
         EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back"), 1) << log.Text();
         EXPECT_EQ(opens("n b/run.pch"), "");
     }
+}
+
+// Stops the copies aside of the deck "run.bdf" (every AtomicFile whose target ends so) at one
+// piece as a full disk does, until the scope ends.
+class DeckCopyFault {
+public:
+    DeckCopyFault(long piece, std::size_t pieceBytes)
+    {
+        KTools::AtomicFile::SetWriteFaultForTest(piece, pieceBytes,
+                                                 std::string("run.bdf") + KCore::KELCore::kLastGoodRunTag);
+    }
+    ~DeckCopyFault() { KTools::AtomicFile::SetWriteFaultForTest(0, 0); }
+    DeckCopyFault(const DeckCopyFault&) = delete;
+    DeckCopyFault& operator=(const DeckCopyFault&) = delete;
+};
+
+// Runs of one job that fail, each row played in a fresh folder, and what the log says held to the
+// folder they leave: a failed run claims the last good case back only when it put back one that
+// existed and is whole. After failures alone it says each time that no earlier good case exists,
+// and nothing is left aside or claimed; a run that finishes after them is the good case again, as
+// are the user's save of the case over the failed run's files and a database that stands where a
+// failed run's mark names another one (a case put there since). A good run's rerun whose copy of
+// the deck aside a full disk stops (at each piece of the copy) has left the good deck in place
+// when it wrote the same one again: the good case is back and opens with its results. When it
+// wrote another deck the good mesh is gone: nothing is claimed back, and the message names the
+// kept files, which hold the good database and results as they were.
+TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
+{
+    const fs::path job = dir_ / "n b";
+    const FemModel original = model_;
+    // The deck's copy aside goes in pieces of this size; a row with a stopped copy is played once
+    // for each piece.
+    constexpr std::size_t kPiece = 1024;
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    const long pieces = static_cast<long>((fs::file_size(job / "run.bdf") + kPiece - 1) / kPiece);
+    ASSERT_GE(pieces, 3) << "the copy must have a first, a middle and a last piece";
+
+    enum Step { kGood, kFails, kFailsCopyStopped, kFailsOtherDeckCopyStopped, kMarkOfAnotherDatabase, kUserSaves };
+    enum class Left { kNoCase, kGoodCaseInPlace, kGoodCaseKeptAside };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::pair<std::string, int>> logged;  // each text, and how many times the row logs it
+        Left left;
+    };
+    const std::string noCase =
+        "The run did not finish, and no earlier good case of the job exists: nothing was put back (n b/run.fdb)\n";
+    const std::string back = "The run did not finish; the last good run's files are back";
+    const std::string noCopy = "Cannot keep the last run's files (n b/run.bdf: No space left on device)\n";
+    const Case cases[] = {
+        {"two failed runs and none finished before", {kFails, kFails}, {{noCase, 2}, {back, 0}}, Left::kNoCase},
+        {"two failed runs, one that finishes, a failed one",
+         {kFails, kFails, kGood, kFails},
+         {{noCase, 2}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
+         Left::kGoodCaseInPlace},
+        {"a failed run, the user's save of the case, a failed run",
+         {kFails, kUserSaves, kFails},
+         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf)\n", 1}},
+         Left::kGoodCaseInPlace},
+        {"a failed run, a good one, the failed run's mark put back beside it, a failed run",
+         {kFails, kGood, kMarkOfAnotherDatabase, kFails},
+         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
+         Left::kGoodCaseInPlace},
+        {"the deck's copy aside stopped, the same deck written again",
+         {kGood, kFailsCopyStopped},
+         {{noCopy, 1}, {back + " (n b/run.fdb, n b/run.pch), n b/run.bdf standing as it was\n", 1}, {noCase, 0}},
+         Left::kGoodCaseInPlace},
+        {"the deck's copy aside stopped, another deck written",
+         {kGood, kFailsOtherDeckCopyStopped},
+         {{noCopy, 1},
+          {"The run did not finish, and its last good case cannot be proven whole (n b/run.bdf is not the mesh n "
+           "b/run.fdb.kel-prev was saved with); nothing was put back: the folder stays as the run left it, and the "
+           "kept files stay as they are (n b/run.fdb.kel-prev, n b/run.pch.old)\n",
+           1},
+          {back, 0},
+          {noCase, 0}},
+         Left::kGoodCaseKeptAside},
+    };
+    for (const Case& c : cases) {
+        const bool stopsCopy = std::find(c.steps.begin(), c.steps.end(), kFailsCopyStopped) != c.steps.end() ||
+                               std::find(c.steps.begin(), c.steps.end(), kFailsOtherDeckCopyStopped) != c.steps.end();
+        for (long piece = 1; piece <= (stopsCopy ? pieces : 1); ++piece) {
+            SCOPED_TRACE(std::string(c.what) + (stopsCopy ? ", at piece " + std::to_string(piece) : ""));
+            fs::remove_all(job);
+            fs::create_directories(job);
+            model_ = original;
+            std::vector<std::string> good;
+            const fs::path mark = job / (std::string("run.fdb") + KCore::KELCore::kUnfinishedRunTag);
+            std::string failedRunsMark;  // the mark the last failed run left, as it left it
+            KelTest::LogCapture log;
+            for (const Step step : c.steps) {
+                if (step == kGood) {
+                    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+                    good = JobTexts();
+                    continue;
+                }
+                if (step == kUserSaves) {
+                    KelTest::ModelsOf(core_).model = std::make_unique<FemModel>(model_);
+                    core_.SaveFdbModel("n b/run.fdb", "n b/run.bdf", "", "", KCore::kModelNastran, {});
+                    EXPECT_FALSE(fs::exists(mark)) << "the saved case is the user's, not the failed run's";
+                    good = JobTexts();
+                    continue;
+                }
+                if (step == kMarkOfAnotherDatabase) {
+                    std::ofstream(mark, std::ios::binary) << failedRunsMark;
+                    continue;
+                }
+                if (step == kFailsOtherDeckCopyStopped) model_.nodes.Begin().Value().position.x += 0.125;
+                std::unique_ptr<DeckCopyFault> fault;
+                if (step != kFails) fault = std::make_unique<DeckCopyFault>(piece, kPiece);
+                FailedRun();
+                if (fs::exists(mark)) failedRunsMark = ReadAll(mark);
+            }
+            for (const auto& [text, times] : c.logged) EXPECT_EQ(log.Count(text), times) << text << "\n" << log.Text();
+            // The asides and marks left (the run's locks are not of the case).
+            std::vector<std::string> tagged;
+            for (const auto& entry : fs::directory_iterator(job)) {
+                const std::string name = entry.path().filename().string();
+                if (name.find(KCore::KELCore::kLastGoodRunTag) != std::string::npos ||
+                    name.find(KCore::KELCore::kUnfinishedRunTag) != std::string::npos)
+                    tagged.push_back(name);
+            }
+            std::sort(tagged.begin(), tagged.end());
+            const std::vector<std::string> texts = JobTexts();
+            switch (c.left) {
+            case Left::kNoCase:
+                // The failed run's own database, marked as no case; no results and nothing aside.
+                EXPECT_EQ(tagged, std::vector<std::string>{"run.fdb.kel-unfinished"});
+                EXPECT_EQ(texts[2], "(none)");
+                break;
+            case Left::kGoodCaseInPlace:
+                EXPECT_TRUE(tagged.empty()) << tagged.front();
+                EXPECT_EQ(texts, good);
+                EXPECT_EQ(CaseOpenError(good[2] == "(none)" ? "" : "n b/run.pch"), "");
+                break;
+            case Left::kGoodCaseKeptAside:
+                EXPECT_EQ(ReadAll(job / "run.fdb.kel-prev"), good[0]);
+                EXPECT_EQ(ReadAll(job / "run.pch.old"), good[2]);
+                EXPECT_NE(texts[1], good[1]);
+                EXPECT_EQ(tagged, (std::vector<std::string>{"run.fdb.kel-prev", "run.fdb.kel-unfinished"}));
+                break;
+            }
+        }
+    }
+}
+
+// A whole last good case that a failed rerun cannot give all its names again (the place of its
+// database taken by a folder after a killed run): the message names the files that hold it and
+// the way to open it, and done as it says, the case opens with its results, byte for byte the
+// good run's. Nothing claims it back.
+TEST_F(NastranWrapperRun, AWholeCaseThatCannotTakeItsNamesAgainIsNamedWithTheWayToOpenIt)
+{
+    const fs::path job = dir_ / "n b";
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    const std::vector<std::string> good = JobTexts();
+    LeaveAsAKilledRunLeavesIt(job);
+    fs::remove(job / "run.fdb");
+    fs::create_directories(job / "run.fdb" / "in the way");
+    model_.nodes.Begin().Value().position.x += 0.125;
+    KelTest::LogCapture log;
+    FailedRun();
+    EXPECT_EQ(log.Count("The run did not finish, and its last good case could not all be put back: it is whole in "
+                        "n b/run.fdb.kel-prev, n b/run.bdf and n b/run.pch; to open it, rename n b/run.fdb.kel-prev "
+                        "to n b/run.fdb, then open it with OpenFdbModel(file_name='n b/run.fdb', "
+                        "mesh_file='n b/run.bdf', resp_file='n b/run.pch')\n"),
+              1)
+        << log.Text();
+    EXPECT_EQ(log.Count("the last good run's files are back"), 0) << log.Text();
+    fs::remove_all(job / "run.fdb");
+    fs::rename(job / "run.fdb.kel-prev", job / "run.fdb");
+    EXPECT_EQ(JobTexts(), good);
+    EXPECT_EQ(CaseOpenError("n b/run.pch"), "");
 }
 
 TEST_F(NastranWrapperRun, LogLinesAndDeletionNames)

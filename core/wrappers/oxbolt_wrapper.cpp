@@ -55,10 +55,8 @@ bool OxboltWrapper::ExecuteArgs(const String& command, const List<String>& args,
 {
     WrapperSupport::WriteCommandRecord(job_file.StripExtension(), command);
     if (write_only) return false;
-    if (args.Count() > 0)
-        RunProgram(args, String());
-    else
-        RunProgram(command, String());
+    // OxBOLT leaves no listing to judge its run by: its exit status is the verdict.
+    CheckProgramEnd(args.Count() > 0 ? RunProgram(args, String()) : RunProgram(command, String()));
     return true;
 }
 

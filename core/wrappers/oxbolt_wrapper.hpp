@@ -27,7 +27,8 @@ public:
     void RecordOptions(AnalysisOptions* options, Recorder* recorder) override;
 
     /// Runs the program in the working directory; a program that cannot be found or started
-    /// raises the runner's error.
+    /// raises the runner's error, one that ends by a signal or with a non-zero exit status
+    /// ExceptionBase 102 (CheckProgramEnd).
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only) override;
 };

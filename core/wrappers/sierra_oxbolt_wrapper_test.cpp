@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/state/recorder.hpp"
@@ -253,6 +254,73 @@ TEST_F(StandinRun, OxboltRunAndFileOnlyReturnNullWithBitZeroClearedAndNoTimerRun
     EXPECT_THROW(w.RunAnalysis(job, String(), &oxbolt_, false, 0, "", "", &model_, &flags, &core_, 0),
                  KCore::BadFilename);
     EXPECT_TRUE(TimersStopped("Run oxbolt"));
+}
+
+// OxBOLT and SIERRA leave no listing this system reads: the exit status is the verdict. A run
+// whose code ends with a non-zero status or by a signal is a failed run, 102 naming the program
+// and how it ended, and the job's last good case comes back; the code's own files decide nothing.
+TEST_F(StandinRun, ACodeEndedByAFailureStatusOrASignalFailsTheRun)
+{
+    struct Case {
+        const char* what;
+        const char* program;
+        const char* variable;
+        const char* value;
+        std::string reason;
+    };
+    const std::string exited = "the run failed: the program ended with exit status 1";
+    const Case cases[] = {
+        {"OxBOLT ends with 1", "oxbolt", "KEL_STANDIN_FAIL", "1", exited},
+        {"OxBOLT killed", "oxbolt", "KEL_STANDIN_SIGNAL", "9",
+         "the run failed: the program was killed by signal 9 (SIGKILL); the system's out-of-memory killer is its "
+         "most common sender"},
+        {"SIERRA ends with 1", "sierra", "KEL_STANDIN_FAIL", "1", exited},
+        {"SIERRA killed", "sierra", "KEL_STANDIN_SIGNAL", "6", "the run failed: the program was killed by signal 6 (SIGABRT)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool oxbolt = std::string(c.program) == "oxbolt";
+        const fs::path fdb = dir_ / "o b" / (oxbolt ? "bolt.fdb" : "plate.fdb");
+        const String job = (dir_ / "o b" / (oxbolt ? "bolt.fdb" : "plate.i")).string().c_str();
+        const auto run = [&] {
+            int flags = 0;
+            if (oxbolt) {
+                OxboltWrapper w;
+                w.RunAnalysis(job, String(), &oxbolt_, false, 0, "", "", &model_, &flags, &core_, 0);
+            } else {
+                SierraWrapper w;
+                w.RunAnalysis(job, String(), &sierra_, false, 0, "", "", &model_, &flags, &core_, 0);
+            }
+        };
+        oxbolt_.command = String();
+        sierra_.command = String();
+        run();
+        const std::string good = ReadAll(fdb);
+        ASSERT_NE(good.find("STATICMETA"), std::string::npos);
+
+        setenv(c.variable, c.value, 1);
+        KelTest::LogCapture log;
+        int code = 0;
+        std::string program;
+        std::string reason;
+        std::string shown;
+        try {
+            run();
+        } catch (const KCore::ExceptionBase& e) {
+            code = e.Code();
+            program = e.Message().CStr();
+            reason = e.reason.CStr();
+            shown = ExceptionMessageOf(e).CStr();
+        }
+        unsetenv(c.variable);
+        EXPECT_EQ(code, 102);
+        EXPECT_EQ(program, KelTest::StandinPath(c.program));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(shown, "Cannot execute program file (" + KelTest::StandinPath(c.program) + "): " + c.reason);
+        EXPECT_EQ(ReadAll(fdb), good);
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (" + fdb.string()), 1)
+            << log.Text();
+    }
 }
 
 TEST(OxboltWrapperSlots, StubsGiveNothing)

@@ -309,10 +309,9 @@ bool SierraWrapper::ExecuteArgs(const String& command, const List<String>& args,
     WrapperSupport::WriteCommandRecord(job_file.StripExtension(), command);
     if (write_only) return false;
     KTools::Logger::Instance().Info(KTools::Translate("Executing: %s"), command.CStr());
-    if (args.Count() > 0)
-        RunInJobDirectory(job_file, args, String());
-    else
-        RunInJobDirectory(job_file, command, String());
+    // No SIERRA listing is read to judge its run by: its exit status is the verdict.
+    CheckProgramEnd(args.Count() > 0 ? RunInJobDirectory(job_file, args, String())
+                                     : RunInJobDirectory(job_file, command, String()));
     return true;
 }
 

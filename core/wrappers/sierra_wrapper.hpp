@@ -74,7 +74,8 @@ public:
     /// lower-cased); empty when there is none or the line stops before the name.
     static KTools::String ReadResultsDbName(std::istream& in, const KTools::String& name);
 
-    /// Runs the program in the directory of `job_file`.
+    /// Runs the program in the directory of `job_file`; one that ends by a signal or with a
+    /// non-zero exit status raises ExceptionBase 102 (CheckProgramEnd).
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only) override;
 

@@ -39,11 +39,14 @@ struct Folder {
 
     // kelvane with `args` in this folder; standard output and error go to out.txt (outside the
     // folder's listing checks: they look at everything else).
-    int Run(const std::vector<std::string>& args) const
+    // `environment` ("NAME=value") is put in besides.
+    int Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const
     {
         std::vector<std::string> argv{KELVANE_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
-        return KelTest::RunProgram(argv, Path(), Path("out.txt"), {"HOME=" + Path(), "USERPROFILE=" + Path()});
+        std::vector<std::string> variables{"HOME=" + Path(), "USERPROFILE=" + Path()};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        return KelTest::RunProgram(argv, Path(), Path("out.txt"), variables);
     }
     std::string Out() const { return KelTest::ReadFile(Path("out.txt")); }
 
@@ -162,6 +165,52 @@ TEST(KelvaneProgram, BatchRecordsAndTheirExitCodes)
             const std::string status = KelTest::ReadFile(here.Path("run.status"));
             EXPECT_EQ(status.substr(0, status.find('\n')), c.status) << status;
         }
+    }
+}
+
+// An analysis whose code fails is a failed statement whatever the code: OxBOLT, whose program is
+// judged by its exit status alone, ending with 1 ends the batch run with 5 (ERROR_STATUS) and a
+// box naming the program and how it ended; ending with 0, the same record ends with 0.
+TEST(KelvaneProgram, AnAnalysisWhoseCodeFailsEndsTheBatchRunInError)
+{
+    const std::string oxbolt = KEL_STANDIN_OXBOLT;
+    const std::string record =
+        "SetStatusFile(file_name='run.status')\n"
+        "OpenMeshModel(model_type=ABAQUS, file_name='cube.inp')\n"
+        "RunAnalysis(model_type=OXBOLT, file_name='bolt.fdb', command='\"" + oxbolt + "\" -i bolt')\n";
+    // One brick with its material: the least mesh the analysis takes.
+    const std::string cube =
+        "*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+        "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+        "*ELEMENT, TYPE=C3D8, ELSET=CUBE\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+        "*SOLID SECTION, ELSET=CUBE, MATERIAL=STEEL\n*MATERIAL, NAME=STEEL\n*ELASTIC\n200000., 0.3\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        int code;
+        const char* status;
+        std::string box;  // a line of the error box, "" for none
+    };
+    const Case cases[] = {
+        {"the program ends with 1", {"KEL_STANDIN_FAIL=1"}, 5, "ERROR_STATUS",
+         "Cannot execute program file (" + oxbolt + "): the run failed: the program ended with exit status 1\n"},
+        {"the program ends with 0", {}, 0, "SUCCESS", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder here;
+        KelTest::WriteFile(here.Path("run.kcl"), record);
+        KelTest::WriteFile(here.Path("cube.inp"), cube);
+        EXPECT_EQ(here.Run({"-b", "run.kcl"}, c.environment), c.code) << here.Out();
+        const std::string log = KelTest::ReadFile(here.Path("playback.log"));
+        EXPECT_EQ(Has(log, kRule), !c.box.empty()) << log;
+        if (!c.box.empty()) {
+            EXPECT_TRUE(Has(log, c.box)) << log;
+        }
+        const std::string status = KelTest::ReadFile(here.Path("run.status"));
+        EXPECT_EQ(status.substr(0, status.find('\n')), c.status) << status;
+        // The program ran either way: it names its run's base in the call it records.
+        EXPECT_TRUE(Has(KelTest::ReadFile(here.Path("standin_calls.txt")), "\"-i\", \"bolt\"")) << here.Out();
     }
 }
 

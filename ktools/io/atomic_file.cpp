@@ -22,6 +22,7 @@ namespace {
 
 long gFailingWrite = 0;         // test hook: the piece whose write fails (0: none)
 std::size_t gPieceBytes = 0;    // test hook: the buffer size (0: the normal one)
+std::string gFaultTargetEnding;  // test hook: the ending of the targets it applies to ("": all)
 void (*gRenameHook)(const std::string&) = nullptr;  // test hook: called before each rename
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
@@ -93,7 +94,8 @@ void RemoveLeftovers(const std::string& folder, const std::string& target)
 // nothing more is written and the stream goes bad.
 class AtomicFile::FileBuffer : public std::streambuf {
 public:
-    FileBuffer(int fd, std::size_t size) : fd_(fd), data_(size == 0 ? kBufferBytes : size)
+    FileBuffer(int fd, std::size_t size, bool faulted)
+        : fd_(fd), data_(size == 0 ? kBufferBytes : size), faulted_(faulted)
     {
         setp(data_.data(), data_.data() + data_.size());
     }
@@ -129,7 +131,7 @@ private:
         const std::size_t size = std::size_t(pptr() - pbase());
         if (size == 0) return true;
         ++writes_;
-        if (gFailingWrite > 0 && writes_ == gFailingWrite) {
+        if (faulted_ && gFailingWrite > 0 && writes_ == gFailingWrite) {
             errno = ENOSPC;
             failed_ = true;
         } else if (!WriteAll(fd_, pbase(), size)) {
@@ -145,6 +147,7 @@ private:
 
     int fd_;
     std::vector<char> data_;
+    bool faulted_;  ///< the test hook's fault applies to this file
     long writes_ = 0;
     FingerprintBuilder sum_;
     bool failed_ = false;
@@ -170,7 +173,10 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target), stream_(nul
         if (fd_ < 0) temporaryName_.clear();
     }
     if (fd_ < 0) error_ = errno;
-    buffer_ = std::make_unique<FileBuffer>(fd_, gPieceBytes);
+    const bool faulted = target.size() >= gFaultTargetEnding.size() &&
+                         target.compare(target.size() - gFaultTargetEnding.size(), std::string::npos,
+                                        gFaultTargetEnding) == 0;
+    buffer_ = std::make_unique<FileBuffer>(fd_, faulted ? gPieceBytes : 0, faulted);
     stream_.rdbuf(buffer_.get());
     if (fd_ < 0) stream_.setstate(std::ios::badbit);
 }
@@ -333,10 +339,11 @@ bool AtomicFile::CopyFile(const std::string& from, const std::string& target)
 
 void AtomicFile::SetRenameHookForTest(void (*hook)(const std::string& target)) { gRenameHook = hook; }
 
-void AtomicFile::SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes)
+void AtomicFile::SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes, const std::string& onlyTargetEnding)
 {
     gFailingWrite = failingWrite;
     gPieceBytes = pieceBytes;
+    gFaultTargetEnding = onlyTargetEnding;
 }
 
 }  // namespace KTools

@@ -61,8 +61,11 @@ public:
     /// Test hook for the failing disk: from now on, in this process, every AtomicFile passes its
     /// text to the file in pieces of at most `pieceBytes` (0: the normal buffer) and the write
     /// of piece number `failingWrite` (counted from 1 over the file, 0: none) fails as a full
-    /// disk does. Stays in force until cleared by SetWriteFaultForTest(0, 0).
-    static void SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes);
+    /// disk does. With `onlyTargetEnding` only the files whose target's name ends so are cut
+    /// into pieces and fail (a copy aside of one file among the saves of a run). Stays in force
+    /// until cleared by SetWriteFaultForTest(0, 0).
+    static void SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes,
+                                     const std::string& onlyTargetEnding = std::string());
 
     /// Makes `copyName` (in the folder of `target`) hold what `target` holds now, as a second
     /// name of the same file where the file system has hard links, else as a copy saved by

@@ -349,9 +349,10 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     }
     // A run of this job killed before its end left its last good case aside; this save is newer,
     // so that case is no longer one to put back. The database's aside goes first: without it the
-    // next run keeps what it finds.
+    // next run keeps what it finds. A failed run's mark goes too: the database is the user's now.
     std::error_code ec;
     for (const String& name : {fileName, meshFileName}) std::filesystem::remove((name + kLastGoodRunTag).CStr(), ec);
+    std::filesystem::remove((fileName + kUnfinishedRunTag).CStr(), ec);
     caseDatabase = fileName;
     // Saved: a second save in a row leaves the model saved too.
     modelState &= ~kStateChanged;
