@@ -889,6 +889,9 @@ public:
     /// caller drops what it read); no `before` (a file that did not fingerprint) vouches for nothing.
     void NoteResultsRead(const KTools::String& name, const KTools::String& readFrom,
                          const std::optional<KTools::FileFingerprint>& before);
+    /// Warns, under the command's name `command`, when the core's results came with a database
+    /// that cannot prove them its own (ResultsSource::unproven); nothing otherwise.
+    void WarnIfResultsUnproven(const char* command) const;
     /// Core error code of an open or a save whose results file is not the one the database or
     /// the core's results belong with.
     static constexpr int kResultsOfAnotherSave = 217;  ///< "The database and the results file are not of one save (%s)"
