@@ -409,9 +409,12 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheOpenModelAsItWasAndTheNextOpenRuns
             return std::make_unique<KTools::FemResults>();
         };
         const String goodFdb = Fixture::File("good.fdb", good);
-        core.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
+        // Two sessions hold no case at once, in one process as in two: the reference's first.
         reference.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
-        EXPECT_EQ(Saved(core), Saved(reference));
+        const std::string fresh = Saved(reference);
+        reference.CloseModel();
+        core.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
+        EXPECT_EQ(Saved(core), fresh);
         EXPECT_EQ(core.FemUnits().code,
                   Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::C, Units::Time::SEC).code);
     }
@@ -430,6 +433,8 @@ void ExpectFixedPoint(KELCore& core, const String& mesh, const String& global)
     reread.OpenFdbModel(file.string().c_str(), "", {}, mesh, "", global);
     reread.WriteFdbFile(file.string().c_str(), *reread.StaticMeta());
     const std::string second = ReadWhole(file);
+    // Two sessions hold no case at once, in one process as in two.
+    reread.CloseModel();
     EXPECT_TRUE(first == second) << "first:\n" << first << "\nsecond:\n" << second;
     // And once more from the reread core: the file is a fixed point, not a drift.
     KELCore third;

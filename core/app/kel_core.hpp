@@ -32,6 +32,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_fingerprint.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/platform.hpp"
 #include "mesh_common/mesh_params.hpp"
@@ -892,6 +893,9 @@ public:
     /// Warns, under the command's name `command`, when the core's results came with a database
     /// that cannot prove them its own (ResultsSource::unproven); nothing otherwise.
     void WarnIfResultsUnproven(const char* command) const;
+    /// The owner of this session's locks (KTools::HoldRunLock): its runs and saves hold them
+    /// under it.
+    KTools::RunLockOwner LockOwner() const { return lockOwner; }
     /// Core error code of an open or a save whose results file is not the one the database or
     /// the core's results belong with.
     static constexpr int kResultsOfAnotherSave = 217;  ///< "The database and the results file are not of one save (%s)"
@@ -1803,6 +1807,9 @@ private:
     /// old released); the reset keeps them, the open, save and close commands own them.
     KTools::List<KTools::String> sessionLocks;
     KTools::List<KTools::String> newSessionLocks;  ///< those the open under way took
+    /// This session as the owner of its locks: another core of the process on the same case is
+    /// refused as another program is.
+    const KTools::RunLockOwner lockOwner = KTools::NewRunLockOwner();
     /// Takes the locks of `fdbFile` for the open or save under way, before anything of the open
     /// model changes: another program's case raises 101 naming it, and nothing is taken.
     void HoldSessionLocks(const KTools::String& fdbFile);

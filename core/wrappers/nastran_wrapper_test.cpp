@@ -21,6 +21,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/state/recorder.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -121,8 +122,10 @@ protected:
         fs::remove_all(dir_);
     }
 
+    // One run, its locks its own while it runs, as the run command holds them.
     KCore::CodeWrapper::FemResultsPtr Run(const char* job, const String& global = String())
     {
+        const KTools::RunLockScope run;
         return wrapper_.RunAnalysis(job, global, &options_, false, 0, "", "", &model_, &flags_, &core_, 0);
     }
 
@@ -406,6 +409,8 @@ TEST_F(NastranWrapperRun, AFailedRerunPutsBackOnlyAWholeLastGoodCase)
         EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
     };
     const auto opens = [&](const char* results) {
+        // Two sessions hold no case at once, in one process as in two: the fixture's gives it up.
+        core_.CloseModel();
         KCore::KELCore core;
         std::string detail;
         try {
