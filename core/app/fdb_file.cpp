@@ -1,7 +1,7 @@
 // The analysis database file (.fdb): the header block, the order and conditions of the sections
-// as a whole file is written, the sections the core writes itself (NO_CRACK_REGIONS, the two
-// submodel id maps and the fingerprints of the mesh, the results and the file's own text that end
-// it), the atomic save, and the whole-file reader that hands each section to the reader of the
+// as a whole file is written, the sections the core writes itself (the mark after the header
+// that the file ends with its fingerprints, NO_CRACK_REGIONS, the two submodel id maps and the
+// fingerprints of the mesh, the results and the file's own text that end it), the atomic save, and the whole-file reader that hands each section to the reader of the
 // record that owns it. Section bodies belong to their owners.
 #include <algorithm>
 #include <charconv>

@@ -827,6 +827,38 @@ TEST(OpenFdbModel, ASecondProgramOnTheCaseIsRefusedNamingTheFirstUntilItClosesOr
     }
 }
 
+// A held case reached from another folder through symbolic links to its database and mesh is
+// refused to a second program, naming the link and the database it reaches; a link to a case no
+// one holds opens.
+TEST(OpenFdbModel, AHeldCaseReachedThroughSymbolicLinksIsRefusedByName)
+{
+    Fixture f;
+    const String mesh = Fixture::File("case/m.inp", kBrick);
+    const String fdb = Fixture::File("case/case.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    const String free = Fixture::File("case/free.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    fs::create_directories("elsewhere");
+    fs::create_symlink(fdb.CStr(), "elsewhere/case.fdb");
+    fs::create_symlink(free.CStr(), "elsewhere/free.fdb");
+    fs::create_symlink(mesh.CStr(), "elsewhere/m.inp");
+    const String linked = (fs::current_path() / "elsewhere/case.fdb").string().c_str();
+    const String linkedMesh = (fs::current_path() / "elsewhere/m.inp").string().c_str();
+    KELCore first;
+    first.OpenFdbModel(fdb, "", {}, mesh, "", "");
+    std::string message;
+    ASSERT_EQ(OpenInAnotherProcess(linked, linkedMesh, message), 101) << message;
+    EXPECT_EQ(message.rfind(std::string(linked.CStr()) + " (through symbolic links, " +
+                                fs::canonical(fdb.CStr()).string() + ") is held by another run: process " +
+                                std::to_string(::getpid()) + " on host ",
+                            0),
+              0u)
+        << message;
+    EXPECT_NE(message.find("(lock file " + fs::canonical(fdb.CStr()).string() + ".kel-lock)"), std::string::npos)
+        << message;
+    EXPECT_TRUE(first.CurrentModel());
+    const String linkedFree = (fs::current_path() / "elsewhere/free.fdb").string().c_str();
+    ASSERT_EQ(OpenInAnotherProcess(linkedFree, linkedMesh, message), 0) << message;
+}
+
 // A refused open (no lock can be made where the file system takes no hard link, and the setting
 // does not allow going on unlocked) leaves the open model and the session record as they were
 // and names the lock file; with the setting the open goes on and warns.

@@ -378,8 +378,11 @@ public:
     /// BadFilename. A database that records its own fingerprint opens only as saved (else 211),
     /// and only beside the mesh (211) and results (kResultsOfAnotherSave) whose fingerprints it
     /// records; a save cut off before its database's rename is rolled back to the last complete
-    /// case first (TakeLastCompletePair). A database of an older save records none and opens as
-    /// before.
+    /// case first (TakeLastCompletePair). A database that says after its header that it ends with
+    /// its fingerprints (FINGERPRINTED_SAVE) and does not was cut short: 148 naming the file and
+    /// the line it ends at. A database of an earlier version records none and opens as before,
+    /// warning, when results are read with it, that they cannot be proven its own; ComputeSif and
+    /// WriteSif repeat the warning while those results stay (WarnIfResultsUnproven).
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
                               const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                               const KTools::String& respFile, const KTools::String& globalFile);
@@ -943,8 +946,9 @@ public:
     static constexpr int kFdbVersionError = 149;  ///< ".fdb file version error (%s)"
     static constexpr int kFdbEmpty = 150;         ///< ".fdb file empty or invalid (%s)"
 
-    /// Writes a whole database file to `out` in the order of its sections, every section at 17
-    /// significant digits unless it sets its own; the stream's format state is restored and the
+    /// Writes a whole database file to `out` in the order of its sections, the header followed
+    /// by the mark that the file ends with the fingerprint sections WriteDatabaseEnd adds, every
+    /// section at 17 significant digits unless it sets its own; the stream's format state is restored and the
     /// stream flushed once at the end. Records the save in the history summary under `fdbName`
     /// and makes a copy of `meta` the core's analysis metadata; sorts the retained nodes.
     void WriteFdbSections(std::ostream& out, const KTools::String& fdbName, const AnalysisMeta& meta);
@@ -983,7 +987,7 @@ public:
     /// The sections of a database file: sets the current step number to 0 and resets the core,
     /// then reads the header and every section from `in` (opened on `fileName`) into the core and
     /// `records`. Raises as OpenFdbModel does for the sections; a file without a header resets
-    /// the core again and raises 150. A failure leaves what was read so far: OpenFdbModel rolls
+    /// the core again and raises 150; one with the mark and without DATABASE_FINGERPRINT raises 148. A failure leaves what was read so far: OpenFdbModel rolls
     /// it back.
     void ReadFdbSections(std::istream& in, const KTools::String& fileName, const KTools::String& origMeshFile,
                          const KTools::List<KTools::String>& extraFiles, FdbReadRecords& records);
