@@ -331,7 +331,8 @@ void HoldRunLock(const String& path, KTools::LockUse use, KTools::RunLockOwner o
     } catch (const KTools::RunLockHeld& held) {
         // A name that reaches the case through symbolic links says which case it reached.
         const std::string target = KTools::RunLockTarget(path.CStr());
-        const String reached = target == path.CStr() ? String() : String::Format(" (through symbolic links, %s)", target.c_str());
+        const String reached =
+            target == path.CStr() ? String() : String::Format(" (through symbolic links, %s)", target.c_str());
         throw ExceptionBase(BadFilename::kCode,
                             String::Format("%s%s is held by another run: %s (lock file %s); run again once that run "
                                            "has ended, or remove the lock file if that process is gone",
@@ -414,8 +415,8 @@ AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* mod
         for (const String* file : {&fdbFile, &meshFile, &resultsFile})
             core->RefuseWritingOverTheModel(*file, "give the job another name");
     lastGoodRun_.reset();
-    // Another process running the job or writing its database stops this run before any file
-    // is written; this process holds both until it ends.
+    // Another process or session running the job or writing its database stops this run before
+    // any file is written; this session holds both until it ends.
     const KTools::RunLockOwner owner = core != nullptr ? core->LockOwner() : 0;
     HoldRunLock(fdbFile.StripExtension(), KTools::LockUse::kWrite, owner);
     HoldRunLock(fdbFile, KTools::LockUse::kWrite, owner);

@@ -1,8 +1,9 @@
 // The analysis database file (.fdb): the header block, the order and conditions of the sections
 // as a whole file is written, the sections the core writes itself (the mark after the header
 // that the file ends with its fingerprints, NO_CRACK_REGIONS, the two submodel id maps and the
-// fingerprints of the mesh, the results and the file's own text that end it), the atomic save, and the whole-file reader that hands each section to the reader of the
-// record that owns it. Section bodies belong to their owners.
+// fingerprints of the mesh, the results and the file's own text that end it), the atomic save,
+// and the whole-file reader that hands each section to the reader of the record that owns it.
+// Section bodies belong to their owners.
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
@@ -913,8 +914,8 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
     if (records.marked && !records.sealed) {
         in.clear();
         const std::streamoff end = static_cast<std::streamoff>(in.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in));
-        ThrowFormat(WhereLineEnds(in, end, fileName) + ": the database ends before " + kDatabasePrintKey + ", which its " +
-                    kSaveMarkKey + " says ends it: the file was cut short");
+        ThrowFormat(WhereLineEnds(in, end, fileName) + ": the database ends before " + kDatabasePrintKey +
+                    ", which its " + kSaveMarkKey + " says ends it: the file was cut short");
     }
 }
 

@@ -644,7 +644,8 @@ TEST(OpenFdbModel, ADatabaseCutAtOrBeforeItsFingerprintsIsRefusedAsCut)
         Fixture::File("saved.fdb", cut);
         KELCore core;
         String detail;
-        EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(saved, "", {}, mesh, results, ""); }, &detail), KELCore::kFdbFormatError);
+        EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(saved, "", {}, mesh, results, ""); }, &detail),
+                  KELCore::kFdbFormatError);
         EXPECT_EQ(std::string(detail.CStr()),
                   std::string(saved.CStr()) + ", line " + std::to_string(lines) +
                       ": the database ends before DATABASE_FINGERPRINT, which its FINGERPRINTED_SAVE says ends it: "

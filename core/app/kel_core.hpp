@@ -987,7 +987,8 @@ public:
     /// The sections of a database file: sets the current step number to 0 and resets the core,
     /// then reads the header and every section from `in` (opened on `fileName`) into the core and
     /// `records`. Raises as OpenFdbModel does for the sections; a file without a header resets
-    /// the core again and raises 150; one with the mark and without DATABASE_FINGERPRINT raises 148. A failure leaves what was read so far: OpenFdbModel rolls
+    /// the core again and raises 150; one with the mark and without DATABASE_FINGERPRINT raises
+    /// 148. A failure leaves what was read so far: OpenFdbModel rolls
     /// it back.
     void ReadFdbSections(std::istream& in, const KTools::String& fileName, const KTools::String& origMeshFile,
                          const KTools::List<KTools::String>& extraFiles, FdbReadRecords& records);

@@ -161,8 +161,9 @@ TEST_F(AnsysWrapperRun, TheRunsDatabaseCarriesTheFingerprintOfTheResultsItsSolve
     {
         // The run's locks are its own while it runs, as the run command holds them.
         const KTools::RunLockScope run;
-        ASSERT_NE(wrapper_.RunAnalysis(Job("run.cdb"), String(), &options_, false, 0, "", "", &model_, &flags_, &core_, 0),
-                  nullptr);
+        ASSERT_NE(
+            wrapper_.RunAnalysis(Job("run.cdb"), String(), &options_, false, 0, "", "", &model_, &flags_, &core_, 0),
+            nullptr);
     }
     const std::string results = ReadAll(dir_ / "run.dtp");
     ASSERT_FALSE(results.empty());

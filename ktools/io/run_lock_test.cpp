@@ -105,7 +105,8 @@ TEST(RunLock, ANameThroughSymbolicLinksSharesTheLockOfTheFileItReaches)
         }
     }
     // The lock file stands beside the file the links reach, under its own name.
-    EXPECT_EQ(KTools::RunLockFile(dir + "/elsewhere/job.fdb"), fs::weakly_canonical(dir + "/case/job.fdb").string() + ".kel-lock");
+    EXPECT_EQ(KTools::RunLockFile(dir + "/elsewhere/job.fdb"),
+              fs::weakly_canonical(dir + "/case/job.fdb").string() + ".kel-lock");
     EXPECT_EQ(KTools::RunLockFile(dir + "/case/job.fdb"), dir + "/case/job.fdb.kel-lock");
     KTools::ReleaseRunLocks();
 }
