@@ -509,7 +509,7 @@ private:
     bool done_ = false;
 };
 
-void HoldRunLock(const String& path, KTools::LockUse use)
+void HoldRunLock(const String& path, KTools::LockUse use, KTools::RunLockOwner owner)
 {
     // A folder that is not there takes no file at all: the file is named, as a write there
     // would name it, rather than blamed on the file system's links.
@@ -517,12 +517,16 @@ void HoldRunLock(const String& path, KTools::LockUse use)
     const fs::path folder = fs::path(path.CStr()).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) throw BadFilename(path);
     try {
-        KTools::HoldRunLock(path.CStr(), use);
+        KTools::HoldRunLock(path.CStr(), use, owner);
     } catch (const KTools::RunLockHeld& held) {
+        // A name that reaches the case through symbolic links says which case it reached.
+        const std::string target = KTools::RunLockTarget(path.CStr());
+        const String reached =
+            target == path.CStr() ? String() : String::Format(" (through symbolic links, %s)", target.c_str());
         throw ExceptionBase(BadFilename::kCode,
-                            String::Format("%s is held by another run: %s (lock file %s); run again once that run "
+                            String::Format("%s%s is held by another run: %s (lock file %s); run again once that run "
                                            "has ended, or remove the lock file if that process is gone",
-                                           path.CStr(), held.Holder().c_str(),
+                                           path.CStr(), reached.CStr(), held.Holder().c_str(),
                                            KTools::RunLockFile(path.CStr()).c_str()));
     } catch (const KTools::RunLockUnavailable& none) {
         throw ExceptionBase(BadFilename::kCode,
@@ -532,6 +536,18 @@ void HoldRunLock(const String& path, KTools::LockUse use)
                                            path.CStr(), none.LockFile().c_str(), none.Reason().c_str(),
                                            KTools::kAllowUnlockedKey, KTools::kLockSettingsSection));
     }
+}
+
+void RefuseWritingThroughLink(const String& file)
+{
+    if (file.IsEmpty()) return;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(file.CStr(), ec))) return;
+    const fs::path reached = fs::weakly_canonical(fs::absolute(file.CStr(), ec), ec);
+    throw ExceptionBase(BadFilename::kCode,
+                        String::Format("%s is a symbolic link to %s: the run would write into that file, which may "
+                                       "be another case's; remove the link or give the job another name",
+                                       file.CStr(), ec ? "a file that cannot be reached" : reached.string().c_str()));
 }
 
 void KELCore::HoldSessionLocks(const String& fdbFile)
@@ -545,12 +561,12 @@ void KELCore::HoldSessionLocks(const String& fdbFile)
     KTools::List<String> taken;
     try {
         for (const String& path : paths) {
-            const bool held = KTools::HoldsRunLock(path.CStr());
-            HoldRunLock(path, KTools::LockUse::kRead);
-            if (!held && KTools::HoldsRunLock(path.CStr())) taken.Append(path);
+            const bool held = KTools::HoldsRunLock(path.CStr(), lockOwner);
+            HoldRunLock(path, KTools::LockUse::kRead, lockOwner);
+            if (!held && KTools::HoldsRunLock(path.CStr(), lockOwner)) taken.Append(path);
         }
     } catch (...) {  // refused: what this call took is given back, and the refusal goes on
-        for (const String& path : taken) KTools::ReleaseRunLock(path.CStr());
+        for (const String& path : taken) KTools::ReleaseRunLock(path.CStr(), lockOwner);
         throw;
     }
     newSessionLocks = taken;
@@ -559,22 +575,22 @@ void KELCore::HoldSessionLocks(const String& fdbFile)
 void KELCore::KeepSessionLocks(bool opened, const String& fdbFile)
 {
     if (!opened) {
-        for (const String& path : newSessionLocks) KTools::ReleaseRunLock(path.CStr());
+        for (const String& path : newSessionLocks) KTools::ReleaseRunLock(path.CStr(), lockOwner);
         newSessionLocks.Clear();
         return;
     }
     const String keep[] = {fdbFile.StripExtension(), fdbFile};
     for (const String& path : sessionLocks)
-        if (path != keep[0] && path != keep[1]) KTools::ReleaseRunLock(path.CStr());
+        if (path != keep[0] && path != keep[1]) KTools::ReleaseRunLock(path.CStr(), lockOwner);
     sessionLocks.Clear();
     for (const String& path : keep)
-        if (KTools::HoldsRunLock(path.CStr())) sessionLocks.Append(path);
+        if (KTools::HoldsRunLock(path.CStr(), lockOwner)) sessionLocks.Append(path);
     newSessionLocks.Clear();
 }
 
 void KELCore::ReleaseSessionLocks()
 {
-    for (const String& path : sessionLocks) KTools::ReleaseRunLock(path.CStr());
+    for (const String& path : sessionLocks) KTools::ReleaseRunLock(path.CStr(), lockOwner);
     sessionLocks.Clear();
 }
 
@@ -589,10 +605,14 @@ AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* mod
         for (const String* file : {&fdbFile, &meshFile, &resultsFile})
             core->RefuseWritingOverTheModel(*file, "give the job another name");
     lastGoodRun_.reset();
-    // Another process running the job or writing its database stops this run before any file
-    // is written; this process holds both until it ends.
-    HoldRunLock(fdbFile.StripExtension());
-    HoldRunLock(fdbFile);
+    // Another process or session running the job or writing its database stops this run before
+    // any file is written; this session holds both until it ends.
+    const KTools::RunLockOwner owner = core != nullptr ? core->LockOwner() : 0;
+    HoldRunLock(fdbFile.StripExtension(), KTools::LockUse::kWrite, owner);
+    HoldRunLock(fdbFile, KTools::LockUse::kWrite, owner);
+    // A file of the job that is a link to another case's would be written into that case: its
+    // deck by this program, its results by the analysis code.
+    for (const String* file : {&fdbFile, &meshFile, &resultsFile}) RefuseWritingThroughLink(*file);
     // Only a job with a database has a case to keep; every run says at its failure what it put
     // back, the first run of a job that there was nothing to put back.
     const bool hasCase =

@@ -375,7 +375,12 @@ private:
 /// (KTools::HoldRunLock); one that another run holds raises ExceptionBase 101 naming that run
 /// and the lock file, one that cannot be made ExceptionBase 101 naming the lock file, the
 /// system's reason and the setting that lets the work go on unlocked.
-void HoldRunLock(const KTools::String& path, KTools::LockUse use = KTools::LockUse::kWrite);
+void HoldRunLock(const KTools::String& path, KTools::LockUse use, KTools::RunLockOwner owner);
+
+/// Refuses with ExceptionBase 101, naming the link and the file it reaches, a file of a run
+/// (`file`) that is a symbolic link: the run would write into the file it names, which may be
+/// another case's; an empty name, or one that is no link, passes.
+void RefuseWritingThroughLink(const KTools::String& file);
 
 /// `path` without its extension, "_", `tag`, "_" and `n` with at least three digits, then "."
 /// and the old extension when the path had one: NumberFileName("run", 7, "STEP") is

@@ -188,8 +188,9 @@ KELCore::KELCore()
 // configuration variables and the exception message table are process-wide and stay.
 KELCore::~KELCore()
 {
-    // The session ends: its database is closed.
+    // The session ends: its database is closed, and what its runs held is free.
     ReleaseSessionLocks();
+    KTools::ReleaseRunLocksOf(lockOwner);
 }
 
 void CoreDeleter::operator()(KELCore* core) const

@@ -1,8 +1,9 @@
 // The analysis database file (.fdb): the header block, the order and conditions of the sections
-// as a whole file is written, the sections the core writes itself (NO_CRACK_REGIONS, the two
-// submodel id maps and the fingerprints of the mesh, the results and the file's own text that end
-// it), the atomic save, and the whole-file reader that hands each section to the reader of the
-// record that owns it. Section bodies belong to their owners.
+// as a whole file is written, the sections the core writes itself (the mark after the header
+// that the file ends with its fingerprints, NO_CRACK_REGIONS, the two submodel id maps and the
+// fingerprints of the mesh, the results and the file's own text that end it), the atomic save,
+// and the whole-file reader that hands each section to the reader of the record that owns it.
+// Section bodies belong to their owners.
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
@@ -196,6 +197,11 @@ void ReadNoCrackRegions(std::istream& in, const String& fileName, List<int>& reg
 // those, then DATABASE_FINGERPRINT, those of its own text before that section, so that a database
 // changed after its save is not read as the save. Each is VERSION, BYTES and FNV1A64 lines.
 constexpr int kFingerprintVersion = 1;
+// The section right after the header of a database that ends with its fingerprint sections: a
+// file that holds it and lacks them was cut short, not saved by an earlier version (whose files
+// lack both, their header the same). "(", a VERSION line and ")".
+constexpr const char* kSaveMarkKey = "FINGERPRINTED_SAVE";
+constexpr int kSaveMarkVersion = 1;
 constexpr const char* kMeshPrintKey = "MESH_FINGERPRINT";
 constexpr const char* kResultsPrintKey = "RESULTS_FINGERPRINT";
 constexpr const char* kDatabasePrintKey = "DATABASE_FINGERPRINT";
@@ -204,6 +210,27 @@ void WriteFingerprintSection(std::ostream& out, const char* keyword, const KTool
 {
     out << keyword << "\n(\nVERSION: " << kFingerprintVersion << "\nBYTES: " << print.bytes
         << "\nFNV1A64: " << print.HashText() << "\n)\n";
+}
+
+void WriteSaveMark(std::ostream& out) { out << kSaveMarkKey << "\n(\nVERSION: " << kSaveMarkVersion << "\n)\n"; }
+
+// Reads the save's mark from the line after its keyword line.
+void ReadSaveMark(std::istream& in, const String& fileName)
+{
+    FileIterator it(in, 0);
+    it.SetFileName(fileName);
+    try {
+        it.NextLine();  // "("
+        it.NextLine();
+        if (FirstToken(it) != "VERSION:" || it.NumValues() < 2) throw NoCrackRegionsFormat();
+        if (SectionText::ParseInt(it[1]) != kSaveMarkVersion) throw NoCrackRegionsVersion();
+        it.NextLine();
+        if (it.Line() != ")") throw NoCrackRegionsFormat();
+    } catch (SectionText::SectionReadError& error) {
+        error.Locate(it);
+        throw;
+    }
+    if (AtCutEnd(it)) ThrowCutShort(it, kSaveMarkKey);
 }
 
 // Reads a fingerprint section from the line after its keyword line.
@@ -395,6 +422,7 @@ void KELCore::WriteFdbSections(std::ostream& out, const String& fdbName, const A
     historySummary.AddStep(step, fdbName, HistoryItem::No_Extension, 0.0);
 
     WriteFdbHeader(out);
+    WriteSaveMark(out);
     next();
     historySummary.Write(out);
     next();
@@ -851,6 +879,9 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             ReadGuarded(key, fileName, in, [&] { ReadIdMap(it, *elementMap); });
         } else if (key == "SIERRA_ELEM_MAP") {
             SkipSierraElemMap(it);
+        } else if (key == kSaveMarkKey) {
+            ReadGuarded(key, fileName, in, [&] { ReadSaveMark(in, fileName); });
+            records.marked = true;
         } else if (key == kMeshPrintKey) {
             ReadGuarded(key, fileName, in,
                         [&] { records.meshFingerprint = ReadFingerprintSection(in, fileName, kMeshPrintKey); });
@@ -877,6 +908,14 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
     if (!records.headerSeen) {
         ResetState();
         throw ExceptionBase(kFdbEmpty, String());
+    }
+    // A database that says it ends with its fingerprints and does not was cut short: read as an
+    // older save it would open beside any mesh and results, and without what followed the cut.
+    if (records.marked && !records.sealed) {
+        in.clear();
+        const std::streamoff end = static_cast<std::streamoff>(in.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in));
+        ThrowFormat(WhereLineEnds(in, end, fileName) + ": the database ends before " + kDatabasePrintKey +
+                    ", which its " + kSaveMarkKey + " says ends it: the file was cut short");
     }
 }
 

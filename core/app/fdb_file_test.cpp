@@ -252,7 +252,8 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
         core.WriteFdbFile(first.string().c_str(), MetaOf(c.code));
         const std::string written = ReadWhole(first);
 
-        std::vector<std::string> expected = {"KEL_V9.0", "HISTORY_SUMMARY", "STATICMETA", "FLAWSURF",
+        std::vector<std::string> expected = {"KEL_V9.0", "FINGERPRINTED_SAVE", "HISTORY_SUMMARY", "STATICMETA",
+                                             "FLAWSURF",
                                              "TEMPLATE_PARAMS", "CRACKFRONTIDS", "TEMPLATENODES",
                                              "TEMPLATENODECOORDS", "SIF_COMP_PARAMS", "GROWTH_PARAMS",
                                              "GROWTH_VARIABLES", "CRACKFACENODES", "CRACK_TRACT_LIST",
@@ -340,9 +341,9 @@ TEST_F(FdbFileTest, ACoreWithoutAFlawWritesOnlyTheSectionsThatNeedNone)
     std::ostringstream out;
     out.precision(3);
     core.WriteFdbSections(out, "x.fdb", MetaOf(2));
-    const std::vector<std::string> expected = {"KEL_V9.0",       "HISTORY_SUMMARY",     "STATICMETA",
-                                               "CRACKFACENODES", "EDGE_EXTRACT_PARAMS", "MESH_PARAMS",
-                                               "SAVED_VIEWS"};
+    const std::vector<std::string> expected = {"KEL_V9.0",       "FINGERPRINTED_SAVE",  "HISTORY_SUMMARY",
+                                               "STATICMETA",     "CRACKFACENODES",      "EDGE_EXTRACT_PARAMS",
+                                               "MESH_PARAMS",    "SAVED_VIEWS"};
     EXPECT_EQ(Keywords(out.str()), expected);
     EXPECT_EQ(out.precision(), 3);  // the caller's stream state comes back
 }

@@ -402,6 +402,17 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
             }
             if (lastStep && crackGrowth && crackGrowth->steps.Count() > 0) crackGrowth->steps[-1] = *lastStep;
             NoteResultsRead(respFile, resultsRead, before);
+            // A database without its fingerprints (an earlier version's save) vouches for no
+            // results: another run's of the same mesh would read as its own. Said here and again
+            // by every command that reports K from them.
+            if (!records.sealed) {
+                const String why = String::Format(
+                    "%s records no fingerprints (a database saved by an earlier version): the results read from %s "
+                    "cannot be proven its own, and K computed from them may be another run's",
+                    fileName.CStr(), respFile.CStr());
+                log.Warning("%s", why.CStr());
+                if (resultsSource) resultsSource->unproven = why;
+            }
         }
     }
     analysisMeta->rsltFile = (modelState & kStateDisplacements) != 0 ? respFile : String();

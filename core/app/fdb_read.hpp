@@ -32,6 +32,7 @@ struct KELCore::FdbReadRecords {
     /// none, was written before its results (a run's database before the run), or is older
     std::optional<KTools::FileFingerprint> resultsFingerprint;
     bool sealed = false;  ///< DATABASE_FINGERPRINT was read: nothing may follow it
+    bool marked = false;  ///< FINGERPRINTED_SAVE was read: the file must end sealed
 };
 
 /// Refuses with 211 the text `text` of the database file `fileName` when it ends with the

@@ -31,7 +31,9 @@
 #include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
+#include "core/app/result_file_options.hpp"
 #include "records/base/section_text.hpp"
+#include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/core/core_state.hpp"
@@ -162,6 +164,20 @@ struct Fixture {
         return path.string().c_str();
     }
 };
+
+// A database as an earlier version saved it, from one this version saved: the mark after the
+// header and the fingerprint sections at the end taken out, the rest as written.
+std::string EarlierVersionText(std::string text)
+{
+    const std::string mark = "FINGERPRINTED_SAVE\n(\nVERSION: 1\n)\n";
+    const std::size_t at = text.find(mark);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no mark in the database";
+        return text;
+    }
+    text.erase(at, mark.size());
+    return text.substr(0, text.find("MESH_FINGERPRINT\n"));
+}
 
 int CodeOf(const std::function<void()>& f, String* detail = nullptr)
 {
@@ -393,9 +409,12 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheOpenModelAsItWasAndTheNextOpenRuns
             return std::make_unique<KTools::FemResults>();
         };
         const String goodFdb = Fixture::File("good.fdb", good);
-        core.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
+        // Two sessions hold no case at once, in one process as in two: the reference's first.
         reference.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
-        EXPECT_EQ(Saved(core), Saved(reference));
+        const std::string fresh = Saved(reference);
+        reference.CloseModel();
+        core.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
+        EXPECT_EQ(Saved(core), fresh);
         EXPECT_EQ(core.FemUnits().code,
                   Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::C, Units::Time::SEC).code);
     }
@@ -414,6 +433,8 @@ void ExpectFixedPoint(KELCore& core, const String& mesh, const String& global)
     reread.OpenFdbModel(file.string().c_str(), "", {}, mesh, "", global);
     reread.WriteFdbFile(file.string().c_str(), *reread.StaticMeta());
     const std::string second = ReadWhole(file);
+    // Two sessions hold no case at once, in one process as in two.
+    reread.CloseModel();
     EXPECT_TRUE(first == second) << "first:\n" << first << "\nsecond:\n" << second;
     // And once more from the reread core: the file is a fixed point, not a drift.
     KELCore third;
@@ -510,8 +531,9 @@ TEST(OpenFdbModel, ADatabaseOpensOnlyAsSavedAndBesideTheMeshAndResultsSavedWithI
     std::string otherRun = savedResults;
     otherRun.replace(otherRun.find("0.5"), 3, "0.7");
     const auto same = [](std::string text) { return text; };
-    // A database of an older save: none of the fingerprint sections.
-    const auto older = [](std::string text) { return text.substr(0, text.find("MESH_FINGERPRINT\n")); };
+    // A database of an earlier version's save: neither the mark after its header nor the
+    // fingerprint sections at its end.
+    const auto older = [](std::string text) { return EarlierVersionText(text); };
     const auto replace = [](const char* from, const char* to) {
         return [=](std::string text) {
             const std::size_t at = text.find(from);
@@ -585,6 +607,130 @@ TEST(OpenFdbModel, ADatabaseOpensOnlyAsSavedAndBesideTheMeshAndResultsSavedWithI
         EXPECT_FALSE(core.CurrentFlaw());
         EXPECT_FALSE(core.CurrentResults());
     }
+}
+
+// A database saved by this version says after its header that it ends with its fingerprint
+// sections: cut at them, or anywhere after the mark, it is refused as cut, naming the file and
+// the line it ends at, and does not open as an earlier version's save beside another run's
+// results of the same mesh.
+TEST(OpenFdbModel, ADatabaseCutAtOrBeforeItsFingerprintsIsRefusedAsCut)
+{
+    Fixture f;
+    const std::string savedResults = "DISPLACEMENT\n1 0.5 0 0\n";
+    std::string otherRun = savedResults;
+    otherRun.replace(otherRun.find("0.5"), 3, "0.7");
+    const String mesh = Fixture::File("m.inp", kBrick);
+    const String results = Fixture::File("r.dtp", savedResults);
+    KELCore writer;
+    writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp") + kResetView), "", {}, mesh, results,
+                        "");
+    const String saved = Fixture::File("saved.fdb", "");
+    writer.WriteFdbFile(saved, *writer.StaticMeta());
+    const std::string text = ReadWhole(saved.CStr());
+    // The mark stands right after the header, whose first line ")" ends it.
+    const std::size_t mark = text.find("FINGERPRINTED_SAVE\n(\nVERSION: 1\n)\nHISTORY_SUMMARY\n");
+    ASSERT_NE(mark, std::string::npos) << text;
+    ASSERT_EQ(text.rfind("KEL_V9.0\n(\nVERSION: 5\n", 0), 0u) << text;
+    ASSERT_EQ(text.find("\n)\n") + 3, mark) << text;
+    Fixture::File("r.dtp", otherRun);
+    const char* const cutsBefore[] = {"MESH_FINGERPRINT\n", "RESULTS_FINGERPRINT\n", "DATABASE_FINGERPRINT\n",
+                                      "SAVED_VIEWS\n", "HISTORY_SUMMARY\n"};
+    for (const char* keyword : cutsBefore) {
+        SCOPED_TRACE(keyword);
+        const std::size_t at = text.find(keyword);
+        ASSERT_NE(at, std::string::npos);
+        const std::string cut = text.substr(0, at);
+        const long lines = std::count(cut.begin(), cut.end(), '\n');
+        Fixture::File("saved.fdb", cut);
+        KELCore core;
+        String detail;
+        EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(saved, "", {}, mesh, results, ""); }, &detail),
+                  KELCore::kFdbFormatError);
+        EXPECT_EQ(std::string(detail.CStr()),
+                  std::string(saved.CStr()) + ", line " + std::to_string(lines) +
+                      ": the database ends before DATABASE_FINGERPRINT, which its FINGERPRINTED_SAVE says ends it: "
+                      "the file was cut short");
+        EXPECT_FALSE(core.CurrentModel());
+        EXPECT_FALSE(core.CurrentResults());
+    }
+}
+
+// A database of an earlier version (no mark, no fingerprints) opens as it always did, beside
+// any results, but says that they cannot be proven its own, and the commands that report K from
+// them say it again. One that proves its results, or is opened without any, says nothing.
+TEST(OpenFdbModel, AnEarlierVersionsDatabaseOpensWarningThatItsResultsCannotBeProvenItsOwn)
+{
+    const std::string savedResults = "DISPLACEMENT\n1 0.5 0 0\n";
+    struct Case {
+        const char* name;
+        bool earlier;       // the save as an earlier version wrote it
+        bool withResults;   // opened with a results file
+        bool warned;
+    };
+    const Case cases[] = {
+        {"an earlier version's save with results", true, true, true},
+        {"an earlier version's save without results", true, false, false},
+        {"this version's save with its results", false, true, false},
+    };
+    const std::string warning = " records no fingerprints (a database saved by an earlier version): the results "
+                                "read from ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const String mesh = Fixture::File("m.inp", kBrick);
+        const String results = Fixture::File("r.dtp", savedResults);
+        KELCore writer;
+        writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp") + kResetView), "", {}, mesh,
+                            results, "");
+        const String saved = Fixture::File("saved.fdb", "");
+        writer.WriteFdbFile(saved, *writer.StaticMeta());
+        if (c.earlier) Fixture::File("saved.fdb", EarlierVersionText(ReadWhole(saved.CStr())));
+        const std::string expected = std::string(saved.CStr()) + warning + results.CStr() +
+                                     " cannot be proven its own, and K computed from them may be another run's";
+        KELCore core;
+        {
+            KelTest::LogCapture log;
+            core.OpenFdbModel(saved, "", {}, mesh, c.withResults ? results : String(), "");
+            EXPECT_EQ(log.Warnings(expected), c.warned ? 1 : 0) << log.Text();
+            EXPECT_EQ(log.Count(warning), c.warned ? 1 : 0) << log.Text();
+        }
+        ASSERT_TRUE(core.CurrentModel());
+        // The brick has no crack: both commands refuse, after the warning.
+        for (const char* command : {"ComputeSif", "WriteSif"}) {
+            SCOPED_TRACE(command);
+            KelTest::LogCapture log;
+            try {
+                if (std::string(command) == "ComputeSif")
+                    core.ComputeSif(SifCompParams(), true);
+                else
+                    core.WriteSif(Fixture::File("k.txt", ""), ResultFileOptions(), SifCompParams());
+            } catch (const KTools::ExceptBase&) {
+            }
+            EXPECT_EQ(log.Warnings(std::string(command) + ": " + expected), c.warned ? 1 : 0) << log.Text();
+        }
+    }
+}
+
+// The earlier version's database of the solver's growth check, kept as it was saved: it opens
+// beside results with the warning.
+TEST(OpenFdbModel, TheStoredEarlierVersionsDatabaseOpensWithTheWarning)
+{
+    Fixture f;
+    const std::string text = FixtureText("fdb/grown_penny/job_STEP_001.inp.fdb");
+    ASSERT_EQ(text.find("FINGERPRINTED_SAVE"), std::string::npos);
+    ASSERT_EQ(text.find("_FINGERPRINT"), std::string::npos);
+    const String fdb = Fixture::File("job_STEP_001.inp.fdb", text);
+    const String mesh = Fixture::File("job_STEP_001.inp", FixtureText("fdb/grown_penny/job_STEP_001.inp"));
+    const String results = Fixture::File("job_STEP_001.dtp", "DISPLACEMENT\n1 0.5 0 0\n");
+    KELCore core;
+    KelTest::LogCapture log;
+    core.OpenFdbModel(fdb, "", {}, mesh, results, "");
+    EXPECT_TRUE(core.CurrentModel());
+    EXPECT_EQ(log.Warnings(std::string(fdb.CStr()) + " records no fingerprints (a database saved by an earlier "
+                           "version): the results read from " + results.CStr() +
+                           " cannot be proven its own, and K computed from them may be another run's"),
+              1)
+        << log.Text();
 }
 
 // The command records the names it was given; the global file, the extra files and the results
@@ -680,6 +826,38 @@ TEST(OpenFdbModel, ASecondProgramOnTheCaseIsRefusedNamingTheFirstUntilItClosesOr
         // The refusal left the first program's case alone.
         EXPECT_TRUE(first.CurrentModel());
     }
+}
+
+// A held case reached from another folder through symbolic links to its database and mesh is
+// refused to a second program, naming the link and the database it reaches; a link to a case no
+// one holds opens.
+TEST(OpenFdbModel, AHeldCaseReachedThroughSymbolicLinksIsRefusedByName)
+{
+    Fixture f;
+    const String mesh = Fixture::File("case/m.inp", kBrick);
+    const String fdb = Fixture::File("case/case.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    const String free = Fixture::File("case/free.fdb", Header() + Meta("ABAQUS", "m.inp"));
+    fs::create_directories("elsewhere");
+    fs::create_symlink(fdb.CStr(), "elsewhere/case.fdb");
+    fs::create_symlink(free.CStr(), "elsewhere/free.fdb");
+    fs::create_symlink(mesh.CStr(), "elsewhere/m.inp");
+    const String linked = (fs::current_path() / "elsewhere/case.fdb").string().c_str();
+    const String linkedMesh = (fs::current_path() / "elsewhere/m.inp").string().c_str();
+    KELCore first;
+    first.OpenFdbModel(fdb, "", {}, mesh, "", "");
+    std::string message;
+    ASSERT_EQ(OpenInAnotherProcess(linked, linkedMesh, message), 101) << message;
+    EXPECT_EQ(message.rfind(std::string(linked.CStr()) + " (through symbolic links, " +
+                                fs::canonical(fdb.CStr()).string() + ") is held by another run: process " +
+                                std::to_string(::getpid()) + " on host ",
+                            0),
+              0u)
+        << message;
+    EXPECT_NE(message.find("(lock file " + fs::canonical(fdb.CStr()).string() + ".kel-lock)"), std::string::npos)
+        << message;
+    EXPECT_TRUE(first.CurrentModel());
+    const String linkedFree = (fs::current_path() / "elsewhere/free.fdb").string().c_str();
+    ASSERT_EQ(OpenInAnotherProcess(linkedFree, linkedMesh, message), 0) << message;
 }
 
 // A refused open (no lock can be made where the file system takes no hard link, and the setting

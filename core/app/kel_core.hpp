@@ -32,6 +32,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_fingerprint.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/platform.hpp"
 #include "mesh_common/mesh_params.hpp"
@@ -377,8 +378,11 @@ public:
     /// BadFilename. A database that records its own fingerprint opens only as saved (else 211),
     /// and only beside the mesh (211) and results (kResultsOfAnotherSave) whose fingerprints it
     /// records; a save cut off before its database's rename is rolled back to the last complete
-    /// case first (TakeLastCompletePair). A database of an older save records none and opens as
-    /// before.
+    /// case first (TakeLastCompletePair). A database that says after its header that it ends with
+    /// its fingerprints (FINGERPRINTED_SAVE) and does not was cut short: 148 naming the file and
+    /// the line it ends at. A database of an earlier version records none and opens as before,
+    /// warning, when results are read with it, that they cannot be proven its own; ComputeSif and
+    /// WriteSif repeat the warning while those results stay (WarnIfResultsUnproven).
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
                               const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                               const KTools::String& respFile, const KTools::String& globalFile);
@@ -895,6 +899,12 @@ public:
     /// caller drops what it read); no `before` (a file that did not fingerprint) vouches for nothing.
     void NoteResultsRead(const KTools::String& name, const KTools::String& readFrom,
                          const std::optional<KTools::FileFingerprint>& before);
+    /// Warns, under the command's name `command`, when the core's results came with a database
+    /// that cannot prove them its own (ResultsSource::unproven); nothing otherwise.
+    void WarnIfResultsUnproven(const char* command) const;
+    /// The owner of this session's locks (KTools::HoldRunLock): its runs and saves hold them
+    /// under it.
+    KTools::RunLockOwner LockOwner() const { return lockOwner; }
     /// Core error code of an open or a save whose results file is not the one the database or
     /// the core's results belong with.
     static constexpr int kResultsOfAnotherSave = 217;  ///< "The database and the results file are not of one save (%s)"
@@ -942,8 +952,9 @@ public:
     static constexpr int kFdbVersionError = 149;  ///< ".fdb file version error (%s)"
     static constexpr int kFdbEmpty = 150;         ///< ".fdb file empty or invalid (%s)"
 
-    /// Writes a whole database file to `out` in the order of its sections, every section at 17
-    /// significant digits unless it sets its own; the stream's format state is restored and the
+    /// Writes a whole database file to `out` in the order of its sections, the header followed
+    /// by the mark that the file ends with the fingerprint sections WriteDatabaseEnd adds, every
+    /// section at 17 significant digits unless it sets its own; the stream's format state is restored and the
     /// stream flushed once at the end. Records the save in the history summary under `fdbName`
     /// and makes a copy of `meta` the core's analysis metadata; sorts the retained nodes.
     void WriteFdbSections(std::ostream& out, const KTools::String& fdbName, const AnalysisMeta& meta);
@@ -982,7 +993,8 @@ public:
     /// The sections of a database file: sets the current step number to 0 and resets the core,
     /// then reads the header and every section from `in` (opened on `fileName`) into the core and
     /// `records`. Raises as OpenFdbModel does for the sections; a file without a header resets
-    /// the core again and raises 150. A failure leaves what was read so far: OpenFdbModel rolls
+    /// the core again and raises 150; one with the mark and without DATABASE_FINGERPRINT raises
+    /// 148. A failure leaves what was read so far: OpenFdbModel rolls
     /// it back.
     void ReadFdbSections(std::istream& in, const KTools::String& fileName, const KTools::String& origMeshFile,
                          const KTools::List<KTools::String>& extraFiles, FdbReadRecords& records);
@@ -1806,6 +1818,9 @@ private:
     /// old released); the reset keeps them, the open, save and close commands own them.
     KTools::List<KTools::String> sessionLocks;
     KTools::List<KTools::String> newSessionLocks;  ///< those the open under way took
+    /// This session as the owner of its locks: another core of the process on the same case is
+    /// refused as another program is.
+    const KTools::RunLockOwner lockOwner = KTools::NewRunLockOwner();
     /// Takes the locks of `fdbFile` for the open or save under way, before anything of the open
     /// model changes: another program's case raises 101 naming it, and nothing is taken.
     void HoldSessionLocks(const KTools::String& fdbFile);

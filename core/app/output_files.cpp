@@ -184,7 +184,13 @@ void KELCore::NoteResultsRead(const String& name, const String& readFrom,
                             String::Format("%s changed while its results were read: another program wrote it; read "
                                            "it again once that program has ended",
                                            readFrom.CStr()));
-    resultsSource = ResultsSource{name, *before};
+    resultsSource = ResultsSource{name, *before, String()};
+}
+
+void KELCore::WarnIfResultsUnproven(const char* command) const
+{
+    if (!resultsSource || resultsSource->unproven.IsEmpty()) return;
+    KTools::Logger::Instance().Warning("%s: %s", command, resultsSource->unproven.CStr());
 }
 
 }  // namespace KCore

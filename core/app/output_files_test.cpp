@@ -400,6 +400,7 @@ TEST(OutputFiles, ASecondCutSaveKeepsTheLastCompletePairAndAStaleCopyIsPassedOve
     EXPECT_EQ(OpenedCorner(), 1.0);
 
     Save(*third);
+    third.reset();  // its session ends: the saved case is free for the next program
     Write(std::string(kMesh) + KELCore::kLastSavedMeshTag, Brick(1.0));
     KelTest::LogCapture log;
     EXPECT_EQ(OpenedCorner(), 3.0);

@@ -523,6 +523,7 @@ const std::pair<const char*, bool> kCoreGetters[] = {
     KEL_CORE_GETTER(HasElasticPlasticJData),
     KEL_CORE_GETTER(HasTemperatures),
     KEL_CORE_GETTER(GetGeomRecon),
+    KEL_CORE_GETTER(LockOwner),
 };
 #undef KEL_CORE_GETTER
 

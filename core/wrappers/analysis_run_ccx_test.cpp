@@ -113,4 +113,64 @@ TEST(SaveFdbModelAbaqus, TheSavedDeckReadsBackAndAFailedSaveKeepsTheOldFiles)
     EXPECT_TRUE(fs::exists("block.fdb.kel-lock"));
 }
 
+// A run in another folder whose deck and database are symbolic links to a case's files: while a
+// session holds the case the run is refused naming the link and the case's database it reaches;
+// once the case is free it is still refused, naming the link and its target, since the run
+// would write its deck into the case. Either way the case's files stay as saved and it opens.
+TEST(RunAnalysisAbaqus, AJobLinkedIntoAnotherCaseIsRefusedNamingTheLinkAndTheCase)
+{
+    KCore::InstallCodeWrappers();
+    KelTest::InTempDir here("kel_run_links");
+    fs::create_directories("case");
+    fs::create_directories("elsewhere");
+    const std::string caseDir = fs::canonical("case").string();
+    KELCore holder;
+    holder.OpenMeshModel(KCore::kModelAbaqus, KelTest::TestData("demo/block_hex20.inp").c_str(), "", {}, {}, "",
+                         false, nullptr, nullptr, true, true, false);
+    holder.SaveFdbModel("case/block.fdb", "case/block.inp", "", "", KCore::kModelAbaqus, {});
+    const std::string fdb = KelTest::ReadFile("case/block.fdb");
+    const std::string deck = KelTest::ReadFile("case/block.inp");
+    fs::create_symlink(caseDir + "/block.fdb", "elsewhere/block.fdb");
+    fs::create_symlink(caseDir + "/block.inp", "elsewhere/block.inp");
+
+    const auto runElsewhere = [](String& detail) {
+        KELCore runner;
+        runner.OpenMeshModel(KCore::kModelAbaqus, KelTest::TestData("demo/block_hex20.inp").c_str(), "", {}, {}, "",
+                             false, nullptr, nullptr, true, true, false);
+        AbaqusOutOptions options = KelTest::AbaqusStandinOptions();
+        try {
+            runner.RunAnalysis(KCore::kModelAbaqus, "elsewhere/block.inp", &options);
+        } catch (const KCore::ExceptionBase& e) {
+            detail = e.Message();
+            return e.Code();
+        }
+        return 0;
+    };
+    struct Step {
+        const char* name;
+        bool caseHeld;
+        std::string detail;  // the start of the refusal's text
+    };
+    const Step steps[] = {
+        {"the case held by a session", true,
+         "elsewhere/block.fdb (through symbolic links, " + caseDir + "/block.fdb) is held by another run: another "
+         "session of this program, process "},
+        {"the case free", false,
+         "elsewhere/block.fdb is a symbolic link to " + caseDir + "/block.fdb: the run would write into that file"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (!step.caseHeld) holder.CloseModel();
+        String detail;
+        EXPECT_EQ(runElsewhere(detail), 101) << detail.CStr();
+        EXPECT_EQ(std::string(detail.CStr()).rfind(step.detail, 0), 0u) << detail.CStr();
+        EXPECT_EQ(KelTest::ReadFile("case/block.fdb"), fdb);
+        EXPECT_EQ(KelTest::ReadFile("case/block.inp"), deck);
+        EXPECT_TRUE(fs::is_symlink("elsewhere/block.inp"));
+    }
+    KELCore reader;
+    reader.OpenFdbModel("case/block.fdb", "", {}, "case/block.inp", "", "");
+    EXPECT_TRUE(reader.CurrentModel());
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/state/recorder.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
@@ -157,8 +158,13 @@ TEST_F(AnsysWrapperRun, GrowthStepEndToEnd)
 TEST_F(AnsysWrapperRun, TheRunsDatabaseCarriesTheFingerprintOfTheResultsItsSolveWrote)
 {
     options_.file_only = false;
-    ASSERT_NE(wrapper_.RunAnalysis(Job("run.cdb"), String(), &options_, false, 0, "", "", &model_, &flags_, &core_, 0),
-              nullptr);
+    {
+        // The run's locks are its own while it runs, as the run command holds them.
+        const KTools::RunLockScope run;
+        ASSERT_NE(
+            wrapper_.RunAnalysis(Job("run.cdb"), String(), &options_, false, 0, "", "", &model_, &flags_, &core_, 0),
+            nullptr);
+    }
     const std::string results = ReadAll(dir_ / "run.dtp");
     ASSERT_FALSE(results.empty());
     // FNV-1a of the results' bytes, by its definition.

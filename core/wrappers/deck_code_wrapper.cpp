@@ -92,6 +92,7 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
 {
     // The joined deck is a file of the run as the local deck is: never the uncracked model.
     if (merge && core != nullptr) core->RefuseWritingOverTheModel(fullDeck, "give the job another name");
+    if (merge) RefuseWritingThroughLink(fullDeck);
     if (!merge) {
         model.AddCftFixedBcs();
         TransferCftTemperatures(&model, core);

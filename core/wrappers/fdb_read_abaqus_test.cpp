@@ -141,6 +141,8 @@ TEST(GrownPennyFdb, SaveOpenSaveIsAFixedPointOfTheDatabaseAndTheMesh)
     GrownPenny::Save(first);
     const std::string fdb = ReadWhole("saved.fdb");
     const std::string mesh = ReadWhole("saved.inp");
+    // Two sessions hold no case at once, in one process as in two: the first closes it.
+    first.CloseModel();
     KELCore second;
     GrownPenny::Open(second, "saved.fdb", "saved.inp");
     GrownPenny::Save(second);
@@ -157,13 +159,16 @@ TEST(GrownPennyFdb, OpenedWithItsResultsTheLastStepKeepsItsFactors)
     fs::copy_file(KelTest::TestData("abaqus_results/one_node.dtp"), "job_STEP_001.dtp");
     KELCore without;
     GrownPenny::Open(without, "grown.fdb", "job_STEP_001.inp");
+    // Two sessions hold no case at once, in one process as in two: the first closes it.
+    const CrackGrowth history = *without.CrackHistory();
+    without.CloseModel();
     KELCore with;
     with.OpenFdbModel("grown.fdb", "", {}, "job_STEP_001.inp", "job_STEP_001.dtp", "");
-    ASSERT_TRUE(without.CrackHistory() && with.CrackHistory());
+    ASSERT_TRUE(with.CrackHistory());
     ASSERT_NE(with.ModelState() & KELCore::kStateDisplacements, 0) << "the results were not read";
-    ASSERT_TRUE(without.CrackHistory()->LastStepHasSifs());
+    ASSERT_TRUE(history.LastStepHasSifs());
     EXPECT_TRUE(with.CrackHistory()->LastStepHasSifs());
-    const KTools::List<FrontPoint>& read = without.CrackHistory()->steps[-1].fronts[0].points;
+    const KTools::List<FrontPoint>& read = history.steps[-1].fronts[0].points;
     const KTools::List<FrontPoint>& kept = with.CrackHistory()->steps[-1].fronts[0].points;
     ASSERT_EQ(kept.Count(), read.Count());
     for (int i = 0; i < read.Count(); ++i) {

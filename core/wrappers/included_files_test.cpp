@@ -153,7 +153,9 @@ TEST(IncludedFiles, EveryWriterRefusesAFileTheDeckIncludesAndLeavesItsBytes)
         EXPECT_EQ(ReadWhole(fs::path("deck") / deck.main), mainText);
 
         // The database saved from the deck, opened with it: the deck is read again, and its
-        // included file is guarded as after the deck's own open.
+        // included file is guarded as after the deck's own open. Two sessions hold no case at
+        // once, in one process as in two: the first closes it.
+        core.CloseModel();
         KELCore reopened;
         ASSERT_EQ(Raised([&] {
             reopened.OpenFdbModel("saved.fdb", (std::string("deck/") + deck.main).c_str(), {}, savedMesh.c_str(), "", "");

@@ -22,6 +22,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/state/recorder.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -123,8 +124,10 @@ protected:
         fs::remove_all(dir_);
     }
 
+    // One run, its locks its own while it runs, as the run command holds them.
     KCore::CodeWrapper::FemResultsPtr Run(const char* job, const String& global = String())
     {
+        const KTools::RunLockScope run;
         return wrapper_.RunAnalysis(job, global, &options_, false, 0, "", "", &model_, &flags_, &core_, 0);
     }
     // The texts of the job "n b/run"'s database, deck and results, "(none)" for a file not there.
@@ -144,8 +147,11 @@ protected:
         EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
     }
     // The error of opening the job "n b/run" as a case with `results`, "" when it opens.
-    static std::string CaseOpenError(const char* results)
+    // Opens the job's case in a session of its own; two sessions hold no case at once, in one
+    // process as in two, so the fixture's gives it up first.
+    std::string CaseOpenError(const char* results)
     {
+        core_.CloseModel();
         KCore::KELCore core;
         std::string detail;
         try {
@@ -427,7 +433,7 @@ TEST_F(NastranWrapperRun, AFailedRerunPutsBackOnlyAWholeLastGoodCase)
     const fs::path job = dir_ / "n b";
     const auto folder = [&] { return JobTexts(); };
     const auto failedRun = [&] { FailedRun(); };
-    const auto opens = [](const char* results) { return CaseOpenError(results); };
+    const auto opens = [&](const char* results) { return CaseOpenError(results); };
     KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
     {
         SCOPED_TRACE("a deck aside cut short by the killed run's copy");

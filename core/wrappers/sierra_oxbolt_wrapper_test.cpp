@@ -17,6 +17,7 @@
 #include "core/wrappers/oxbolt_wrapper.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "core/wrappers/sierra_wrapper.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/atomic_file.hpp"
 #include "ktools/io/settings.hpp"
@@ -179,7 +180,11 @@ TEST_F(StandinRun, TheRunsDatabaseFileIsWholeAndAFailedSaveKeepsTheOldOne)
     for (const bool withCore : {true, false}) {
         SCOPED_TRACE(withCore ? "the core's file" : "no core");
         int flags = 0;
-        w.RunAnalysis(job, String(), &oxbolt_, false, 0, "", "", &model_, &flags, withCore ? &core_ : nullptr, 0);
+        {
+            // The run's locks are its own while it runs, as the run command holds them.
+            const KTools::RunLockScope run;
+            w.RunAnalysis(job, String(), &oxbolt_, false, 0, "", "", &model_, &flags, withCore ? &core_ : nullptr, 0);
+        }
         KCore::KELCore reread;
         ReadSections(reread, job, "");
         EXPECT_EQ(reread.StaticMeta()->analType, 32);

@@ -1,6 +1,7 @@
 #include "ktools/io/run_lock.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -84,7 +85,13 @@ Holder MakeHolder()
     return h;
 }
 
-std::vector<std::string>& HeldFiles();
+// A lock file this process made, and the owner in it that holds it.
+struct Held {
+    std::string file;  // absolute
+    RunLockOwner owner;
+};
+
+std::vector<Held>& HeldFiles();
 
 // This process as its lock files name it. Made once and never destroyed, as the release at the
 // process's end still reads it; a forked child is a process of its own that holds nothing.
@@ -146,10 +153,29 @@ bool Gone(const Holder& h)
 std::mutex gLock;
 
 // The lock files this process made.
-std::vector<std::string>& HeldFiles()
+std::vector<Held>& HeldFiles()
 {
-    static std::vector<std::string>& held = *new std::vector<std::string>();
+    static std::vector<Held>& held = *new std::vector<Held>();
     return held;
+}
+
+std::vector<std::string> FilesOf(const std::vector<Held>& held)
+{
+    std::vector<std::string> files;
+    for (const Held& h : held) files.push_back(h.file);
+    return files;
+}
+
+// Index of the lock file `file` among `heldFiles`, whoever in this process holds it; -1 when
+// none does. Under gLock.
+std::ptrdiff_t HeldIndex(const std::vector<Held>& heldFiles, const std::string& file)
+{
+    std::error_code ec;
+    const std::string absolute = fs::absolute(file, ec).string();
+    for (std::size_t i = 0; i < heldFiles.size(); ++i)
+        if (heldFiles[i].file == absolute || fs::equivalent(heldFiles[i].file, file, ec))
+            return static_cast<std::ptrdiff_t>(i);
+    return -1;
 }
 
 int gLinkFault = 0;    // SetRunLockLinkFaultForTest
@@ -264,7 +290,23 @@ struct ReleaseAtExit {
 
 }  // namespace
 
-std::string RunLockFile(const std::string& path) { return path + ".kel-lock"; }
+std::string RunLockTarget(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) return path;
+    const fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec || resolved == absolute.lexically_normal()) return path;
+    return resolved.string();
+}
+
+std::string RunLockFile(const std::string& path) { return RunLockTarget(path) + ".kel-lock"; }
+
+RunLockOwner NewRunLockOwner()
+{
+    static std::atomic<RunLockOwner> last{0};
+    return ++last;
+}
 
 RunLockHeld::RunLockHeld(const std::string& path, const std::string& holder)
     : ExceptBase(0, String(path.c_str())), path_(path), holder_(holder)
@@ -285,20 +327,23 @@ void SetRunLockCreateFaultForTest(int errorNumber) { gCreateFault = errorNumber;
 
 bool AllowsUnlockedWork() { return Settings::Instance().ReadBool(kLockSettingsSection, kAllowUnlockedKey, false); }
 
-void HoldRunLock(const std::string& path, LockUse use)
+void HoldRunLock(const std::string& path, LockUse use, RunLockOwner owner)
 {
     static ReleaseAtExit releaser;
     const std::string file = RunLockFile(path);
     const std::lock_guard<std::mutex> hold(gLock);
     std::error_code ec;
-    std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
-    for (const std::string& held : heldFiles)
-        if (fs::equivalent(held, file, ec)) return;
+    std::vector<Held>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    if (const std::ptrdiff_t at = HeldIndex(heldFiles, file); at >= 0) {
+        // Two sessions of one process on one case would write the same files as two processes.
+        if (heldFiles[static_cast<std::size_t>(at)].owner == owner) return;
+        throw RunLockHeld(path, "another session of this program, " + Describe(ThisProcess()));
+    }
     RemoveLeftoverNewFiles(file);
     for (int attempt = 0; attempt < 3; ++attempt) {
         const Made made = MakeLock(file);
         if (made.step == MakeStep::kMade) {
-            heldFiles.push_back(fs::absolute(file, ec).string());
+            heldFiles.push_back({fs::absolute(file, ec).string(), owner});
             return;
         }
         if (made.step != MakeStep::kLink || made.error != EEXIST) {
@@ -315,7 +360,7 @@ void HoldRunLock(const std::string& path, LockUse use)
             if (!ReadHolder(file, holder, text)) throw RunLockHeld(path, "a process that left the lock file " + file + " without its name");
         }
         if (SameProcess(holder, ThisProcess())) {
-            heldFiles.push_back(fs::absolute(file, ec).string());
+            heldFiles.push_back({fs::absolute(file, ec).string(), owner});
             return;
         }
         if (!Gone(holder)) throw RunLockHeld(path, Describe(holder));
@@ -356,53 +401,57 @@ void RemoveOwnLocks(const std::vector<std::string>& files)
 
 }  // namespace
 
-namespace {
-
-// Index of the lock file of `path` among `heldFiles`; -1 when this process holds none. Under gLock.
-std::ptrdiff_t HeldIndex(const std::vector<std::string>& heldFiles, const std::string& path)
-{
-    const std::string file = RunLockFile(path);
-    std::error_code ec;
-    const std::string absolute = fs::absolute(file, ec).string();
-    for (std::size_t i = 0; i < heldFiles.size(); ++i)
-        if (heldFiles[i] == absolute || fs::equivalent(heldFiles[i], file, ec)) return static_cast<std::ptrdiff_t>(i);
-    return -1;
-}
-
-}  // namespace
-
-bool HoldsRunLock(const std::string& path)
+bool HoldsRunLock(const std::string& path, RunLockOwner owner)
 {
     const std::lock_guard<std::mutex> hold(gLock);
-    return HeldIndex((static_cast<void>(ThisProcess()), HeldFiles()), path) >= 0;
+    const std::vector<Held>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    const std::ptrdiff_t at = HeldIndex(heldFiles, RunLockFile(path));
+    return at >= 0 && heldFiles[static_cast<std::size_t>(at)].owner == owner;
 }
 
-void ReleaseRunLock(const std::string& path)
+void ReleaseRunLock(const std::string& path, RunLockOwner owner)
 {
     const std::lock_guard<std::mutex> hold(gLock);
-    std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
-    const std::ptrdiff_t at = HeldIndex(heldFiles, path);
-    if (at < 0) return;
-    const std::vector<std::string> released{heldFiles[static_cast<std::size_t>(at)]};
+    std::vector<Held>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    const std::ptrdiff_t at = HeldIndex(heldFiles, RunLockFile(path));
+    if (at < 0 || heldFiles[static_cast<std::size_t>(at)].owner != owner) return;
+    const std::vector<std::string> released{heldFiles[static_cast<std::size_t>(at)].file};
     heldFiles.erase(heldFiles.begin() + at);
+    RemoveOwnLocks(released);
+}
+
+void ReleaseRunLocksOf(RunLockOwner owner)
+{
+    const std::lock_guard<std::mutex> hold(gLock);
+    std::vector<Held>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    std::vector<std::string> released;
+    std::vector<Held> kept;
+    for (const Held& held : heldFiles) {
+        if (held.owner == owner) released.push_back(held.file);
+        else kept.push_back(held);
+    }
+    if (released.empty()) return;
+    heldFiles = kept;
     RemoveOwnLocks(released);
 }
 
 RunLockScope::RunLockScope()
 {
     const std::lock_guard<std::mutex> hold(gLock);
-    before_ = (static_cast<void>(ThisProcess()), HeldFiles());
+    before_ = FilesOf((static_cast<void>(ThisProcess()), HeldFiles()));
 }
 
 RunLockScope::~RunLockScope()
 {
     const std::lock_guard<std::mutex> hold(gLock);
     // The locks taken meanwhile are the scope's, whatever was released in between.
-    std::vector<std::string>& heldFiles = HeldFiles();
+    std::vector<Held>& heldFiles = HeldFiles();
     std::vector<std::string> taken;
-    std::vector<std::string> kept;
-    for (const std::string& file : heldFiles)
-        (std::find(before_.begin(), before_.end(), file) == before_.end() ? taken : kept).push_back(file);
+    std::vector<Held> kept;
+    for (const Held& held : heldFiles) {
+        if (std::find(before_.begin(), before_.end(), held.file) == before_.end()) taken.push_back(held.file);
+        else kept.push_back(held);
+    }
     if (taken.empty()) return;
     heldFiles = kept;
     RemoveOwnLocks(taken);
@@ -410,9 +459,9 @@ RunLockScope::~RunLockScope()
 void ReleaseRunLocks()
 {
     const std::lock_guard<std::mutex> hold(gLock);
-    std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    std::vector<Held>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
     if (heldFiles.empty()) return;
-    RemoveOwnLocks(heldFiles);
+    RemoveOwnLocks(FilesOf(heldFiles));
     heldFiles.clear();
 }
 

@@ -6,6 +6,7 @@
 // A folder where no lock can be made (a file system without hard links) stops the work, unless
 // the setting kAllowUnlockedKey of section kLockSettingsSection lets it go on with a warning.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,21 @@
 
 namespace KTools {
 
-/// The lock file of `path`: `path` + ".kel-lock".
+/// The file the lock of `path` guards: `path` with its symbolic links (of the file and of its
+/// folders) resolved as far as it exists, so that every name of a file through links shares one
+/// lock; `path` as given when it has none.
+std::string RunLockTarget(const std::string& path);
+
+/// The lock file of `path`: RunLockTarget(`path`) + ".kel-lock".
 std::string RunLockFile(const std::string& path);
+
+/// Who in this process holds a lock: each session (one analysis core) is an owner of its own,
+/// so that two sessions of one process on one case refuse each other as two processes do. 0 is
+/// the process as a whole.
+using RunLockOwner = std::uint64_t;
+
+/// An owner no other of this process is (from 1 on).
+RunLockOwner NewRunLockOwner();
 
 /// A lock that another live process holds (or one of another host, whose process cannot be
 /// asked): `holder` names it as "process 123 on host h, started 2027-01-01 18:50:03 UTC".
@@ -59,8 +73,10 @@ enum class LockUse {
     kRead,   ///< a session's open: a folder that takes no new file (read-only, full) is read unlocked
 };
 
-/// Holds the lock of `path` for this process until it ends (ReleaseRunLocks) or releases it
-/// (ReleaseRunLock); again for a path it holds is nothing. A lock left by a process that is gone
+/// Holds the lock of `path` for `owner` of this process until the process ends
+/// (ReleaseRunLocks) or the owner releases it (ReleaseRunLock, ReleaseRunLocksOf); again for a
+/// path the owner holds is nothing, and a path another owner of this process holds throws
+/// RunLockHeld naming this process as another session. A lock left by a process that is gone
 /// (this host, no such process, or another process under its id) is taken over, and the log
 /// says whose it was; so are the half-made lock files (`<lock>.<pid>.new`) of processes that are
 /// gone. Throws RunLockHeld naming the holder. A lock file that cannot be made throws
@@ -68,13 +84,17 @@ enum class LockUse {
 /// and the reason and the work goes on unlocked. For LockUse::kRead a folder that takes no new
 /// file (read-only, full) is logged as information and read unlocked: nothing of the session can
 /// be written there either.
-void HoldRunLock(const std::string& path, LockUse use = LockUse::kWrite);
+void HoldRunLock(const std::string& path, LockUse use = LockUse::kWrite, RunLockOwner owner = 0);
 
-/// Whether this process holds the lock of `path`.
-bool HoldsRunLock(const std::string& path);
+/// Whether `owner` of this process holds the lock of `path`.
+bool HoldsRunLock(const std::string& path, RunLockOwner owner = 0);
 
-/// Removes the lock of `path` if this process holds it: it stops keeping other processes off.
-void ReleaseRunLock(const std::string& path);
+/// Removes the lock of `path` if `owner` of this process holds it: it stops keeping other
+/// processes and sessions off.
+void ReleaseRunLock(const std::string& path, RunLockOwner owner = 0);
+
+/// Removes every lock `owner` holds (a session that ends).
+void ReleaseRunLocksOf(RunLockOwner owner);
 
 /// Makes every later lock's link fail with `errorNumber`, as on a file system without hard
 /// links; 0 clears it.
@@ -95,7 +115,7 @@ public:
     RunLockScope& operator=(const RunLockScope&) = delete;
 
 private:
-    std::vector<std::string> before_;  ///< the lock files held when the scope began
+    std::vector<std::string> before_;  ///< the lock files held when the scope began, by any owner
 };
 
 /// Removes every lock file this process made and still owns. The process's end calls it (normal

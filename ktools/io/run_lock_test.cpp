@@ -70,6 +70,81 @@ TEST(RunLock, ASecondProcessIsRefusedNamingTheFirstUntilItReleases)
     EXPECT_EQ(LockInAnotherProcess(job, holder), 0);
 }
 
+// A lock follows the file it guards, not the spelling of its name: another process that reaches
+// the held file through a symbolic link to it, or through a linked folder, is refused; a link
+// to another file is not.
+TEST(RunLock, ANameThroughSymbolicLinksSharesTheLockOfTheFileItReaches)
+{
+    namespace fs = std::filesystem;
+    const std::string dir = KelTest::TempDir("run_lock_links");
+    fs::create_directories(dir + "/case");
+    fs::create_directories(dir + "/elsewhere");
+    std::ofstream(dir + "/case/job.fdb") << "held\n";
+    std::ofstream(dir + "/case/other.fdb") << "free\n";
+    fs::create_symlink(dir + "/case/job.fdb", dir + "/elsewhere/job.fdb");
+    fs::create_symlink("../case/other.fdb", dir + "/elsewhere/other.fdb");
+    fs::create_directory_symlink(dir + "/case", dir + "/folder_link");
+    KTools::HoldRunLock(dir + "/case/job.fdb");
+    struct Case {
+        const char* name;
+        std::string path;
+        int answer;  // 1 refused
+    };
+    const Case cases[] = {
+        {"a link to the held file", dir + "/elsewhere/job.fdb", 1},
+        {"the held file in a linked folder", dir + "/folder_link/job.fdb", 1},
+        {"the held file by a path with ..", dir + "/elsewhere/../case/job.fdb", 1},
+        {"a link to another file", dir + "/elsewhere/other.fdb", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string holder;
+        EXPECT_EQ(LockInAnotherProcess(c.path, holder), c.answer) << holder;
+        if (c.answer == 1) {
+            EXPECT_EQ(holder.rfind("process " + std::to_string(::getpid()) + " on host ", 0), 0u) << holder;
+        }
+    }
+    // The lock file stands beside the file the links reach, under its own name.
+    EXPECT_EQ(KTools::RunLockFile(dir + "/elsewhere/job.fdb"),
+              fs::weakly_canonical(dir + "/case/job.fdb").string() + ".kel-lock");
+    EXPECT_EQ(KTools::RunLockFile(dir + "/case/job.fdb"), dir + "/case/job.fdb.kel-lock");
+    KTools::ReleaseRunLocks();
+}
+
+// Each owner in a process holds its locks as a process of its own would: a second owner asking
+// for a held lock is refused, the holder asking again is nothing, and only the holder releases.
+TEST(RunLock, TwoOwnersInOneProcessRefuseEachOther)
+{
+    const std::string dir = KelTest::TempDir("run_lock_owners");
+    const std::string job = dir + "/job";
+    const KTools::RunLockOwner first = KTools::NewRunLockOwner();
+    const KTools::RunLockOwner second = KTools::NewRunLockOwner();
+    ASSERT_NE(first, second);
+    KTools::HoldRunLock(job, KTools::LockUse::kRead, first);
+    KTools::HoldRunLock(job, KTools::LockUse::kRead, first);  // again: nothing
+    try {
+        KTools::HoldRunLock(job, KTools::LockUse::kRead, second);
+        ADD_FAILURE() << "the second owner took the first's lock";
+    } catch (const KTools::RunLockHeld& held) {
+        EXPECT_EQ(held.Holder().rfind("another session of this program, process " + std::to_string(::getpid()) +
+                                          " on host ",
+                                      0),
+                  0u)
+            << held.Holder();
+    }
+    EXPECT_TRUE(KTools::HoldsRunLock(job, first));
+    EXPECT_FALSE(KTools::HoldsRunLock(job, second));
+    KTools::ReleaseRunLock(job, second);  // not its own: stays
+    EXPECT_TRUE(KTools::HoldsRunLock(job, first));
+    std::string holder;
+    EXPECT_EQ(LockInAnotherProcess(job, holder), 1);
+    KTools::ReleaseRunLocksOf(first);
+    EXPECT_FALSE(std::ifstream(KTools::RunLockFile(job)).good());
+    KTools::HoldRunLock(job, KTools::LockUse::kRead, second);
+    EXPECT_TRUE(KTools::HoldsRunLock(job, second));
+    KTools::ReleaseRunLocks();
+}
+
 // A run's locks are its own while it runs: once its scope ends another process takes the job,
 // while a lock held before the scope stays held.
 TEST(RunLock, AScopesLocksEndWithIt)

@@ -219,7 +219,7 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     // A database another process runs or writes is not written over under it; the lock is the
     // save's while it writes.
     const KTools::RunLockScope locks;
-    if (!fileName.IsEmpty()) HoldRunLock(fileName);
+    if (!fileName.IsEmpty()) HoldRunLock(fileName, KTools::LockUse::kWrite, lockOwner);
     if (recordingOn) {
         recorder.BeginCommand("SaveFdbModel");
         recorder.AddFileArg(KParams::SaveFdbModelKeyword(KParams::kSfFileName), fileName);

@@ -420,6 +420,7 @@ void KELCore::WriteJInt(const String& fileName, const ResultFileOptions& options
 void KELCore::WriteSif(const String& fileName, const ResultFileOptions& options, const SifCompParams& sif)
 {
     Info("Write Sif File (%s)", fileName);
+    WarnIfResultsUnproven("WriteSif");
     const bool values = HasCrackSteps(crackGrowth.get()) && (crackGrowth->LastStepHasSifs() || crackGrowth->LastStepHasJ());
     if (!values) Raise(kNoSifData);
     if (recordingOn) {

@@ -603,6 +603,7 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
 {
     ScopedTimer timer("Compute Sif", 0);
     KTools::Logger::Instance().Info("%s", KTools::Translate("Compute Sif"));
+    WarnIfResultsUnproven("ComputeSif");
     if (recordingOn) {
         recorder.BeginCommand("ComputeSif");
         RecordArgs(params);

@@ -34,6 +34,9 @@ struct ModelResultsState {
     struct ResultsSource {
         KTools::String file;
         KTools::FileFingerprint print;
+        /// Why the results cannot be proven the ones the database they were opened with was
+        /// saved with (it records no fingerprints); empty when they are, or came without one.
+        KTools::String unproven = KTools::String();
     };
     std::optional<ResultsSource> resultsSource;
     std::unique_ptr<GeomRecon> geomRecon;                 ///< of the current model; deleted
