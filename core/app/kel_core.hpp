@@ -839,27 +839,26 @@ public:
     /// and RefuseWritingOverTheCase say, BadFilename with the name and the system's reason when
     /// its temporary cannot be made.
     /// Which file of the open case a save writes: none (a command's output), or its own
-    /// database or results file (the case's own save).
-    enum class CaseFile : int { kNone, kDatabase, kResults };
-    /// The same for one of the open case's own files (RefuseWritingOverTheCase with `own` and
-    /// `savedDatabase`).
-    std::unique_ptr<KTools::AtomicFile> OpenOutputFile(const KTools::String& fileName, CaseFile own = CaseFile::kNone,
-                                                       const KTools::String& savedDatabase = KTools::String()) const;
+    /// database, mesh or results file (the case's own save).
+    enum class CaseFile : int { kNone, kDatabase, kResults, kMesh };
+    /// The same for one of the open case's own files (RefuseWritingOverTheCase with `own`).
+    std::unique_ptr<KTools::AtomicFile> OpenOutputFile(const KTools::String& fileName, CaseFile own = CaseFile::kNone) const;
     /// Refuses `file` when it is the open case's database or results file (as
     /// RefuseWritingOverTheModel compares names) and not the file `own` says this save writes:
     /// a table or a mesh written there would replace the case. ExceptionBase 101 naming both.
-    /// Unless `own` is the results file, it is then refused as RefuseWritingOverAnotherCase says,
-    /// the database this save writes being `file` itself for `own` the database, else
-    /// `savedDatabase` (empty: the write saves no database).
-    void RefuseWritingOverTheCase(const KTools::String& file, CaseFile own = CaseFile::kNone,
-                                  const KTools::String& savedDatabase = KTools::String()) const;
-    /// Refuses `file` when another case owns it: when it is a database of the target's folder
-    /// ("*.fdb", a growth's step databases among them, and a run's kept aside of one, "*.fdb" +
-    /// kLastGoodRunTag) or of the open case, or the mesh or results file one of them records
-    /// (under the recorded name, or by its bare name in the database's folder where that name is
-    /// gone, as an open finds it). Written over, that database would no longer open. The database
-    /// `savedDatabase` and its aside are passed over: a save replaces them with their files.
-    /// ExceptionBase 101 naming the file and the database.
+    /// A command's output and a saved database are then refused as RefuseWritingOverAnotherCase
+    /// says (a database replacing its own files); a save's mesh and results, whose text may be
+    /// the very text another case holds, are checked by the save against what it writes.
+    void RefuseWritingOverTheCase(const KTools::String& file, CaseFile own = CaseFile::kNone) const;
+    /// Why `file` is another case's, empty when it is not: when it is a database of the target's
+    /// folder ("*.fdb", a growth's step databases among them, and a run's kept aside of one,
+    /// "*.fdb" + kLastGoodRunTag) or of the open case, or the mesh or results file one of them
+    /// records (under the recorded name, or by its bare name in the database's folder where that
+    /// name is gone, as an open finds it). Written over, that database would no longer open. The
+    /// database `savedDatabase` and its aside are passed over: a save replaces them with their
+    /// files. The text names the file and the database.
+    KTools::String AnotherCaseOwning(const KTools::String& file, const KTools::String& savedDatabase) const;
+    /// Refuses `file` when another case owns it (AnotherCaseOwning): ExceptionBase 101.
     void RefuseWritingOverAnotherCase(const KTools::String& file, const KTools::String& savedDatabase) const;
     /// The tag of the name under which a save keeps the mesh and the results of the last
     /// complete save while it replaces a database with them: "m.inp" is kept as "m.inp" + this.

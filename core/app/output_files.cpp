@@ -230,7 +230,7 @@ void KELCore::RefuseWritingOverTheModel(const String& file, const char* wayOn) c
     }
 }
 
-void KELCore::RefuseWritingOverTheCase(const String& file, CaseFile own, const String& savedDatabase) const
+void KELCore::RefuseWritingOverTheCase(const String& file, CaseFile own) const
 {
     if (file.IsEmpty()) return;
     const fs::path target(file.CStr());
@@ -243,14 +243,21 @@ void KELCore::RefuseWritingOverTheCase(const String& file, CaseFile own, const S
     };
     if (own != CaseFile::kDatabase) refuse(caseDatabase, "database");
     if (own != CaseFile::kResults && analysisMeta) refuse(analysisMeta->rsltFile, "results file");
-    // A results file a save names without writing it (the file its results were read from) may
-    // be another database's too: the save checks the one it writes (RefuseWritingOverAnotherCase).
-    if (own != CaseFile::kResults) RefuseWritingOverAnotherCase(file, own == CaseFile::kDatabase ? file : savedDatabase);
+    // Nor another case's files: a command's output never, a saved database only where it is its
+    // own (the save's mesh and results are held to the text they would replace, by the save).
+    if (own == CaseFile::kNone) RefuseWritingOverAnotherCase(file, String());
+    if (own == CaseFile::kDatabase) RefuseWritingOverAnotherCase(file, file);
 }
 
 void KELCore::RefuseWritingOverAnotherCase(const String& file, const String& savedDatabase) const
 {
-    if (file.IsEmpty()) return;
+    const String owned = AnotherCaseOwning(file, savedDatabase);
+    if (!owned.IsEmpty()) throw ExceptionBase(kCannotOpen, owned);
+}
+
+String KELCore::AnotherCaseOwning(const String& file, const String& savedDatabase) const
+{
+    if (file.IsEmpty()) return String();
     const fs::path target(file.CStr());
     const fs::path folder = target.parent_path();
     // The databases of the target's folder, by name in order, and the open case's wherever it is;
@@ -266,11 +273,10 @@ void KELCore::RefuseWritingOverAnotherCase(const String& file, const String& sav
         if (IsDatabaseName(name))
             databases.push_back({folder / name, here ? name : (shownFolder / name).string()});
     if (!caseDatabase.IsEmpty()) databases.push_back({fs::path(caseDatabase.CStr()), caseDatabase.CStr()});
-    const auto refuse = [&](const char* what, const Database& database) {
-        throw ExceptionBase(kCannotOpen,
-                            String::Format(KTools::Translate("%s is the %s of the database %s: writing it would leave "
-                                                             "that case unable to open; give the file another name"),
-                                           file.CStr(), what, database.shown.c_str()));
+    const auto owner = [&](const char* what, const Database& database) {
+        return String::Format(KTools::Translate("%s is the %s of the database %s: writing it would leave that case "
+                                                "unable to open; give the file another name"),
+                              file.CStr(), what, database.shown.c_str());
     };
     if (!writeGuardMemo) writeGuardMemo = std::make_shared<WriteGuardMemo>();
     for (const Database& database : databases) {
@@ -279,10 +285,9 @@ void KELCore::RefuseWritingOverAnotherCase(const String& file, const String& sav
                                          SameFile(database.path, (savedDatabase + kLastGoodRunTag).CStr())))
             continue;
         if (SameFile(database.path, target))
-            throw ExceptionBase(kCannotOpen,
-                                String::Format(KTools::Translate("%s is the database of another case (%s): writing it "
-                                                                 "would replace that case; give the file another name"),
-                                               file.CStr(), database.shown.c_str()));
+            return String::Format(KTools::Translate("%s is the database of another case (%s): writing it would "
+                                                    "replace that case; give the file another name"),
+                                  file.CStr(), database.shown.c_str());
         const std::optional<std::pair<String, String>> files = RecordedFilesOf(*writeGuardMemo, database.path.string());
         if (!files) continue;
         const fs::path databaseFolder = database.path.parent_path();
@@ -291,18 +296,18 @@ void KELCore::RefuseWritingOverAnotherCase(const String& file, const String& sav
             // As an open of that database finds the file: under the name recorded, else by its
             // bare name in the database's folder.
             std::error_code ec;
-            if (SameFile(fs::path(recorded.CStr()), target)) refuse(what, database);
+            if (SameFile(fs::path(recorded.CStr()), target)) return owner(what, database);
             if (!fs::exists(recorded.CStr(), ec) && SameFile(databaseFolder / recorded.FileName().CStr(), target))
-                refuse(what, database);
+                return owner(what, database);
         }
     }
+    return String();
 }
 
-std::unique_ptr<KTools::AtomicFile> KELCore::OpenOutputFile(const String& fileName, CaseFile own,
-                                                            const String& savedDatabase) const
+std::unique_ptr<KTools::AtomicFile> KELCore::OpenOutputFile(const String& fileName, CaseFile own) const
 {
     RefuseWritingOverTheModel(fileName);
-    RefuseWritingOverTheCase(fileName, own, savedDatabase);
+    RefuseWritingOverTheCase(fileName, own);
     auto file = std::make_unique<KTools::AtomicFile>(fileName.CStr());
     if (!file->Good()) throw BadFilename(fileName, file->Error());
     return file;

@@ -725,7 +725,8 @@ TEST(OutputFiles, ASaveRefusesAnotherCasesFilesAndOneFileTwiceBeforeWritingAnyth
 
 // A database saved again with its own files, after a run kept an aside of it, replaces them;
 // a case saved with the results file of another database, which it names without writing it,
-// is saved: no file is written over.
+// is saved; a growth's last step saved under the growth's name with that step's own files, whose
+// bytes the save writes again, is saved, and the step's databases open as before.
 TEST(OutputFiles, ASaveOfADatabaseWithItsOwnFilesOrSharingTheResultsItWasReadFromIsWritten)
 {
     Fixture f;
@@ -758,6 +759,28 @@ TEST(OutputFiles, ASaveOfADatabaseWithItsOwnFilesOrSharingTheResultsItWasReadFro
     EXPECT_NE(detail.find("job2.inp is the mesh file of the database job.fdb"), std::string::npos) << detail;
     EXPECT_EQ(CodeOf([&] { next->SaveMeshModel("job.inp", KCore::kModelAbaqus, {}); }, &detail), 0) << detail;
     EXPECT_EQ(ReadWhole("job.inp"), Brick(3.0));
+
+    // The last step of a growth, in its database and a second one naming the same files.
+    SaveCase(4.0, "run4.dtp", "results 4\n", "g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp");
+    fs::copy_file("g_STEP_002.fdb", "g_STEP_002.inp.fdb");
+    std::unique_ptr<KELCore> last = BrickCore(4.0);
+    ReadResults(*last, "again.dtp", "results 4\n");
+    EXPECT_EQ(CodeOf([&] { last->SaveFdbModel("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp", "", KCore::kModelAbaqus, {}); },
+                     &detail),
+              0)
+        << detail;
+    EXPECT_EQ(OpenedAs("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+    EXPECT_EQ(OpenedAs("g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+    EXPECT_EQ(OpenedAs("g_STEP_002.inp.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+    // Another text for the step's results is refused, the step's files as they were.
+    ReadResults(*last, "other.dtp", "results 5\n");
+    EXPECT_EQ(CodeOf([&] { last->SaveFdbModel("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp", "", KCore::kModelAbaqus, {}); },
+                     &detail),
+              KCore::BadFilename::kCode);
+    EXPECT_NE(detail.find("g_STEP_002.dtp is the results file of the database g_STEP_002.fdb"), std::string::npos)
+        << detail;
+    EXPECT_EQ(OpenedAs("g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+    EXPECT_EQ(OpenedAs("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
 }
 
 // A save whose copy of the results is cut by a full disk, at its first write or part way: the

@@ -298,18 +298,28 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     RefuseWritingOverTheModel(meshFileName);
     RefuseWritingOverTheModel(rsltFileName);
     // Nor may the mesh be the open case's database or results, or the results its database;
-    // nor may the save give one file twice, or write a file another case's database owns. The
-    // results file is written only when the results come from another file.
+    // nor may the save give one file twice, or replace a database of another case.
     RefuseWritingOverTheCase(fileName, CaseFile::kDatabase);
-    RefuseWritingOverTheCase(meshFileName, CaseFile::kNone, fileName);
+    RefuseWritingOverTheCase(meshFileName, CaseFile::kMesh);
     RefuseWritingOverTheCase(rsltFileName, CaseFile::kResults);
     RefuseOneFileTwice(fileName, meshFileName, rsltFileName);
+    // A mesh or results file another case's database owns is written only with the very bytes
+    // it holds (a growth's last step saved under the growth's name with that step's files): any
+    // other text would leave that case unable to open, and the save is refused before its files
+    // go in place. The results file is written only when the results come from another file.
     const String source = ReadableResultsFile(analysisMeta.get());
     const std::optional<KTools::FileFingerprint> readPrint =
         ResultsReadPrint(analysisMeta ? analysisMeta->rsltFile : String());
     const bool resultsSaved = !rsltFileName.IsEmpty() && !source.IsEmpty() &&
                               source.Extension().ToUpper() == rsltFileName.Extension().ToUpper() && readPrint;
-    if (resultsSaved && !SameFile(source, rsltFileName)) RefuseWritingOverAnotherCase(rsltFileName, fileName);
+    const String meshOwner = AnotherCaseOwning(meshFileName, fileName);
+    const String resultsOwner =
+        resultsSaved && !SameFile(source, rsltFileName) ? AnotherCaseOwning(rsltFileName, fileName) : String();
+    const auto refuseUnlessHeld = [](const String& owner, const String& file, const KTools::FileFingerprint& text) {
+        if (owner.IsEmpty()) return;
+        const std::optional<KTools::FileFingerprint> held = KTools::FingerprintOfFile(file.CStr());
+        if (!held || *held != text) throw ExceptionBase(BadFilename::kCode, owner);
+    };
     // A save of this database cut off before: the files of the last complete save come back
     // first, so that this save keeps those and not the files of the unfinished save.
     if (const std::optional<SavedPrints> saved = ReadSavedPrints(fileName)) {
@@ -322,7 +332,7 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     // Every file is written to a temporary and put in place together at the end: a save that
     // fails anywhere leaves the database, results and mesh of the last save as they were.
     std::unique_ptr<KTools::AtomicFile> fdbFile = OpenOutputFile(fileName, CaseFile::kDatabase);
-    std::unique_ptr<KTools::AtomicFile> meshFile = OpenOutputFile(meshFileName, CaseFile::kNone, fileName);
+    std::unique_ptr<KTools::AtomicFile> meshFile = OpenOutputFile(meshFileName, CaseFile::kMesh);
     std::unique_ptr<CodeWrapper> wrapper = WrapperFor(analysisCode, meshFileName);
 
     // The database names a results file only when the core's results were read from a file and
@@ -357,7 +367,7 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
             savedResults = rsltFileName;
             savedResultsPrint = readPrint;
             if (!SameFile(source, rsltFileName)) {
-                resultsFile = OpenOutputFile(rsltFileName, CaseFile::kResults, fileName);
+                resultsFile = OpenOutputFile(rsltFileName, CaseFile::kResults);
                 CopyResults(source, *resultsFile, rsltFileName);
                 // Copied whole: bytes other than those read are another program's.
                 const KTools::FileFingerprint copied = resultsFile->Fingerprint();
@@ -403,6 +413,8 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     // or the new one to open.
     try {
         meshFile->Stream().flush();
+        refuseUnlessHeld(meshOwner, meshFileName, meshFile->Fingerprint());
+        if (resultsFile) refuseUnlessHeld(resultsOwner, rsltFileName, resultsFile->Fingerprint());
         WriteDatabaseEnd(fdbFile->Stream(), body.str(), meshFile->Fingerprint(), savedResultsPrint);
         if (!fdbFile->Good()) throw BadFilename(fileName, fdbFile->Error());
         if (!meshFile->Good()) throw BadFilename(meshFileName, meshFile->Error());
