@@ -104,6 +104,8 @@ class FretModelData;
 namespace KCore {
 
 class KELCoreViewMngrWrapper;
+/// What the writers' guards read of files on disk (output_files.cpp).
+struct WriteGuardMemo;
 
 /// Callers outside the core reach it through the family fronts it derives from publicly
 /// (model_front.hpp, insert_front.hpp, analysis_front.hpp,
@@ -830,22 +832,38 @@ public:
     /// model's files (the model the analysis started from and its extra files): the same file
     /// under another spelling or through a link, or, where the file or the model does not exist,
     /// the same path once links and "." and ".." are resolved. Writing there would replace the
-    /// user's model, or make the database name the cracked mesh as its uncracked model. Raises
-    /// ExceptionBase 101 naming both and `wayOn`; an empty name or a core without a model name
-    /// passes. Every command that writes a file asks this first.
+    /// user's model, or make the database name the cracked mesh as its uncracked model. The files
+    /// the deck includes are refused too, as the reader of the deck found them: from the model
+    /// read, or, for a case opened without its uncracked model, from a read of the deck the
+    /// database names (once for each version of it). Raises ExceptionBase 101 naming both and
+    /// `wayOn`; an empty name or a core without a model name passes. Every command that writes a
+    /// file asks this first.
     void RefuseWritingOverTheModel(const KTools::String& file, const char* wayOn = "give the file another name") const;
     /// An atomic save of `fileName` for a command's output: refused as RefuseWritingOverTheModel
     /// and RefuseWritingOverTheCase say, BadFilename with the name and the system's reason when
     /// its temporary cannot be made.
     /// Which file of the open case a save writes: none (a command's output), or its own
-    /// database or results file (the case's own save).
-    enum class CaseFile : int { kNone, kDatabase, kResults };
+    /// database, mesh or results file (the case's own save).
+    enum class CaseFile : int { kNone, kDatabase, kResults, kMesh };
     /// The same for one of the open case's own files (RefuseWritingOverTheCase with `own`).
     std::unique_ptr<KTools::AtomicFile> OpenOutputFile(const KTools::String& fileName, CaseFile own = CaseFile::kNone) const;
     /// Refuses `file` when it is the open case's database or results file (as
     /// RefuseWritingOverTheModel compares names) and not the file `own` says this save writes:
     /// a table or a mesh written there would replace the case. ExceptionBase 101 naming both.
+    /// A command's output and a saved database are then refused as RefuseWritingOverAnotherCase
+    /// says (a database replacing its own files); a save's mesh and results, whose text may be
+    /// the very text another case holds, are checked by the save against what it writes.
     void RefuseWritingOverTheCase(const KTools::String& file, CaseFile own = CaseFile::kNone) const;
+    /// Why `file` is another case's, empty when it is not: when it is a database of the target's
+    /// folder ("*.fdb", a growth's step databases among them, and a run's kept aside of one,
+    /// "*.fdb" + kLastGoodRunTag) or of the open case, or the mesh or results file one of them
+    /// records (under the recorded name, or by its bare name in the database's folder where that
+    /// name is gone, as an open finds it). Written over, that database would no longer open. The
+    /// database `savedDatabase` and its aside are passed over: a save replaces them with their
+    /// files. The text names the file and the database.
+    KTools::String AnotherCaseOwning(const KTools::String& file, const KTools::String& savedDatabase) const;
+    /// Refuses `file` when another case owns it (AnotherCaseOwning): ExceptionBase 101.
+    void RefuseWritingOverAnotherCase(const KTools::String& file, const KTools::String& savedDatabase) const;
     /// The tag of the name under which a save keeps the mesh and the results of the last
     /// complete save while it replaces a database with them: "m.inp" is kept as "m.inp" + this.
     static constexpr const char* kLastSavedMeshTag = ".kel-old";
@@ -1809,6 +1827,10 @@ private:
     /// ORIG_MODEL_NAME: as the database opened wrote it, whether or not the open named the
     /// uncracked model: the model's file is guarded from writes all the same; empty
     KTools::String recordedModelName;
+    /// What the writers' guards read of files on disk (the names other databases record, the
+    /// includes of a deck the core did not read), each with the version of the file it was read
+    /// from; kept: a file changed since is read again.
+    mutable std::shared_ptr<WriteGuardMemo> writeGuardMemo;
     /// The database of the open case: the one opened or saved last, or the job's of the last
     /// run; writing it is its own save's alone; empty
     KTools::String caseDatabase;

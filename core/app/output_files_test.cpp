@@ -1,8 +1,10 @@
 // The files the core writes, through a stand-in wrapper that writes and reads one brick deck and
 // takes a results file's text as its results: every writer refuses the uncracked model's file
 // however it is spelt or when the case was opened without naming it, every writer but the case's
-// own save refuses the open case's database and results, and a save of a database with its mesh
-// and results killed at any moment leaves a folder that opens on the old case or the new one.
+// own save refuses the open case's database and results, a save refuses before it writes a byte
+// the files other cases' databases own, one file named twice and a file the uncracked deck
+// includes, a save cut by a full disk says so, and a save of a database with its mesh and
+// results killed at any moment leaves a folder that opens on the old case or the new one.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,9 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -77,6 +82,10 @@ public:
         auto model = std::make_unique<FemModel>();
         if (!ReadAbaqusModel(*model, file, mode, checks, false)) return nullptr;
         return model;
+    }
+    FemModelPtr ReadModelMeshOnly(const String& file, std::istream& in) override
+    {
+        return ReadModelWithExtras(file, in, nullptr, 0, 0);
     }
     FemResultsPtr ReadResponse(const String& file, FemModel*, int* flags, KELCore*, bool) override
     {
@@ -546,6 +555,272 @@ TEST(OutputFiles, ASaveKilledAtRandomMomentsAlwaysLeavesACaseThatOpensWhole)
     EXPECT_EQ(onOld + onNew, 100);
     std::cout << "killed during the save: " << killed << ", opened on the old case: " << onOld
               << ", on the new case: " << onNew << '\n';
+}
+
+// ----- Saves refused before they write -----
+
+// Every file of the working directory and its folders, each with its bytes and the time it was
+// last written; the run locks, which the save takes and gives back, left out.
+using FolderFiles = std::map<std::string, std::pair<std::string, fs::file_time_type>>;
+FolderFiles Folder()
+{
+    FolderFiles files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().lexically_normal().string();
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, ".kel-lock") == 0) continue;
+        files[name] = {ReadWhole(entry.path()), fs::last_write_time(entry.path())};
+    }
+    return files;
+}
+
+// The names of the files that were written, added or removed since `before`.
+std::vector<std::string> ChangedSince(const FolderFiles& before)
+{
+    const FolderFiles now = Folder();
+    std::vector<std::string> changed;
+    for (const auto& [name, file] : now) {
+        const auto old = before.find(name);
+        if (old == before.end()) changed.push_back(name + " (new)");
+        else if (old->second.first != file.first) changed.push_back(name + " (bytes)");
+        else if (old->second.second != file.second) changed.push_back(name + " (written)");
+    }
+    for (const auto& [name, file] : before)
+        if (now.count(name) == 0) changed.push_back(name + " (gone)");
+    return changed;
+}
+
+// A case a session saves and ends: the brick with corner 8 at `z8`, its results read from
+// `source` holding `results`.
+void SaveCase(double z8, const char* source, const std::string& results, const char* fdb, const char* mesh,
+              const char* rslt)
+{
+    std::unique_ptr<KELCore> core = BrickCore(z8);
+    ReadResults(*core, source, results);
+    core->SaveFdbModel(fdb, mesh, rslt, "", KCore::kModelAbaqus, {});
+}
+
+// What a fresh core opens of the database `fdb` with `mesh` and `rslt`: the height of corner 8
+// and the results' text, or the error's detail.
+std::string OpenedAs(const char* fdb, const char* mesh, const char* rslt)
+{
+    KELCore core;
+    g_resultsRead.clear();
+    std::string detail;
+    if (CodeOf([&] { core.OpenFdbModel(fdb, "", {}, mesh, rslt, ""); }, &detail) != 0) return "refused: " + detail;
+    const FemModel::Node* corner = core.CurrentModel() ? core.CurrentModel()->FindNode(8) : nullptr;
+    std::ostringstream text;
+    text << (corner != nullptr ? corner->position.z : 0.0) << " " << g_resultsRead;
+    return text.str();
+}
+
+// A growth's step databases (one with the ".inp.fdb" name), a run's kept aside of a case whose
+// database is gone, and the uncracked deck with the file it includes, saved as a database: a
+// save of another case refuses, before it writes a byte, a file one of them owns, a file named
+// twice among its own, and the included file when the database was opened without its
+// uncracked model; every case of the folder opens afterwards as it did before.
+TEST(OutputFiles, ASaveRefusesAnotherCasesFilesAndOneFileTwiceBeforeWritingAnything)
+{
+    struct Case {
+        const char* name;
+        bool openedWithoutModel;  // the saving core opened uncracked.fdb without its uncracked model
+        const char* fdb;
+        const char* mesh;
+        const char* rslt;
+        const char* refusal;  // in the error's detail
+    };
+    const Case cases[] = {
+        {"a step's mesh, the step number one off", false, "g.fdb", "g_STEP_001.inp", "g_STEP_001.dtp",
+         "g_STEP_001.inp is the mesh file of the database g_STEP_001.fdb"},
+        {"a step's results", false, "g.fdb", "g.inp", "g_STEP_002.dtp",
+         "g_STEP_002.dtp is the results file of the database g_STEP_002.fdb"},
+        {"a step's mesh under another spelling", false, "g.fdb", "./sub/../g_STEP_003.inp", "",
+         "./sub/../g_STEP_003.inp is the mesh file of the database g_STEP_003.inp.fdb"},
+        {"a step's database as the mesh", false, "g.fdb", "g_STEP_002.fdb", "",
+         "g_STEP_002.fdb is the database of another case (g_STEP_002.fdb)"},
+        {"a kept aside's mesh", false, "g.fdb", "h.inp", "", "h.inp is the mesh file of the database h.fdb.kel-prev"},
+        {"a step's mesh from a save in another folder", false, "sub/g.fdb", "sub/../g_STEP_002.inp", "",
+         "sub/../g_STEP_002.inp is the mesh file of the database g_STEP_002.fdb"},
+        {"the mesh of a case in a folder", false, "g.fdb", "sub/s.inp", "", "sub/s.inp is the mesh file of the database sub/s.fdb"},
+        {"the mesh of a moved case, by its bare name", false, "g.fdb", "moved/m.inp", "",
+         "moved/m.inp is the mesh file of the database moved/m.fdb"},
+        {"mesh and results in one file", false, "g.fdb", "g.dtp", "./g.dtp",
+         "./g.dtp is both the mesh_file_name and the rslt_file_name of the save (g.dtp)"},
+        {"the database in the mesh's file", false, "g.fdb", "g.fdb", "",
+         "g.fdb is both the file_name and the mesh_file_name of the save (g.fdb)"},
+        {"the database in the results' file through a link", false, "g.fdb", "g.inp", "link.dtp",
+         "link.dtp is both the file_name and the rslt_file_name of the save (g.fdb)"},
+        {"the uncracked deck's include, opened without it", true, "g.fdb", "part.inp", "",
+         "part.inp is a file the uncracked model's deck includes ("},
+        {"the uncracked deck's include as the results", true, "g.fdb", "g.inp", "./part.inp",
+         "./part.inp is a file the uncracked model's deck includes ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        fs::create_directories("sub");
+        SaveCase(1.0, "run1.dtp", "results 1\n", "g_STEP_001.fdb", "g_STEP_001.inp", "g_STEP_001.dtp");
+        SaveCase(2.0, "run2.dtp", "results 2\n", "g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp");
+        SaveCase(3.0, "run3.dtp", "results 3\n", "g_STEP_003.inp.fdb", "g_STEP_003.inp", "g_STEP_003.dtp");
+        SaveCase(4.0, "run4.dtp", "results 4\n", "h.fdb", "h.inp", "h.dtp");
+        fs::rename("h.fdb", std::string("h.fdb") + KELCore::kLastGoodRunTag);
+        SaveCase(6.0, "run6.dtp", "results 6\n", "sub/s.fdb", "sub/s.inp", "sub/s.dtp");
+        // A case saved here and moved with its files into a folder of its own: its database names
+        // "m.inp", which an open finds beside it.
+        SaveCase(7.0, "run7.dtp", "results 7\n", "m.fdb", "m.inp", "");
+        fs::create_directories("moved");
+        fs::rename("m.fdb", "moved/m.fdb");
+        fs::rename("m.inp", "moved/m.inp");
+        // An older file where the save puts its database, and a link to it.
+        Write("g.fdb", "an older text\n");
+        fs::create_symlink("g.fdb", "link.dtp");
+        // The uncracked deck holds its mesh in the file it includes; its database is saved with
+        // it open, and opened again without it.
+        Write("part.inp", Brick(1.0).substr(0, Brick(1.0).find("*MATERIAL")));
+        Write("uncracked.inp", "*HEADING\nbrick\n*INCLUDE, INPUT=part.inp\n" +
+                                   Brick(1.0).substr(Brick(1.0).find("*MATERIAL")));
+        {
+            KELCore deck;
+            deck.OpenMeshModel(KCore::kModelAbaqus, "uncracked.inp", "", {}, {}, "", false, nullptr, nullptr, true,
+                               false, false);
+            ASSERT_TRUE(deck.OrigModel());
+            deck.SaveFdbModel("uncracked.fdb", "uncracked_cracked.inp", "", "", KCore::kModelAbaqus, {});
+        }
+        std::unique_ptr<KELCore> saving;
+        if (c.openedWithoutModel) {
+            saving = std::make_unique<KELCore>();
+            std::string detail;
+            ASSERT_EQ(CodeOf([&] { saving->OpenFdbModel("uncracked.fdb", "", {}, "uncracked_cracked.inp", "", ""); },
+                             &detail),
+                      0)
+                << detail;
+            ASSERT_FALSE(saving->OrigModel());
+            ReadResults(*saving, "run5.dtp", "results 5\n");
+        } else {
+            saving = BrickCore(5.0);
+            ReadResults(*saving, "run5.dtp", "results 5\n");
+        }
+        const auto before = Folder();
+        std::string detail;
+        EXPECT_EQ(CodeOf([&] { saving->SaveFdbModel(c.fdb, c.mesh, c.rslt, "", KCore::kModelAbaqus, {}); }, &detail),
+                  KCore::BadFilename::kCode);
+        EXPECT_NE(detail.find(c.refusal), std::string::npos) << detail;
+        // Not a byte written, not a file touched, none left behind.
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+        EXPECT_EQ(OpenedAs("g_STEP_001.fdb", "g_STEP_001.inp", "g_STEP_001.dtp"), "1 results 1\n");
+        EXPECT_EQ(OpenedAs("g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "2 results 2\n");
+        EXPECT_EQ(OpenedAs("g_STEP_003.inp.fdb", "g_STEP_003.inp", "g_STEP_003.dtp"), "3 results 3\n");
+        KELCore uncracked;
+        uncracked.OpenMeshModel(KCore::kModelAbaqus, "uncracked.inp", "", {}, {}, "", false, nullptr, nullptr, true,
+                                false, false);
+        ASSERT_TRUE(uncracked.OrigModel());
+        EXPECT_EQ(uncracked.OrigModel()->elems.Count(), 1);
+        // The same save under names of its own is written, and opens.
+        EXPECT_EQ(CodeOf([&] { saving->SaveFdbModel("sub/g.fdb", "sub/g.inp", "sub/g.dtp", "", KCore::kModelAbaqus, {}); },
+                         &detail),
+                  0)
+            << detail;
+        EXPECT_EQ(OpenedAs("sub/g.fdb", "sub/g.inp", "sub/g.dtp").substr(1), " results 5\n");
+    }
+}
+
+// A database saved again with its own files, after a run kept an aside of it, replaces them;
+// a case saved with the results file of another database, which it names without writing it,
+// is saved; a growth's last step saved under the growth's name with that step's own files, whose
+// bytes the save writes again, is saved, and the step's databases open as before.
+TEST(OutputFiles, ASaveOfADatabaseWithItsOwnFilesOrSharingTheResultsItWasReadFromIsWritten)
+{
+    Fixture f;
+    SaveCase(1.0, "run1.dtp", "results 1\n", "job.fdb", "job.inp", "job.dtp");
+    std::unique_ptr<KELCore> next = BrickCore(3.0);
+    std::string detail;
+    EXPECT_EQ(CodeOf([&] { next->SaveMeshModel("job.inp", KCore::kModelAbaqus, {}); }, &detail),
+              KCore::BadFilename::kCode);
+    EXPECT_NE(detail.find("job.inp is the mesh file of the database job.fdb"), std::string::npos) << detail;
+    fs::copy_file("job.fdb", std::string("job.fdb") + KELCore::kLastGoodRunTag);
+    {
+        KELCore core;
+        ASSERT_EQ(CodeOf([&] { core.OpenFdbModel("job.fdb", "", {}, "job.inp", "job.dtp", ""); }, &detail), 0) << detail;
+        ASSERT_EQ(CodeOf([&] { core.SaveFdbModel("job.fdb", "job.inp", "job.dtp", "", KCore::kModelAbaqus, {}); },
+                         &detail),
+                  0)
+            << detail;
+        // Another database that names the same results, read from them.
+        ASSERT_EQ(CodeOf([&] { core.SaveFdbModel("other.fdb", "other.inp", "job.dtp", "", KCore::kModelAbaqus, {}); },
+                         &detail),
+                  0)
+            << detail;
+    }
+    EXPECT_EQ(OpenedAs("job.fdb", "job.inp", "job.dtp"), "1 results 1\n");
+    EXPECT_EQ(OpenedAs("other.fdb", "other.inp", "job.dtp"), "1 results 1\n");
+    // A database replaced since is read again: its new names are guarded, its old ones free.
+    SaveCase(2.0, "run2.dtp", "results 2\n", "job.fdb", "job2.inp", "job2.dtp");
+    EXPECT_EQ(CodeOf([&] { next->SaveMeshModel("job2.inp", KCore::kModelAbaqus, {}); }, &detail),
+              KCore::BadFilename::kCode);
+    EXPECT_NE(detail.find("job2.inp is the mesh file of the database job.fdb"), std::string::npos) << detail;
+    EXPECT_EQ(CodeOf([&] { next->SaveMeshModel("job.inp", KCore::kModelAbaqus, {}); }, &detail), 0) << detail;
+    EXPECT_EQ(ReadWhole("job.inp"), Brick(3.0));
+
+    // The last step of a growth, in its database and a second one naming the same files.
+    SaveCase(4.0, "run4.dtp", "results 4\n", "g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp");
+    fs::copy_file("g_STEP_002.fdb", "g_STEP_002.inp.fdb");
+    std::unique_ptr<KELCore> last = BrickCore(4.0);
+    ReadResults(*last, "again.dtp", "results 4\n");
+    EXPECT_EQ(CodeOf([&] { last->SaveFdbModel("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp", "", KCore::kModelAbaqus, {}); },
+                     &detail),
+              0)
+        << detail;
+    EXPECT_EQ(OpenedAs("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+    EXPECT_EQ(OpenedAs("g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+    EXPECT_EQ(OpenedAs("g_STEP_002.inp.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+    // Another text for the step's results is refused, the step's files as they were.
+    ReadResults(*last, "other.dtp", "results 5\n");
+    EXPECT_EQ(CodeOf([&] { last->SaveFdbModel("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp", "", KCore::kModelAbaqus, {}); },
+                     &detail),
+              KCore::BadFilename::kCode);
+    EXPECT_NE(detail.find("g_STEP_002.dtp is the results file of the database g_STEP_002.fdb"), std::string::npos)
+        << detail;
+    EXPECT_EQ(OpenedAs("g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+    EXPECT_EQ(OpenedAs("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
+}
+
+// A save whose copy of the results is cut by a full disk, at its first write or part way: the
+// save says so, naming the results file and the system's reason, not another program; the old
+// case opens whole and no temporary is left.
+TEST(OutputFiles, ASaveWithResultsCutByAFullDiskNamesTheDisksReason)
+{
+    struct Case {
+        const char* name;
+        long failingWrite;
+    };
+    const Case cases[] = {{"at the copy's first write", 1}, {"part way through the copy", 3}};
+    // Results larger than several pieces of the failing disk.
+    std::string results;
+    for (int i = 0; i < 40; ++i) results += "results B line " + std::to_string(i) + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        SaveCase(1.0, "run_a.dtp", "results A\n", kFdb, kMesh, kResults);
+        std::unique_ptr<KELCore> next = BrickCore(2.0);
+        ReadResults(*next, "run_b.dtp", results);
+        const auto before = Folder();
+        KTools::AtomicFile::SetWriteFaultForTest(c.failingWrite, 64);
+        int code = 0;
+        std::string detail, reason;
+        try {
+            SaveWithResults(*next);
+        } catch (const KCore::ExceptionBase& e) {
+            code = e.Code();
+            detail = e.Message().CStr();
+            reason = e.reason.CStr();
+        }
+        KTools::AtomicFile::SetWriteFaultForTest(0, 0);
+        EXPECT_EQ(code, KCore::BadFilename::kCode);
+        EXPECT_EQ(detail, kResults);
+        EXPECT_EQ(reason, std::strerror(ENOSPC));
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+        EXPECT_EQ(OpenedCase(), std::make_pair(1.0, std::string("results A\n")));
+    }
 }
 
 }  // namespace

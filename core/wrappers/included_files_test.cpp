@@ -1,7 +1,7 @@
 // A file the user's deck includes is a piece of the uncracked model: after an open of the deck,
-// and after an open of a database saved from it, every writer refuses that file by name and
-// leaves its bytes as they were, in each deck format with its own include line; a name of the
-// writer's own is written.
+// and after an open of a database saved from it, with the deck or without naming it, every
+// writer refuses that file by name and leaves its bytes and its time of writing as they were, in
+// each deck format with its own include line; a name of the writer's own is written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,6 +111,7 @@ std::string Refusal(const Writer& w, KELCore& core, int type, const std::string&
 void ExpectEveryWriterRefusesThePart(KELCore& core, const IncludingDeck& deck)
 {
     const std::string part = std::string("deck/") + deck.part;
+    const fs::file_time_type written = fs::last_write_time(part);
     // Under the name the include line gives, seen from the working directory, and another
     // spelling of it.
     for (const std::string& target : {part, std::string("./deck/../deck/") + deck.part}) {
@@ -121,6 +122,7 @@ void ExpectEveryWriterRefusesThePart(KELCore& core, const IncludingDeck& deck)
                 << message;
             EXPECT_NE(message.find(deck.part), std::string::npos) << message;
             EXPECT_EQ(ReadWhole(part), deck.partText);
+            EXPECT_EQ(fs::last_write_time(part), written);
             EXPECT_FALSE(fs::exists("case.fdb"));
         }
     }
@@ -161,6 +163,18 @@ TEST(IncludedFiles, EveryWriterRefusesAFileTheDeckIncludesAndLeavesItsBytes)
             reopened.OpenFdbModel("saved.fdb", (std::string("deck/") + deck.main).c_str(), {}, savedMesh.c_str(), "", "");
         }), "");
         ExpectEveryWriterRefusesThePart(reopened, deck);
+
+        // Opened without naming the deck: the deck the database names is what the guard reads
+        // for its includes, and the deck still opens as it did.
+        KELCore withoutDeck;
+        ASSERT_EQ(Raised([&] { withoutDeck.OpenFdbModel("saved.fdb", "", {}, savedMesh.c_str(), "", ""); }), "");
+        ASSERT_FALSE(withoutDeck.OrigModel());
+        ExpectEveryWriterRefusesThePart(withoutDeck, deck);
+        EXPECT_EQ(ReadWhole(fs::path("deck") / deck.main), mainText);
+        KELCore again;
+        ASSERT_EQ(Raised([&] { OpenDeck(again, deck); }), "");
+        ASSERT_TRUE(again.OrigModel());
+        EXPECT_EQ(again.OrigModel()->elems.Count(), core.OrigModel()->elems.Count());
     }
 }
 

@@ -74,6 +74,22 @@ bool DirectoryExists(const std::string& path)
     return std::filesystem::is_directory(path, ec);
 }
 
+bool SameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    const bool aExists = fs::exists(a, ec);
+    const bool bExists = fs::exists(b, ec);
+    if (aExists && bExists) return fs::equivalent(a, b, ec) && !ec;
+    // Absolute first: a path none of which exists would otherwise stay relative.
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    if (ec) return false;
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    if (ec) return false;
+    return left == right;
+}
+
 bool MatchWildcard(const std::string& pattern, const std::string& name)
 {
     // Iterative match with one back-track point for the last '*'.

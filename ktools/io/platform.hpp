@@ -43,6 +43,11 @@ bool FileExists(const std::string& path);
 /// True when the path names an existing directory.
 bool DirectoryExists(const std::string& path);
 
+/// Whether `a` and `b` name one file: where both exist, the same file (device and inode: another
+/// spelling, a symbolic link, a hard link); else the same absolute path once links, "." and ".."
+/// are resolved as far as the path exists. Empty names name no file.
+bool SameFile(const std::string& a, const std::string& b);
+
 /// Names (not paths) of the entries of `dir` that match `pattern`, where '*' matches any run of
 /// characters and '?' one character, sorted by name. An unreadable directory gives none.
 std::vector<std::string> FindFiles(const std::string& dir, const std::string& pattern);

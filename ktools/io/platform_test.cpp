@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "testsupport/log_capture.hpp"
@@ -61,6 +62,34 @@ TEST(Platform, FindFilesAndRenameReplace)
     EXPECT_EQ(KelTest::ReadFile(dir + "/a_2.dat"), "three");
     EXPECT_FALSE(KTools::FileExists(dir + "/c.txt"));
     EXPECT_TRUE(KTools::FindFiles(dir + "/missing", "*").empty());
+}
+
+// One file under another spelling, through a symbolic link or a hard link, or a path not yet
+// written spelt two ways, is one file; two files with the same bytes, or a name and nothing, are not.
+TEST(Platform, SameFileTable)
+{
+    const std::string dir = KelTest::TempDir("platform_same");
+    KelTest::WriteFile(dir + "/a.inp", "deck");
+    KelTest::WriteFile(dir + "/copy.inp", "deck");
+    ::mkdir((dir + "/sub").c_str(), 0777);
+    ASSERT_EQ(::symlink("a.inp", (dir + "/soft.inp").c_str()), 0);
+    ASSERT_EQ(::link((dir + "/a.inp").c_str(), (dir + "/hard.inp").c_str()), 0);
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a.inp", "a.inp", true},        {"a.inp", "sub/../a.inp", true}, {"a.inp", "./soft.inp", true},
+        {"a.inp", "hard.inp", true},     {"a.inp", "copy.inp", false},    {"new.inp", "sub/../new.inp", true},
+        {"new.inp", "sub/new.inp", false}, {"a.inp", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " ~ " + c.b);
+        const std::string b = c.b[0] == '\0' ? std::string() : dir + "/" + c.b;
+        EXPECT_EQ(KTools::SameFile(dir + "/" + c.a, b), c.same);
+        EXPECT_EQ(KTools::SameFile(b, dir + "/" + c.a), c.same);
+    }
 }
 
 TEST(Platform, ClocksAreSixtyFourBit)

@@ -2,6 +2,9 @@
 // the saving commands (the database file with its mesh, the mesh alone, the growth parameters).
 // Every code-specific step goes through KCore::CodeWrapper. Every saved file is written through
 // the atomic writer, so that a save that fails leaves the files of the save before as they were.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -10,6 +13,8 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/app/code_wrapper.hpp"
 #include "ktools/io/run_lock.hpp"
@@ -108,12 +113,66 @@ String ReadableResultsFile(const AnalysisMeta* meta)
     return String();
 }
 
-// Whether `a` and `b` name one file (either may not exist yet: then by spelling only).
-bool SameFile(const String& a, const String& b)
+bool SameFile(const String& a, const String& b) { return KTools::SameFile(a.CStr(), b.CStr()); }
+
+// Refuses a save that gives one file for two of its files (under one spelling or two, through a
+// link): the one written last would replace the other, and the database would open on neither.
+void RefuseOneFileTwice(const String& fdbName, const String& meshFileName, const String& rsltFileName)
 {
-    std::error_code ec;
-    if (std::filesystem::equivalent(a.CStr(), b.CStr(), ec)) return true;
-    return std::filesystem::weakly_canonical(a.CStr(), ec) == std::filesystem::weakly_canonical(b.CStr(), ec);
+    const std::pair<const char*, const String*> files[] = {
+        {KParams::SaveFdbModelKeyword(KParams::kSfFileName), &fdbName},
+        {KParams::SaveFdbModelKeyword(KParams::kSfMeshFileName), &meshFileName},
+        {KParams::SaveFdbModelKeyword(KParams::kSfRsltFileName), &rsltFileName},
+    };
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        for (std::size_t j = i + 1; j < std::size(files); ++j) {
+            const String& first = *files[i].second;
+            const String& second = *files[j].second;
+            if (first.IsEmpty() || second.IsEmpty() || !SameFile(first, second)) continue;
+            throw ExceptionBase(BadFilename::kCode,
+                                String::Format(KTools::Translate("%s is both the %s and the %s of the save (%s): one "
+                                                                 "file cannot hold both, and the database would open "
+                                                                 "on neither; give each file its own name"),
+                                               second.CStr(), files[i].first, files[j].first, first.CStr()));
+        }
+    }
+}
+
+// The error of a file that could not be read, with the system's reason for it (none for 0).
+FileReadError ReadFailed(const String& file, int error)
+{
+    FileReadError failed(file);
+    failed.reason = KTools::SystemErrorText(error);
+    return failed;
+}
+
+// The copy of the results file `source` as the save's results file `target`, read through the
+// system's calls: a read or a write that fails names the file and the system's reason (a full
+// disk, an I/O error), never a file changed by another program.
+void CopyResults(const String& source, KTools::AtomicFile& file, const String& target)
+{
+    const auto readFailed = [&](int error) { throw ReadFailed(source, error); };
+    const int in = ::open(source.CStr(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) readFailed(errno);
+    std::vector<char> data(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(in, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(in);
+            readFailed(error);
+        }
+        if (n == 0) break;
+        file.Stream().write(data.data(), n);
+        if (!file.Good()) {
+            ::close(in);
+            throw BadFilename(target, file.Error());
+        }
+    }
+    ::close(in);
+    file.Stream().flush();
+    if (!file.Good()) throw BadFilename(target, file.Error());
 }
 
 // Whether some crack-face node of the model has a contact pressure in results step 1.
@@ -238,9 +297,29 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     RefuseWritingOverTheModel(fileName);
     RefuseWritingOverTheModel(meshFileName);
     RefuseWritingOverTheModel(rsltFileName);
-    // Nor may the mesh be the open case's database or results, or the results its database.
-    RefuseWritingOverTheCase(meshFileName);
+    // Nor may the mesh be the open case's database or results, or the results its database;
+    // nor may the save give one file twice, or replace a database of another case.
+    RefuseWritingOverTheCase(fileName, CaseFile::kDatabase);
+    RefuseWritingOverTheCase(meshFileName, CaseFile::kMesh);
     RefuseWritingOverTheCase(rsltFileName, CaseFile::kResults);
+    RefuseOneFileTwice(fileName, meshFileName, rsltFileName);
+    // A mesh or results file another case's database owns is written only with the very bytes
+    // it holds (a growth's last step saved under the growth's name with that step's files): any
+    // other text would leave that case unable to open, and the save is refused before its files
+    // go in place. The results file is written only when the results come from another file.
+    const String source = ReadableResultsFile(analysisMeta.get());
+    const std::optional<KTools::FileFingerprint> readPrint =
+        ResultsReadPrint(analysisMeta ? analysisMeta->rsltFile : String());
+    const bool resultsSaved = !rsltFileName.IsEmpty() && !source.IsEmpty() &&
+                              source.Extension().ToUpper() == rsltFileName.Extension().ToUpper() && readPrint;
+    const String meshOwner = AnotherCaseOwning(meshFileName, fileName);
+    const String resultsOwner =
+        resultsSaved && !SameFile(source, rsltFileName) ? AnotherCaseOwning(rsltFileName, fileName) : String();
+    const auto refuseUnlessHeld = [](const String& owner, const String& file, const KTools::FileFingerprint& text) {
+        if (owner.IsEmpty()) return;
+        const std::optional<KTools::FileFingerprint> held = KTools::FingerprintOfFile(file.CStr());
+        if (!held || *held != text) throw ExceptionBase(BadFilename::kCode, owner);
+    };
     // A save of this database cut off before: the files of the last complete save come back
     // first, so that this save keeps those and not the files of the unfinished save.
     if (const std::optional<SavedPrints> saved = ReadSavedPrints(fileName)) {
@@ -253,7 +332,7 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     // Every file is written to a temporary and put in place together at the end: a save that
     // fails anywhere leaves the database, results and mesh of the last save as they were.
     std::unique_ptr<KTools::AtomicFile> fdbFile = OpenOutputFile(fileName, CaseFile::kDatabase);
-    std::unique_ptr<KTools::AtomicFile> meshFile = OpenOutputFile(meshFileName);
+    std::unique_ptr<KTools::AtomicFile> meshFile = OpenOutputFile(meshFileName, CaseFile::kMesh);
     std::unique_ptr<CodeWrapper> wrapper = WrapperFor(analysisCode, meshFileName);
 
     // The database names a results file only when the core's results were read from a file and
@@ -261,9 +340,6 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     // is another file. A file written since (another run of the job) is not this session's
     // results and is refused; results of another format than the name's (another code's) cannot
     // go with it; nor can none.
-    const String source = ReadableResultsFile(analysisMeta.get());
-    const std::optional<KTools::FileFingerprint> readPrint =
-        ResultsReadPrint(analysisMeta ? analysisMeta->rsltFile : String());
     String savedResults;
     std::optional<KTools::FileFingerprint> savedResultsPrint;
     std::unique_ptr<KTools::AtomicFile> resultsFile;
@@ -292,13 +368,14 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
             savedResultsPrint = readPrint;
             if (!SameFile(source, rsltFileName)) {
                 resultsFile = OpenOutputFile(rsltFileName, CaseFile::kResults);
-                std::ifstream in(source.CStr(), std::ios::binary);
-                if (!in || !(resultsFile->Stream() << in.rdbuf())) throw FileReadError(source);
+                CopyResults(source, *resultsFile, rsltFileName);
+                // Copied whole: bytes other than those read are another program's.
                 const KTools::FileFingerprint copied = resultsFile->Fingerprint();
                 if (copied != *readPrint) refuseChanged(copied);
             } else {
+                errno = 0;
                 const std::optional<KTools::FileFingerprint> now = KTools::FingerprintOfFile(source.CStr());
-                if (!now) throw FileReadError(source);
+                if (!now) throw ReadFailed(source, errno);
                 if (*now != *readPrint) refuseChanged(*now);
             }
         }
@@ -336,6 +413,8 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     // or the new one to open.
     try {
         meshFile->Stream().flush();
+        refuseUnlessHeld(meshOwner, meshFileName, meshFile->Fingerprint());
+        if (resultsFile) refuseUnlessHeld(resultsOwner, rsltFileName, resultsFile->Fingerprint());
         WriteDatabaseEnd(fdbFile->Stream(), body.str(), meshFile->Fingerprint(), savedResultsPrint);
         if (!fdbFile->Good()) throw BadFilename(fileName, fdbFile->Error());
         if (!meshFile->Good()) throw BadFilename(meshFileName, meshFile->Error());
