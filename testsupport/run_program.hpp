@@ -17,6 +17,24 @@ extern char** environ;
 
 namespace KelTest {
 
+/// The environment of a child: this process's, with the "NAME=value" entries of `environment`
+/// put in over a variable of the same name; null-terminated, pointing into `environment` and
+/// environ (which must outlive the spawn).
+inline std::vector<char*> ChildEnvironment(const std::vector<std::string>& environment)
+{
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& given : environment) replaced = replaced || given.substr(0, given.find('=')) == name;
+        if (!replaced) envp.push_back(*e);
+    }
+    for (const std::string& given : environment) envp.push_back(const_cast<char*>(given.c_str()));
+    envp.push_back(nullptr);
+    return envp;
+}
+
 /// Starts `args[0]` (searched on the PATH when it has no '/') with `args`, in `workDir` when it
 /// is not empty; standard output and error go to `logFile` (emptied first) when it is not empty,
 /// else they are discarded; standard error goes to `errorFile` (emptied first) instead when that
@@ -31,16 +49,7 @@ inline pid_t StartProgram(const std::vector<std::string>& args, const std::strin
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const std::string& given : environment) replaced = replaced || given.substr(0, given.find('=')) == name;
-        if (!replaced) envp.push_back(*e);
-    }
-    for (const std::string& given : environment) envp.push_back(const_cast<char*>(given.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> envp = ChildEnvironment(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (logFile.empty()) {

@@ -720,6 +720,8 @@ TEST(OutputFiles, ASaveRefusesAnotherCasesFilesAndOneFileTwiceBeforeWritingAnyth
                          &detail),
                   0)
             << detail;
+        // Two sessions hold no case at once: the saving one gives it up before another opens it.
+        saving.reset();
         EXPECT_EQ(OpenedAs("sub/g.fdb", "sub/g.inp", "sub/g.dtp").substr(1), " results 5\n");
     }
 }
@@ -770,16 +772,20 @@ TEST(OutputFiles, ASaveOfADatabaseWithItsOwnFilesOrSharingTheResultsItWasReadFro
                      &detail),
               0)
         << detail;
+    // Two sessions hold no case at once: the saving one gives it up while others open the case.
+    last.reset();
     EXPECT_EQ(OpenedAs("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
     EXPECT_EQ(OpenedAs("g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
     EXPECT_EQ(OpenedAs("g_STEP_002.inp.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
     // Another text for the step's results is refused, the step's files as they were.
+    last = BrickCore(4.0);
     ReadResults(*last, "other.dtp", "results 5\n");
     EXPECT_EQ(CodeOf([&] { last->SaveFdbModel("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp", "", KCore::kModelAbaqus, {}); },
                      &detail),
               KCore::BadFilename::kCode);
     EXPECT_NE(detail.find("g_STEP_002.dtp is the results file of the database g_STEP_002.fdb"), std::string::npos)
         << detail;
+    last.reset();
     EXPECT_EQ(OpenedAs("g_STEP_002.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
     EXPECT_EQ(OpenedAs("g.fdb", "g_STEP_002.inp", "g_STEP_002.dtp"), "4 results 4\n");
 }

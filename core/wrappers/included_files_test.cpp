@@ -157,6 +157,7 @@ TEST(IncludedFiles, EveryWriterRefusesAFileTheDeckIncludesAndLeavesItsBytes)
         // The database saved from the deck, opened with it: the deck is read again, and its
         // included file is guarded as after the deck's own open. Two sessions hold no case at
         // once, in one process as in two: the first closes it.
+        const int elements = core.OrigModel()->elems.Count();
         core.CloseModel();
         KELCore reopened;
         ASSERT_EQ(Raised([&] {
@@ -166,6 +167,7 @@ TEST(IncludedFiles, EveryWriterRefusesAFileTheDeckIncludesAndLeavesItsBytes)
 
         // Opened without naming the deck: the deck the database names is what the guard reads
         // for its includes, and the deck still opens as it did.
+        reopened.CloseModel();
         KELCore withoutDeck;
         ASSERT_EQ(Raised([&] { withoutDeck.OpenFdbModel("saved.fdb", "", {}, savedMesh.c_str(), "", ""); }), "");
         ASSERT_FALSE(withoutDeck.OrigModel());
@@ -174,7 +176,7 @@ TEST(IncludedFiles, EveryWriterRefusesAFileTheDeckIncludesAndLeavesItsBytes)
         KELCore again;
         ASSERT_EQ(Raised([&] { OpenDeck(again, deck); }), "");
         ASSERT_TRUE(again.OrigModel());
-        EXPECT_EQ(again.OrigModel()->elems.Count(), core.OrigModel()->elems.Count());
+        EXPECT_EQ(again.OrigModel()->elems.Count(), elements);
     }
 }
 

@@ -68,6 +68,22 @@ inline std::vector<std::string> RoadEnvironment(const std::filesystem::path& fol
             "PATH=" + codeFolder + (path != nullptr && *path != '\0' ? ":" + std::string(path) : "")};
 }
 
+/// The environment of a Python road's interpreter: RoadEnvironment, `pythonPath` as PYTHONPATH,
+/// no bytecode written beside the modules and, in a sanitized build, the runtimes the interpreter
+/// must load before the modules (`preload`, empty for none) without the leak check.
+inline std::vector<std::string> PythonRoadEnvironment(const std::filesystem::path& folder, const std::string& abaqus,
+                                                      const std::string& pythonPath, const std::string& preload)
+{
+    std::vector<std::string> environment = RoadEnvironment(folder, abaqus);
+    environment.push_back("PYTHONPATH=" + pythonPath);
+    environment.push_back("PYTHONDONTWRITEBYTECODE=1");
+    if (!preload.empty()) {
+        environment.push_back("LD_PRELOAD=" + preload);
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    return environment;
+}
+
 /// Where two analysis database texts differ, "" when every section is equal but the date of
 /// the history summary ("DATE_TIME:" lines inside HISTORY_SUMMARY) and the hash of the text that
 /// holds it (the "FNV1A64:" line of DATABASE_FINGERPRINT, whose byte count still counts): the

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "testsupport/run_program.hpp"
 
 namespace KelTest {
 
@@ -51,16 +51,7 @@ inline TimedRun RunWithTimedErrors(const std::vector<std::string>& args, const s
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const std::string& given : environment) replaced = replaced || given.substr(0, given.find('=')) == name;
-        if (!replaced) envp.push_back(*e);
-    }
-    for (const std::string& given : environment) envp.push_back(const_cast<char*>(given.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> envp = ChildEnvironment(environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

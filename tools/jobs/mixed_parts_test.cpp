@@ -38,19 +38,6 @@ std::string Upper(std::string text)
     return text;
 }
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string f;
-    while (std::getline(in, f, ',')) {
-        const auto b = f.find_first_not_of(" \t\r");
-        const auto e = f.find_last_not_of(" \t\r");
-        if (b != std::string::npos) out.push_back(f.substr(b, e - b + 1));
-    }
-    return out;
-}
-
 // The nodes of a deck and the node lists of its elements of the given types.
 struct Scan {
     std::map<int, Vec3D> nodes;
@@ -67,13 +54,13 @@ Scan ScanDeck(const std::string& text, const std::vector<std::string>& types)
         if (line.rfind("**", 0) == 0) continue;
         if (line.rfind("*", 0) == 0) {
             const std::string upper = Upper(line);
-            keyword = Fields(upper.substr(0, upper.find(','))).at(0);
+            keyword = KelVerify::DeckFields(upper.substr(0, upper.find(','))).at(0);
             wanted = false;
             for (const std::string& t : types)
                 wanted = wanted || (keyword == "*ELEMENT" && upper.find("TYPE=" + t + ",") != std::string::npos);
             continue;
         }
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = KelVerify::DeckFields(line);
         if (f.empty()) continue;
         if (keyword == "*NODE" && f.size() >= 4)
             scan.nodes[std::stoi(f[0])] = Vec3D(std::stod(f[1]), std::stod(f[2]), std::stod(f[3]));

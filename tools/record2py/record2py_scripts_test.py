@@ -90,6 +90,8 @@ def test_the_surface_growth_demo_keeps_every_command_but_its_status_file():
     assert calls(converted.stdout) == ["OpenMeshModel", "InsertParamFlaw", "RunAnalysis", "ComputeSif",
                                        "SetGrowthParams", "AutoGrowth", "SaveFdbModel", "WriteSif", "WriteSif",
                                        "WriteSif", "WriteSif", "WriteFatigueData"]
-    box = ("=" * 77 + "\nParse Error: \n    The scripting module has no command (SetStatusFile)\n\n" + "-" * 77 +
-           "\n    In the statement at line 11\n" + "=" * 77 + "\n\n")
-    assert converted.stderr == box
+    # The command is placed as a playback places its errors: file, line and column, the
+    # statement's own lines (the record's opening comments among them) and a caret under its name.
+    head = "=" * 77 + "\nParse Error: \n    The scripting module has no command (SetStatusFile)\n\n" + "-" * 77 + "\n"
+    assert converted.stderr.startswith(head + str(TESTDATA / "demo" / "surface_growth.kcl") + ", line 11, column 1\n")
+    assert converted.stderr.endswith("\nSetStatusFile(file_name='surface.status')\n^\n" + "=" * 77 + "\n\n")

@@ -221,10 +221,13 @@ void ConvertStream(std::istream& input, const std::string& fileName, int depth, 
                 if (statement.commandName == "Include") {
                     ConvertInclude(statement, where, depth, c);
                 } else if (!IsModuleCommand(statement.commandName)) {
-                    // Written, the call would end the script; the script goes on without it.
+                    // Written, the call would end the script; the script goes on without it. The
+                    // report places the name as a playback places its errors: file, line,
+                    // column and the statement with a caret under it.
+                    const std::vector<std::string> place = Lines(parser.CommandContext());
                     Drop(c, {"Parse Error: ", "    The scripting module has no command (" +
                                                   std::string(View(statement.commandName)) + ")"},
-                         where);
+                         place.empty() ? where : place);
                 } else {
                     WritePythonCall(statement, c.output, c.objectName, c.indent);
                     if (statement.commandName == "SetWorkingDirectory") FollowWorkingDirectory(statement, c);

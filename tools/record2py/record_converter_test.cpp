@@ -179,7 +179,12 @@ TEST(RecordConverter, AStatementWithNoFaithfulFormIsLeftOutWithItsBox)
         const Converted converted = Convert(std::string("CloseModel()\n") + c.statement + "\nComputeSif()\n");
         EXPECT_EQ(converted.script, std::string(kHeader) + "kel.CloseModel()\nkel.ComputeSif()\n") << c.statement;
         EXPECT_EQ(converted.dropped, 1) << c.statement;
-        const std::string box = Box("Parse Error: \n    " + std::string(c.message), "    In the statement at line 2\n");
+        // An unknown command is placed as a playback places its errors: line, column, the
+        // statement and a caret under the name; the other refusals by the statement's line.
+        const bool unknown = std::string(c.message).rfind("The scripting module has no command", 0) == 0;
+        const std::string place = unknown ? "line 2, column 1\n" + std::string(c.statement) + "\n^\n"
+                                          : std::string("    In the statement at line 2\n");
+        const std::string box = Box("Parse Error: \n    " + std::string(c.message), place);
         EXPECT_EQ(converted.errors, box) << c.statement;
     }
 }
@@ -370,7 +375,7 @@ TEST(RecordConverter, ACommandOnlyTheBatchProgramHasIsLeftOutWithItsBox)
         EXPECT_EQ(c.dropped, 1) << statement;
         const std::string name = std::string(statement).substr(0, std::string(statement).find('('));
         const std::string box = Box("Parse Error: \n    The scripting module has no command (" + name + ")",
-                                    "    In the statement at line 2\n");
+                                    "line 2, column 1\n" + std::string(statement) + "\n^\n");
         EXPECT_EQ(c.errors, box) << statement;
     }
 }

@@ -74,14 +74,8 @@ fs::path FreshFolder(const Case& c, const std::string& name)
 
 std::vector<std::string> Environment(const fs::path& folder)
 {
-    std::vector<std::string> environment = KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS);
-    environment.push_back("PYTHONPATH=" KEL_PYKEL_DIR ":" KEL_QUILLON_DIR);
-    environment.push_back("PYTHONDONTWRITEBYTECODE=1");
-    if (std::string(KEL_PYTHON_PRELOAD) != "") {
-        environment.push_back("LD_PRELOAD=" KEL_PYTHON_PRELOAD);
-        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-    }
-    return environment;
+    return KelTest::PythonRoadEnvironment(folder, KEL_STANDIN_ABAQUS, KEL_PYKEL_DIR ":" KEL_QUILLON_DIR,
+                                          KEL_PYTHON_PRELOAD);
 }
 
 void ExpectMessage(const Case& c, const std::string& message, const std::string& where)

@@ -27,14 +27,8 @@ namespace fs = std::filesystem;
 // module path and, in a sanitizer build, the runtimes the interpreter must load before them.
 std::vector<std::string> PythonEnvironment(const fs::path& folder)
 {
-    std::vector<std::string> environment = KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS);
-    environment.push_back("PYTHONPATH=" KEL_PYKEL_DIR ":" KEL_QUILLON_DIR);
-    environment.push_back("PYTHONDONTWRITEBYTECODE=1");
-    if (std::string(KEL_PYTHON_PRELOAD) != "") {
-        environment.push_back("LD_PRELOAD=" KEL_PYTHON_PRELOAD);
-        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-    }
-    return environment;
+    return KelTest::PythonRoadEnvironment(folder, KEL_STANDIN_ABAQUS, KEL_PYKEL_DIR ":" KEL_QUILLON_DIR,
+                                          KEL_PYTHON_PRELOAD);
 }
 
 // record2py writes `record`'s script beside it (the record's name with .py); python3 runs it.

@@ -21,19 +21,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTension = 100.0;
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string f;
-    while (std::getline(in, f, ',')) {
-        const auto b = f.find_first_not_of(" \t\r");
-        const auto e = f.find_last_not_of(" \t\r");
-        if (b != std::string::npos) out.push_back(f.substr(b, e - b + 1));
-    }
-    return out;
-}
-
 std::string Upper(std::string text)
 {
     for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -55,10 +42,10 @@ DeckMesh ReadMesh(const std::string& deck)
     while (std::getline(in, line)) {
         if (line.rfind("**", 0) == 0) continue;
         if (line.rfind("*", 0) == 0) {
-            keyword = Upper(Fields(line).at(0));
+            keyword = Upper(DeckFields(line).at(0));
             continue;
         }
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = DeckFields(line);
         if (f.empty()) continue;
         if (keyword == "*NODE" && f.size() >= 4)
             mesh.nodes[KTools::AtoiC(f[0].c_str())] =
@@ -76,6 +63,20 @@ DeckMesh ReadMesh(const std::string& deck)
 bool OnPlane(const KTools::Vec3D& p, double z) { return std::fabs(p.z - z) < 1e-9 * (1.0 + std::fabs(z)); }
 
 }  // namespace
+
+std::vector<std::string> DeckFields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string f;
+    while (std::getline(in, f, ',')) {
+        const auto b = f.find_first_not_of(" \t\r");
+        const auto e = f.find_last_not_of(" \t\r");
+        if (b != std::string::npos) out.push_back(f.substr(b, e - b + 1));
+    }
+    return out;
+}
+
 
 JobCase SectionSurfaceCrackJob(const std::string& deck, const std::string& outputDir, const std::string& jobName)
 {

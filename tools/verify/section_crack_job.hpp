@@ -47,6 +47,10 @@ std::string FacesOnPlaneZ(const std::string& deck, double z, const std::string& 
 /// The ids of the deck's nodes on the plane z = `z`, ascending.
 std::vector<int> NodesOnPlaneZ(const std::string& deck, double z);
 
+/// The comma-separated fields of a deck line, blanks, tabs and carriage returns trimmed, empty
+/// fields left out.
+std::vector<std::string> DeckFields(const std::string& line);
+
 /// The node set `name` of `ids`, eight to a line.
 std::string NodeSetCard(const std::string& name, const std::vector<int>& ids);
 
