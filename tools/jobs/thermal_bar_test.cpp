@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -204,8 +205,13 @@ TEST_F(ThermalBar, TheReopenedCaseKeepsTheStressFreeTemperatureOfItsThermalTerms
     const std::string fdb = folder + "/reopened.fdb", inp = folder + "/reopened.inp";
     const std::string dtp = folder + "/" + run->job.jobName + ".dtp";
     run->core->SaveFdbModel(fdb.c_str(), inp.c_str(), dtp.c_str(), "", KCore::kModelAbaqus, {});
+    // The saving session holds the case it saved, and two sessions hold no case at once: the
+    // reopened one opens a copy of its files (the suite's other cases go on in the saving one).
+    const std::string copyFdb = folder + "/reopened_copy.fdb", copyInp = folder + "/reopened_copy.inp";
+    std::filesystem::copy_file(fdb, copyFdb, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(inp, copyInp, std::filesystem::copy_options::overwrite_existing);
     KCore::KELCore reopened;
-    reopened.OpenFdbModel(fdb.c_str(), run->job.deck.c_str(), {}, inp.c_str(), dtp.c_str(), "");
+    reopened.OpenFdbModel(copyFdb.c_str(), run->job.deck.c_str(), {}, copyInp.c_str(), dtp.c_str(), "");
     ASSERT_NE(reopened.CurrentModel(), nullptr);
     double reference = 0.0;
     ASSERT_TRUE(reopened.CurrentModel()->GetRefTemp(reference));
