@@ -29,6 +29,7 @@
 #include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/template_params.hpp"
+#include "testsupport/core/abaqus_insertion_case.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/fem/structured_block.hpp"
 #include "testsupport/log_capture.hpp"
@@ -257,26 +258,6 @@ void ExpectEverythingNamedIsDefined(const Deck& deck)
 
 // ----- The insertion -----
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::unique_ptr<KCore::KELCore> CoreOf(const std::string& deckPath)
-{
-    auto core = std::make_unique<KCore::KELCore>();
-    auto model = std::make_unique<FemModel>();
-    EXPECT_TRUE(ReadAbaqusModel(*model, deckPath.c_str(), 0, 0, false));
-    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
-    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
-    KelTest::ModelsOf(*core).model = std::move(model);
-    KelTest::SetModelType(*core, 4);
-    return core;
-}
-
 // The penny of radius 2 in the plane z = 0 at the block's centre, templates of a quarter of it.
 std::unique_ptr<FlawGeometry> Penny()
 {
@@ -289,27 +270,18 @@ std::unique_ptr<FlawGeometry> Penny()
     return std::unique_ptr<FlawGeometry>(penny->Transformed(identity, Vec3D(0.0, 0.0, 0.0)));
 }
 
-std::string Written(FemModel& model)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    AbaqusOutOptions options;
-    EXPECT_TRUE(WriteAbaqusModel(out, model, options, kAbaqusOutAnalysis));
-    return out.str();
-}
-
 TEST(HeldNodes, EveryPartOutsideTheSolidKeepsItsNodesThroughTheInsertion)
 {
     KelTest::InTempDir here("kel_held_nodes");
     const std::string path = KelTest::TestData("held/block_parts.inp");
-    const Deck before = Parse(ReadText(path));
+    const Deck before = Parse(KelTest::ReadFile(path));
     // The fixture is what it says: its parts name nodes, among them ids inside the solid
     // nodes' range that no solid uses.
     ASSERT_TRUE(before.nodes.count(11) && before.nodes.count(13) && before.nodes.count(9000));
     ASSERT_GT(before.held.size(), 70u);
     ExpectEverythingNamedIsDefined(before);
 
-    auto core = CoreOf(path);
+    auto core = KelTest::AbaqusDeckCore(path);
     {
         KelTest::LogCapture log;
         bool inserted = false;
@@ -321,7 +293,7 @@ TEST(HeldNodes, EveryPartOutsideTheSolidKeepsItsNodesThroughTheInsertion)
         ASSERT_TRUE(inserted) << log.Text();
     }
     ASSERT_TRUE(core->CurrentModel()->HasNodeSet("all_crack_node_pairs"));
-    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    const std::string text = KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model);
     std::ofstream("cracked.inp", std::ios::binary) << text;
     const Deck after = Parse(text);
     ASSERT_GT(after.nodes.size(), before.nodes.size());
@@ -378,20 +350,6 @@ std::string TopSkinCards(const char* type, int nodes)
     return cards.str();
 }
 
-// The vertical penny of radius 4 in the plane x = 0, centred 5 below the loaded top z = +10:
-// the box its own mesh takes reaches the top face, so the remesh divides the top again, and
-// stays far from the face x = +10.
-std::unique_ptr<FlawGeometry> PennyUnderTheTop()
-{
-    TemplateParams params;
-    params.radii = {0.5};
-    const auto penny = ParametricFlaw::CreateCrack(3, {4.0, 4.0}, params);
-    EXPECT_TRUE(penny);
-    penny->template_params.radii = params.radii;
-    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
-    return std::unique_ptr<FlawGeometry>(penny->Transformed(turn, Vec3D(0.0, 0.0, 5.0)));
-}
-
 // A part on a node the remesh makes anew stops the insertion, naming the node and the part; the
 // core keeps the model it had.
 TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
@@ -412,7 +370,7 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
          "triangular faces",
          true},
     };
-    const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    const std::string block = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KelTest::InTempDir here("kel_held_nodes");
@@ -421,11 +379,11 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
                                             ? std::string(c.cards)
                                             : TopSkinCards("S8RT", 8) + "*SHELL SECTION, ELSET=SKIN, MATERIAL=STEEL\n0.5\n");
         std::ofstream("deck.inp", std::ios::binary) << deck;
-        auto core = CoreOf("deck.inp");
+        auto core = KelTest::AbaqusDeckCore("deck.inp");
         const FemModel* before = core->CurrentModel();
         KelTest::LogCapture log;
         try {
-            core->InsertAndMeshFlaw(c.underTheTop ? *PennyUnderTheTop() : *Penny(), nullptr);
+            core->InsertAndMeshFlaw(c.underTheTop ? *KelTest::PennyUnderTheTop() : *Penny(), nullptr);
             ADD_FAILURE() << "the insertion went through";
         } catch (const KCore::ExceptionBase& e) {
             EXPECT_EQ(e.code, KCore::kInsertFailed);
@@ -494,7 +452,7 @@ TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOw
         {"shell on the corners of 8-node faces", "S4", 4, "S3", 3, shell},
         {"thin shell of five degrees of freedom", "S8R5", 8, "STRI65", 6, shell},
     };
-    const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    const std::string block = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KelTest::InTempDir here("kel_held_skins");
@@ -511,18 +469,18 @@ TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOw
         for (const auto& [id, node] : before.nodes) highest = std::max(highest, id);
         for (const auto& [id, e] : before.elems) highest = std::max(highest, id);
 
-        auto core = CoreOf("deck.inp");
+        auto core = KelTest::AbaqusDeckCore("deck.inp");
         {
             KelTest::LogCapture log;
             bool inserted = false;
             try {
-                inserted = core->InsertAndMeshFlaw(*PennyUnderTheTop(), nullptr);
+                inserted = core->InsertAndMeshFlaw(*KelTest::PennyUnderTheTop(), nullptr);
             } catch (const KCore::ExceptionBase& e) {
                 ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
             }
             ASSERT_TRUE(inserted) << log.Text();
         }
-        const std::string text = Written(*KelTest::ModelsOf(*core).model);
+        const std::string text = KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model);
         std::ofstream("cracked.inp", std::ios::binary) << text;
         const Deck after = Parse(text);
         ExpectEverythingNamedIsDefined(after);
@@ -583,13 +541,13 @@ TEST(HeldNodes, ASkinOnARemeshedFaceIsRebuiltOnTheNewFacesAndASkinAwayKeepsItsOw
 // mapping's abort, and a model it gives still names only skin elements it defines.
 TEST(HeldNodes, AnElementSurfaceOnSkinsEndsInAModelOrAnErrorNeverAnAbort)
 {
-    const std::string block = ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    const std::string block = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
     KelTest::InTempDir here("kel_held_nodes");
     std::string deck = block;
     deck.insert(deck.find("*STEP"), TopSkinCards("SFM3D8", 8) + "*SURFACE SECTION, ELSET=SKIN\n"
                                         "*SURFACE, TYPE=ELEMENT, NAME=SKINTOP\nSKIN, SPOS\n");
     std::ofstream("deck.inp", std::ios::binary) << deck;
-    auto core = CoreOf("deck.inp");
+    auto core = KelTest::AbaqusDeckCore("deck.inp");
     KelTest::LogCapture log;
     bool inserted = false;
     try {
@@ -599,7 +557,7 @@ TEST(HeldNodes, AnElementSurfaceOnSkinsEndsInAModelOrAnErrorNeverAnAbort)
         return;
     }
     ASSERT_TRUE(inserted) << log.Text();
-    const Deck after = Parse(Written(*KelTest::ModelsOf(*core).model));
+    const Deck after = Parse(KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model));
     ExpectEverythingNamedIsDefined(after);
     for (int i = 0; i < 16; ++i) EXPECT_TRUE(after.elems.count(90100 + i)) << "skin " << 90100 + i << " lost";
 }
@@ -609,7 +567,7 @@ TEST(HeldNodes, AnElementSurfaceOnSkinsEndsInAModelOrAnErrorNeverAnAbort)
 TEST(HeldNodes, GmshSurfaceTrianglesOnARemeshedTopComeBackOnTheNewFaces)
 {
     KelTest::InTempDir here("kel_held_gmsh_skin");
-    const std::string box = ReadText(KelTest::TestData("demo/cube_tet10.inp"));
+    const std::string box = KelTest::ReadFile(KelTest::TestData("demo/cube_tet10.inp"));
     const Deck solid = Parse(box);
     // The faces of the tetrahedra on the top z = 20 (corners, then midsides), from the deck, in
     // the order of the faces S1 to S4 of a C3D10: all facing the same way.
@@ -651,7 +609,7 @@ TEST(HeldNodes, GmshSurfaceTrianglesOnARemeshedTopComeBackOnTheNewFaces)
     const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
     const std::unique_ptr<FlawGeometry> flaw(penny->Transformed(turn, Vec3D(0.0, 0.0, 10.0)));
 
-    auto core = CoreOf("deck.inp");
+    auto core = KelTest::AbaqusDeckCore("deck.inp");
     {
         KelTest::LogCapture log;
         bool inserted = false;
@@ -662,7 +620,7 @@ TEST(HeldNodes, GmshSurfaceTrianglesOnARemeshedTopComeBackOnTheNewFaces)
         }
         ASSERT_TRUE(inserted) << log.Text();
     }
-    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    const std::string text = KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model);
     std::ofstream("cracked.inp", std::ios::binary) << text;
     const Deck after = Parse(text);
     ExpectEverythingNamedIsDefined(after);
@@ -1320,7 +1278,7 @@ Constraints ConstraintsOf(const std::string& text)
 TEST(HeldNodes, EveryCouplingRigidBodyAndShellSetOfTheDeckIsWrittenOnceAsItWas)
 {
     KelTest::InTempDir here("kel_held_several");
-    std::string deck = ReadText(KelTest::TestData("held/block_parts.inp"));
+    std::string deck = KelTest::ReadFile(KelTest::TestData("held/block_parts.inp"));
     const std::string more =
         "*NODE\n9010, 15., 0., 0.\n9011, -15., 0., -5.\n9012, 0., 0., -15.\n"
         "*NSET, NSET=RP2\n9011\n"
@@ -1346,7 +1304,7 @@ TEST(HeldNodes, EveryCouplingRigidBodyAndShellSetOfTheDeckIsWrittenOnceAsItWas)
 
     const auto core = AbaqusPennyInserted("several.inp");
     ASSERT_TRUE(core);
-    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    const std::string text = KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model);
     std::ofstream("cracked.inp", std::ios::binary) << text;
     const Constraints after = ConstraintsOf(text);
     ExpectEverythingNamedIsDefined(Parse(text));
@@ -1379,7 +1337,7 @@ TEST(HeldNodes, AModelOfPartsAndInstancesKeepsEveryCouplingTieAndShellSetThrough
     const std::string path = KelTest::TestData("held/cae_block.inp");
     const auto core = AbaqusPennyInserted(path);
     ASSERT_TRUE(core);
-    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    const std::string text = KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model);
     std::ofstream("cracked.inp", std::ios::binary) << text;
     const Deck after = Parse(text);
     ExpectEverythingNamedIsDefined(after);
@@ -1698,7 +1656,7 @@ TEST(HeldNodes, AShellSkinOnARemeshedTopOfANastranOrAnsysDeckComesBackAsItsTrian
                                                     : ReadDeck("top.cdb", AnsysTopSkin(181), false);
         ASSERT_TRUE(model);
         std::string error;
-        const std::unique_ptr<KCore::KELCore> core = Inserted(std::move(model), c.nastran ? 8 : 2, *PennyUnderTheTop(), error);
+        const std::unique_ptr<KCore::KELCore> core = Inserted(std::move(model), c.nastran ? 8 : 2, *KelTest::PennyUnderTheTop(), error);
         ASSERT_EQ(error, "");
         FemModel& cracked = *KelTest::ModelsOf(*core).model;
         std::ostringstream written;
@@ -1814,7 +1772,7 @@ TEST(HeldNodes, APartTheInsertionCannotCarryIsNamedByItsDecksWords)
         ASSERT_TRUE(model);
         KelTest::LogCapture log;
         std::string error;
-        const std::unique_ptr<FlawGeometry> flaw = c.underTheTop ? PennyUnderTheTop() : Penny();
+        const std::unique_ptr<FlawGeometry> flaw = c.underTheTop ? KelTest::PennyUnderTheTop() : Penny();
         const std::unique_ptr<KCore::KELCore> core = Inserted(std::move(model), c.nastran ? 8 : 2, *flaw, error);
         ASSERT_NE(error.find(c.expected), std::string::npos) << error;
         // A skin is named by its card and its id: one of the top's.

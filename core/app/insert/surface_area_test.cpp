@@ -28,6 +28,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
+#include "testsupport/core/abaqus_insertion_case.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/fem/hex20_block_text.hpp"
 #include "testsupport/log_capture.hpp"
@@ -339,49 +340,6 @@ bool OnFace(const Face& face, const Point& p, double tol)
 
 // ----- The insertion -----
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::unique_ptr<KCore::KELCore> CoreOf(const std::string& deckPath)
-{
-    auto core = std::make_unique<KCore::KELCore>();
-    auto model = std::make_unique<FemModel>();
-    EXPECT_TRUE(ReadAbaqusModel(*model, deckPath.c_str(), 0, 0, false));
-    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
-    KelTest::ModelsOf(*core).origModelQueries =
-        std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
-    KelTest::ModelsOf(*core).model = std::move(model);
-    KelTest::SetModelType(*core, 4);
-    return core;
-}
-
-// The vertical penny of radius 4 in the plane x = 0, centred 5 below the top z = +10: the box
-// its own mesh takes reaches the top face, and the remesh divides the top again.
-std::unique_ptr<FlawGeometry> PennyUnderTheTop()
-{
-    TemplateParams params;
-    params.radii = {0.5};
-    const auto penny = ParametricFlaw::CreateCrack(3, {4.0, 4.0}, params);
-    EXPECT_TRUE(penny);
-    penny->template_params.radii = params.radii;
-    const double turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
-    return std::unique_ptr<FlawGeometry>(penny->Transformed(turn, Vec3D(0.0, 0.0, 5.0)));
-}
-
-std::string Written(FemModel& model)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    AbaqusOutOptions options;
-    EXPECT_TRUE(WriteAbaqusModel(out, model, options, kAbaqusOutAnalysis));
-    return out.str();
-}
-
 // A shell plate of S4 elements on nodes of its own, n x n of size 20 / n over the square
 // [-10, 10]^2 at height z, in element set PLATE; its nodes in node set PLATEN.
 std::string PlateCards(double z, int n, int firstNode, int firstElem)
@@ -454,7 +412,7 @@ std::string LongBar()
 // The demo block, or the long bar, with the cards before its step.
 std::string BlockWith(const std::string& cards, bool longBar = false)
 {
-    std::string deck = longBar ? LongBar() : ReadText(KelTest::TestData("demo/block_hex20.inp"));
+    std::string deck = longBar ? LongBar() : KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
     deck.insert(deck.find("*STEP"), cards);
     return deck;
 }
@@ -464,10 +422,10 @@ std::string BlockWith(const std::string& cards, bool longBar = false)
 std::unique_ptr<KCore::KELCore> Inserted(const std::string& deck, int& code, std::string& message)
 {
     std::ofstream("deck.inp", std::ios::binary) << deck;
-    auto core = CoreOf("deck.inp");
+    auto core = KelTest::AbaqusDeckCore("deck.inp");
     code = 0;
     try {
-        if (!core->InsertAndMeshFlaw(*PennyUnderTheTop(), nullptr)) code = -1;
+        if (!core->InsertAndMeshFlaw(*KelTest::PennyUnderTheTop(), nullptr)) code = -1;
     } catch (const KCore::ExceptionBase& e) {
         code = e.code;
         message = e.message.CStr();
@@ -528,7 +486,7 @@ TEST(SurfaceArea, ARebuiltConstraintSurfaceKeepsItsAreaAndItsBorder)
         KelTest::LogCapture log;
         const auto core = Inserted(deck, code, message);
         ASSERT_NE(core, nullptr) << "error " << code << ": " << message << "\n" << log.Text();
-        const std::string text = Written(*KelTest::ModelsOf(*core).model);
+        const std::string text = KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model);
         std::ofstream("cracked.inp", std::ios::binary) << text;
         const std::vector<Face> faces = SurfaceFaces(Parse(text), "HELD");
         if (c.keptWhole) EXPECT_EQ(faces.size(), old.size()) << "the remesh was to keep the surface's faces";
@@ -601,7 +559,7 @@ TEST(SurfaceArea, ATiedCylinderKeepsItsAreaOnTheNewFaces)
     ASSERT_NEAR(oldArea, cylinder, 1e-4 * cylinder) << "the fixture is not what it says";
 
     std::ofstream("deck.inp", std::ios::binary) << deck;
-    auto core = CoreOf("deck.inp");
+    auto core = KelTest::AbaqusDeckCore("deck.inp");
     KelTest::LogCapture log;
     bool inserted = false;
     try {
@@ -610,7 +568,7 @@ TEST(SurfaceArea, ATiedCylinderKeepsItsAreaOnTheNewFaces)
         ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
     }
     ASSERT_TRUE(inserted) << log.Text();
-    const std::string text = Written(*KelTest::ModelsOf(*core).model);
+    const std::string text = KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model);
     std::ofstream("cracked.inp", std::ios::binary) << text;
     const std::vector<Face> faces = SurfaceFaces(Parse(text), "ROUND");
     EXPECT_GT(faces.size(), old.size()) << "the remesh was to divide the surface again";
@@ -695,7 +653,7 @@ TEST(SurfaceArea, ASurfaceTheRebuildWouldShrinkIsNamedWithBothAreas)
                 continue;
             }
             ASSERT_NE(core, nullptr) << "error " << code << ": " << message << "\n" << logged;
-            const std::vector<Face> faces = SurfaceFaces(Parse(Written(*KelTest::ModelsOf(*core).model)), "PATCH");
+            const std::vector<Face> faces = SurfaceFaces(Parse(KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model)), "PATCH");
             // The area the log names is that of the faces the deck gives the surface.
             EXPECT_NEAR(TotalArea(faces), logArea, 1e-6 * logArea);
             ExpectEveryFaceOnTheOldSurface(faces, old);
