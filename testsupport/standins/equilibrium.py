@@ -48,9 +48,8 @@ SOLIDS = {"C3D4": ("tet", 4, TET_FACES, None), "C3D10": ("tet", 10, TET_FACES, T
           "C3D8I": ("hex", 8, HEX_FACES, None), "C3D20": ("hex", 20, HEX_FACES, HEX_MIDS),
           "C3D20R": ("hex", 20, HEX_FACES, HEX_MIDS), "C3D6": ("wedge", 6, WEDGE_FACES, None),
           "C3D15": ("wedge", 15, WEDGE_FACES, WEDGE_MIDS)}
-SHELLS = {"S3": 3, "S3R": 3, "S4": 4, "S4R": 4, "S6": 6, "S8R": 8, "S8": 8, "M3D3": 3, "M3D4": 4, "M3D4R": 4,
-          "M3D6": 6, "M3D8": 8, "M3D8R": 8, "SFM3D3": 3, "SFM3D4": 4, "SFM3D4R": 4, "SFM3D6": 6, "SFM3D8": 8,
-          "SFM3D8R": 8}
+SHELLS = frozenset(("S3", "S3R", "S4", "S4R", "S6", "S8R", "S8", "M3D3", "M3D4", "M3D4R", "M3D6", "M3D8",
+                    "M3D8R", "SFM3D3", "SFM3D4", "SFM3D4R", "SFM3D6", "SFM3D8", "SFM3D8R"))
 GROUNDED = ("SPRING1", "DASHPOT1")
 BEAMS = ("B31", "B31R", "B32", "B32R", "T3D2", "T3D3")
 # elements whose forces are internal to the model (between two nodes, or inertia only)
@@ -351,8 +350,6 @@ class Model:
 
     def face_nodes(self, eid, label):
         etype, nodes = self.mesh.elements[eid]
-        if etype in SHELLS:
-            return nodes[:SHELLS[etype]], +1.0
         if etype not in SOLIDS:
             raise Unchecked("a face load on element %d of type %s" % (eid, etype))
         _, count, faces, mids = SOLIDS[etype]
@@ -617,11 +614,10 @@ def _element_load(model, e, kind, face, values):
         # ccx pushes a shell's positive pressure along the shell's normal; which way ABAQUS
         # pushes it is not settled here, so such a load is not summed rather than guessed
         raise Unchecked("a pressure on shell element %d" % e)
-    else:
-        if face is None:
-            raise Unchecked("*DLOAD %s on solid element %d names no face" % (kind, e))
-        nodes, outward = model.face_nodes(e, face)
-        sign = -outward  # a positive pressure pushes into the solid
+    if face is None:
+        raise Unchecked("*DLOAD %s on solid element %d names no face" % (kind, e))
+    nodes, outward = model.face_nodes(e, face)
+    sign = -outward  # a positive pressure pushes into the solid
     if kind == "TRVEC":
         d = (values + [0.0] * 4)[1:4]
         length = _norm(d)

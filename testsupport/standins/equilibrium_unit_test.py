@@ -1,7 +1,6 @@
 """Tests of the stand-in's equilibrium check (run by ctest with the folder of the generated
 stand-ins as the only argument): the loads a deck means, summed against values worked out by
 hand, and small solves on ccx whose loads reach the model or do not."""
-import math
 import os
 import subprocess
 import sys
