@@ -27,22 +27,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (script.rfind(header, 0) != 0 || !Record2Py::IsValidUtf8(script)) std::abort();
     // The stop line names the record (no file name was given) and the statement's line, and
     // says that the script stops there; it counts among the statements left out.
-    const std::string stopStart = "raise SystemExit(\"the record, line ";
+    const std::string stopStart = "logging.error(\"the record, line ";
     const std::string stopEnd = "; the script stops here\")";
+    const std::string stopExit = "raise SystemExit(4)";
     int stops = 0;
+    bool exitDue = false;
     std::istringstream lines(script.substr(header.size()));
     for (std::string line; std::getline(lines, line);) {
         if (line.find('\r') != std::string::npos) std::abort();
+        // The reason logged, then the exit with the batch road's status, on the next line.
+        if (exitDue) {
+            if (line != stopExit) std::abort();
+            exitDue = false;
+            continue;
+        }
         if (line.empty() || line[0] == '#' || line.rfind("kel.", 0) == 0) continue;
         if (line.rfind(stopStart, 0) == 0) {
             if (line.size() < stopStart.size() + stopEnd.size() ||
                 line.compare(line.size() - stopEnd.size(), stopEnd.size(), stopEnd) != 0)
                 std::abort();
             ++stops;
+            exitDue = true;
             continue;
         }
         if (line.rfind("    ", 0) != 0 || line.find('=') == std::string::npos) std::abort();
     }
-    if (stops > dropped) std::abort();
+    if (exitDue || stops > dropped) std::abort();
     return 0;
 }

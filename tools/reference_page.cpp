@@ -323,6 +323,9 @@ constexpr ExitStatus kExitStatuses[] = {
     {"record2py RECORD", "0", "the whole record converted to a script on standard output"},
     {"record2py RECORD", "1", "no record named, the record cannot be read, or the script cannot be written"},
     {"record2py RECORD", "2", "the script was written but statements were left out (each has its box on standard error)"},
+    {"python3 SCRIPT (record2py's)", "4",
+     "a statement of the record did not parse: the script logs its file and line there and stops, as `kelvane -b` "
+     "does with 4"},
     {"lumara", "0", "the window was closed"},
 };
 

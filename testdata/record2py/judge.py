@@ -3,8 +3,9 @@ with `import logging`, `import PyKEL`, the logging module set to show INFO recor
 error (`logging.basicConfig(level=logging.INFO, format="%(message)s")`) and
 `kel = PyKEL.KELApp()`, and hold nothing else but expression statements
 that call a method of `kel` with keyword arguments only, each value a literal (ast.literal_eval)
-and each string value one string literal of its own, or that raise SystemExit with one string
-(record2py's line in the place of a statement that does not parse). Prints one line per call, the values in a
+and each string value one string literal of its own, or the pair record2py writes in the place of a
+statement that does not parse: `logging.error` of one string, then `raise SystemExit(4)`, shown
+as SystemExit and the string. Prints one line per call, the values in a
 form a test can compare bytes with: strings as 's' and the hex of their UTF-8 bytes, ints as 'i'
 and the number, floats as 'f' and repr, bools and None by name, lists in brackets. A script that
 breaks a rule ends the run with status 1 and the reason."""
@@ -53,18 +54,31 @@ def judge(path):
     if ast.dump(body[3]) != ast.dump(ast.parse("kel = PyKEL.KELApp()").body[0]):
         fail(path, "does not make kel = PyKEL.KELApp()")
     lines = []
+    stop_text = None
     for node in body[4:]:
-        # The line in the place of a statement that did not parse: raise SystemExit with one
-        # string literal, shown as "SystemExit(" and the string ")".
-        if isinstance(node, ast.Raise):
+        # The pair in the place of a statement that did not parse: logging.error of one string
+        # literal, then raise SystemExit(4); shown as "SystemExit(" and the string ")".
+        if stop_text is not None:
+            if not isinstance(node, ast.Raise) or node.cause is not None:
+                fail(path, "line %d: logging.error is not followed by raise SystemExit(4)" % node.lineno)
             exc = node.exc
-            if node.cause is not None or not isinstance(exc, ast.Call) or not isinstance(exc.func, ast.Name) \
+            if not isinstance(exc, ast.Call) or not isinstance(exc.func, ast.Name) \
                     or exc.func.id != "SystemExit" or exc.keywords or len(exc.args) != 1 \
-                    or not isinstance(exc.args[0], ast.Constant) or not isinstance(exc.args[0].value, str):
-                fail(path, "line %d raises something else than SystemExit of one string" % node.lineno)
-            lines.append("SystemExit(%s)" % shown(exc.args[0].value))
+                    or not isinstance(exc.args[0], ast.Constant) or exc.args[0].value != 4:
+                fail(path, "line %d raises something else than SystemExit(4)" % node.lineno)
+            lines.append("SystemExit(%s)" % shown(stop_text))
+            stop_text = None
             continue
+        if isinstance(node, ast.Raise):
+            fail(path, "line %d raises SystemExit without logging the reason first" % node.lineno)
         call = node.value if isinstance(node, ast.Expr) else None
+        if isinstance(call, ast.Call) and isinstance(call.func, ast.Attribute) \
+                and isinstance(call.func.value, ast.Name) and call.func.value.id == "logging":
+            if call.func.attr != "error" or call.keywords or len(call.args) != 1 \
+                    or not isinstance(call.args[0], ast.Constant) or not isinstance(call.args[0].value, str):
+                fail(path, "line %d logs something else than logging.error of one string" % node.lineno)
+            stop_text = call.args[0].value
+            continue
         if not isinstance(call, ast.Call) or not isinstance(call.func, ast.Attribute) \
                 or not isinstance(call.func.value, ast.Name) or call.func.value.id != "kel":
             fail(path, "line %d is no call of a method of kel" % node.lineno)
@@ -87,6 +101,8 @@ def judge(path):
                     fail(path, "line %d: %s is not one string literal" % (node.lineno, keyword.arg))
             shown_args.append("%s=%s" % (keyword.arg, shown(value)))
         lines.append("%s(%s)" % (call.func.attr, ",".join(shown_args)))
+    if stop_text is not None:
+        fail(path, "ends with logging.error and no raise SystemExit(4)")
     return lines
 
 

@@ -188,8 +188,9 @@ TEST(Record2PyProgram, ASyntaxErrorInTheMiddleIsBoxedOnceTheScriptStopsThereAndI
 }
 
 // The README's two lines, record2py's script to a file and python3 running it, on a record whose
-// second and third statements do not parse: python3 ends at the first of them with status 1 and
-// the record's file and line on standard error, after the progress lines of the statement that ran.
+// second and third statements do not parse: python3 ends at the first of them with status 4 (the
+// batch road's for the same record) and the record's file and line on standard error, after the
+// progress lines of the statement that ran.
 TEST(Record2PyProgram, TheScriptOfARecordWithAParseErrorExitsNonZeroAtThatStatement)
 {
     const std::string dir = KelTest::TempDir("record2py_stops");
@@ -205,7 +206,8 @@ TEST(Record2PyProgram, TheScriptOfARecordWithAParseErrorExitsNonZeroAtThatStatem
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     }
     const Finished ran = Spawn({KEL_PYTHON3, script}, dir, environment);
-    EXPECT_EQ(ran.status, 1) << ran.err;
+    // The batch road's status for a statement that does not parse.
+    EXPECT_EQ(ran.status, 4) << ran.err;
     // The first statement ran (its progress line on the script's logging), then the stop.
     EXPECT_EQ(ran.err, "Set Display Units\n"
                        "r.kcl, line 2: the statement there does not parse (Expecting an \"=\" sign: MPA); the "

@@ -66,7 +66,11 @@ std::string StopLine(const std::string& fileName, int line, const std::string& m
     std::string text = name + ", line " + std::to_string(line) + ": the statement there does not parse (" +
                        (IsValidUtf8(message) ? message : std::string("see record2py's report")) +
                        "); the script stops here";
-    return "raise SystemExit(" + PythonString(text) + ")\n\n";
+    // The script ends as the batch road ends on the same record: the reason on the script's
+    // logging and the batch road's status for a statement that does not parse ("ERROR_PARSE").
+    constexpr int kParseErrorStatus = 4;
+    return "logging.error(" + PythonString(text) + ")\nraise SystemExit(" + std::to_string(kParseErrorStatus) +
+           ")\n\n";
 }
 
 void WritePythonCall(const KclStatement& statement, std::ostream& output, const std::string& objectName,

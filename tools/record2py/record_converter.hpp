@@ -26,9 +26,10 @@ inline constexpr const char* kScriptHeader =
 /// line.
 void PrintBox(const std::vector<std::string>& messages, const std::vector<std::string>& details, std::ostream& out);
 
-/// The script's line in the place of a statement that does not parse, and an empty line: it
-/// ends the script there with exit status 1, naming the record's file (`fileName`, "the record"
-/// when empty), the statement's line and the parser's message on standard error.
+/// The script's lines in the place of a statement that does not parse, and an empty line: they
+/// log the record's file (`fileName`, "the record" when empty), the statement's line and the
+/// parser's message as an error and end the script there with exit status 4, the batch road's
+/// status for the same record.
 std::string StopLine(const std::string& fileName, int line, const std::string& message);
 
 /// Writes the command call of `statement` (its command name and parameters): "<indent><object>.<Name>()" for a call without parameters, else the

@@ -242,8 +242,8 @@ TEST(RecordConverter, AByteThatIsNotTextIsAParseErrorAtItsPlace)
         const bool written = std::string(c.statement).rfind("WriteSif(x=1)", 0) == 0;
         EXPECT_EQ(converted.script,
                   std::string(kHeader) + "kel.CloseModel()\n" + (written ? "kel.WriteSif(\n    x=1)\n\n" : "") +
-                      "raise SystemExit(\"the record, line 2: the statement there does not parse (" + c.message +
-                      "); the script stops here\")\n\nkel.ComputeSif()\n")
+                      "logging.error(\"the record, line 2: the statement there does not parse (" + c.message +
+                      "); the script stops here\")\nraise SystemExit(4)\n\nkel.ComputeSif()\n")
             << c.statement;
         EXPECT_EQ(converted.dropped, 1) << c.statement;
         const std::string box =
@@ -334,13 +334,13 @@ TEST(RecordConverter, ASyntaxErrorInTheMiddleIsBoxedOnceAndTheScriptStopsInItsPl
     } cases[] = {
         {"CloseModel(a=1)\nBroken(a=1 b=2)\nComputeSif(c=[1, 2])\n", "r.kcl",
          "kel.CloseModel(\n    a=1)\n\n"
-         "raise SystemExit(\"r.kcl, line 2: the statement there does not parse (Expecting \\\",\\\" or \\\")\\\" : b); the "
-         "script stops here\")\n\n"
+         "logging.error(\"r.kcl, line 2: the statement there does not parse (Expecting \\\",\\\" or \\\")\\\" : b); the "
+         "script stops here\")\nraise SystemExit(4)\n\n"
          "kel.ComputeSif(\n    c=[1,2])\n\n"},
         {"Include(file_name='inner.kcl')\nCloseModel()\n", "outer.kcl",
          "kel.CloseModel()\n"
-         "raise SystemExit(\"inner.kcl, line 3: the statement there does not parse (Expecting \\\",\\\" or \\\")\\\" : c); "
-         "the script stops here\")\n\n"
+         "logging.error(\"inner.kcl, line 3: the statement there does not parse (Expecting \\\",\\\" or \\\")\\\" : c); "
+         "the script stops here\")\nraise SystemExit(4)\n\n"
          "kel.CloseModel()\n"},
     };
     for (const auto& c : cases) {
