@@ -28,7 +28,9 @@
 // along an edge (the crop road needs 20 or more). The goals, for 10^6 bricks: the open under
 // 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when the machine is
 // loaded, and in the end within 2 times the read and 1.0 GB; the crop road (cut, open,
-// insertion and merge) under 20 s and 1.5 GB on an idle machine; all are printed. Beside the crop
+// insertion and merge) under 20 s and 1.5 GB on an idle machine, and, loaded or not, within 2
+// times the open of the same deck and 1.5 GiB (the medians of the rounds, each crop road against
+// the open measured just before it); all are printed. Beside the crop
 // road, the same penny inserted into the whole model ("--child whole DECK": OpenMeshModel of the
 // deck, then InsertParamFlaw, played as records on one core): the insertion's time, the peak
 // memory of the open and the insertion together, and the load transfer's share of the
@@ -195,6 +197,10 @@ void PrintTimerReport()
     for (const KTools::String& line : lines) std::printf("%s\n", line.CStr());
 }
 
+// The mark that opens the figures line of a child that plays records: the batch's progress lines
+// ("Geometry Reconstruction...") come before it on the same output.
+constexpr const char* kFiguresMark = "figures: ";
+
 // The crop road's statements, one record each, in the order they play.
 constexpr const char* kCropStages[] = {"cut", "open", "insert", "merge"};
 
@@ -244,7 +250,7 @@ int RunCropChild(const std::string& folder)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const KTools::FemModel* cracked = KCore::ModelFrontOf(core).CurrentModel();
     if (!cracked || !fs::exists("crop_full.inp")) return 6;
-    std::printf("%.3f %ld %ld", seconds, PeakResidentKb(), static_cast<long>(cracked->elems.Count()));
+    std::printf("%s%.3f %ld %ld", kFiguresMark, seconds, PeakResidentKb(), static_cast<long>(cracked->elems.Count()));
     for (const double s : stages) std::printf(" %.3f", s);
     std::printf("\n");
     PrintTimerReport();
@@ -282,7 +288,7 @@ int RunWholeChild(const std::string& folder)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const KTools::FemModel* cracked = KCore::ModelFrontOf(core).CurrentModel();
     if (!cracked || !KCore::InsertFrontOf(core).CurrentFlaw()) return 6;
-    std::printf("%.3f %ld %ld %.3f\n", seconds, PeakResidentKb(), static_cast<long>(cracked->elems.Count()),
+    std::printf("%s%.3f %ld %ld %.3f\n", kFiguresMark, seconds, PeakResidentKb(), static_cast<long>(cracked->elems.Count()),
                 KelBench::TimerSeconds("Map boundary conditions", firstTimer));
     PrintTimerReport();
     return 0;
@@ -297,13 +303,22 @@ struct Figures {
     std::vector<std::string> timerLines;  // the crop road's and the whole insertion's timer report
 };
 
-// Starts this program again for one measurement and keeps the faster figures.
-void Measure(const std::string& self, const std::string& what, const std::string& input, const fs::path& dir,
-             Figures& best)
+// Starts this program again for one measurement and keeps the faster figures; answers this
+// measurement's.
+Figures Measure(const std::string& self, const std::string& what, const std::string& input, const fs::path& dir,
+                Figures& best)
 {
     const std::string log = (dir / (what + ".log")).string();
     const int status = KelTest::RunProgram({self, "--child", what, input}, std::string(), log);
     std::ifstream in(log);
+    if (what == "crop" || what == "whole") {
+        // past the progress lines to the figures line, read from just after its mark
+        const std::string mark = kFiguresMark;
+        std::string line;
+        while (std::getline(in, line) && line.rfind(mark, 0) != 0) {
+        }
+        if (in) in.seekg(-static_cast<std::streamoff>(line.size() + 1 - mark.size()), std::ios::cur);
+    }
     Figures f;
     bool read = static_cast<bool>(in >> f.seconds >> f.peakKb >> f.elems);
     if (read && what == "crop") {
@@ -334,6 +349,16 @@ void Measure(const std::string& self, const std::string& what, const std::string
         std::exit(1);
     }
     if (f.seconds < best.seconds) best = f;
+    return f;
+}
+
+// The median of the figures (the mean of the middle two of an even count); 0 for none.
+double Median(std::vector<double> figures)
+{
+    if (figures.empty()) return 0.0;
+    std::sort(figures.begin(), figures.end());
+    const std::size_t half = figures.size() / 2;
+    return figures.size() % 2 == 1 ? figures[half] : 0.5 * (figures[half - 1] + figures[half]);
 }
 
 int PositiveEnv(const char* name, int fallback)
@@ -378,15 +403,20 @@ int main(int argc, char** argv)
         const fs::path folder = dir / ("crop_" + std::to_string(n));
         const fs::path wholeFolder = dir / ("whole_" + std::to_string(n));
         Figures read, open, crop, whole;
+        // Per round the crop road against the open just before it, and its peak: the machine is
+        // shared, so the goals are held to the medians of the rounds.
+        std::vector<double> cropOverOpen, cropPeakGiB;
         for (int p = 0; p < pairs; ++p) {
             Measure(self, "read", deck, dir, read);
-            Measure(self, "open", deck, dir, open);
+            const Figures opened = Measure(self, "open", deck, dir, open);
             if (!crops) continue;
             // Each round starts from the deck alone: the cut's and the merge's decks are large.
             fs::remove_all(folder);
             fs::create_directories(folder);
             WriteCropRecords(folder, deck, n);
-            Measure(self, "crop", folder.string(), dir, crop);
+            const Figures cropped = Measure(self, "crop", folder.string(), dir, crop);
+            cropOverOpen.push_back(cropped.seconds / opened.seconds);
+            cropPeakGiB.push_back(cropped.peakKb / (1024.0 * 1024.0));
             fs::remove_all(folder);
             fs::create_directories(wholeFolder);
             WriteWholeRecords(wholeFolder, deck, n);
@@ -439,6 +469,12 @@ int main(int argc, char** argv)
             std::printf("10^6 bricks: open / read %.2f, open peak %.2f GB (goal within 2 times the read and 1.0 GB: "
                         "%s)\n",
                         ratio, open.peakKb / (1024.0 * 1024.0), readGoal ? "met" : "NOT met");
+            KelBench::PrintGoalLine("10^6 bricks: crop road / open of the same deck, median of " +
+                                        std::to_string(cropOverOpen.size()) + " rounds",
+                                    Median(cropOverOpen), KelBench::AtMost(2.0));
+            KelBench::PrintGoalLine("10^6 bricks: crop road peak, median of " + std::to_string(cropPeakGiB.size()) +
+                                        " rounds",
+                                    Median(cropPeakGiB), KelBench::AtMost(1.5), "GiB");
             const bool cropGoal = crop.seconds <= 20.0 && crop.peakKb <= 1.5 * 1024 * 1024;
             std::printf("10^6 bricks: crop, insertion and merge %.2f s, peak %.2f GB (goal at most 20 s and 1.5 GB on "
                         "an idle machine: %s); crop road / read %.1f\n",
