@@ -760,10 +760,8 @@ CodeWrapper::FemResultsPtr CodeWrapper::FinishRun(const RunEnd& end, AnalysisMet
     FemResultsPtr results;
     try {
         results = SaveRunAndRead(end, meta, core_flags, core, progress_level, ran);
-    } catch (const KELCore::CancelException&) {  // the user's cancel: its files go as well
-        CancelRun();
-        throw;
-    } catch (...) {  // whatever ends the run: the last good run back, then passed on
+    } catch (...) {  // whatever ends the run: the last good run back, then passed on (a cancel
+                     // here comes after the code finished: its results stay)
         lastGoodRun_.reset();  // the last good run's files back before the error goes on
         throw;
     }

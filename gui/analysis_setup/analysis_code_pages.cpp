@@ -15,6 +15,14 @@ FXIMPLEMENT(StaticAnalFilePanel, KELWizardPanel, nullptr, 0)
 
 namespace {
 
+// A label of fixed height (LAYOUT_FIX_HEIGHT) takes the height of one line of its font.
+void KeepOneLine(FXLabel* label)
+{
+    if (label == nullptr || label->getFont() == nullptr) return;
+    label->setHeight(label->getFont()->getFontHeight() + label->getPadTop() + label->getPadBottom() +
+                     2 * label->getBorderWidth());
+}
+
 // The product names stay as they are in every language.
 const char* const kCodeLabels[5] = {"ANSYS", "ABAQUS", "NASTRAN", "SIERRA", "OxBOLT"};
 
@@ -44,24 +52,6 @@ void FixCode(ObsInt& code, KELRadioButtonObs* const (&buttons)[5], int value)
     if (!offeredCode) return;
     for (int i = 0; i < 5; ++i)
         if (buttons[i] != nullptr && kSetupCodes[i] != value) buttons[i]->disable();
-}
-
-// The file page's standing line: the two rules a name meets (the refusal line below it says
-// which one a chosen name broke). The model's name is refused only in its own folder, where the
-// run's deck would be written over the model.
-const char* const kWarningText =
-    "Uncracked filename CANNOT be used in its own folder; a name holds only letters, digits, \".\", \"_\" and "
-    "\"-\".";
-const char* const kNamedWarningText =
-    "Uncracked filename \"%s\" CANNOT be used in its own folder; a name holds only letters, digits, \".\", \"_\" "
-    "and \"-\".";
-
-// A label of fixed height (LAYOUT_FIX_HEIGHT) takes the height of one line of its font.
-void KeepOneLine(FXLabel* label)
-{
-    if (label == nullptr || label->getFont() == nullptr) return;
-    label->setHeight(label->getFont()->getFontHeight() + label->getPadTop() + label->getPadBottom() +
-                     2 * label->getBorderWidth());
 }
 
 void ShowMessage(FXLabel* label, const KTools::String& text)
@@ -154,10 +144,13 @@ StaticAnalFilePanel::StaticAnalFilePanel(FXComposite* parent, KELWizard* owner)
                                  FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4,
                                  4, 4, 4, 4);
     auto* column = new FXVerticalFrame(group, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    warning_label = new FXLabel(column, Tr(kWarningText), nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X);
+    warning_label = new FXLabel(
+        column, Tr("Uncracked filename CANNOT be used (avoid spaces and special characters in the name)."), nullptr,
+        FXuint(LABEL_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X);
     // The refusal line keeps its room while empty (sized in create, once its font is known): a
     // refusal appearing must not push the chooser's rows out of the page.
-    message_label = new FXLabel(column, "", nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_FIX_HEIGHT);
+    message_label =
+        new FXLabel(column, "", nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_FIX_HEIGHT);
     KelStrings extensions;
     extensions.Append("fdb");
     KelStrings names;
@@ -196,7 +189,7 @@ bool StaticAnalFilePanel::IsValid()
     }
     chooser->GetFileName(base_name);
     const KelSetup::FileRefusal refusal =
-        KelSetup::FilePageRefusal(base_name, uncracked_model, open_database, global_model);
+        KelSetup::FilePageRefusal(base_name, uncracked_name, open_database, global_model);
     ShowMessage(message_label, KelSetup::FileRefusalText(refusal));
     return refusal == KelSetup::FileRefusal::kNone;
 }
@@ -209,9 +202,9 @@ void StaticAnalFilePanel::Apply()
 
 void StaticAnalFilePanel::SetUncrackedName(const KTools::String& uncrackedPath)
 {
-    uncracked_model = uncrackedPath;
     uncracked_name = uncrackedPath.BaseName();
-    const KTools::String format = KTools::Translate(kNamedWarningText);
+    const KTools::String format =
+        KTools::Translate("Uncracked filename \"%s\" CANNOT be used (avoid spaces and special characters in the name).");
     warning_label->setText(FXString(KTools::String::Format(format.CStr(), uncracked_name.CStr()).CStr()));
 }
 

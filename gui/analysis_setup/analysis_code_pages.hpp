@@ -75,12 +75,12 @@ public:
     /// Puts the proposed file back into the chooser, which goes to its remembered folder when
     /// it is made.
     void create() override;
-    /// Follows the chooser into "base_name"; refuses the uncracked model's name in its folder, blanks and
+    /// Follows the chooser into "base_name"; refuses the uncracked model's name, blanks and
     /// unsafe characters in the file name, and the open database and global model files.
     bool IsValid() override;
     void Apply() override;
 
-    /// The uncracked model's path: its base name is refused in its folder, and the warning names it.
+    /// The uncracked model's path: its base name is refused, and the warning names it.
     void SetUncrackedName(const KTools::String& uncrackedPath);
     /// Makes the chooser select `path` (nothing for an empty path).
     void ProposeFile(const KTools::String& path);
@@ -88,8 +88,7 @@ public:
     KELWizard* wizard = nullptr;
     KELFilePanel* chooser = nullptr;
     FX::FXLabel* warning_label = nullptr;
-    KTools::String uncracked_name;   ///< the model's base name, as the warning shows it
-    KTools::String uncracked_model;  ///< the model's path
+    KTools::String uncracked_name;
     KTools::String base_name;
     int current_step = -1;
     FX::FXLabel* message_label = nullptr;  ///< why the chosen file is refused, beyond the warning

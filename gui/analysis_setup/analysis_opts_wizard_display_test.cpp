@@ -133,7 +133,7 @@ TEST_F(AnalysisOptsWizardTest, StaticWizardFixesTheCurrentCodeAndRunsThroughToFi
 {
     Records records;
     AnalysisOptsWizard wizard(window, "Static analysis", true, 2 | 4 | 8, nullptr);
-    wizard.SetUncrackedFile((caseDir / "bracket.cdb").string().c_str(), (caseDir / "open.fdb").string().c_str());
+    wizard.SetUncrackedFile("/models/bracket.cdb", (caseDir / "open.fdb").string().c_str());
     wizard.LoadOptions(4, records.ansys, records.abaqus, records.nastran, records.sierra, records.oxbolt);
     auto* code = dynamic_cast<StaticAnalysisCodePanel*>(wizard.code_page);
     ASSERT_NE(code, nullptr);
@@ -142,8 +142,7 @@ TEST_F(AnalysisOptsWizardTest, StaticWizardFixesTheCurrentCodeAndRunsThroughToFi
     EXPECT_EQ(Checked(code->code_buttons), (std::vector<bool>{false, true, false, false, false}));
     EXPECT_EQ(wizard.GetAnalysisCode(), 4);
     EXPECT_EQ(std::string(wizard.file_page->warning_label->getText().text()),
-              "Uncracked filename \"bracket\" CANNOT be used in its own folder; a name holds only letters, digits, "
-              "\".\", \"_\" and \"-\".");
+              "Uncracked filename \"bracket\" CANNOT be used (avoid spaces and special characters in the name).");
 
     bool fileNextEnabledWhileOpen = true;
     bool fileNextEnabledForBracket = true;
@@ -189,9 +188,7 @@ TEST_F(AnalysisOptsWizardTest, StaticWizardFixesTheCurrentCodeAndRunsThroughToFi
     EXPECT_FALSE(fileNextEnabledWhileOpen);
     EXPECT_FALSE(fileNextEnabledForBracket);
     // The uncracked model's own name is refused as that, not as a name with blanks.
-    EXPECT_EQ(bracketMessage,
-              "This is the uncracked model's name in its own folder: the run would write over the model; choose "
-              "another name or folder.");
+    EXPECT_EQ(bracketMessage, "This is the uncracked model's name: the database needs another name.");
     EXPECT_FALSE(fileNextEnabledForUnsafe);
     EXPECT_NE(unsafeMessage.find("letters, digits"), std::string::npos) << unsafeMessage;
     EXPECT_TRUE(fileNextEnabled);

@@ -169,7 +169,6 @@ void Logger::AddFileHandler(const String& path)
     // The constructor throws before anything is added when the file cannot be opened.
     auto handler = std::make_unique<LogFileHandler>(path, kLogDebug);
     handlers_.Append(std::move(handler));
-    fileFolder_ = path.DirName();
 }
 
 void Logger::AddHandler(std::unique_ptr<LogHandler> handler)
@@ -199,7 +198,6 @@ void Logger::CloseHandlers()
     // Clear() keeps the slots' contents, so each handler is destroyed explicitly.
     for (std::unique_ptr<LogHandler>& handler : handlers_) handler.reset();
     handlers_.Clear();
-    fileFolder_ = String();
 }
 
 void LogCaughtException(const char* where) noexcept

@@ -142,9 +142,6 @@ public:
     /// Adds a handler writing every level to the file, emptied first. Throws LogFileError
     /// and adds nothing when the file cannot be opened for writing.
     void AddFileHandler(const String& path);
-    /// The folder of the log file added last, where the session's diagnostic files belong too;
-    /// empty while the logger writes to no file (or to a file named without a folder).
-    const String& FileFolder() const { return fileFolder_; }
     /// Adds a handler made by the caller, handed records after those added before it.
     void AddHandler(std::unique_ptr<LogHandler> handler);
     /// Takes `handler` out of the list without closing it and hands it back; null when the
@@ -152,7 +149,7 @@ public:
     std::unique_ptr<LogHandler> RemoveHandler(const LogHandler* handler);
     /// Adds a standard-error handler with the given level threshold.
     void AddStdErrHandler(int threshold);
-    /// Closes every handler in order and removes them all; the logger has no file folder then.
+    /// Closes every handler in order and removes them all.
     void CloseHandlers();
 
 private:
@@ -160,7 +157,6 @@ private:
 
     int level_ = kLogInfo;
     List<std::unique_ptr<LogHandler>> handlers_;
-    String fileFolder_;
     std::int64_t startTime_;
 };
 

@@ -285,25 +285,6 @@ TEST_F(LoggerFiles, AddFileHandlerEmptiesAnExistingFile)
     logger.CloseHandlers();
 }
 
-// The folder of the log file is where the session's diagnostic files go: the last file's folder
-// while the file is open, none once the handlers are closed or when no file could be opened.
-TEST_F(LoggerFiles, FileFolderIsTheFolderOfTheLastLogFile)
-{
-    std::filesystem::create_directories(Path("sub"));
-    Logger logger;
-    EXPECT_STREQ(logger.FileFolder().CStr(), "");
-    logger.AddStdErrHandler(2);
-    EXPECT_STREQ(logger.FileFolder().CStr(), "");
-    logger.AddFileHandler(Path("one.txt").c_str());
-    EXPECT_EQ(std::string(logger.FileFolder().CStr()), dir_);
-    logger.AddFileHandler(Path("sub/two.txt").c_str());
-    EXPECT_EQ(std::string(logger.FileFolder().CStr()), Path("sub"));
-    EXPECT_THROW(logger.AddFileHandler(Path("missing_dir/log.txt").c_str()), LogFileError);
-    EXPECT_EQ(std::string(logger.FileFolder().CStr()), Path("sub"));
-    logger.CloseHandlers();
-    EXPECT_STREQ(logger.FileFolder().CStr(), "");
-}
-
 TEST_F(LoggerFiles, UnopenableFileThrowsAndAddsNothing)
 {
     Logger logger;

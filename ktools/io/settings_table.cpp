@@ -270,8 +270,7 @@ constexpr SettingKey kKeys[] = {
     {"prog_defs", "allow_unlocked", T::Flag, "false",
      "work on a case whose lock cannot be taken (a file system without locks) instead of refusing it", "ktools"},
     {"prog_defs", "debug_poly_tract", T::Flag, "false",
-     "write the debugging files: the faces and values of a polynomial crack-face traction, and the "
-     "mesher's input of every flaw insertion (debug.tst, in the folder of the session's log)", "core"},
+     "write the faces and values of a polynomial crack-face traction to a debugging file", "core"},
     {"prog_defs", "def_dir", T::Text, "~",
      "the folder the file dialogs open in at the first start", "gui, viewer"},
     {"prog_defs", "default_display_units", T::Text, "",

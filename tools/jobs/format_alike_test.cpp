@@ -19,15 +19,13 @@
 #include "ktools/base/except.hpp"
 #include "mesh_common/template_params.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/setting_scope.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
 
 using KTools::Vec3D;
 
-// What the mesher was given in the insertion just made ("debug.tst" in the current folder, where
-// the trace goes when it is asked for and the log has no file).
+// What the mesher was given in the insertion just made ("debug.tst" in the current folder).
 std::string Trace()
 {
     std::ifstream in("debug.tst", std::ios::binary);
@@ -46,7 +44,6 @@ int Count(const std::string& text, const std::string& what)
 // either way.
 std::string MesherInput(int modelType, const std::string& deck)
 {
-    const KelTest::SettingScope debugFiles("prog_defs", "debug_poly_tract", "true");
     KCore::KELCore core;
     core.OpenMeshModel(modelType, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
     TemplateParams params;

@@ -22,7 +22,6 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/insert/carried_constraints.hpp"
 #include "core/app/insert/held_nodes.hpp"
-#include "core/app/diagnostic_files.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/cracked_model.hpp"
@@ -62,15 +61,13 @@ using KTools::FemModel;
 constexpr int kSurfaceModelTypes[] = {1024, 8192};
 constexpr int kAnsysCode = 2;
 constexpr int kAbaqusCode = 4;
-// "debug.tst", emptied at every insertion, as the region's trace while it is open; only when the
-// settings ask for debugging files, in the log's folder (DebugFilePath). A file that cannot be
-// made (a link, a folder of that name) leaves tracing off.
+// "debug.tst" in the current directory, emptied at every insertion, as the region's trace while
+// it is open. A file that cannot be made (a link, a folder of that name) leaves tracing off.
 class TraceFile {
 public:
     void Attach(Msh3D::CrackRegion3D& region)
     {
-        const KTools::String path = DebugFilePath("debug.tst");
-        if (path.IsEmpty() || !file_.Open(path.CStr())) return;
+        if (!file_.Open("debug.tst")) return;
         buf_ = std::make_unique<Msh3D::FileStreamBuf>(file_.Handle());
         stream_ = std::make_unique<std::ostream>(buf_.get());
         stream_->imbue(std::locale::classic());

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -39,13 +38,11 @@
 #include "records/history/crack_growth.hpp"
 #include "core/app/insert/bc_mapping.hpp"
 #include "ktools/fem/bound_cond.hpp"
-#include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/setting_scope.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "testsupport/fem/structured_block.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
@@ -179,8 +176,7 @@ protected:
         const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
         status_ = new Recorder;
         inserted_ = core_->InsertAndMeshFlaw(*penny, status_);
-        // No setting asks for debugging files: the insertion leaves no trace in the folder.
-        traceLeft_ = std::filesystem::exists("debug.tst");
+        traceWritten_ = std::filesystem::is_regular_file("debug.tst") && std::filesystem::file_size("debug.tst") > 0;
     }
     static void TearDownTestSuite()
     {
@@ -191,18 +187,18 @@ protected:
     }
     static KCore::KELCore* core_;
     static bool inserted_;
-    static bool traceLeft_;
+    static bool traceWritten_;
     static Recorder* status_;
 };
 Recorder* PennyInsertion::status_ = nullptr;
 KCore::KELCore* PennyInsertion::core_ = nullptr;
 bool PennyInsertion::inserted_ = false;
-bool PennyInsertion::traceLeft_ = true;
+bool PennyInsertion::traceWritten_ = false;
 
 TEST_F(PennyInsertion, InstallsTheCrackedModelAndTheFlaw)
 {
     ASSERT_TRUE(inserted_);
-    EXPECT_FALSE(traceLeft_);
+    EXPECT_TRUE(traceWritten_);
     ASSERT_GE(status_->calls.size(), 3u);
     EXPECT_EQ(status_->calls.front(), "reset");
     EXPECT_EQ(status_->calls[1], "show");
@@ -554,7 +550,6 @@ TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
         std::fclose(f);
     }
     std::filesystem::create_symlink("precious.txt", "debug.tst");
-    const KelTest::SettingScope debugFiles("prog_defs", "debug_poly_tract", "true");
     auto core = BlockCore();
     const FemModel* before = core->CurrentModel();
     Recorder status;
@@ -803,7 +798,6 @@ TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InTempDir here("kel_insert_flaw");
-        const KelTest::SettingScope debugFiles("prog_defs", "debug_poly_tract", "true");
         auto core = BlockCore();
         KelTest::MeshingParametersOf(*core).do_surface_refine = c.surfaceRefine;
         KelTest::MeshingParametersOf(*core).do_crack_proximity_refine = c.proximityRefine;
@@ -828,47 +822,6 @@ TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
         else EXPECT_EQ(text.find("SYMS:"), std::string::npos);
         EXPECT_EQ(core->MeshingParameters().do_surface_refine, c.surfaceRefine);
         EXPECT_EQ(core->MeshingParameters().do_crack_proximity_refine, c.proximityRefine);
-    }
-}
-
-// The trace is a debugging file: written only when the settings ask for debugging files, and
-// then into the folder of the session's log (the working directory while the log has no file).
-TEST(InsertAndMeshFlaw, TheTraceIsWrittenOnlyWhenAskedIntoTheLogsFolder)
-{
-    struct Case {
-        const char* name;
-        const char* setting;  // null: no entry
-        bool logFile;
-        bool inLogs;
-        bool inFolder;
-    };
-    const Case cases[] = {
-        {"not asked", nullptr, false, false, false},
-        {"not asked, a log file", nullptr, true, false, false},
-        {"switched off", "false", true, false, false},
-        {"asked, a log file", "true", true, true, false},
-        {"asked, no log file", "true", false, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InTempDir here("kel_insert_flaw");
-        const std::filesystem::path logs = here.dir / "logs";
-        std::filesystem::create_directories(logs);
-        std::optional<KelTest::SettingScope> setting;
-        if (c.setting != nullptr) setting.emplace("prog_defs", "debug_poly_tract", c.setting);
-        KTools::Logger& logger = KTools::Logger::Instance();
-        logger.CloseHandlers();
-        if (c.logFile) logger.AddFileHandler((logs / "kel_warn_err.txt").c_str());
-        auto core = BlockCore();
-        Recorder status;
-        status.cancel = true;
-        EXPECT_FALSE(core->InsertAndMeshFlaw(*Penny(kRadius, Vec3D(0.0, 0.0, 0.0)), &status));
-        logger.CloseHandlers();
-        EXPECT_EQ(std::filesystem::is_regular_file(logs / "debug.tst"), c.inLogs);
-        EXPECT_EQ(std::filesystem::is_regular_file(here.dir / "debug.tst"), c.inFolder);
-        if (c.inLogs) {
-            EXPECT_GT(std::filesystem::file_size(logs / "debug.tst"), 0u);
-        }
     }
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/app/tractions/analytic_tractions.hpp"
-#include "core/app/diagnostic_files.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
@@ -63,7 +62,7 @@ void KELCore::ApplyConstantTraction(const ConstantCrackTraction& traction, bool 
 
 void KELCore::ApplyPolynomialTraction(const Polynomial1DCrackTraction& traction, bool compositeTets)
 {
-    const bool debugFile = DebugFilesAsked();
+    const bool debugFile = KTools::Settings::Instance().ReadBool("prog_defs", "debug_poly_tract", false);
     const List<ResidElemTract> faces = PolynomialTractionFaces(*model, traction, debugFile);
     const int loadSet = TractionLoadSet(*this, traction, "surface");
     AddElemFaceTractions(traction.load_case, FemModel::BoundCond::kCftTract, faces, traction.amplitude, loadSet, true,

@@ -45,15 +45,11 @@ bool SameFile(const KTools::String& a, const KTools::String& b)
     return first == second;
 }
 
-FileRefusal FilePageRefusal(const KTools::String& chosen, const KTools::String& uncrackedModel,
+FileRefusal FilePageRefusal(const KTools::String& chosen, const KTools::String& uncrackedName,
                             const KTools::String& openDatabase, const KTools::String& globalModel)
 {
     if (chosen.IsEmpty()) return FileRefusal::kEmpty;
-    // The deck of the run is the database's base name in its folder: the model's own name there
-    // would write the cracked deck over the uncracked one. Anywhere else the name is free.
-    if (!uncrackedModel.IsEmpty() && chosen.BaseName() == uncrackedModel.BaseName() &&
-        SameFile(chosen.StripExtension(), uncrackedModel.StripExtension()))
-        return FileRefusal::kUncrackedName;
+    if (chosen.BaseName() == uncrackedName) return FileRefusal::kUncrackedName;
     const KTools::String name = chosen.FileName();
     if (name.Find(' ') >= 0) return FileRefusal::kBlankInName;
     if (!IsSafeAnsysName(name)) return FileRefusal::kUnsafeName;
@@ -87,9 +83,7 @@ KTools::String FileRefusalText(FileRefusal refusal)
     // chosen name broke, so that a name with neither blanks nor odd characters is not left
     // looking refused for them.
     case FileRefusal::kUncrackedName:
-        return KTools::Translate(
-            "This is the uncracked model's name in its own folder: the run would write over the model; choose "
-            "another name or folder.");
+        return KTools::Translate("This is the uncracked model's name: the database needs another name.");
     case FileRefusal::kBlankInName: return KTools::Translate(kBlankText);
     case FileRefusal::kUnsafeName: return KTools::Translate(kUnsafeText);
     case FileRefusal::kOpenDatabase:

@@ -34,14 +34,11 @@ enum class FileRefusal { kNone, kEmpty, kUncrackedName, kBlankInName, kUnsafeNam
 /// links, "." and ".." as far as they exist (the files need not exist). Empty names match nothing.
 bool SameFile(const KTools::String& a, const KTools::String& b);
 
-/// File page: `chosen` the chooser's full path. Refused when empty; when it is the uncracked
-/// model's name in the model's own folder (`uncrackedModel` is the model's path; its base name
-/// equals the chosen one exactly and the folders are the same folder, SameFile): the run writes
-/// its deck as that base name beside the database, over the model; when its file-name part holds
-/// a blank or another character than letters, digits, ".", "_" and "-"; when it is the same file
-/// as `openDatabase` or `globalModel` (either may be empty: then not checked). The model's name
-/// in another folder is a name like any other.
-FileRefusal FilePageRefusal(const KTools::String& chosen, const KTools::String& uncrackedModel,
+/// File page: `chosen` the chooser's full path. Refused when empty; when its base name equals
+/// `uncrackedName` exactly; when its file-name part holds a blank or another character than
+/// letters, digits, ".", "_" and "-"; when it is the same file as `openDatabase` or
+/// `globalModel` (either may be empty: then not checked).
+FileRefusal FilePageRefusal(const KTools::String& chosen, const KTools::String& uncrackedName,
                             const KTools::String& openDatabase, const KTools::String& globalModel);
 
 /// The message a page shows for a refusal that the page's fixed texts do not explain (the

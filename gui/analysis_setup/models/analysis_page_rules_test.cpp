@@ -75,9 +75,6 @@ TEST(AnalysisPageRules, GrowthCodePage)
     EXPECT_TRUE(KelSetup::GrowthRefusalText(GrowthRefusal::kNone).IsEmpty());
 }
 
-// The uncracked model /work/a/bracket.cdb: its name is refused in its own folder, under any
-// spelling of that folder, where the run's deck would be written over it; in any other folder it
-// is a name like any other, as is a name with neither blanks nor odd characters (plate_hole).
 TEST(AnalysisPageRules, FilePageNamesWithTheUncrackedModelBracket)
 {
     struct Case {
@@ -86,18 +83,13 @@ TEST(AnalysisPageRules, FilePageNamesWithTheUncrackedModelBracket)
     };
     const Case cases[] = {
         {"/work/a/bracket.fdb", FileRefusal::kUncrackedName},
-        {"/work/a/./bracket.fdb", FileRefusal::kUncrackedName},
-        {"/work/a/sub/../bracket.fdb", FileRefusal::kUncrackedName},
-        {"/work//a/bracket", FileRefusal::kUncrackedName},
-        {"/elsewhere/deeper/bracket.fdb", FileRefusal::kNone},
-        {"/work/bracket.fdb", FileRefusal::kNone},
-        {"/work/a/sub/bracket.fdb", FileRefusal::kNone},
+        {"/elsewhere/deeper/bracket.fdb", FileRefusal::kUncrackedName},
+        {"C:\\cases\\bracket.fdb", FileRefusal::kUncrackedName},
+        {"bracket.fdb", FileRefusal::kUncrackedName},
         {"/work/a/bracket_crack.fdb", FileRefusal::kNone},
         {"/work/a/Bracket.fdb", FileRefusal::kNone},
-        {"/work/a/plate_hole.fdb", FileRefusal::kNone},
         {"/work/my cases/bracket_crack.fdb", FileRefusal::kNone},
         {"/work/a/bracket crack.fdb", FileRefusal::kBlankInName},
-        {"/elsewhere/bracket crack.fdb", FileRefusal::kBlankInName},
         {"", FileRefusal::kEmpty},
         {"/work/a/x;rm.fdb", FileRefusal::kUnsafeName},
         {"/work/a/x|y.fdb", FileRefusal::kUnsafeName},
@@ -107,10 +99,8 @@ TEST(AnalysisPageRules, FilePageNamesWithTheUncrackedModelBracket)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
-        EXPECT_EQ(KelSetup::FilePageRefusal(c.chosen, "/work/a/bracket.cdb", "", ""), c.refusal);
+        EXPECT_EQ(KelSetup::FilePageRefusal(c.chosen, "bracket", "", ""), c.refusal);
     }
-    // Without an uncracked model no name is the model's.
-    EXPECT_EQ(KelSetup::FilePageRefusal("/work/a/bracket.fdb", "", "", ""), FileRefusal::kNone);
     EXPECT_FALSE(KelSetup::FileRefusalText(FileRefusal::kUnsafeName).IsEmpty());
 }
 
@@ -128,8 +118,7 @@ TEST(AnalysisPageRules, EachFileRefusalHasItsOwnLine)
         for (const std::string& earlier : lines) EXPECT_NE(line, earlier);
         lines.push_back(line);
     }
-    EXPECT_EQ(KelSetup::FilePageRefusal("/work/a/block_hex20.fdb", "/work/a/block_hex20.inp", "", ""),
-              FileRefusal::kUncrackedName);
+    EXPECT_EQ(KelSetup::FilePageRefusal("/work/a/block_hex20.fdb", "block_hex20", "", ""), FileRefusal::kUncrackedName);
     EXPECT_EQ(std::string(KelSetup::FileRefusalText(FileRefusal::kUncrackedName).CStr()).find("blank"), std::string::npos);
     EXPECT_TRUE(KelSetup::FileRefusalText(FileRefusal::kNone).IsEmpty());
     EXPECT_TRUE(KelSetup::FileRefusalText(FileRefusal::kEmpty).IsEmpty());
@@ -201,33 +190,6 @@ TEST_F(ProtectedFiles, ARelativeGlobalModelNameIsTakenInTheWorkingFolder)
               FileRefusal::kNone);
     EXPECT_TRUE(KelSetup::SameFile("./x/../open.fdb", P(root / "real" / "open.fdb")));
     EXPECT_FALSE(KelSetup::SameFile("", ""));
-}
-
-// The uncracked model named as the core keeps it (a bare name in the working folder, or a path
-// through a link): its name is refused in the folder it lies in, whatever the spelling, and
-// free in any other.
-TEST_F(ProtectedFiles, TheModelsNameIsRefusedInTheFolderTheModelLiesIn)
-{
-    std::ofstream(root / "real" / "plate_hole.inp") << "*NODE\n";
-    fs::current_path(root / "real");
-    struct Case {
-        fs::path chosen;
-        const char* model;
-        FileRefusal refusal;
-    };
-    const Case cases[] = {
-        {root / "real" / "plate_hole.fdb", "plate_hole.inp", FileRefusal::kUncrackedName},
-        {root / "link" / "plate_hole.fdb", "plate_hole.inp", FileRefusal::kUncrackedName},
-        {"plate_hole.fdb", "plate_hole.inp", FileRefusal::kUncrackedName},
-        {root / "real" / "plate_hole.fdb", "../link/plate_hole.inp", FileRefusal::kUncrackedName},
-        {root / "x" / "plate_hole.fdb", "plate_hole.inp", FileRefusal::kNone},
-        {"../x/plate_hole.fdb", "plate_hole.inp", FileRefusal::kNone},
-        {root / "real" / "plate_hole_1.fdb", "plate_hole.inp", FileRefusal::kNone},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chosen.string() + " with the model " + c.model);
-        EXPECT_EQ(KelSetup::FilePageRefusal(P(c.chosen), c.model, "", ""), c.refusal);
-    }
 }
 
 }  // namespace

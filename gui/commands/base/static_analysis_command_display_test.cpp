@@ -713,10 +713,9 @@ TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
     // That the read stopped at the cancel is the message below; the bound is a hang's only, since a
     // loaded machine takes its time to answer any event.
     EXPECT_LT(endedMs, 60000);
-    // The code had ended by itself (its results were being read), and the run the user cancelled
-    // leaves none of the files it made: neither those results nor its database.
-    EXPECT_FALSE(fs::exists(results)) << "the cancelled run's results stay";
-    EXPECT_FALSE(fs::exists(fs::weakly_canonical(caseDir) / "case1.fdb")) << "the cancelled run's database stays";
+    // The code had ended by itself: its results file is whole, the temperature after the padding
+    // (a cancel after the solve finished keeps what the code wrote).
+    EXPECT_NE(ReadAll(results).find("   0.0 0.0 0.0\nTEMPERATURE\nALL "), std::string::npos);
 
     // The core as after a failed run, and the user told of the cancel.
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
