@@ -1,6 +1,7 @@
 // The program lumara started as a user starts it, from its argument vector, with a home of its
-// own: it opens its window and keeps running its event loop until it is stopped, and start-up
-// alone writes no settings file. Run under xvfb-run.
+// own: it opens its window and keeps running its event loop until it is stopped, start-up alone
+// writes no settings file, and the start after a Quit looks as the first. Run under xvfb-run;
+// the window is found, captured and sent its keys by xdotool and ImageMagick's import.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "testsupport/mutate.hpp"
+#include "testsupport/run_program.hpp"
 
 extern char** environ;
 
@@ -66,7 +68,111 @@ bool RunsFor(pid_t pid, int seconds)
     return true;
 }
 
+// What `args` print on standard output (xdotool's answers), read from `scratch`; empty when the
+// program failed.
+std::string Output(const std::vector<std::string>& args, const std::string& scratch)
+{
+    const pid_t pid = KelTest::StartProgram(args, std::string(), scratch, {}, scratch + ".err");
+    if (pid < 0) return {};
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return KelTest::ReadFile(scratch);
+}
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDeadline = std::chrono::seconds(120);  // a hang's, not a pace
+
+// The program's main window (title "Lumara") once it is mapped; empty when none came by the
+// deadline.
+std::string MainWindowId(const std::string& scratch)
+{
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        const std::string found = Output({"xdotool", "search", "--onlyvisible", "--name", "^Lumara$"}, scratch);
+        if (!found.empty()) return found.substr(0, found.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pause between two looks
+    }
+    return {};
+}
+
+// The window's size and pixels (raw RGB), once two captures in a row agree: the window has been
+// laid out and drawn. Empty when it never stood still by the deadline.
+std::string SettledPicture(const std::string& window, const std::string& scratch)
+{
+    std::string previous;
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end) {
+        const std::string size = Output({"xdotool", "getwindowgeometry", "--shell", window}, scratch);
+        const std::string raw = scratch + ".rgb";
+        std::filesystem::remove(raw);
+        if (KelTest::RunProgram({"import", "-window", window, "-depth", "8", "rgb:" + raw}) == 0 &&
+            std::filesystem::exists(raw)) {
+            const std::string picture = size.substr(size.find("WIDTH")) + KelTest::ReadFile(raw);
+            if (picture == previous) return picture;
+            previous = picture;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
+}
+
+// One start in `home` as a user makes it: its main window captured once drawn (also saved as
+// `png` to look at), then File > Quit by its accelerator Ctrl-Q; answers the picture, empty
+// when a step failed (said in the test's output).
+std::string StartCaptureAndQuit(const std::string& home, const std::string& png)
+{
+    const std::string scratch = home + "/../" + std::filesystem::path(png).stem().string() + ".out";
+    const pid_t pid = KelTest::StartProgram({LUMARA_EXE, "-glv1"}, home, home + "/../lumara_out.log",
+                                            {"HOME=" + home, "USERPROFILE=" + home});
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return {};
+    const std::string window = MainWindowId(scratch);
+    EXPECT_FALSE(window.empty()) << "no main window came";
+    std::string picture;
+    if (!window.empty()) {
+        picture = SettledPicture(window, scratch);
+        EXPECT_FALSE(picture.empty()) << "the window never stood still";
+        KelTest::RunProgram({"import", "-window", window, png});
+        KelTest::RunProgram({"xdotool", "windowfocus", "--sync", window});
+        KelTest::RunProgram({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
+    }
+    // Quit ends the program; one that does not is stopped, and the test fails.
+    int status = 0;
+    bool ended = false;
+    for (const auto end = Clock::now() + kDeadline; !ended && Clock::now() < end;) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "Quit did not end the program";
+    return picture;
+}
+
 }  // namespace
+
+// The first start writes no settings; its Quit writes them, font included, and the second start,
+// which reads them, looks as the first to the pixel: font, panel, buttons and menus alike.
+TEST(LumaraProgramTest, TheStartAfterAQuitLooksAsTheFirst)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    for (const char* tool : {"xdotool", "import"})
+        ASSERT_FALSE(KelTest::FindOnPath(tool).empty()) << tool << " is not installed (make deps installs it)";
+    const std::string root = KelTest::TempDir("lumara_second_start");
+    const std::string home = root + "/home";
+    std::filesystem::create_directories(home);
+    const std::string first = StartCaptureAndQuit(home, root + "/lumara_first_start.png");
+    ASSERT_FALSE(first.empty());
+    const std::string settings = KelTest::ReadFile(home + "/lumara.ini");
+    EXPECT_NE(settings.find("normalfont=helvetica,90,normal"), std::string::npos) << settings;
+    const std::string second = StartCaptureAndQuit(home, root + "/lumara_second_start.png");
+    ASSERT_FALSE(second.empty());
+    EXPECT_TRUE(first == second) << "the second start differs from the first: compare "
+                                 << root << "/lumara_first_start.png and lumara_second_start.png";
+    if (!HasFailure()) std::filesystem::remove_all(root);
+}
 
 TEST(LumaraProgramTest, StartsAndRunsItsEventLoop)
 {

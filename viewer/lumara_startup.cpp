@@ -5,6 +5,7 @@
 #include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/command_logic/toolkit_font.hpp"
 #include "ktools/io/settings.hpp"
 #include "viewer/lumara.hpp"
 #include "viewer/models/startup_rules.hpp"
@@ -22,6 +23,9 @@ Lumara* StartLumara(FX::FXApp& app, int argc, char** argv)
     settings.ReadFile(settings.FilePath());  // a missing file leaves the registry empty
 
     // The viewer hands the toolkit its settings itself and never saves the toolkit's registry.
+    // The font is made usable first, so that the toolkit starts on the text that Quit writes
+    // back: a second start then looks as the first.
+    KelFont::MendNormalFont(settings);
     if (const KTools::Settings::Section* section = settings.FindSection("SETTINGS"))
         for (auto it = section->Begin(); it.Valid(); it.Next())
             app.reg().writeStringEntry("SETTINGS", it.Key().CStr(), it.Value().CStr());

@@ -10,6 +10,7 @@
 #include <locale>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -243,7 +244,7 @@ class CodeWrapper::LastGoodRun {
 public:
     /// `hasCase`: the job has a database, or a kept aside of one, that the run may replace.
     LastGoodRun(const std::string& database, const std::string& mesh, const std::string& results, bool hasCase)
-        : database_(database), mesh_(mesh), results_(results)
+        : database_(database), mesh_(mesh), results_(results), before_(FolderEntries(database))
     {
         std::error_code ec;
         interrupted_ = fs::is_regular_file(database + kAsideTag, ec);
@@ -268,6 +269,112 @@ public:
         if (done_) return;
         // A stop may be what ended the run: the proof and the put-back must not stop at it.
         const KTools::CancelChecksOffScope puttingRight;
+        PutRight();
+        if (cancelled_) RemoveFilesOfTheRun();
+    }
+    /// The user cancelled the run: besides the put-back, the files the run made go.
+    void Cancelled() { cancelled_ = true; }
+    /// A file the run writes beside its database under a name not of the job (a results
+    /// script): a file of the run, when it was not there before the run.
+    void Made(const std::string& fileName) { made_.push_back(fileName); }
+    /// The run is about to put its own database in place: until the run has finished, a mark
+    /// beside it says so.
+    void DatabaseToBeWritten() { Mark(std::nullopt); }
+    /// The run's own database is in place: the mark names it by its fingerprint.
+    void DatabaseWritten()
+    {
+        databaseReplaced_ = true;
+        Mark(KTools::FingerprintOfFile(database_));
+    }
+    /// The run has moved `from` to `to`: put back with the rest.
+    void Moved(const std::string& from, const std::string& to) { moved_.emplace_back(from, to); }
+    /// The new run ran: its files stay and the old ones go, the database's aside last, since
+    /// while it is there the next run takes the asides for the last good case.
+    void Keep()
+    {
+        done_ = true;
+        std::error_code ec;
+        fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
+        for (auto file = kept_.rbegin(); file != kept_.rend(); ++file) fs::remove(*file + kAsideTag, ec);
+    }
+
+private:
+    // Where each file of the last good case is held (its aside, its ".old" or its own name; empty
+    // for a file the case has not), or why the kept files are not one whole case.
+    struct GoodCase {
+        std::string database;
+        std::string mesh;
+        std::string results;
+        std::string unproven;
+    };
+
+    // The names in the database's folder now (none when it cannot be listed).
+    static std::set<std::string> FolderEntries(const std::string& database)
+    {
+        std::set<std::string> names;
+        std::error_code ec;
+        const fs::path folder = fs::path(database).parent_path();
+        for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+             it.increment(ec))
+            names.insert(it->path().filename().string());
+        return names;
+    }
+
+    // Whether `name` is a file of the job: its stem (or the stem's "_full" deck) and one
+    // extension, or a file the run said it made, or the mark of its unfinished database. The
+    // lock files, the asides of the last good case and any other job's files are not.
+    bool OfTheRun(const std::string& name) const
+    {
+        if (std::find(made_.begin(), made_.end(), name) != made_.end()) return true;
+        const std::string database = fs::path(database_).filename().string();
+        if (name == database + KELCore::kUnfinishedRunTag) return true;
+        const std::string stem = fs::path(database_).stem().string();
+        for (const std::string& own : {stem + ".", stem + "_full."}) {
+            if (name.size() <= own.size() || name.compare(0, own.size(), own) != 0) continue;
+            const std::string extension = name.substr(own.size());
+            if (extension.find('.') == std::string::npos && extension != "kel-lock") return true;
+        }
+        return false;
+    }
+
+    // A cancelled run leaves no file it made: every regular file of the run in the database's
+    // folder that was not there when the run started goes (what was there stays, put back or as
+    // the run left it). Says which went.
+    void RemoveFilesOfTheRun()
+    {
+        std::error_code ec;
+        const fs::path folder = fs::path(database_).parent_path();
+        std::vector<fs::path> made;
+        for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            std::error_code kind;
+            if (before_.count(name) != 0 || !OfTheRun(name) || !fs::is_regular_file(it->symlink_status(kind)))
+                continue;
+            made.push_back(it->path());
+        }
+        std::sort(made.begin(), made.end());
+        std::string removed;
+        for (const fs::path& file : made) {
+            std::error_code gone;
+            if (!fs::remove(file, gone) && gone) {
+                KTools::Logger::Instance().Warning("%s (%s: %s)",
+                                                   KTools::Translate("A file of the cancelled run cannot be removed"),
+                                                   file.string().c_str(), gone.message().c_str());
+                continue;
+            }
+            removed += (removed.empty() ? "" : ", ") + file.filename().string();
+        }
+        if (!removed.empty())
+            KTools::Logger::Instance().Warning("%s (%s)",
+                                               KTools::Translate("The run was cancelled: the files it made are removed"),
+                                               removed.c_str());
+    }
+
+    // The put-back of the last good case after a run that did not finish, or the word that
+    // there is none.
+    void PutRight()
+    {
         auto& log = KTools::Logger::Instance();
         std::error_code ec;
         if (noGoodCase_) {
@@ -296,36 +403,6 @@ public:
         }
         PutBack(found);
     }
-    /// The run has moved `from` to `to`: put back with the rest.
-    void Moved(const std::string& from, const std::string& to) { moved_.emplace_back(from, to); }
-    /// The run is about to put its own database in place: until the run has finished, a mark
-    /// beside it says so.
-    void DatabaseToBeWritten() { Mark(std::nullopt); }
-    /// The run's own database is in place: the mark names it by its fingerprint.
-    void DatabaseWritten()
-    {
-        databaseReplaced_ = true;
-        Mark(KTools::FingerprintOfFile(database_));
-    }
-    /// The new run ran: its files stay and the old ones go, the database's aside last, since
-    /// while it is there the next run takes the asides for the last good case.
-    void Keep()
-    {
-        done_ = true;
-        std::error_code ec;
-        fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
-        for (auto file = kept_.rbegin(); file != kept_.rend(); ++file) fs::remove(*file + kAsideTag, ec);
-    }
-
-private:
-    // Where each file of the last good case is held (its aside, its ".old" or its own name; empty
-    // for a file the case has not), or why the kept files are not one whole case.
-    struct GoodCase {
-        std::string database;
-        std::string mesh;
-        std::string results;
-        std::string unproven;
-    };
 
     void KeepAside(const std::string& file, bool copy)
     {
@@ -507,6 +584,9 @@ private:
     std::vector<std::string> kept_;
     std::vector<std::pair<std::string, std::string>> moved_;
     bool done_ = false;
+    bool cancelled_ = false;
+    std::set<std::string> before_;    // the names in the database's folder when the run started
+    std::vector<std::string> made_;   // names of the run's files beside the database, not of the job
 };
 
 void HoldRunLock(const String& path, KTools::LockUse use, KTools::RunLockOwner owner)
@@ -596,6 +676,17 @@ void KELCore::ReleaseSessionLocks()
 
 void CodeWrapper::AbandonRun() { lastGoodRun_.reset(); }
 
+void CodeWrapper::CancelRun()
+{
+    if (lastGoodRun_) lastGoodRun_->Cancelled();
+    lastGoodRun_.reset();
+}
+
+void CodeWrapper::NoteRunFile(const String& fileName)
+{
+    if (lastGoodRun_) lastGoodRun_->Made(fileName.CStr());
+}
+
 AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* model, int code, const String& fdbFile,
                                       const String& meshFile, const String& resultsFile)
 {
@@ -669,7 +760,8 @@ CodeWrapper::FemResultsPtr CodeWrapper::FinishRun(const RunEnd& end, AnalysisMet
     FemResultsPtr results;
     try {
         results = SaveRunAndRead(end, meta, core_flags, core, progress_level, ran);
-    } catch (...) {  // whatever ends the run: the last good run back, then passed on
+    } catch (...) {  // whatever ends the run: the last good run back, then passed on (a cancel
+                     // here comes after the code finished: its results stay)
         lastGoodRun_.reset();  // the last good run's files back before the error goes on
         throw;
     }

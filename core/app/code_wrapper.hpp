@@ -278,6 +278,11 @@ public:
     /// good run's files are put back. Nothing for a run that finished.
     void AbandonRun();
 
+    /// The user cancelled the run between StartRecord and FinishRun: as AbandonRun, and every
+    /// file the run made beside its database (the job's own names and those NoteRunFile gave)
+    /// that was not there when the run started is removed; what was there stays.
+    void CancelRun();
+
     /// Calls AbandonRun when the scope ends; for the callers of RunAnalysis.
     class RunScope {
     public:
@@ -357,6 +362,10 @@ protected:
     /// core flags is cleared on every path that returns. The results read, or null.
     FemResultsPtr FinishRun(const RunEnd& end, AnalysisMeta& meta, int* core_flags, KELCore* core,
                             int progress_level);
+    /// Names a file that the run writes beside its database under a name that is not the job's
+    /// (a results script), so that a cancelled run removes it too when it was not there before.
+    /// Between StartRecord and FinishRun; nothing otherwise.
+    void NoteRunFile(const KTools::String& fileName);
 
 private:
     // FinishRun's steps: the database saved, the program run (`ran`: whether it ran), the

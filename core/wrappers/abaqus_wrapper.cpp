@@ -1040,6 +1040,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     List<String> postArgs;
     const int version = VersionFlag();
     WarnOfUnsetVersion(*options, version);
+    NoteRunFile("writeDtpFile.py");
     WriteAbaqusDtpScript(deck.StripExtension(), *options, postCommand, postArgs, version);
     // The recorded text names the program whole, quoted as the job command does: a path with a
     // blank would otherwise read as two words. The words themselves are what runs.

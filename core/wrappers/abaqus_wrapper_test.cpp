@@ -30,6 +30,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/file_fingerprint.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -457,6 +458,80 @@ TEST_F(AbaqusWrapperRun, KilledCodeRaises202WithTheProgram)
         EXPECT_EQ(log.Count("Program " + standin + " was killed by signal " + signal), 1) << log.Text();
         EXPECT_EQ(log.Count("ABAQUS .dat file not created; check cmd/terminal for errors"), 0);
         EXPECT_FALSE(fs::exists(dir_ / "c b/beam.dat"));
+        EXPECT_EQ(fs::current_path(), dir_);
+    }
+}
+
+// The job's folder as names and texts, the stand-in's record of its calls (which the tests read,
+// and a real code does not make) left out.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "standin_calls.txt") continue;
+        files[name] = entry.is_directory() ? std::string("<folder>") : ReadAll(entry.path());
+    }
+    return files;
+}
+
+fs::path gSolveFolder;  ///< where a solve under way shows its scratch folder
+// The user's Cancel, pressed once the stand-in's solve is under way (its scratch folder made).
+bool CancelOnceSolving()
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(gSolveFolder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(".kel_ccx_", 0) == 0) return true;
+    return false;
+}
+
+// A run the user cancels while the code solves leaves no file it made for that run: neither the
+// database, the deck, the command record and the results script the program wrote, nor the
+// code's files and scratch folder. What was there before stays as it was: a file of the job's
+// name, another file, and, after an earlier finished run, that run's whole case.
+TEST_F(AbaqusWrapperRun, ACancelledRunLeavesNoFileItMade)
+{
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
+    Cantilever beam{4, 1, 1, 4.0, 1.0, 1.0, 100.0, {}, {}};
+    Load(beam.Deck());
+    const fs::path job = dir_ / "c b";
+    gSolveFolder = job;
+    for (const bool earlierRun : {false, true}) {
+        SCOPED_TRACE(earlierRun ? "after a finished run" : "the job's first run");
+        fs::remove_all(job);
+        fs::create_directories(job);
+        Touch(job / "notes.txt", "the user's notes\n");
+        if (earlierRun) {
+            const KTools::RunLockScope locks;  // the job's locks are the run's, as the core takes them
+            ASSERT_NE(Run(), nullptr) << ReadAll(job / "beam.dat");
+            ASSERT_TRUE(fs::exists(job / "beam.fdb"));
+        } else {
+            Touch(job / "beam.msg", "a file of the job's name from before\n");
+        }
+        const std::map<std::string, std::string> before = FolderFiles(job);
+        bool cancelled = false;
+        {
+            EnvVar longSolve("KEL_STANDIN_SOLVE_SLEEP", "600");
+            const KTools::CancelPollScope scope(&CancelOnceSolving);
+            const KTools::RunLockScope locks;
+            try {
+                Run();
+            } catch (const KCore::KELCore::CancelException&) {
+                cancelled = true;
+            }
+        }
+        EXPECT_TRUE(cancelled);
+        const std::map<std::string, std::string> after = FolderFiles(job);
+        std::vector<std::string> namesBefore, namesAfter;
+        for (const auto& [name, text] : before) namesBefore.push_back(name);
+        for (const auto& [name, text] : after) namesAfter.push_back(name);
+        EXPECT_EQ(namesAfter, namesBefore);
+        // The files of the user and of the last good case are as they were. (The command record
+        // says what the cancelled run started.)
+        for (const auto& [name, text] : before) {
+            if (name == "beam.txt" || after.count(name) == 0) continue;
+            EXPECT_TRUE(after.at(name) == text) << name << " changed";
+        }
         EXPECT_EQ(fs::current_path(), dir_);
     }
 }

@@ -15,6 +15,14 @@ FXIMPLEMENT(StaticAnalFilePanel, KELWizardPanel, nullptr, 0)
 
 namespace {
 
+// A label of fixed height (LAYOUT_FIX_HEIGHT) takes the height of one line of its font.
+void KeepOneLine(FXLabel* label)
+{
+    if (label == nullptr || label->getFont() == nullptr) return;
+    label->setHeight(label->getFont()->getFontHeight() + label->getPadTop() + label->getPadBottom() +
+                     2 * label->getBorderWidth());
+}
+
 // The product names stay as they are in every language.
 const char* const kCodeLabels[5] = {"ANSYS", "ABAQUS", "NASTRAN", "SIERRA", "OxBOLT"};
 
@@ -139,7 +147,10 @@ StaticAnalFilePanel::StaticAnalFilePanel(FXComposite* parent, KELWizard* owner)
     warning_label = new FXLabel(
         column, Tr("Uncracked filename CANNOT be used (avoid spaces and special characters in the name)."), nullptr,
         FXuint(LABEL_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X);
-    message_label = new FXLabel(column, "", nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X);
+    // The refusal line keeps its room while empty (sized in create, once its font is known): a
+    // refusal appearing must not push the chooser's rows out of the page.
+    message_label =
+        new FXLabel(column, "", nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_FIX_HEIGHT);
     KelStrings extensions;
     extensions.Append("fdb");
     KelStrings names;
@@ -166,6 +177,7 @@ StaticAnalFilePanel::~StaticAnalFilePanel()
 void StaticAnalFilePanel::create()
 {
     KELWizardPanel::create();
+    KeepOneLine(message_label);
     ProposeFile(proposed_file);
 }
 

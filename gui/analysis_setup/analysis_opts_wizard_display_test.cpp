@@ -198,6 +198,66 @@ TEST_F(AnalysisOptsWizardTest, StaticWizardFixesTheCurrentCodeAndRunsThroughToFi
     EXPECT_EQ(wizard.GetInt("current_step"), -1);
 }
 
+// The bottom edge of `widget` within `page`, in the page's pixels.
+int BottomWithin(FXWindow* widget, FXWindow* page)
+{
+    FXint x = 0, y = 0;
+    widget->translateCoordinatesTo(x, y, page, 0, 0);
+    return y + widget->getHeight();
+}
+
+// A second run proposes the open database, which the page refuses with a line of its own: that
+// line takes the room kept for it, and every row of the chooser stays in the page, the
+// file-name row included; the page looks as before the line came, but for the line.
+TEST_F(AnalysisOptsWizardTest, TheRefusalLineOfASecondRunKeepsEveryRowInThePage)
+{
+    Records records;
+    AnalysisOptsWizard wizard(window, "Static analysis", true, 2 | 4 | 8, nullptr);
+    wizard.SetUncrackedFile((caseDir / "plate_hole.inp").string().c_str(), (caseDir / "plate_hole_1.fdb").string().c_str());
+    wizard.LoadOptions(4, records.ansys, records.abaqus, records.nastran, records.sierra, records.oxbolt);
+    StaticAnalFilePanel* page = wizard.file_page;
+    ASSERT_NE(page, nullptr);
+    struct Seen {
+        std::string message;
+        int lineHeight = 0;
+        int nameBottom = 0, chooserBottom = 0, pageHeight = 0;
+    };
+    Seen before, after;
+    const auto look = [&](Seen& seen) {
+        wizard.layout();
+        seen.message = page->message_label->getText().text();
+        seen.lineHeight = page->message_label->getHeight();
+        seen.nameBottom = BottomWithin(page->chooser->GetNameField(), page);
+        seen.chooserBottom = BottomWithin(page->chooser, page);
+        seen.pageHeight = page->getHeight();
+    };
+    Steps steps(app, {
+        [&] { EXPECT_EQ(Current(wizard), wizard.file_page); },
+        [&] {
+            ChooseFile(wizard, "plate_hole_2");
+            EXPECT_TRUE(page->IsValid());
+            look(before);
+        },
+        [&] {
+            ChooseFile(wizard, "plate_hole_1");  // the open database, as a second run proposes it
+            EXPECT_FALSE(page->IsValid());
+            look(after);
+            Snap(&wizard, "analysis_wizard_file_page_second_run.png");
+        },
+        [&] { PressCancel(wizard); },
+    });
+    steps.Start();
+    EXPECT_EQ(wizard.execute(PLACEMENT_OWNER), 0u);
+    EXPECT_EQ(before.message, "");
+    EXPECT_EQ(after.message, "This is the open analysis database file: choose another name.");
+    EXPECT_GT(before.lineHeight, 0) << "no room kept for the refusal line";
+    EXPECT_EQ(after.lineHeight, before.lineHeight);
+    EXPECT_EQ(after.nameBottom, before.nameBottom);
+    EXPECT_GT(after.nameBottom, 0);
+    EXPECT_LE(after.nameBottom, after.chooserBottom);
+    EXPECT_LE(after.chooserBottom, after.pageHeight) << "the chooser's rows run out of the page";
+}
+
 TEST_F(AnalysisOptsWizardTest, OfferedAnsysAndNastranWithANastranModel)
 {
     Records records;

@@ -136,7 +136,7 @@ void SeedSettingsDefaults(FX::FXApp* /*app*/)
 {
     KTools::Settings& settings = KTools::Settings::Instance();
     EqnRenderer& renderer = EqnRenderer::Instance();
-    renderer.PushSize(KelApp::SeedSettingsRows(settings));
+    renderer.PushSize(KelApp::SeedSettingsRows(settings, CurrentDirectory()));
     renderer.gammaCorrect = settings.ReadBool("SETTINGS", "eqn_gamma_correct");
 }
 
@@ -148,12 +148,7 @@ int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, Kelvan
     // A missing or unusable font text is mended before the toolkit sees it: the toolkit then
     // starts on the font that is written back (a first start looks as every later one), and the
     // math-text size agrees with it.
-    {
-        const KTools::String font = settings.ReadString("SETTINGS", "normalfont");
-        if (!(KelApp::UsableNormalFont(font) == font)) {
-            settings.WriteString("SETTINGS", "normalfont", KelApp::UsableNormalFont(font));
-        }
-    }
+    KelFont::MendNormalFont(settings);
     CopyToolkitSection(settings, app->reg());
     app->init(argc, argv, true);
     SeedSettingsDefaults(app);

@@ -1,8 +1,10 @@
 // The GUI start-up on a display (ctest label gui, run under xvfb-run): a settings file in a
 // private home goes through StartGui and a save, and Python's configparser reads the saved file
 // back, so the rows are checked against a reader that is not ours.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,15 +14,19 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
 #include "display/math/eqn_renderer.hpp"
 #include "gui/app/framework/kel_language.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/framework/kel_translator.hpp"
 #include "gui/app/start_gui.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {
@@ -66,7 +72,9 @@ protected:
     // The configparser check of the saved file; mismatches land in the log.
     int CheckWithPython(const std::vector<std::string>& overrides, std::string& log)
     {
-        std::vector<std::string> args = {"/usr/bin/python3", KEL_SETTINGS_CHECK, savedFile};
+        // The working folder a start seeds is the folder it started in, named in full.
+        std::vector<std::string> args = {"/usr/bin/python3", KEL_SETTINGS_CHECK, savedFile,
+                                         "prog_defs/def_dir=" + fs::current_path().string()};
         args.insert(args.end(), overrides.begin(), overrides.end());
         const std::string logFile = home + "/check.log";
         const int code = KelTest::RunProgram(args, std::string(), logFile);
@@ -78,6 +86,9 @@ protected:
     std::string savedFile;
     KCore::KELCore* core = nullptr;
     KelvaneObject* appObject = nullptr;
+
+    // Starts a session the way a test body does.
+    friend void ExpectWarningsInTheStartFolder(StartGuiDisplayTest&, const std::string&, bool);
 };
 
 TEST_F(StartGuiDisplayTest, SettingsRoundTrip)
@@ -134,6 +145,87 @@ TEST_F(StartGuiDisplayTest, WarningAndErrorLogGoesToTheStartDirectory)
         EXPECT_EQ(dir, work.string());
     }
     EXPECT_TRUE(fs::is_regular_file(fs::path(dir) / "kel_warn_err.txt")) << dir;
+}
+
+// The program started on its own, not from a prompt: standard input and output are no terminal
+// while the object lives (output into `file`), as for a program started from a desktop.
+class NotFromAPrompt {
+public:
+    explicit NotFromAPrompt(const std::string& file)
+        : in_(::dup(STDIN_FILENO)), out_(::dup(STDOUT_FILENO))
+    {
+        std::fflush(stdout);
+        const int none = ::open("/dev/null", O_RDONLY);
+        const int text = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(none, STDIN_FILENO);
+        ::dup2(text, STDOUT_FILENO);
+        ::close(none);
+        ::close(text);
+    }
+    ~NotFromAPrompt()
+    {
+        std::fflush(stdout);
+        ::dup2(in_, STDIN_FILENO);
+        ::dup2(out_, STDOUT_FILENO);
+        ::close(in_);
+        ::close(out_);
+    }
+    NotFromAPrompt(const NotFromAPrompt&) = delete;
+    NotFromAPrompt& operator=(const NotFromAPrompt&) = delete;
+
+private:
+    int in_;
+    int out_;
+};
+
+// A session from the case folder (the settings file's folder, as USERPROFILE), started not from
+// a prompt: the warnings file is made in the start folder from the start on, and the warning of a
+// deck whose read warns is in it. The folder stored is that folder, named in full.
+void ExpectWarningsInTheStartFolder(StartGuiDisplayTest& test, const std::string& settingsText, bool seeded)
+{
+    const fs::path startFolder = fs::canonical(test.home);
+    const fs::path previous = fs::current_path();
+    fs::current_path(startFolder);
+    {
+        const NotFromAPrompt desktop(startFolder.string() + ".out");
+        test.StartWith(settingsText);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    const KTools::Settings& settings = KTools::Settings::Instance();
+    EXPECT_EQ(std::string(settings.ReadString("SETTINGS", "directory", "").CStr()), startFolder.string());
+    if (seeded) {
+        EXPECT_EQ(std::string(settings.ReadString("prog_defs", "def_dir", "").CStr()), startFolder.string());
+    }
+    // A deck whose read warns, opened as File > Import opens it.
+    std::ofstream(startFolder / "warns.inp") << "*HEADING\nwarns\n*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n"
+                                                "3, 0., 1., 0.\n4, 0., 0., 1.\n*ELEMENT, TYPE=C3D4, ELSET=E\n"
+                                                "1, 1, 2, 3, 4\n*INCLUDE\n";
+    KCore::InstallCodeWrappers();
+    try {
+        test.core->OpenMeshModel(KCore::kModelAbaqus, (startFolder / "warns.inp").c_str(), "", {}, {}, "", false,
+                                  nullptr, nullptr, true, true, false);
+    } catch (const KTools::ExceptBase&) {
+        // the read's verdict on so small a deck is not what this test looks at
+    }
+    const std::string warnings = KelTest::ReadFile((startFolder / "kel_warn_err.txt").string());
+    EXPECT_NE(warnings.find("WARNING : "), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("*INCLUDE without INPUT file ignored"), std::string::npos) << warnings;
+    fs::current_path(previous);
+    fs::remove(startFolder.string() + ".out");
+}
+
+// The README's settings file (three lines): the first session seeds the start folder.
+TEST_F(StartGuiDisplayTest, AFirstSessionKeepsItsWarningsInTheStartFolder)
+{
+    ExpectWarningsInTheStartFolder(*this, "[kel_abaqus]\nexecutable=abaqus\nversion=1\n", true);
+}
+
+// A settings file an older session left, its folders stored as ".": read as the start folder.
+TEST_F(StartGuiDisplayTest, AStoredDotIsTheStartFolder)
+{
+    ExpectWarningsInTheStartFolder(
+        *this, "[kel_abaqus]\nexecutable=abaqus\nversion=1\n\n[SETTINGS]\ndirectory=.\n\n[prog_defs]\ndef_dir=.\n",
+        false);
 }
 
 // The folder of the compiled test catalogue: the program's folder as KELVANE_PATH names it.

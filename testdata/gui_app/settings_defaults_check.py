@@ -40,7 +40,8 @@ DEFAULTS = [
                      ("delete_files", "1"), ("delete_file_list", "master,dball,ifpdat,txt,f04")]),
     ("kel_sierra", [("executable", "sierra"), ("translate", ""), ("num_procs", "1")]),
     ("kel_oxbolt", [("executable", "oxbolt")]),
-    ("prog_defs", [("def_dir", "."), ("help_dir", "."), ("fe_input", "ABAQUS"),
+    # def_dir: the folder the program started in, named in full; the caller gives it.
+    ("prog_defs", [("def_dir", None), ("help_dir", "."), ("fe_input", "ABAQUS"),
                    ("user_NASGRO_lib", ""), ("suppress_dir_box", "false"),
                    ("term_timing_info", "false"), ("file_timing_info", "false"),
                    ("do_check_mesh", "false"), ("log_warn_err_messages", "true"),
@@ -67,7 +68,10 @@ def main():
         expected[(section, key)] = value
     faults = 0
     for (section, key), value in expected.items():
-        if not parser.has_option(section, key):
+        if value is None:
+            print(f"no value given for {section}/{key}")
+            faults += 1
+        elif not parser.has_option(section, key):
             print(f"missing {section}/{key}")
             faults += 1
         elif parser.get(section, key) != value:

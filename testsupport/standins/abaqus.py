@@ -127,19 +127,25 @@ def non_finite_result(folder, job):
 
 
 def solve_once(job, filtered, loop_threads):
-    """Runs ccx on the filtered deck in a scratch folder of its own; (status, output, errors, scratch)."""
+    """Runs ccx on the filtered deck in a scratch folder of its own; (status, output, errors, scratch).
+    Whatever ends the solve early (an error, the caller's request to end) removes the scratch."""
     scratch = tempfile.mkdtemp(prefix=".kel_ccx_", dir=".")
     try:
-        # the files the deck names by relative path (results of a global model, ...) stay in reach
-        for entry in os.listdir("."):
-            if not entry.startswith(".kel_ccx_") and not entry.startswith(job + "."):
-                os.symlink(os.path.abspath(entry), os.path.join(scratch, entry))
-        # the lines keep the deck's own end: ccx reacts to added empty lines at the end of a deck
-        text = "\n".join(filtered)
-        sc.write_text(os.path.join(scratch, job + ".inp"), text if text.endswith("\n") else text + "\n")
-    except OSError:
+        return solve_in(scratch, job, filtered, loop_threads)
+    except BaseException:
         shutil.rmtree(scratch, ignore_errors=True)
         raise
+
+
+def solve_in(scratch, job, filtered, loop_threads):
+    # the files the deck names by relative path (results of a global model, ...) stay in reach
+    for entry in os.listdir("."):
+        if not entry.startswith(".kel_ccx_") and not entry.startswith(job + "."):
+            os.symlink(os.path.abspath(entry), os.path.join(scratch, entry))
+    # the lines keep the deck's own end: ccx reacts to added empty lines at the end of a deck
+    text = "\n".join(filtered)
+    sc.write_text(os.path.join(scratch, job + ".inp"), text if text.endswith("\n") else text + "\n")
+    sc.sleep_in_solve_if_requested()
     # the memory the solve needs comes from the machine's pool, shared with every other test run
     nodes = machine_memory.deck_nodes(filtered)
     try:
@@ -275,6 +281,7 @@ def run_cae(script):
 
 
 def main(argv):
+    sc.end_cleanly_when_asked()
     sc.record_call(PROGRAM, argv[1:])
     sc.end_by_signal_if_requested()
     sc.sleep_if_requested()

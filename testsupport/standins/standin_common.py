@@ -7,7 +7,10 @@ leave out its results file, KEL_STANDIN_SIGNAL=n makes it end by signal n (a kil
 code) right after it recorded its call, leaving no other file, and KEL_STANDIN_SLEEP=s makes it
 write its process id to standin_sleeping.pid and sleep s seconds (a long solve) before it goes
 on. KEL_STANDIN_PAD_RESULTS=n adds n displacement lines of nodes the model does not have to the
-ANSYS stand-in's results file (a long read). Nothing here goes through a shell.
+ANSYS stand-in's results file (a long read), and KEL_STANDIN_SOLVE_SLEEP=s makes the ABAQUS
+stand-in sleep s seconds once its solve's scratch folder is made (a long solve under way). A
+stand-in asked to end (SIGTERM, as a cancelled run's caller asks) leaves as from an error, its
+scratch files removed. Nothing here goes through a shell.
 """
 import json
 import os
@@ -56,6 +59,26 @@ def killed_by_signal_text(program, number):
     if number == signal.SIGKILL:
         text += "; the system's out-of-memory killer is its most common sender"
     return text
+
+
+def end_cleanly_when_asked():
+    """SIGTERM (a cancelled run's caller asking the code to end) ends the stand-in as an error
+    would, through its clean-up: the scratch it made goes, the children it waits for are ended."""
+    def ask_to_end(number, _frame):
+        sys.exit(128 + number)
+    signal.signal(signal.SIGTERM, ask_to_end)
+
+
+def sleep_in_solve_if_requested():
+    """KEL_STANDIN_SOLVE_SLEEP=s (seconds above 0): a sleep of s seconds, called once the solve's
+    scratch folder is made, as a long solve is under way."""
+    try:
+        seconds = float(os.environ.get("KEL_STANDIN_SOLVE_SLEEP", ""))
+    except ValueError:
+        return
+    if seconds > 0:
+        # fixed wait: a stand-in made slow on purpose, as a long solve is
+        time.sleep(seconds)
 
 
 SLEEPING_PID_FILE = "standin_sleeping.pid"

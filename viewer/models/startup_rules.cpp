@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "gui/command_logic/toolkit_font.hpp"
+
 namespace Viewer {
 
 StartupArgs ParseStartupArgs(int argc, const char* const* argv)
@@ -74,8 +76,7 @@ void SeedViewerSettings(KTools::Settings& settings)
 {
     for (const DefaultEntry& entry : ViewerDefaults())
         settings.WriteString(entry.section, entry.key, settings.ReadString(entry.section, entry.key, entry.value));
-    if (settings.ReadString("SETTINGS", "normalfont").IsEmpty())
-        settings.WriteString("SETTINGS", "normalfont", "helvetica,90,normal");
+    KelFont::MendNormalFont(settings);
 }
 
 namespace {

@@ -31,8 +31,8 @@ struct DefaultEntry {
 /// The viewer's defaults table, in its order.
 const KTools::List<DefaultEntry>& ViewerDefaults();
 
-/// Writes every default whose key is missing; present keys keep their values. An empty
-/// `SETTINGS`/"normalfont" becomes "helvetica,90,normal".
+/// Writes every default whose key is missing; present keys keep their values. An unusable
+/// `SETTINGS`/"normalfont" (empty included) becomes "helvetica,90,normal" (KelFont::MendNormalFont).
 void SeedViewerSettings(KTools::Settings& settings);
 
 /// "#RRGGBB" as red, green, blue in 0..1 and alpha 1. False (colour untouched) for any other

@@ -248,8 +248,14 @@ void KELCore::RunAnalysis(int modelType, const String& fileName, AnalysisOptions
     // lives: another process may run the job once this run has ended.
     const KTools::RunLockScope locks;
     const CodeWrapper::RunScope runScope(*wrapper);
-    std::unique_ptr<FemResults> fresh = wrapper->RunAnalysis(fileName, globalName, copy.get(), false, -1, String(),
-                                                             String(), model.get(), &flags, this, kCommandRunKind);
+    std::unique_ptr<FemResults> fresh;
+    try {
+        fresh = wrapper->RunAnalysis(fileName, globalName, copy.get(), false, -1, String(), String(), model.get(),
+                                     &flags, this, kCommandRunKind);
+    } catch (const CancelException&) {  // the files the cancelled run made go with it
+        wrapper->CancelRun();
+        throw;
+    }
     modelState = flags;
     results = std::move(fresh);
     modelName = fileName.FileName();

@@ -185,8 +185,14 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         if (growthStatus) growthStatus->Step(step, 1);
         int flags = modelState;
         const CodeWrapper::RunScope runScope(wrapper);
-        std::unique_ptr<KTools::FemResults> fresh = wrapper.RunAnalysis(
-            fileName, modelFileName, &options, true, step, tag, previousTag, model.get(), &flags, this, runKind);
+        std::unique_ptr<KTools::FemResults> fresh;
+        try {
+            fresh = wrapper.RunAnalysis(fileName, modelFileName, &options, true, step, tag, previousTag, model.get(),
+                                        &flags, this, runKind);
+        } catch (const CancelException&) {  // the files the cancelled step's run made go with it
+            wrapper.CancelRun();
+            throw;
+        }
         modelState = flags;
         results = std::move(fresh);
     };

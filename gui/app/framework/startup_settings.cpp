@@ -72,7 +72,7 @@ constexpr SettingsDefaultRow kColorRows[] = {
 constexpr SettingsDefaultRow kToolkitRows[] = {
     {"bordercolor", "#000000"},  {"basecolor", "#d4d0c8"},    {"backcolor", "#ffffff"},
     {"forecolor", "#000000"},    {"selforecolor", "#ffffff"}, {"selbackcolor", "#0a246a"},
-    {"normalfont", kDefaultNormalFont}, {nullptr, nullptr}};
+    {"normalfont", KelFont::kDefaultNormalFont}, {nullptr, nullptr}};
 constexpr SettingsDefaultRow kLineWidthRows[] = {{"linewidth", "1.0"}, {nullptr, nullptr}};
 constexpr SettingsDefaultRow kStartupSizeRows[] = {
     {"width", "900"}, {"height", "675"}, {"def_width", "900"}, {"def_height", "675"}, {nullptr, nullptr}};
@@ -96,7 +96,7 @@ constexpr SettingsDefaultRow kSierraRows[] = {
     {"executable", "sierra"}, {"translate", ""}, {"num_procs", "1"}, {nullptr, nullptr}};
 constexpr SettingsDefaultRow kOxboltRows[] = {{"executable", "oxbolt"}, {nullptr, nullptr}};
 constexpr SettingsDefaultRow kProgDefsRows[] = {
-    {"def_dir", "."}, {"help_dir", "."}, {"fe_input", "ABAQUS"}, {"user_NASGRO_lib", ""},
+    {"def_dir", nullptr}, {"help_dir", "."}, {"fe_input", "ABAQUS"}, {"user_NASGRO_lib", ""},
     {"suppress_dir_box", "false"}, {"term_timing_info", "false"}, {"file_timing_info", "false"},
     {"do_check_mesh", "false"}, {"log_warn_err_messages", "true"}, {"save_crk_file", "false"},
     {nullptr, nullptr}};
@@ -117,30 +117,23 @@ const SettingsDefaultSection kSettingsDefaults[] = {
     {"prog_defs", kProgDefsRows},        {"avail_codes", kAvailCodesRows},
     {"kel_template", kTemplateRows},     {nullptr, nullptr}};
 
-KTools::String UsableNormalFont(const KTools::String& normalFont)
-{
-    const KTools::List<KTools::String> fields = normalFont.Split(',');
-    if (fields.Count() < 2 || std::atoi(fields[1].CStr()) <= 0) return kDefaultNormalFont;
-    return normalFont;
-}
-
 int MathTextBaseSize(const KTools::String& normalFont, int eqnScalePercent)
 {
-    const int tenths = std::atoi(UsableNormalFont(normalFont).Split(',')[1].CStr());
+    const int tenths = std::atoi(KelFont::UsableNormalFont(normalFont).Split(',')[1].CStr());
     return static_cast<int>((tenths / 10.0) * (eqnScalePercent / 100.0));
 }
 
-int SeedSettingsRows(KTools::Settings& settings)
+int SeedSettingsRows(KTools::Settings& settings, const KTools::String& startFolder)
 {
     for (const SettingsDefaultSection* section = kSettingsDefaults; section->name != nullptr; ++section) {
         for (const SettingsDefaultRow* row = section->rows; row->key != nullptr; ++row) {
-            settings.WriteString(section->name, row->key,
-                                 settings.ReadString(section->name, row->key, row->value));
+            const KTools::String seed = row->value != nullptr ? KTools::String(row->value) : startFolder;
+            // A start folder that cannot be named is not stored: a later start names its own.
+            if (row->value == nullptr && (seed.IsEmpty() || seed == ".")) continue;
+            settings.WriteString(section->name, row->key, settings.ReadString(section->name, row->key, seed));
         }
     }
-    const KTools::String stored = settings.ReadString("SETTINGS", "normalfont");
-    const KTools::String font = UsableNormalFont(stored);
-    if (!(font == stored)) settings.WriteString("SETTINGS", "normalfont", font);
+    const KTools::String font = KelFont::MendNormalFont(settings);
     if (settings.ReadString("kel_3d_color", "3rd Highlight", "") == "#cccc00") {
         settings.WriteString("kel_3d_color", "3rd Highlight", "#00cc00");
     }
@@ -184,6 +177,9 @@ KTools::String ChooseStartDirectory(const KTools::Settings& settings, bool fromP
     const KTools::String candidates[] = {settings.ReadString("SETTINGS", "directory"),
                                          settings.ReadString("Visited Directories", "0", ""), defDir};
     for (const KTools::String& dir : candidates) {
+        // A bare "." (stored by older sessions) is the folder the program starts in, named in
+        // full: the log and every file dialog need a folder they can name.
+        if (dir == ".") return currentDir;
         std::error_code error;
         if (!dir.IsEmpty() && std::filesystem::exists(dir.CStr(), error)) return dir;
     }

@@ -3,6 +3,7 @@
 // window size (with its fallbacks and limits, doubled with SETTINGS / doublesize), the analysis
 // codes the wizards offer, the optional menus and the starting projection. Toolkit-free.
 #include "gui/app/framework/main_menu.hpp"
+#include "gui/command_logic/toolkit_font.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/settings.hpp"
 
@@ -40,7 +41,8 @@ StartupSettings ReadStartupSettings(const KTools::Settings& settings);
 
 // ---- the program's settings at start-up ----
 
-/// One row of the built-in settings defaults: key and default text.
+/// One row of the built-in settings defaults: key and default text; a null text stands for the
+/// folder the program starts in (prog_defs / def_dir).
 struct SettingsDefaultRow {
     const char* key;
     const char* value;
@@ -53,24 +55,16 @@ struct SettingsDefaultSection {
 /// Every section the program expects at start-up, in order, ended by a null name.
 extern const SettingsDefaultSection kSettingsDefaults[];
 
-/// The toolkit font used when the stored one is missing or unusable.
-inline constexpr const char* kDefaultNormalFont = "helvetica,90,normal";
-
-/// The normal-font text when it has at least two comma-separated fields and its size (the
-/// second, tenths of a point, read like atoi) is above 0; else kDefaultNormalFont. A
-/// hand-edited "arial" or "arial,0" would otherwise leave the toolkit and the math-text size
-/// without a usable size.
-KTools::String UsableNormalFont(const KTools::String& normalFont);
-
 /// Math-text base size in points: the integer part of (size / 10) x (scale percent / 100), with
-/// the size taken from UsableNormalFont(normalFont).
+/// the size taken from KelFont::UsableNormalFont(normalFont).
 int MathTextBaseSize(const KTools::String& normalFont, int eqnScalePercent);
 
-/// Fills every missing row of kSettingsDefaults (stored values are never overwritten), makes
-/// SETTINGS / normalfont usable (UsableNormalFont, written back when it changes) and replaces
+/// Fills every missing row of kSettingsDefaults (stored values are never overwritten; the row
+/// without a text takes `startFolder`, the absolute path the program starts in), makes
+/// SETTINGS / normalfont usable (KelFont::MendNormalFont) and replaces
 /// the older "3rd Highlight" default "#cccc00" by "#00cc00". Returns the math-text base size
 /// from normalfont and SETTINGS / eqn_scale_fact (percent, 115 when missing).
-int SeedSettingsRows(KTools::Settings& settings);
+int SeedSettingsRows(KTools::Settings& settings, const KTools::String& startFolder);
 
 /// Reads the kel_template keys onto `params` (which holds its defaults), each with the current
 /// value as fallback; brick_and_wedge 1 gives COLLAPSED_BRICK, 2 TET with the tetrahedral flag,
@@ -82,7 +76,8 @@ bool StartedFromCommandPrompt();
 
 /// The start directory. From a prompt, `currentDir`. Otherwise the first of SETTINGS /
 /// directory, "Visited Directories" / "0" and prog_defs / def_dir ("~" when missing; a leading
-/// "~" stands for `home`) that is non-empty and names an existing entry; else `currentDir`.
+/// "~" stands for `home`) that is non-empty and names an existing entry; else `currentDir`. A
+/// stored "." is `currentDir` (which is absolute), wherever it stands.
 KTools::String ChooseStartDirectory(const KTools::Settings& settings, bool fromPrompt,
                                     const KTools::String& currentDir, const KTools::String& home);
 

@@ -110,7 +110,7 @@ TEST(StartupSettingsTest, SeedingFillsMissingRowsAndKeepsStoredOnes)
     KTools::Settings settings;
     settings.WriteString("SETTINGS", "forecolor", "#123456");
     settings.WriteString("kel_ansys", "jobname", "wing");
-    KelApp::SeedSettingsRows(settings);
+    KelApp::SeedSettingsRows(settings, "/start/here");
     struct Row {
         const char *section, *key, *value;
     };
@@ -129,6 +129,7 @@ TEST(StartupSettingsTest, SeedingFillsMissingRowsAndKeepsStoredOnes)
         {"kel_nastran", "version", "NX"},
         {"kel_sierra", "translate", ""},
         {"prog_defs", "log_warn_err_messages", "true"},
+        {"prog_defs", "def_dir", "/start/here"},
         {"avail_codes", "codes", "ANSYS|ABAQUS|NASTRAN"},
         {"kel_template", "constrained_bricks", "true"},
     };
@@ -146,7 +147,7 @@ TEST(StartupSettingsTest, OlderThirdHighlightDefaultIsReplaced)
     for (const auto& c : cases) {
         KTools::Settings settings;
         settings.WriteString("kel_3d_color", "3rd Highlight", c.stored);
-        KelApp::SeedSettingsRows(settings);
+        KelApp::SeedSettingsRows(settings, "/start/here");
         EXPECT_STREQ(settings.ReadString("kel_3d_color", "3rd Highlight", "").CStr(), c.after) << c.stored;
     }
 }
@@ -176,7 +177,7 @@ TEST(StartupSettingsTest, NormalFontAndMathTextBaseSize)
         KTools::Settings settings;
         if (c.stored != nullptr) settings.WriteString("SETTINGS", "normalfont", c.stored);
         if (c.scale != nullptr) settings.WriteString("SETTINGS", "eqn_scale_fact", c.scale);
-        EXPECT_EQ(KelApp::SeedSettingsRows(settings), c.baseSize) << (c.stored ? c.stored : "-");
+        EXPECT_EQ(KelApp::SeedSettingsRows(settings, "/start/here"), c.baseSize) << (c.stored ? c.stored : "-");
         EXPECT_STREQ(settings.ReadString("SETTINGS", "normalfont", "").CStr(), c.fontAfter) << (c.stored ? c.stored : "-");
     }
 }
@@ -232,7 +233,11 @@ TEST(StartupSettingsTest, StartDirectoryChoice)
         {false, gone.c_str(), gone.c_str(), nullptr, home},  // def_dir "~" when missing
         {false, "", "", "~/work", home + "/work"},
         {false, gone.c_str(), "", gone.c_str(), cwd},
-        {false, nullptr, nullptr, ".", "."},
+        // A "." stored by an older session is the start folder named in full, wherever it stands.
+        {false, nullptr, nullptr, ".", cwd},
+        {false, ".", visited.c_str(), nullptr, cwd},
+        {false, gone.c_str(), ".", nullptr, cwd},
+        {false, gone.c_str(), gone.c_str(), ".", cwd},
     };
     for (const Case& c : cases) {
         KTools::Settings settings;
@@ -257,6 +262,33 @@ TEST(StartupSettingsTest, LanguageChoice)
         if (c.cmdLine) settings.WriteString("runtime_only", "cmd line language", c.cmdLine);
         if (c.saved) settings.WriteString("prog_defs", "language", c.saved);
         EXPECT_STREQ(KelApp::ChooseLanguage(settings).CStr(), c.expect);
+    }
+}
+
+// The folder a first start seeds as prog_defs / def_dir is the start folder as given (an absolute
+// path), never "."; a stored one stays, and a start folder that cannot be named seeds nothing.
+TEST(StartupSettingsTest, TheWorkingFolderSeededIsTheStartFolder)
+{
+    struct Case {
+        const char* stored;  // null: no entry
+        const char* startFolder;
+        const char* after;   // null: still no entry
+    };
+    const Case cases[] = {
+        {nullptr, "/home/ann/cases", "/home/ann/cases"},
+        {nullptr, "/", "/"},
+        {"/data/old", "/home/ann/cases", "/data/old"},
+        {".", "/home/ann/cases", "."},  // read as the start folder, not rewritten
+        {nullptr, ".", nullptr},
+        {nullptr, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        KTools::Settings settings;
+        if (c.stored != nullptr) settings.WriteString("prog_defs", "def_dir", c.stored);
+        KelApp::SeedSettingsRows(settings, c.startFolder);
+        const KTools::String after = settings.ReadString("prog_defs", "def_dir", "<none>");
+        EXPECT_STREQ(after.CStr(), c.after != nullptr ? c.after : "<none>")
+            << (c.stored ? c.stored : "-") << " from " << c.startFolder;
     }
 }
 

@@ -648,6 +648,9 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
     EXPECT_LT(endedMs, 60000);
     EXPECT_LT(std::chrono::duration_cast<milliseconds>(end - start).count(), 200000);  // not the 300 s sleep
     EXPECT_FALSE(Alive(pid)) << "the stand-in outlived the cancel";
+    // The first run of the job, cancelled, leaves none of the files it made in the case folder.
+    for (const fs::directory_entry& entry : fs::directory_iterator(caseDir))
+        EXPECT_NE(entry.path().filename().string().rfind("case1", 0), 0u) << entry.path() << " stays";
 
     // The core as after a failed run, and the user told why.
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
@@ -710,7 +713,8 @@ TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
     // That the read stopped at the cancel is the message below; the bound is a hang's only, since a
     // loaded machine takes its time to answer any event.
     EXPECT_LT(endedMs, 60000);
-    // The code had ended by itself: its results file is whole, the temperature after the padding.
+    // The code had ended by itself: its results file is whole, the temperature after the padding
+    // (a cancel after the solve finished keeps what the code wrote).
     EXPECT_NE(ReadAll(results).find("   0.0 0.0 0.0\nTEMPERATURE\nALL "), std::string::npos);
 
     // The core as after a failed run, and the user told of the cancel.
