@@ -760,8 +760,15 @@ CodeWrapper::FemResultsPtr CodeWrapper::FinishRun(const RunEnd& end, AnalysisMet
     FemResultsPtr results;
     try {
         results = SaveRunAndRead(end, meta, core_flags, core, progress_level, ran);
-    } catch (...) {  // whatever ends the run: the last good run back, then passed on (a cancel
-                     // here comes after the code finished: its results stay)
+    } catch (const KELCore::CancelException&) {
+        // The user's cancel while the code ran: its files go as well. A cancel after the code
+        // finished (its results being read) keeps what the code wrote.
+        if (ran)
+            lastGoodRun_.reset();
+        else
+            CancelRun();
+        throw;
+    } catch (...) {  // whatever ends the run: the last good run back, then passed on
         lastGoodRun_.reset();  // the last good run's files back before the error goes on
         throw;
     }
