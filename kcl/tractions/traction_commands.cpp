@@ -320,19 +320,3 @@ void PCmdCrackTractSurface::Echo(std::ostream& out)
 
 void PCmdCrackTractSurface::Reset() { dist.Clear(); }
 
-// ----- The table -----
-
-void AddTractionCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdCrackTract1DPoly>(core, log));
-    enter(std::make_unique<PCmdCrackTract1DRad>(core, log));
-    enter(std::make_unique<PCmdCrackTract2DRad>(core, log));
-    enter(std::make_unique<PCmdCrackTractConst>(core, log));
-    enter(std::make_unique<PCmdCrackTractDelete>(core, log));
-    enter(std::make_unique<PCmdCrackTractExternalDist>(core, log));
-    enter(std::make_unique<PCmdCrackTractSurface>(core, log));
-}

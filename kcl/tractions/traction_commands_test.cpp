@@ -535,7 +535,7 @@ TEST(TractionCommands, RequiredParameters)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddTractionCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const struct {
         const char* command;
         std::vector<std::string> required;
@@ -580,7 +580,7 @@ TEST(TractionCommands, DescriptorDefaults)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddTractionCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const struct {
         const char* command;
         const char* parameter;
@@ -619,7 +619,7 @@ std::string LogOfRun(const std::string& text)
     std::string logged;
     {
         std::ofstream log("playback.log");
-        AddTractionCommands(table, &core, &log);
+        KelTest::EnterProgramCommands(table, core, &log);
         KclPlayback engine(&table, &log, &core);
         std::istringstream in(text);
         EXPECT_TRUE(engine.Run(in, "record.kcl")) << text;
@@ -756,7 +756,7 @@ TEST(TractionCommands, WhatResetEmpties)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddTractionCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const List<double> three{1.0, 2.0, 3.0};
     const List<List<double>> rows{List<double>{0.0, 1.0}, List<double>{2.0, 3.0}};
     const List<String> scale{"LOGARITHMIC", "LINEAR"};
@@ -830,7 +830,7 @@ TEST(TractionCommands, AnOmittedListAfterAResetIsEmpty)
     KelTest::InTempDir here("kel_kcl_tract_omitted");
     SeenCore core;
     KclCommandTable table;
-    AddTractionCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     {
         std::ofstream log("playback.log");
         KclPlayback engine(&table, &log, &core);
