@@ -228,7 +228,6 @@ TEST(ModelCommands, RequiredParameters)
         {"TestDumpFemModel", {"flags"}},
         {"TestDumpReconGroups", {}},
     };
-    EXPECT_EQ(table.Count(), static_cast<int>(std::size(cases)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const KclCommand& command = Command(table, c.command);

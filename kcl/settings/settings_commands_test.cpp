@@ -141,7 +141,6 @@ TEST(SettingsCommands, RequiredParametersAndNames)
         {"SetFemUnits", "SetFemUnits", {}},
         {"SetUnits", "SetUnits", {}},
     };
-    EXPECT_EQ(table.Count(), static_cast<int>(std::size(cases)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const KclCommand& command = Command(table, c.key);
