@@ -371,7 +371,7 @@ void PCmdInsertMultParamFlaw::Execute()
         if (symmetry) {
             flaw->symmetric = true;
             flaw->symmetry_set = symmetrySurfName;
-            flaw->symmetry_set_is_surface = symmetrySurfType == "SURF_SET" ? 1 : 0;
+            flaw->symmetry_set_is_surface = P::kSymmetrySurfTypeWords.CodeOf(symmetrySurfType);
         }
         TemplateParams own = record;
         own.radii.Clear();

@@ -513,8 +513,9 @@ TEST(TractionCommands, CallsRefusedBeforeTheCore)
          "Parameter Error: \n    dist entry 1 has fewer than 2 values\n"},
         {"CrackTract1DRad(index=0, axis=0, offset=[0,0,0], dist=[[0,10]], scale=[LOGARITHMIC], load_case=1)", 3,
          "    scale takes two words, each LINEAR or LOGARITHMIC"},
+        // refused at the parameter, by its words
         {"CrackTractSurface(index=0, dist=[[0,1]], scale=[LINEAR,LOG], load_case=1)", 3,
-         "    scale takes two words, each LINEAR or LOGARITHMIC"},
+         "    scale: LOG\n    scale takes one of: LINEAR, LOGARITHMIC\n"},
         // refused by the playback engine before the command runs
         {"CrackTractExternalDist(model_type=abaqus, index=0, mesh_file='m.inp', stress_file='s.fil', load_case=1)",
          3, "    model_type: abaqus\n    model_type takes one of: UNKNOWN, FDB, ANSYS, ABAQUS, NASTRAN, OXBOLT, SIERRA\n"},
