@@ -1,21 +1,11 @@
 #include "kcl/command_table.hpp"
 
-#include "kcl/insert/flaw_insert_commands.hpp"
-#include "kcl/fretting/fretting_commands.hpp"
-#include "kcl/growth/growth_commands.hpp"
-#include "kcl/analysis/model_commands.hpp"
-#include "kcl/settings/settings_commands.hpp"
-#include "kcl/tractions/traction_commands.hpp"
-#include "kcl/files/write_commands.hpp"
+#include "kcl/command_rows.hpp"
 
 void BuildCommandTable(KCore::KELCore* core, std::ostream* log, KclCommandTable& table, int argc, char** argv)
 {
-    // Each family enters its own commands; together they are the program's whole language.
-    AddGrowthCommands(table, core, log);
-    AddModelCommands(table, core, log, argc, argv);
-    AddTractionCommands(table, core, log);
-    AddFrettingCommands(table, core, log, argc, argv);
-    AddFlawInsertCommands(table, core, log);
-    AddSettingsCommands(table, core, log);
-    AddWriteCommands(table, core, log);
+    // Every row with a batch object is a command of the language, entered under its row's name.
+    const KclRows::CommandSite site{core, log, argc, argv};
+    for (const KclRows::CommandRow& row : KclRows::kCommandRows)
+        if (row.batch != nullptr) table.Insert(KTools::String(row.name), row.batch(site));
 }

@@ -1,5 +1,6 @@
-// The command table: the program's 75 command names exactly, each name with its own object,
-// lookups exact and case-sensitive, a second build replacing every object.
+// The command table: the program's 75 command names exactly, which are the command rows with a
+// batch object, each name with its own object, lookups exact and case-sensitive, a second build
+// replacing every object.
 #include "kcl/command_table.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
+#include "kcl/command_rows.hpp"
 #include "kcl/files/write_commands.hpp"
 
 namespace {
@@ -64,6 +66,24 @@ TEST(CommandTable, HoldsExactlyTheLanguagesCommands)
         EXPECT_EQ(table.Find(wrong), nullptr) << wrong;
 }
 
+TEST(CommandTable, IsTheRowsWithABatchObject)
+{
+    KCore::KELCore core;
+    KclCommandTable table;
+    BuildCommandTable(&core, nullptr, table, 0, nullptr);
+    std::set<std::string> fromRows;
+    for (const KclRows::CommandRow& row : KclRows::kCommandRows) {
+        const std::unique_ptr<KclCommand>* found = table.Find(row.name);
+        if (row.batch == nullptr) {
+            EXPECT_EQ(found, nullptr) << row.name << " has no batch object but is in the table";
+            continue;
+        }
+        fromRows.insert(row.name);
+        EXPECT_NE(found, nullptr) << row.name;
+    }
+    EXPECT_EQ(fromRows, Names(table));
+}
+
 TEST(CommandTable, ASecondBuildReplacesEveryObject)
 {
     // Each build hands its commands its own log, so the log a command holds tells which build
@@ -74,8 +94,9 @@ TEST(CommandTable, ASecondBuildReplacesEveryObject)
     BuildCommandTable(&core, &firstLog, table, 0, nullptr);
     BuildCommandTable(&core, &secondLog, table, 0, nullptr);
     EXPECT_EQ(table.Count(), 75);
-    for (const char* name : kNames) {
-        ASSERT_NE(table.Find(name), nullptr) << name;
-        EXPECT_EQ((*table.Find(name))->log, &secondLog) << name << " kept its first object";
+    for (const KclRows::CommandRow& row : KclRows::kCommandRows) {
+        if (row.batch == nullptr) continue;
+        ASSERT_NE(table.Find(row.name), nullptr) << row.name;
+        EXPECT_EQ((*table.Find(row.name))->log, &secondLog) << row.name << " kept its first object";
     }
 }

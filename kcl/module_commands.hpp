@@ -23,13 +23,13 @@ class FemModel;
 class FemResults;
 }  // namespace KTools
 
-/// Creates the module's 66 commands, in the module's order, each on `core` and `log` (may be
-/// null: the module's commands have no log stream), and inserts each under its registered
-/// name; a name already in `table` is replaced and its old object destroyed. Submodeler gets no
-/// program arguments.
+/// Creates the module's commands (the command rows with a module object), each on `core` and
+/// `log` (may be null: the module's commands have no log stream), and inserts each under its
+/// row's name; a name already in `table` is replaced and its old object destroyed. Submodeler
+/// gets no program arguments.
 void BuildModuleCommandTable(KCore::KELCore* core, std::ostream* log, KclCommandTable& table);
 
-/// The names the module's command table registers, in the module's order; no core is needed.
+/// The names the module's command table registers, in the rows' order; no core is needed.
 KTools::List<KTools::String> ModuleCommandNames();
 /// True when the module's command table registers `name` (exactly, case and all): a script can
 /// run a command of that name.

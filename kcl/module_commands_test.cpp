@@ -38,20 +38,21 @@ using KTools::FemModel;
 using KTools::List;
 using KTools::String;
 
-// The module's command table, typed from the module's reference: registered name and whether
-// the module itself supplies the class.
+// The module's command table, typed from the module's reference in the order of KELApp's methods:
+// registered name and whether the module itself supplies the class.
 struct Entry {
     const char* name;
     bool moduleOnly;
 };
 const Entry kModuleTable[] = {
+    {"GetBuildInfo", false},
     {"AutoGrowth", false},          {"ComputeCOD", false},          {"ComputeGrowthParams", false},
     {"ComputeJRings", false},       {"ComputeSif", false},          {"CheckGrowthStatus", false},
     {"CloseModel", false},          {"CrackTractConst", false},     {"CrackTractDelete", false},
     {"CrackTractExternalDist", false}, {"CrackTractSurface", false}, {"CrackTract1DRad", false},
     {"CrackTract2DRad", false},     {"Exit", true},                 {"FatigueLife", true},
     {"FretModelImport", false},     {"FretNucleationCycles", false}, {"FretNucleationDataImport", false},
-    {"GetBuildInfo", false},        {"GrowCrack", false},           {"GrowCrackFromFile", false},
+    {"GrowCrack", false},           {"GrowCrackFromFile", false},
     {"InsertFileFlaw", false},      {"InsertMultFileFlaw", false},  {"InsertMultParamFlaw", false},
     {"InsertParamFlaw", false},     {"InsertUserBdryFlaw", false},  {"InsertUserMeshFlaw", false},
     {"IntegrateStep", false},       {"OpenFdbModel", false},        {"OpenMeshModel", false},

@@ -12,6 +12,7 @@
 #include "core/app/state/core_owner.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "fracture/rates/growth_ratio_model.hpp"
+#include "kcl/command_rows.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/language/param_doc.hpp"
 #include "kcl/module_commands.hpp"
@@ -355,17 +356,6 @@ void WriteErrors(std::ostream& out)
     out << '\n';
 }
 
-// The module's methods that run no command of the table.
-constexpr std::pair<const char*, const char*> kExtraMethods[] = {
-    {"GetBuildInfo", "the program's build number and date as text"},
-    {"SetPreference", "sets a settings key for this run: section, key, value"},
-    {"GetQuillon", "the crack growth history of the core, as Quillon, CrackStep, CrackFront and FrontPoint objects"},
-    {"GetIntegrationResults", "the results of the last IntegrateStep: reason, cycles, time, passes"},
-    {"GetGrowthStatus", "the growth status text of the last growth step"},
-    {"StartRecording", "starts the session record of the calls that follow"},
-    {"Cycles", "the cycle count of each growth step"},
-};
-
 }  // namespace
 
 KTools::List<KTools::Settings::KeyRead> ModelFreeSettingsReads()
@@ -426,13 +416,12 @@ std::string ReferencePage()
            "types, words, defaults and doc string to editors and type checkers. A list keyword takes any\n"
            "sequence but a str.\n\n"
            "| method | what it does |\n|---|---|\n";
-    std::set<std::string> extras;
-    for (const std::string_view extra : KELMod::kExtraNames) extras.insert(std::string(extra));
     std::vector<std::string> ownTables;
-    for (const char* name : KELMod::kMethodNames) {
-        if (extras.count(name) != 0) {
-            for (const auto& [method, meaning] : kExtraMethods)
-                if (std::string(method) == name) out << "| `" << name << "` | " << meaning << " |\n";
+    for (const KclRows::CommandRow& row : KclRows::kCommandRows) {
+        if (row.method == KclRows::Method::kNone) continue;
+        const char* name = row.name;
+        if (row.method == KclRows::Method::kOwn) {
+            out << "| `" << name << "` | " << row.methodDoes << " |\n";
             continue;
         }
         const std::unique_ptr<KclCommand>* own = module.Lookup(KTools::String(name));

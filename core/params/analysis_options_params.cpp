@@ -8,6 +8,8 @@ namespace {
 
 constexpr WordCode kConnectionTypes[] = {{0, "MERGE"}, {1, "CONSTRAIN"}, {2, "CONTACT"}, {3, "SHELL_SOLID"}};
 constexpr WordCode kSolverTypes[] = {{0, "DEFAULT"}, {1, "PCG"}, {2, "SPARSE"}, {3, "FRONT"}};
+// The kinds of an ABAQUS contact pair (AnalysisOptions::ContactOptType): 1 self contact, 2 a pair.
+constexpr WordCode kContactConnections[] = {{1, "SINGLE"}, {2, "PAIRED"}};
 
 using T = TextForm;
 using U = UnitKind;
@@ -17,6 +19,8 @@ using A = AnOptArgs;
 
 const WordTable kConnectionTypeWords{kConnectionTypes};
 const WordTable kSolverTypeWords{kSolverTypes};
+// Only SINGLE makes a self contact; any other word a contact pair.
+const WordTable kContactConnectionWords{kContactConnections, Fallback{2}};
 
 namespace {
 
@@ -238,8 +242,8 @@ const AnOptParam* AnOptTable()
         {"contact_adjust", "per contact pair: adjust the initial positions",
          KEL_PARAM_FIELD(A, contact.adjust), nullptr,
          "    contact_adjust                : ", T::Word, 0, kForAbaqus, U::Length},
-        {"contact_connection", "per contact pair: connection word (SINGLE or another)",
-         KEL_PARAM_FIELD(A, contact.connection), nullptr,
+        {"contact_connection", "per contact pair: SINGLE for a self contact, PAIRED for a pair of surfaces",
+         KEL_PARAM_FIELD(A, contact.connection), &kContactConnectionWords,
          "    contact_connection            : ", T::Word, 0, kForAbaqus, U::None},
         {"locglob_constraint_adjust", "global-local constraint: adjust the initial positions",
          KEL_PARAM_FIELD(A, locglobConstraint.adjust), nullptr,

@@ -263,6 +263,8 @@ std::span<const AnOptRow> AnOptRecordedRows();
 /// solver words.
 extern const WordTable kConnectionTypeWords;
 extern const WordTable kSolverTypeWords;
+/// The connection words of an ABAQUS contact pair: "SINGLE" 1 (self contact), "PAIRED" 2.
+extern const WordTable kContactConnectionWords;
 /// The contour integrals of ABAQUS (J 0x2, C 0x4, K 0x8, T 0x10) and of ANSYS (J 0x2, M 0x4), as
 /// bits; "contour_integral_types" takes the words of both.
 extern const WordTable kAbaqusContourIntegralWords;

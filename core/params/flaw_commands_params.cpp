@@ -1,5 +1,7 @@
 #include "core/params/flaw_commands_params.hpp"
 
+#include "core/params/flaw_insert_params.hpp"
+
 namespace KParams {
 
 namespace {
@@ -82,7 +84,7 @@ const MultParamFlawParam* MultParamFlawTable()
         {"symmetry_surf_name", "the node or surface set of the symmetry plane", U::None,
          KEL_PARAM_FIELD(A, symmetrySurfName), T::Word, false, nullptr},
         {"symmetry_surf_type", "whether that set is a node set or a surface set", U::None,
-         KEL_PARAM_FIELD(A, symmetrySurfType), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, symmetrySurfType), T::Word, false, &kSymmetrySurfTypeWords},
         {"bi_material_flag", "the flaws lie on the interface of two materials", U::None,
          KEL_PARAM_FIELD(A, biMaterial), T::Word, false, nullptr},
         {"bi_material_angle", "the angle of the interface, in degrees", U::None,

@@ -31,7 +31,7 @@ const WordTable kNotchParamTypeWords{kNotchParamTypes};
 // An output type the table lacks keeps the model with its templates.
 const WordTable kModelOutputTypeWords{kModelOutputTypes, "WITH_TEMPLATE"};
 // Only SURF_SET names a surface; any other word a node set.
-const WordTable kSymmetrySurfTypeWords{kSymmetrySurfTypes, "NODE_SET"};
+const WordTable kSymmetrySurfTypeWords{kSymmetrySurfTypes, Fallback{0}};
 
 TemplateArgs::TemplateArgs()
 {

@@ -50,6 +50,7 @@ enum class TextForm : int {
 /// The word tables of the rows (defined with the records whose codes they carry, or here).
 using WordCode = KTools::WordCode;
 using WordTable = KTools::WordTable;
+using Fallback = KTools::Fallback;
 
 /// The field of an argument record `A` that a row's statement value is written to: one accessor
 /// per field type, so that a table row names the field without the table holding an object.

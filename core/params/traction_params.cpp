@@ -1,6 +1,7 @@
 #include "core/params/traction_params.hpp"
 
 #include "core/params/sif_comp_params.hpp"
+#include "ktools/numeric/interp_func.hpp"
 
 namespace KParams {
 
@@ -43,7 +44,7 @@ const TractRad1Param* TractRad1Table()
         {"dist", "the table of distance and traction pairs", U::None,
          KEL_PARAM_FIELD(A, dist), T::Word, true, nullptr},
         {"scale", "the interpolation of distance and traction: LINEAR or LOGARITHMIC each", U::None,
-         KEL_PARAM_FIELD(A, scale), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, scale), T::Word, false, &KTools::kInterpScaleWords},
         {"load_case", "the load case the traction belongs to", U::None,
          KEL_PARAM_FIELD(A, loadCase), T::Word, true, nullptr},
         {"amplitude", "the name of the amplitude the traction follows", U::None,
@@ -133,7 +134,7 @@ const TractSurfaceParam* TractSurfaceTable()
         {"dist", "the table of distance and traction pairs", U::None,
          KEL_PARAM_FIELD(A, dist), T::Word, true, nullptr},
         {"scale", "the interpolation of distance and traction: LINEAR or LOGARITHMIC each", U::None,
-         KEL_PARAM_FIELD(A, scale), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, scale), T::Word, false, &KTools::kInterpScaleWords},
         {"load_case", "the load case the traction belongs to", U::None,
          KEL_PARAM_FIELD(A, loadCase), T::Word, true, nullptr},
         {"file_name", "the file of the surface the distance is measured from", U::None,

@@ -14,6 +14,7 @@
 #include "core/app/kel_core.hpp"
 #include "gui/commands/crack_edit_commands.hpp"
 #include "gui/tractions/models/traction_list_logic.hpp"
+#include "kcl/command_table.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "kcl/tractions/traction_commands.hpp"
@@ -110,7 +111,7 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         {
             std::ofstream log("playback.log");
             KclCommandTable table;
-            AddTractionCommands(table, &replay, &log);
+            BuildCommandTable(&replay, &log, table, 0, nullptr);
             KclPlayback engine(&table, &log, &replay);
             std::istringstream in(c.line);
             ASSERT_TRUE(engine.Run(in, "record.kcl"));

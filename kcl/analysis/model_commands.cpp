@@ -517,28 +517,3 @@ void PCmdTestDumpReconGroups::Execute()
 
 void PCmdTestDumpReconGroups::Echo(std::ostream& out) { EchoHeader(out, name); }
 
-// ----- The table -----
-
-void AddModelCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc, char** argv)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdCloseModel>(core, log));
-    enter(std::make_unique<PCmdGetBuildInfo>(core, log));
-    enter(std::make_unique<PCmdOpenFdbModel>(core, log));
-    enter(std::make_unique<PCmdOpenMeshModel>(core, log));
-    enter(std::make_unique<PCmdRunAnalysis>(core, log));
-    enter(std::make_unique<PCmdSaveFdbModel>(core, log));
-    enter(std::make_unique<PCmdSaveMeshModel>(core, log));
-    enter(std::make_unique<PCmdSubmodeler>(core, log, argc, argv));
-    enter(std::make_unique<PCmdSifHistory>(core, log));
-    enter(std::make_unique<PCmdReadCIData>(core, log));
-    enter(std::make_unique<PCmdReadResponse>(core, log));
-    enter(std::make_unique<PCmdReadFullGrowthHist>(core, log));
-    enter(std::make_unique<PCmdReadGrowthParams>(core, log));
-    enter(std::make_unique<PCmdSaveGrowthParams>(core, log));
-    enter(std::make_unique<PCmdTestDumpFemModel>(core, log));
-    enter(std::make_unique<PCmdTestDumpReconGroups>(core, log));
-}

@@ -19,11 +19,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the model and analysis commands into `table`, each on `core` and `log`; Submodeler
-/// keeps the program's argument count and vector.
-void AddModelCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc = 0,
-                      char** argv = nullptr);
-
 /// The model-type code of a word: "UNKNOWN" 0, "FDB" 1, "ANSYS" 2, "ABAQUS" 4, "NASTRAN" 8,
 /// "SIERRA" 16, "OXBOLT" 32, matched exactly; another word raises KTools::ExceptBase (104) with
 /// the word.

@@ -595,31 +595,3 @@ void PCmdWriteGrowthRateFile::Echo(std::ostream& out)
     EchoLine(out, KParams::WriteGrowthRateFileKeyword(KParams::kWrStep), 11, step);
 }
 
-// ----- The table -----
-
-void AddWriteCommands(KclCommandTable& table, KELCore* core, std::ostream* log)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdWriteQuillon>(core, log));
-    enter(std::make_unique<PCmdWriteKDerivData>(core, log));
-    enter(std::make_unique<PCmdWriteStdTempData>(core, log));
-    enter(std::make_unique<PCmdWriteInternal>(core, log));
-    enter(std::make_unique<PCmdWriteCOD>(core, log));
-    enter(std::make_unique<PCmdWriteJInt>(core, log));
-    enter(std::make_unique<PCmdWriteResolved>(core, log));
-    enter(std::make_unique<PCmdWriteResolvedMaxDir>(core, log));
-    enter(std::make_unique<PCmdWriteSif>(core, log));
-    enter(std::make_unique<PCmdWriteSifPath>(core, log));
-    enter(std::make_unique<PCmdWriteResolvedSifPath>(core, log));
-    enter(std::make_unique<PCmdWriteResolvedMaxDirPath>(core, log));
-    enter(std::make_unique<PCmdWriteSERR>(core, log));
-    enter(std::make_unique<PCmdWriteSifHistory>(core, log));
-    enter(std::make_unique<PCmdWriteFatigueData>(core, log));
-    enter(std::make_unique<PCmdWriteGrowthData>(core, log));
-    enter(std::make_unique<PCmdWriteGrowthParams>(core, log));
-    enter(std::make_unique<PCmdWriteGrowthPathData>(core, log));
-    enter(std::make_unique<PCmdWriteGrowthRateFile>(core, log));
-}

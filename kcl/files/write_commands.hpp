@@ -25,9 +25,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the result-writing commands into `table`, each on `core` and `log`.
-void AddWriteCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
-
 /// A command whose one parameter is the file to write.
 class PCmdWriteOneFile : public KclCommand, public KParams::WriteOneFileArgs {
 public:

@@ -304,7 +304,7 @@ TEST(WriteCommands, AWordOutsideTheCommandsTableFailsBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         SpyCore core;
         KclCommandTable table;
-        AddWriteCommands(table, &core, nullptr);
+        KelTest::EnterProgramCommands(table, core, nullptr);
         KclCommand& command = **table.Find(c.command);
         List<String> words;
         words.Append(c.word);

@@ -214,17 +214,3 @@ void PCmdInclude::Echo(std::ostream& out)
     EchoLine(out, P::IncludeKeyword(P::kInFileName), 18, fileName);
 }
 
-// ----- The table -----
-
-void AddFrettingCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc, char** argv)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdComputeCOD>(core, log));
-    enter(std::make_unique<PCmdFretModelImport>(core, log));
-    enter(std::make_unique<PCmdFretNucleationCycles>(core, log));
-    enter(std::make_unique<PCmdFretNucleationDataImport>(core, log));
-    enter(std::make_unique<PCmdInclude>(core, log, argc, argv));
-}

@@ -18,11 +18,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters ComputeCOD, the three fretting commands and Include into `table`, each on `core` and
-/// `log`; Include keeps the program's argument count and vector.
-void AddFrettingCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc = 0,
-                         char** argv = nullptr);
-
 /// The codes of the nucleation model words ("FRET_SEQ" 0 ... "FRET_MSWT" 4; another word raises
 /// KTools::ExceptBase 110 with it) and of the averaging words ("FRET_AVRG_NONE" 0,
 /// "FRET_ELEM_CENT" 1, "FRET_USER_DEFN" 2; another word 111).

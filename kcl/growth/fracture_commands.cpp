@@ -105,15 +105,3 @@ void PCmdComputeGrowthParams::Echo(std::ostream& out)
     GrowthVariablesMixin::Echo(out);
 }
 
-// ----- The table -----
-
-void AddFractureCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const KTools::String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdComputeGrowthParams>(core, log));
-    enter(std::make_unique<PCmdComputeJRings>(core, log));
-    enter(std::make_unique<PCmdComputeSif>(core, log));
-}

@@ -20,10 +20,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters ComputeGrowthParams, ComputeJRings and ComputeSif into `table`, each on `core` and
-/// `log`.
-void AddFractureCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
-
 /// The stress intensity factors of every template front into the last crack step. The group
 /// holds no list, so there is nothing to reset.
 class PCmdComputeSif : public KclCommand, public SifCompParamsMixin {

@@ -213,7 +213,7 @@ TEST(FractureCommands, TheGrowthCommandsEnterThemWithTheirGroupsInOrder)
 {
     LoggingCore core;
     KclCommandTable table;
-    AddGrowthCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const auto names = [&table](const char* command) {
         std::unique_ptr<KclCommand>* entry = table.Find(command);
         std::vector<std::string> all;

@@ -410,19 +410,3 @@ void PCmdGrowMergeCrack::Echo(std::ostream& out)
 
 void PCmdGrowMergeCrack::Reset() { FitFrontParamMixin::Clear(); }
 
-// ----- The table -----
-
-void AddGrowthCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdAutoGrowth>(core, log));
-    enter(std::make_unique<PCmdCheckGrowthStatus>(core, log));
-    enter(std::make_unique<PCmdDebugDumpGrowthData>(core, log));
-    enter(std::make_unique<PCmdGrowCrack>(core, log));
-    enter(std::make_unique<PCmdGrowCrackFromFile>(core, log));
-    enter(std::make_unique<PCmdGrowMergeCrack>(core, log));
-    AddFractureCommands(table, core, log);
-}

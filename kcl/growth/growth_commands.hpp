@@ -23,10 +23,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the six growth commands and the fracture computation commands (AddFractureCommands)
-/// into `table`, each on `core` and `log`.
-void AddGrowthCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
-
 /// True when the statement just bound gave `command` a value for some key of its growth
 /// parameter group `group` other than what an omitted key leaves: a key bound to a field outside
 /// the group (a later group's of the same name) does not count, nor does a key given at the

@@ -371,7 +371,7 @@ void PCmdInsertMultParamFlaw::Execute()
         if (symmetry) {
             flaw->symmetric = true;
             flaw->symmetry_set = symmetrySurfName;
-            flaw->symmetry_set_is_surface = symmetrySurfType == "SURF_SET" ? 1 : 0;
+            flaw->symmetry_set_is_surface = P::kSymmetrySurfTypeWords.CodeOf(symmetrySurfType);
         }
         TemplateParams own = record;
         own.radii.Clear();
@@ -699,20 +699,3 @@ void PCmdIntegrateStep::Execute()
 
 void PCmdIntegrateStep::Echo(std::ostream& out) { EchoHeader(out, name); }
 
-// ----- The table -----
-
-void AddFlawInsertCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdInsertFileFlaw>(core, log));
-    enter(std::make_unique<PCmdInsertMergedFlaw>(core, log));
-    enter(std::make_unique<PCmdInsertMultFileFlaw>(core, log));
-    enter(std::make_unique<PCmdInsertMultParamFlaw>(core, log));
-    enter(std::make_unique<PCmdInsertParamFlaw>(core, log));
-    enter(std::make_unique<PCmdInsertUserBdryFlaw>(core, log));
-    enter(std::make_unique<PCmdInsertUserMeshFlaw>(core, log));
-    enter(std::make_unique<PCmdIntegrateStep>(core, log));
-}

@@ -18,9 +18,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the flaw insertion commands and IntegrateStep into `table`, each on `core` and `log`.
-void AddFlawInsertCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
-
 /// The code of a word of the flaw kind ("CRACK" 0, "NOTCH" 1, "VOID" 2), crack type, notch type
 /// or void type table, matched exactly; another word raises KTools::ExceptBase with the word
 /// (119, for a crack type 118).

@@ -315,7 +315,7 @@ TEST(FlawInsertCommands, RequiredParameters)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddFlawInsertCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const struct {
         const char* command;
         std::vector<std::string> required;
@@ -841,7 +841,7 @@ TEST(FlawInsertCommands, ResetRows)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddFlawInsertCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     // The template texts the template group's reset empties, and one it keeps.
     const List<String> templateNames{"radius_type", "temp_radius_type", "front_elem_type", "notch_temp_param_type",
                                      "model_output_type"};

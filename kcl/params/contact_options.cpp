@@ -220,8 +220,9 @@ void BuildAbaqusPairs(const AnOptParamMixin& m, AbaqusOutOptions& o)
     o.pair_contacts.Clear();
     o.pair_constraints.Clear();
     for (int i = 0; i < m.contactMasters.Count(); ++i) {
-        const bool single = i < connection.Count() && connection[i] == "SINGLE";
-        o.pair_kinds.Append(single ? AnalysisOptions::kContactSingle : AnalysisOptions::kContactPaired);
+        const int kind = P::kContactConnectionWords.CodeOf(i < connection.Count() ? connection[i] : String());
+        o.pair_kinds.Append(kind == AnalysisOptions::kContactSingle ? AnalysisOptions::kContactSingle
+                                                                     : AnalysisOptions::kContactPaired);
         o.pair_masters.Append(m.contactMasters[i]);
         o.pair_slaves.Append(Entry(m.contactSlaves, i));
         o.pair_contacts.Append(PairRecord(m, kAbaqusContactFields, i));

@@ -253,7 +253,7 @@ FlawOrient FlawInsertMixin::GetOrient(const KCore::KELCore* core)
     if (anchor >= 0 && core != nullptr && KCore::ModelFrontOf(*core).CurrentModel())
         if (const auto* node = KCore::ModelFrontOf(*core).CurrentModel()->nodes.Lookup(anchor))
             translation = node->position;
-    if (symmetry) symmetrySurfaceSet = symmetrySurfType == P::kSymmetrySurfTypeWords.WordOf(1) ? 1 : 0;
+    if (symmetry) symmetrySurfaceSet = P::kSymmetrySurfTypeWords.CodeOf(symmetrySurfType);
     FlawOrient orient;
     for (int i = 0; i < rotationAxes.Count(); ++i) {
         const int axis = rotationAxes[i];

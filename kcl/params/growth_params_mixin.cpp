@@ -120,13 +120,13 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
 {
     GrowthParams& r = record;
     r.misspelt_needs.Clear();
-    r.growth_type = P::kGrowthTypeWords.CodeOr(growthType, GP::GrowthType::UNSET);
+    r.growth_type = P::kGrowthTypeWords.CodeOf(growthType);
     if (!femUnits.IsEmpty()) {
         Units code;
         code.FromString(femUnits);
         r.fem_units = static_cast<int>(code.code);
     }
-    r.extension_type = P::kExtensionTypeWords.CodeOr(extensionType, GP::ExtensionType::DIST);
+    r.extension_type = P::kExtensionTypeWords.CodeOf(extensionType);
 
     // Each text-line part is read into a fresh object that replaces the record's only when the
     // whole of it was read: a malformed list leaves the record as the previous statement left it.
@@ -139,15 +139,15 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
     if (loadStepMap.Count() > 0) r.load_step_map = ReadLoadStepMap(loadStepMap);
 
     if (!equivType.IsEmpty())
-        r.equiv_type = P::kEquivTypeWords.CodeOr(equivType, GP::EquivType::EQUIV_KI);
+        r.equiv_type = P::kEquivTypeWords.CodeOf(equivType);
     else
         r.equiv_type = serrEff || serrEquiv ? GP::EquivType::EQUIV_SRR : GP::EquivType::EQUIV_KI;
-    r.SERR_equiv_sign = P::kSerrEquivSignWords.CodeOr(serrEquivSign, GP::SerrEquivSign::FROM_KI);
-    r.load_sequence_alg = P::kLoadSequenceAlgWords.CodeOr(loadSequenceAlg, GP::LoadSequenceAlg::RET_NONE);
+    r.SERR_equiv_sign = P::kSerrEquivSignWords.CodeOf(serrEquivSign);
+    r.load_sequence_alg = P::kLoadSequenceAlgWords.CodeOf(loadSequenceAlg);
     // The empty text too takes MTS.
-    r.kink_angle_strategy = P::kKinkAngleStrategyWords.CodeOr(kinkStrategy, GP::KinkAngleStrategy::MTS);
+    r.kink_angle_strategy = P::kKinkAngleStrategyWords.CodeOf(kinkStrategy);
     if (!kinkParameter.IsEmpty())
-        r.kink_angle_parameter = P::kKinkAngleParameterWords.CodeOr(kinkParameter, GP::KinkAngleParameter::DELTA_K);
+        r.kink_angle_parameter = P::kKinkAngleParameterWords.CodeOf(kinkParameter);
 
     if (r.max_kink_angle < 0.0) {
         r.max_kink_angle = -1.0;
@@ -165,9 +165,9 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
     }
     r.aniso_tough_set = r.aniso_tough_params.Count() > 0;
     if (!pairingAlgorithm.IsEmpty())
-        r.dyn_pairing_hcf_lcf = P::kPairingHcfLcfWords.CodeOr(pairingAlgorithm, GP::PairingHcfLcf::TOTAL);
+        r.dyn_pairing_hcf_lcf = P::kPairingHcfLcfWords.CodeOf(pairingAlgorithm);
     if (!pairingMetric.IsEmpty())
-        r.dyn_pairing_metric = P::kPairingMetricWords.CodeOr(pairingMetric, GP::PairingMetric::DELTA_K);
+        r.dyn_pairing_metric = P::kPairingMetricWords.CodeOf(pairingMetric);
 
     const int loadModelCode = P::kLoadModelWords.CodeOr(loadModel, 0);
     // The load model makes the loads only of a growth whose type is not given.

@@ -281,21 +281,3 @@ void PCmdSetUserExtensionsFile::Echo(std::ostream& out)
     EchoLine(out, P::UserExtensionsKeyword(P::kUserExtFlags), 18, flags);
 }
 
-// ----- The table -----
-
-void AddSettingsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
-{
-    const auto enter = [&table](const char* key, std::unique_ptr<KclCommand> command) {
-        table.Insert(String(key), std::move(command));
-    };
-    enter("SetEdgeParameters", std::make_unique<PCmdSetEdgeParameters>(core, log));
-    enter("SetGrowthParams", std::make_unique<PCmdSetGrowthParams>(core, log));
-    enter("SetLoadSchedule", std::make_unique<PCmdSetLoadSchedule>(core, log));
-    enter("SetMeshingParameters", std::make_unique<PCmdSetMeshingParameters>(core, log));
-    enter("SetStatusFile", std::make_unique<PCmdSetStatusFile>(core, log));
-    enter("SetTrimRegions", std::make_unique<PCmdSetTrimRegions>(core, log));
-    // The object bears the older singular name, which its binding errors show.
-    enter("SetUserExtensionsFile", std::make_unique<PCmdSetUserExtensionsFile>(core, log));
-    enter("SetWorkingDirectory", std::make_unique<PCmdSetWorkingDirectory>(core, log));
-    AddUnitsCommands(table, core, log);
-}

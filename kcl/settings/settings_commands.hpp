@@ -24,9 +24,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the settings commands and the units commands into `table`, each on `core` and `log`.
-void AddSettingsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
-
 class PCmdSetLoadSchedule : public KclFileNameCommand {
 public:
     PCmdSetLoadSchedule(KCore::KELCore* core, std::ostream* log);

@@ -123,7 +123,7 @@ TEST(SettingsCommands, RequiredParametersAndNames)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddSettingsCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const struct {
         const char* key;
         const char* objectName;
@@ -141,7 +141,6 @@ TEST(SettingsCommands, RequiredParametersAndNames)
         {"SetFemUnits", "SetFemUnits", {}},
         {"SetUnits", "SetUnits", {}},
     };
-    EXPECT_EQ(table.Count(), static_cast<int>(std::size(cases)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const KclCommand& command = Command(table, c.key);
@@ -170,7 +169,7 @@ TEST(SettingsCommands, StatusFileAndWorkingDirectoryEcho)
 {
     ReceivingCore core;
     KclCommandTable table;
-    AddSettingsCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const struct {
         const char* command;
         const char* statement;
@@ -200,7 +199,7 @@ TEST(SettingsCommands, WhatTheCoreReceives)
 {
     ReceivingCore core;
     KclCommandTable table;
-    AddSettingsCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
 
     // The edge defaults are the configuration variables' built-in values.
     RunCall(Command(table, "SetEdgeParameters"), "SetEdgeParameters()");
@@ -340,7 +339,7 @@ TEST(SettingsCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     const std::string text = record->str();
 
     KclCommandTable table;
-    AddSettingsCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const std::vector<std::string> seen = KelTest::ExpectRecordedKeysBind(table, text);
     EXPECT_EQ(seen, (std::vector<std::string>{"SetEdgeParameters", "SetMeshingParameters", "SetMeshingParameters",
                                               "SetLoadSchedule", "SetStatusFile", "SetGrowthParams", "SetGrowthParams",
@@ -458,7 +457,7 @@ TEST(SettingsCommands, AWorkingDirectoryThatCannotBeEntered)
     const std::filesystem::path start = std::filesystem::current_path();
     KCore::KELCore core;
     KclCommandTable table;
-    AddSettingsCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     RunCall(Command(table, "SetWorkingDirectory"), "SetWorkingDirectory(directory='inner')");
     EXPECT_EQ(std::filesystem::current_path(), start / "inner");
     EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), "inner");
@@ -476,7 +475,7 @@ TEST(SettingsCommands, AUserExtensionFileThatDoesNotImport)
     KelTest::WriteFile(dir + "/broken.py", "def on_kink_angle(:\n");
     KCore::KELCore core;
     KclCommandTable table;
-    AddSettingsCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     try {
         RunCall(Command(table, "SetUserExtensionsFile"),
             "SetUserExtensionsFile(file_name='" + dir + "/broken.py', flags=[USER_KINK_ANG])");
@@ -495,7 +494,7 @@ TEST(SettingsCommands, GrowthParamsFromAFileSkipTheGroup)
     ReceivingCore core;
     KclCommandTable table;
     std::ostringstream log;
-    AddSettingsCommands(table, &core, &log);
+    KelTest::EnterProgramCommands(table, core, &log);
     RunCall(Command(table, "SetGrowthParams"),
             "SetGrowthParams(file_name='growth.txt', load_schedule='no_such_schedule.txt', dist_step=0.25)");
     ASSERT_EQ(core.calls, (std::vector<std::string>{"SetGrowthParams"}));
@@ -621,7 +620,7 @@ TEST(SettingsCommands, ResetLeavesTheFieldsAsTheyAre)
 {
     ReceivingCore core;
     KclCommandTable table;
-    AddSettingsCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     auto& edges = dynamic_cast<PCmdSetEdgeParameters&>(Command(table, "SetEdgeParameters"));
     Bind(edges, "SetEdgeParameters(kink_angle=90, retain_lines=[[1,1,1]], retain_infinite_extent=[true], "
                 "retain_tolerance=[0.5])");

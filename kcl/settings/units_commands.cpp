@@ -53,13 +53,3 @@ PCmdSetUnits::PCmdSetUnits(KCore::KELCore* c, std::ostream* l) : KclUnitsCommand
 
 void PCmdSetUnits::Execute() { SetFemUnitsOf(*core, *this); }
 
-void AddUnitsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const KTools::String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdSetDisplayUnits>(core, log));
-    enter(std::make_unique<PCmdSetFemUnits>(core, log));
-    enter(std::make_unique<PCmdSetUnits>(core, log));
-}

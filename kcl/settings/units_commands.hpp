@@ -13,9 +13,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters SetDisplayUnits, SetFemUnits and SetUnits into `table`, each on `core` and `log`.
-void AddUnitsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
-
 /// What the three units commands share: the unit words, the core and the echo of the words.
 class KclUnitsCommand : public KclCommand, public UnitsMixin {
 public:

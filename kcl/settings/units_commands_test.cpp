@@ -10,6 +10,7 @@
 #include "kcl/settings/settings_commands.hpp"
 #include "kcl/settings/units_commands.hpp"
 #include "testsupport/kcl/logged_playback.hpp"
+#include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -114,7 +115,7 @@ TEST(UnitsCommands, TableEntriesAndReset)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddSettingsCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     for (const char* key : {"SetDisplayUnits", "SetFemUnits", "SetUnits"}) {
         SCOPED_TRACE(key);
         std::unique_ptr<KclCommand>* entry = table.Find(key);

@@ -40,10 +40,11 @@ KTools::InterpFunc TableOf(const List<List<double>>& rows, const List<String>& s
 {
     KTools::InterpFunc table;
     if (scale.Count() != 0) {
+        // The binding has refused a word outside the table at the parameter already.
         const auto isLog = [&](const String& word) {
-            if (word == "LOGARITHMIC") return 1;
-            if (word != "LINEAR") KclCommand::ParameterErrorExit(core, log, "    scale takes two words, each LINEAR or LOGARITHMIC");
-            return 0;
+            const KTools::WordCode* entry = KTools::kInterpScaleWords.Find(word);
+            if (entry == nullptr) KclCommand::ParameterErrorExit(core, log, "    scale takes two words, each LINEAR or LOGARITHMIC");
+            return entry != nullptr ? entry->code : 0;
         };
         if (scale.Count() != 2) KclCommand::ParameterErrorExit(core, log, "    scale takes two words, each LINEAR or LOGARITHMIC");
         table.logX = isLog(scale[0]);
@@ -320,19 +321,3 @@ void PCmdCrackTractSurface::Echo(std::ostream& out)
 
 void PCmdCrackTractSurface::Reset() { dist.Clear(); }
 
-// ----- The table -----
-
-void AddTractionCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
-{
-    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
-        const String key = command->name;
-        table.Insert(key, std::move(command));
-    };
-    enter(std::make_unique<PCmdCrackTract1DPoly>(core, log));
-    enter(std::make_unique<PCmdCrackTract1DRad>(core, log));
-    enter(std::make_unique<PCmdCrackTract2DRad>(core, log));
-    enter(std::make_unique<PCmdCrackTractConst>(core, log));
-    enter(std::make_unique<PCmdCrackTractDelete>(core, log));
-    enter(std::make_unique<PCmdCrackTractExternalDist>(core, log));
-    enter(std::make_unique<PCmdCrackTractSurface>(core, log));
-}

@@ -18,9 +18,6 @@ namespace KCore {
 class KELCore;
 }
 
-/// Enters the seven crack-face traction commands into `table`, each on `core` and `log`.
-void AddTractionCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
-
 /// The analysis code a mesh file's extension stands for: "cdb" 2, "inp" 4, "bdf" 8, any other
 /// extension (compared exactly, so "INP" too) 0.
 int ModelTypeFromExtension(const KTools::String& meshFile);

@@ -513,8 +513,9 @@ TEST(TractionCommands, CallsRefusedBeforeTheCore)
          "Parameter Error: \n    dist entry 1 has fewer than 2 values\n"},
         {"CrackTract1DRad(index=0, axis=0, offset=[0,0,0], dist=[[0,10]], scale=[LOGARITHMIC], load_case=1)", 3,
          "    scale takes two words, each LINEAR or LOGARITHMIC"},
+        // refused at the parameter, by its words
         {"CrackTractSurface(index=0, dist=[[0,1]], scale=[LINEAR,LOG], load_case=1)", 3,
-         "    scale takes two words, each LINEAR or LOGARITHMIC"},
+         "    scale: LOG\n    scale takes one of: LINEAR, LOGARITHMIC\n"},
         // refused by the playback engine before the command runs
         {"CrackTractExternalDist(model_type=abaqus, index=0, mesh_file='m.inp', stress_file='s.fil', load_case=1)",
          3, "    model_type: abaqus\n    model_type takes one of: UNKNOWN, FDB, ANSYS, ABAQUS, NASTRAN, OXBOLT, SIERRA\n"},
@@ -535,7 +536,7 @@ TEST(TractionCommands, RequiredParameters)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddTractionCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const struct {
         const char* command;
         std::vector<std::string> required;
@@ -548,7 +549,6 @@ TEST(TractionCommands, RequiredParameters)
         {"CrackTractSurface", {"index", "dist", "load_case"}},
         {"CrackTractDelete", {"index"}},
     };
-    EXPECT_EQ(table.Count(), 7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const KclCommand& command = **table.Find(c.command);
@@ -580,7 +580,7 @@ TEST(TractionCommands, DescriptorDefaults)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddTractionCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const struct {
         const char* command;
         const char* parameter;
@@ -619,7 +619,7 @@ std::string LogOfRun(const std::string& text)
     std::string logged;
     {
         std::ofstream log("playback.log");
-        AddTractionCommands(table, &core, &log);
+        KelTest::EnterProgramCommands(table, core, &log);
         KclPlayback engine(&table, &log, &core);
         std::istringstream in(text);
         EXPECT_TRUE(engine.Run(in, "record.kcl")) << text;
@@ -756,7 +756,7 @@ TEST(TractionCommands, WhatResetEmpties)
 {
     KCore::KELCore core;
     KclCommandTable table;
-    AddTractionCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     const List<double> three{1.0, 2.0, 3.0};
     const List<List<double>> rows{List<double>{0.0, 1.0}, List<double>{2.0, 3.0}};
     const List<String> scale{"LOGARITHMIC", "LINEAR"};
@@ -830,7 +830,7 @@ TEST(TractionCommands, AnOmittedListAfterAResetIsEmpty)
     KelTest::InTempDir here("kel_kcl_tract_omitted");
     SeenCore core;
     KclCommandTable table;
-    AddTractionCommands(table, &core, nullptr);
+    KelTest::EnterProgramCommands(table, core, nullptr);
     {
         std::ofstream log("playback.log");
         KclPlayback engine(&table, &log, &core);

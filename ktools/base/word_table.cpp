@@ -22,6 +22,12 @@ int WordTable::CodeOr(const String& word, int outside) const
     return entry != nullptr ? entry->code : outside;
 }
 
+String WordTable::WordOrFallback(int code) const
+{
+    const String word = WordOf(code);
+    return word.IsEmpty() ? WordOf(fallback_) : word;
+}
+
 bool WordTable::Accepts(const String& word) const
 {
     if (Find(word) != nullptr) return true;

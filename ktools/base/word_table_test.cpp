@@ -18,6 +18,9 @@ const WordTable kOldNameWords{kOldNames};
 constexpr const WordTable* kWithOldNames[] = {&kOldNameWords, nullptr};
 const WordTable kShapeWords{kShapes, nullptr, kWithOldNames};
 const WordTable kDefaulting{kShapes, "ELLIPSE"};
+// A table that falls back to NONE (3), and one to the code with two words (0).
+const WordTable kFallingToNone{kShapes, KTools::Fallback{3}};
+const WordTable kFallingToEllipse{kShapes, KTools::Fallback{0}};
 
 std::vector<std::string> Texts(const KTools::List<String>& words)
 {
@@ -48,6 +51,29 @@ TEST(WordTable, CodesWordsAndTheWordsItAlsoTakes)
               (std::vector<std::string>{"ELLIPSE", "THRU", "NONE", "EMESH", "TELLIPSE", "TTHRU"}));
     EXPECT_EQ(kShapeWords.UnknownTakes(), nullptr);
     EXPECT_STREQ(kDefaulting.UnknownTakes(), "ELLIPSE");
+}
+
+TEST(WordTable, AFallbackCodeGivesTheWordTakenTheCodeOfAnOutsideWordAndTheWordOfAnOutsideCode)
+{
+    const struct {
+        const WordTable* table;
+        const char* takes;  // the first word of the fallback code
+        int outsideCode;
+    } cases[] = {{&kFallingToNone, "NONE", 3}, {&kFallingToEllipse, "ELLIPSE", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.takes);
+        EXPECT_STREQ(c.table->UnknownTakes(), c.takes);
+        // Its own words keep their codes, every other text takes the fallback's.
+        EXPECT_EQ(c.table->CodeOf("THRU"), 1);
+        EXPECT_EQ(c.table->CodeOf("EMESH"), 0);
+        for (const char* word : {"thru", "THRU ", "", "TTHRU"}) EXPECT_EQ(c.table->CodeOf(word), c.outsideCode) << word;
+        // A code without a word is written as the fallback's word; a code with one as its own.
+        EXPECT_EQ(std::string(c.table->WordOrFallback(2).CStr()), c.takes);
+        EXPECT_EQ(std::string(c.table->WordOrFallback(1).CStr()), "THRU");
+        EXPECT_TRUE(c.table->WordOf(2).IsEmpty());
+    }
+    // A table without a fallback gives 0 to a word outside it.
+    EXPECT_EQ(kShapeWords.CodeOf("SQUARE"), 0);
 }
 
 }  // namespace

@@ -8,6 +8,14 @@ namespace KTools {
 
 namespace {
 
+constexpr WordCode kInterpScales[] = {{0, "LINEAR"}, {1, "LOGARITHMIC"}};
+
+}  // namespace
+
+const WordTable kInterpScaleWords{kInterpScales};
+
+namespace {
+
 // Linear interpolation between two points, in log10 of x and/or of y where the flags say so:
 //   t = (x - x0) / (x1 - x0)            or  (log x - log x0) / (log x1 - log x0)
 //   y = y0 + t (y1 - y0)                or  10^(log y0 + t (log y1 - log y0))

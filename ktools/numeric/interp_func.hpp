@@ -6,8 +6,13 @@
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
+#include "ktools/base/word_table.hpp"
 
 namespace KTools {
+
+/// The words of an axis's interpolation, as scripts and table sections write them: "LINEAR" 0
+/// and "LOGARITHMIC" 1, the values of InterpFunc's logX and logY.
+extern const WordTable kInterpScaleWords;
 
 /// y(x) given by points of strictly ascending x. Two evaluations share the table:
 /// `Evaluate(x)` honours the range mode (clamp to the end points, or throw outside the table),

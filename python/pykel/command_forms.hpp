@@ -3,35 +3,32 @@
 // keyword binding and the generator of the module's type stub read the same rules: the
 // method names of KELApp and the Python form each command-language value type takes.
 #include <array>
+#include <cstddef>
 #include <string_view>
 
+#include "kcl/command_rows.hpp"
 #include "kcl/language/kcl_command.hpp"
 
 namespace KELMod {
 
-/// The 74 methods of KELApp in their fixed order: the command methods under their commands'
-/// names, the extras among them (kExtraNames).
-inline constexpr std::array<const char*, 74> kMethodNames = {
-    "GetBuildInfo", "AutoGrowth", "ComputeCOD", "ComputeGrowthParams", "ComputeJRings", "ComputeSif",
-    "CheckGrowthStatus", "CloseModel", "CrackTractConst", "CrackTractDelete", "CrackTractExternalDist",
-    "CrackTractSurface", "CrackTract1DPoly", "CrackTract1DRad", "CrackTract2DRad", "Exit", "FatigueLife",
-    "FretModelImport", "FretNucleationCycles", "FretNucleationDataImport", "GrowCrack", "GrowCrackFromFile",
-    "InsertFileFlaw", "InsertMultFileFlaw", "InsertMultParamFlaw", "InsertParamFlaw", "InsertUserBdryFlaw",
-    "InsertUserMeshFlaw", "IntegrateStep", "OpenFdbModel", "OpenMeshModel", "ReadResponse", "ReadFullGrowthHist",
-    "ReadGrowthParams", "RunAnalysis", "SaveFdbModel", "SaveMeshModel", "SetDisplayUnits", "SetEdgeParameters",
-    "SetFemUnits", "SetGrowthParams", "SetMaterial", "SetMeshingParameters", "SetTrimRegions", "SetWorkingDirectory",
-    "SetUnits", "SetUserExtensionsFile", "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteCrackGeometry",
-    "WriteFatigueData", "WriteGrowthData", "WriteGrowthParams", "WriteGrowthRateFile", "WriteJInt",
-    "WriteResolvedSif", "WriteResolvedMaxDir", "WriteSERR", "WriteSif", "WriteSifPath", "WriteSifHistory",
-    "WriteStdTempData", "TestDumpFemModel", "TestDumpReconGroups", "SetPreference", "GetQuillon",
-    "GetIntegrationResults", "GetGrowthStatus", "OpenMeshMemModel", "ReadMemResponse", "StartRecording", "Cycles",
-};
+/// The methods of KELApp in their fixed order, the command rows' order: the command methods under
+/// their commands' names, the module's own methods among them (kExtraNames).
+inline constexpr std::array<const char*, KclRows::MethodCount()> kMethodNames = [] {
+    std::array<const char*, KclRows::MethodCount()> names{};
+    std::size_t at = 0;
+    for (const KclRows::CommandRow& row : KclRows::kCommandRows)
+        if (row.method != KclRows::Method::kNone) names[at++] = row.name;
+    return names;
+}();
 
-/// The seven methods that run no script command.
-inline constexpr std::array<std::string_view, 7> kExtraNames = {
-    "GetBuildInfo", "SetPreference", "GetQuillon", "GetIntegrationResults", "GetGrowthStatus", "StartRecording",
-    "Cycles",
-};
+/// The methods that run no script command: the module's own.
+inline constexpr std::array<std::string_view, KclRows::OwnMethodCount()> kExtraNames = [] {
+    std::array<std::string_view, KclRows::OwnMethodCount()> names{};
+    std::size_t at = 0;
+    for (const KclRows::CommandRow& row : KclRows::kCommandRows)
+        if (row.method == KclRows::Method::kOwn) names[at++] = row.name;
+    return names;
+}();
 
 enum class Element { kText, kNumber, kBool };
 

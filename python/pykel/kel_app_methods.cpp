@@ -1,5 +1,5 @@
-// The 74 methods of KELApp: 67 command methods, each bound to the script command of its own
-// name, and the seven extras (build information, a user setting, the crack-growth history and
+// The methods of KELApp, one for each command row that has one: the command methods, each bound
+// to the script command of its own name, and the seven extras (build information, a user setting, the crack-growth history and
 // the last integration as Python objects, the growth status, the session record and a
 // fatigue-cycle integration over a copy of the growth history).
 #include <array>

@@ -439,28 +439,26 @@ String Units::TimeLabel(const Units& to) const { return ConvertedLabel(TimeStr()
 
 namespace {
 
-struct UnitWord {
-    const char* word;
-    int code;
-};
+constexpr KTools::WordCode kLengthUnits[] = {{0, "UNKNOWN"}, {1, "INCH"}, {1, "IN"}, {2, "M"}, {3, "MM"}, {4, "OTHER"}};
+constexpr KTools::WordCode kStressUnits[] = {{0, "UNKNOWN"}, {16, "PSI"}, {32, "KSI"},
+                                             {48, "MPA"},    {64, "PA"},  {80, "OTHER"}};
+constexpr KTools::WordCode kTemperatureUnits[] = {{0, "UNKNOWN"}, {256, "F"}, {512, "C"}, {768, "K"}, {1024, "OTHER"}};
+constexpr KTools::WordCode kZidodiUnits[] = {{0, "UNKNOWN"}, {1048576, "US"}, {2097152, "SI"}};
 
-int UnitCode(const KTools::String& word, const UnitWord* table, int count, int errorCode)
+int UnitCode(const KTools::String& word, const KTools::WordTable& table, int errorCode)
 {
-    for (int i = 0; i < count; ++i)
-        if (word == table[i].word) return table[i].code;
-    throw KTools::ExceptBase(errorCode, word);
+    const KTools::WordCode* entry = table.Find(word);
+    if (entry == nullptr) throw KTools::ExceptBase(errorCode, word);
+    return entry->code;
 }
 
 }  // namespace
 
-int LengthUnitCode(const KTools::String& word)
-{
-    static const UnitWord kWords[] = {{"UNKNOWN", 0}, {"INCH", 1}, {"IN", 1}, {"M", 2}, {"MM", 3}, {"OTHER", 4}};
-    return UnitCode(word, kWords, 6, 136);
-}
+const KTools::WordTable kLengthUnitWords{kLengthUnits};
+const KTools::WordTable kStressUnitWords{kStressUnits};
+const KTools::WordTable kTemperatureUnitWords{kTemperatureUnits};
+const KTools::WordTable kZidodiUnitWords{kZidodiUnits};
 
-int StressUnitCode(const KTools::String& word)
-{
-    static const UnitWord kWords[] = {{"UNKNOWN", 0}, {"PSI", 16}, {"KSI", 32}, {"MPA", 48}, {"PA", 64}, {"OTHER", 80}};
-    return UnitCode(word, kWords, 6, 137);
-}
+int LengthUnitCode(const KTools::String& word) { return UnitCode(word, kLengthUnitWords, 136); }
+
+int StressUnitCode(const KTools::String& word) { return UnitCode(word, kStressUnitWords, 137); }

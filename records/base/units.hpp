@@ -11,6 +11,7 @@
 
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/base/word_table.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "records/base/section_text.hpp"
 
@@ -137,9 +138,19 @@ private:
     std::uint32_t Field(int shift) const { return (code >> shift) & 0xFu; }
 };
 
-/// The length code of a unit word of the script parameters: "UNKNOWN" 0, "INCH" and "IN" 1,
-/// "M" 2, "MM" 3, "OTHER" 4; any other word throws KTools::ExceptBase with code 136 and the word.
+/// The unit words of the script parameters' unit fields, each with its bits of the packed code
+/// (a code with two words is written as the first): length "UNKNOWN" 0, "INCH" and "IN" 1, "M" 2,
+/// "MM" 3, "OTHER" 4; stress "UNKNOWN" 0, "PSI" 16, "KSI" 32, "MPA" 48, "PA" 64, "OTHER" 80;
+/// temperature "UNKNOWN" 0, "F" 256, "C" 512, "K" 768, "OTHER" 1024; growth-rate tables
+/// "UNKNOWN" 0, "US" 1048576, "SI" 2097152.
+extern const KTools::WordTable kLengthUnitWords;
+extern const KTools::WordTable kStressUnitWords;
+extern const KTools::WordTable kTemperatureUnitWords;
+extern const KTools::WordTable kZidodiUnitWords;
+
+/// The length code of a unit word of the script parameters (kLengthUnitWords); any other word
+/// throws KTools::ExceptBase with code 136 and the word.
 int LengthUnitCode(const KTools::String& word);
-/// The stress code of a unit word: "UNKNOWN" 0, "PSI" 16, "KSI" 32, "MPA" 48, "PA" 64,
-/// "OTHER" 80; any other word throws KTools::ExceptBase with code 137 and the word.
+/// The stress code of a unit word (kStressUnitWords); any other word throws KTools::ExceptBase
+/// with code 137 and the word.
 int StressUnitCode(const KTools::String& word);

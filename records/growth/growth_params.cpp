@@ -47,13 +47,6 @@ constexpr KTools::WordCode kPairingOrders[] = {{GP::PairingOrder::ORDER_NONE, "O
                                                {GP::PairingOrder::KMAX_ORDER, "KMAX_ORDER"},
                                                {GP::PairingOrder::MORE_DAMAGE_FIRST, "MORE_DAMAGE_FIRST"}};
 
-// The word of `code`, or of `outside` for a code the table lacks.
-String WordOr(const KTools::WordTable& table, int code, int outside)
-{
-    const String word = table.WordOf(code);
-    return word.IsEmpty() ? table.WordOf(outside) : word;
-}
-
 std::unique_ptr<KTools::InterpFunc> CopyTable(const std::unique_ptr<KTools::InterpFunc>& table)
 {
     return table ? std::make_unique<KTools::InterpFunc>(*table) : nullptr;
@@ -364,58 +357,38 @@ void GrowthParams::PrepareGrowthRates()
 
 // --- Enumeration words ----------------------------------------------------------------------
 
-const KTools::WordTable GrowthParams::kGrowthTypeWords{kGrowthTypes, "UNSET"};
-const KTools::WordTable GrowthParams::kEquivTypeWords{kEquivTypes, "EQUIV_KI"};
-const KTools::WordTable GrowthParams::kSerrEquivSignWords{kSerrEquivSigns, "FROM_KI"};
-const KTools::WordTable GrowthParams::kExtensionTypeWords{kExtensionTypes, "DIST"};
-const KTools::WordTable GrowthParams::kLoadSequenceAlgWords{kLoadSequenceAlgs, "RET_NONE"};
-const KTools::WordTable GrowthParams::kKinkAngleStrategyWords{kKinkAngleStrategies, "MTS"};
-const KTools::WordTable GrowthParams::kKinkAngleParameterWords{kKinkAngleParameters, "DELTA_K"};
-const KTools::WordTable GrowthParams::kPairingHcfLcfWords{kPairingHcfLcfs, "TOTAL"};
-const KTools::WordTable GrowthParams::kPairingMetricWords{kPairingMetrics, "DELTA_K"};
-const KTools::WordTable GrowthParams::kPairingOrderWords{kPairingOrders, "ORDER_NONE"};
+// Each table names the code a word outside it stands for, once: the record's section reads such a
+// word as that code and the command language warns of it.
+using KTools::Fallback;
+const KTools::WordTable GrowthParams::kGrowthTypeWords{kGrowthTypes, Fallback{GrowthType::UNSET}};
+const KTools::WordTable GrowthParams::kEquivTypeWords{kEquivTypes, Fallback{EquivType::EQUIV_KI}};
+const KTools::WordTable GrowthParams::kSerrEquivSignWords{kSerrEquivSigns, Fallback{SerrEquivSign::FROM_KI}};
+const KTools::WordTable GrowthParams::kExtensionTypeWords{kExtensionTypes, Fallback{ExtensionType::DIST}};
+const KTools::WordTable GrowthParams::kLoadSequenceAlgWords{kLoadSequenceAlgs, Fallback{LoadSequenceAlg::RET_NONE}};
+const KTools::WordTable GrowthParams::kKinkAngleStrategyWords{kKinkAngleStrategies, Fallback{KinkAngleStrategy::MTS}};
+const KTools::WordTable GrowthParams::kKinkAngleParameterWords{kKinkAngleParameters,
+                                                                Fallback{KinkAngleParameter::DELTA_K}};
+const KTools::WordTable GrowthParams::kPairingHcfLcfWords{kPairingHcfLcfs, Fallback{PairingHcfLcf::TOTAL}};
+const KTools::WordTable GrowthParams::kPairingMetricWords{kPairingMetrics, Fallback{PairingMetric::DELTA_K}};
+const KTools::WordTable GrowthParams::kPairingOrderWords{kPairingOrders, Fallback{PairingOrder::ORDER_NONE}};
 
-String GrowthParams::GrowthTypeWord(int code) { return WordOr(kGrowthTypeWords, code, GrowthType::UNSET); }
-int GrowthParams::GrowthTypeFromWord(const String& word) { return kGrowthTypeWords.CodeOr(word, GrowthType::UNSET); }
-String GrowthParams::EquivTypeWord(int code) { return WordOr(kEquivTypeWords, code, EquivType::EQUIV_KI); }
-int GrowthParams::EquivTypeFromWord(const String& word) { return kEquivTypeWords.CodeOr(word, EquivType::EQUIV_KI); }
-String GrowthParams::SerrEquivSignWord(int code) { return WordOr(kSerrEquivSignWords, code, SerrEquivSign::FROM_KI); }
-int GrowthParams::SerrEquivSignFromWord(const String& word)
-{
-    return kSerrEquivSignWords.CodeOr(word, SerrEquivSign::FROM_KI);
-}
+String GrowthParams::GrowthTypeWord(int code) { return kGrowthTypeWords.WordOrFallback(code); }
+int GrowthParams::GrowthTypeFromWord(const String& word) { return kGrowthTypeWords.CodeOf(word); }
+String GrowthParams::EquivTypeWord(int code) { return kEquivTypeWords.WordOrFallback(code); }
+int GrowthParams::EquivTypeFromWord(const String& word) { return kEquivTypeWords.CodeOf(word); }
+String GrowthParams::SerrEquivSignWord(int code) { return kSerrEquivSignWords.WordOrFallback(code); }
+int GrowthParams::SerrEquivSignFromWord(const String& word) { return kSerrEquivSignWords.CodeOf(word); }
 String GrowthParams::ExtensionTypeWord(int code) { return kExtensionTypeWords.WordOf(code); }
-int GrowthParams::ExtensionTypeFromWord(const String& word)
-{
-    return kExtensionTypeWords.CodeOr(word, ExtensionType::DIST);
-}
+int GrowthParams::ExtensionTypeFromWord(const String& word) { return kExtensionTypeWords.CodeOf(word); }
 String GrowthParams::LoadSequenceAlgWord(int code) { return kLoadSequenceAlgWords.WordOf(code); }
-int GrowthParams::LoadSequenceAlgFromWord(const String& word)
-{
-    return kLoadSequenceAlgWords.CodeOr(word, LoadSequenceAlg::RET_NONE);
-}
+int GrowthParams::LoadSequenceAlgFromWord(const String& word) { return kLoadSequenceAlgWords.CodeOf(word); }
 String GrowthParams::KinkAngleStrategyWord(int code) { return kKinkAngleStrategyWords.WordOf(code); }
-int GrowthParams::KinkAngleStrategyFromWord(const String& word)
-{
-    return kKinkAngleStrategyWords.CodeOr(word, KinkAngleStrategy::MTS);
-}
+int GrowthParams::KinkAngleStrategyFromWord(const String& word) { return kKinkAngleStrategyWords.CodeOf(word); }
 String GrowthParams::KinkAngleParameterWord(int code) { return kKinkAngleParameterWords.WordOf(code); }
-int GrowthParams::KinkAngleParameterFromWord(const String& word)
-{
-    return kKinkAngleParameterWords.CodeOr(word, KinkAngleParameter::DELTA_K);
-}
+int GrowthParams::KinkAngleParameterFromWord(const String& word) { return kKinkAngleParameterWords.CodeOf(word); }
 String GrowthParams::PairingHcfLcfWord(int code) { return kPairingHcfLcfWords.WordOf(code); }
-int GrowthParams::PairingHcfLcfFromWord(const String& word)
-{
-    return kPairingHcfLcfWords.CodeOr(word, PairingHcfLcf::TOTAL);
-}
+int GrowthParams::PairingHcfLcfFromWord(const String& word) { return kPairingHcfLcfWords.CodeOf(word); }
 String GrowthParams::PairingMetricWord(int code) { return kPairingMetricWords.WordOf(code); }
-int GrowthParams::PairingMetricFromWord(const String& word)
-{
-    return kPairingMetricWords.CodeOr(word, PairingMetric::DELTA_K);
-}
+int GrowthParams::PairingMetricFromWord(const String& word) { return kPairingMetricWords.CodeOf(word); }
 String GrowthParams::PairingOrderWord(int code) { return kPairingOrderWords.WordOf(code); }
-int GrowthParams::PairingOrderFromWord(const String& word)
-{
-    return kPairingOrderWords.CodeOr(word, PairingOrder::ORDER_NONE);
-}
+int GrowthParams::PairingOrderFromWord(const String& word) { return kPairingOrderWords.CodeOf(word); }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "ktools/base/except.hpp"
+#include "ktools/numeric/interp_func.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_lines.hpp"
 #include "records/base/section_text.hpp"
@@ -171,9 +172,9 @@ void Radial2DCrackTraction::Write(std::ostream& out) const
     out << nr << ' ' << na << '\n';
     // An empty axis, or rows without columns, get no line: the line reader passes over empty
     // lines, so the reader would take the next line in their place.
-    out << (dist.logX != 0 ? "LOGARITHMIC" : "LINEAR") << '\n';
+    out << KTools::kInterpScaleWords.WordOf(dist.logX != 0 ? 1 : 0).CStr() << '\n';
     if (nr > 0) WriteTableLine(out, dist.xs.begin(), nr);
-    out << (dist.logY != 0 ? "LOGARITHMIC" : "LINEAR") << '\n';
+    out << KTools::kInterpScaleWords.WordOf(dist.logY != 0 ? 1 : 0).CStr() << '\n';
     if (na > 0) WriteTableLine(out, dist.ys.begin(), na);
     if (na == 0) return;
     KTools::List<double> row;
@@ -202,10 +203,10 @@ try {
     // Any word but LOGARITHMIC means linear; a key or the closing line in its place means the
     // table was cut short.
     TakeRow(it, 1);
-    dist.logX = it[0] == "LOGARITHMIC" ? 1 : 0;
+    dist.logX = KTools::kInterpScaleWords.CodeOr(it[0], 0);
     ReadAxisValues(it, nr, dist.xs);
     TakeRow(it, 1);
-    dist.logY = it[0] == "LOGARITHMIC" ? 1 : 0;
+    dist.logY = KTools::kInterpScaleWords.CodeOr(it[0], 0);
     ReadAxisValues(it, na, dist.ys);
     if (na == 0) return;
     for (int i = 0; i < nr; ++i) {

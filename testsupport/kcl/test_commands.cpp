@@ -133,6 +133,11 @@ void TestTypedCommand::Reset()
     values.Clear();
 }
 
+void EnterProgramCommands(CommandTable& table, KCore::KELCore& core, std::ostream* log)
+{
+    BuildCommandTable(&core, log, table, 0, nullptr);
+}
+
 CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
 {
     KCore::KELCore* kel = &core;

@@ -65,6 +65,10 @@ public:
     } seen;
 };
 
+/// Enters the program's own script commands alone (BuildCommandTable, no program arguments) into
+/// `table`, each on `core` and writing to `log` (may be null).
+void EnterProgramCommands(CommandTable& table, KCore::KELCore& core, std::ostream* log = nullptr);
+
 /// The whole table on `core`, every command writing to `log` (may be null).
 CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log = nullptr);
 

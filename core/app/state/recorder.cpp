@@ -493,7 +493,7 @@ void Recorder::AddArg(const String& key, const String& scaleKey, const KTools::I
     if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
     if (table.logX == 0 && table.logY == 0) return;
-    const auto scale = [](int log) { return String(log != 0 ? "LOGARITHMIC" : "LINEAR"); };
+    const auto scale = [](int log) { return KTools::kInterpScaleWords.WordOf(log != 0 ? 1 : 0); };
     AddRawArg(scaleKey, "[" + scale(table.logX) + "," + scale(table.logY) + "]", STRING_LIST);
 }
 

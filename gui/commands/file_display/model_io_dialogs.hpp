@@ -1,9 +1,6 @@
 #pragma once
-// The dialogs the model commands run, in the form that command uses them: each holds the
-// record it is given and hands it back as the user left it. Their pages are not built yet; the
-// toolkit dialogs among them run as one modal dialog through the widget kit's prompter, so the
-// commands around them run and are tested now. (The boundary-condition viewer's wizard lives with
-// the viewer in gui/bcs.)
+// The window the dialogs of the model, file, playback and fretting commands are owned by: the
+// main window, or the root window in a run without one.
 #include <memory>
 
 #include <fx.h>

@@ -1,0 +1,156 @@
+// The one list of command rows against the four things made from it: the batch parser's command
+// table, PyKEL's method table, the type stub beside the module and the committed reference page.
+// Each row's command is in every one of them its row says it is in, and nothing else is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "kcl/command_rows.hpp"
+#include "kcl/command_table.hpp"
+#include "kcl/module_commands.hpp"
+#include "python/pykel/kel_app.hpp"
+
+namespace {
+
+using KclRows::CommandRow;
+using KclRows::Method;
+
+std::string ReadText(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text from the line `start` up to the next line starting with `stop` (or the end).
+std::string Block(const std::string& text, const std::string& start, const std::string& stop)
+{
+    const std::size_t at = text.find("\n" + start + "\n");
+    if (at == std::string::npos) return std::string();
+    const std::size_t end = text.find("\n" + stop, at + 1);
+    return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The names that follow `lead` at the start of a line of `text` up to the first of `ends`, in
+// the order of the lines.
+std::vector<std::string> LineNames(const std::string& text, const std::string& lead, const std::string& ends)
+{
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(lead, 0) != 0) continue;
+        const std::size_t end = line.find_first_of(ends, lead.size());
+        names.push_back(line.substr(lead.size(), end - lead.size()));
+    }
+    return names;
+}
+
+std::set<std::string> TableNames(const KclCommandTable& table)
+{
+    std::set<std::string> names;
+    table.VisitInStorageOrder(
+        [&names](const KTools::String& name, const std::unique_ptr<KclCommand>&) { names.insert(name.CStr()); });
+    return names;
+}
+
+// The rows' names in their order, of the rows `keep` picks.
+template <class Keep>
+std::vector<std::string> RowNames(Keep keep)
+{
+    std::vector<std::string> names;
+    for (const CommandRow& row : KclRows::kCommandRows)
+        if (keep(row)) names.emplace_back(row.name);
+    return names;
+}
+
+std::set<std::string> AsSet(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
+
+bool HasMethod(const CommandRow& row) { return row.method != Method::kNone; }
+
+}  // namespace
+
+TEST(CommandRows, EveryNameIsOneRowsAndEveryRowIsSomewhere)
+{
+    std::set<std::string> seen;
+    for (const CommandRow& row : KclRows::kCommandRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(seen.insert(row.name).second) << "two rows of one name";
+        EXPECT_TRUE(row.batch != nullptr || row.module != nullptr || row.method != Method::kNone) << "a row of nothing";
+        // A command some table holds has its line on the page; a method of the module's own its meaning.
+        EXPECT_EQ(row.summary != nullptr, row.batch != nullptr || row.module != nullptr);
+        EXPECT_EQ(row.methodDoes != nullptr, row.method == Method::kOwn);
+        EXPECT_EQ(KclRows::FindRow(row.name), &row);
+    }
+    EXPECT_EQ(KclRows::FindRow("writeSif"), nullptr);
+    EXPECT_EQ(KclRows::FindRow(""), nullptr);
+}
+
+TEST(CommandRows, TheBatchAndModuleTablesHoldTheirRowsCommandsAndNoOthers)
+{
+    KCore::KELCore core;
+    KclCommandTable batch, module;
+    BuildCommandTable(&core, nullptr, batch, 0, nullptr);
+    BuildModuleCommandTable(&core, nullptr, module);
+    EXPECT_EQ(TableNames(batch), AsSet(RowNames([](const CommandRow& row) { return row.batch != nullptr; })));
+    EXPECT_EQ(TableNames(module), AsSet(RowNames([](const CommandRow& row) { return row.module != nullptr; })));
+    for (const CommandRow& row : KclRows::kCommandRows)
+        EXPECT_EQ(IsModuleCommand(row.name), row.module != nullptr) << row.name;
+}
+
+TEST(CommandRows, PyKELsMethodTableIsTheRowsWithAMethodInTheirOrder)
+{
+    std::vector<std::string> methods;
+    for (const PyMethodDef* m = KELMod::KELAppMethodTable(); m->ml_name != nullptr; ++m) methods.emplace_back(m->ml_name);
+    EXPECT_EQ(methods, RowNames(HasMethod));
+}
+
+TEST(CommandRows, TheStubDefinesTheRowsMethodsInTheirOrder)
+{
+    const std::string stub = ReadText(KEL_PYKEL_STUB);
+    ASSERT_FALSE(stub.empty()) << KEL_PYKEL_STUB;
+    std::vector<std::string> defined = LineNames(Block(stub, "class KELApp:", "class "), "    def ", "(");
+    ASSERT_FALSE(defined.empty()) << "no class KELApp in " << KEL_PYKEL_STUB;
+    EXPECT_EQ(defined.front(), "__init__");
+    defined.erase(defined.begin());
+    EXPECT_EQ(defined, RowNames(HasMethod));
+}
+
+TEST(CommandRows, TheReferencePageHasABatchRowsSectionsAndTheMethodRowsTable)
+{
+    const std::string page = ReadText(KEL_REFERENCE_PAGE);
+    ASSERT_FALSE(page.empty()) << KEL_REFERENCE_PAGE;
+    // The commands' chapter: one section a batch command, in byte order of the names.
+    const std::string commands = Block(page, "## Commands of `kelvane -b`", "## ");
+    std::vector<std::string> batch = RowNames([](const CommandRow& row) { return row.batch != nullptr; });
+    std::sort(batch.begin(), batch.end());
+    EXPECT_EQ(LineNames(commands, "### ", "\n"), batch);
+    for (const CommandRow& row : KclRows::kCommandRows) {
+        if (row.batch == nullptr) continue;
+        EXPECT_NE(commands.find("### " + std::string(row.name) + "\n\nWhat it does: " + row.summary + ".\n"), std::string::npos) << row.name;
+    }
+
+    // PyKEL's method table: one line a method, in the rows' order; a method of the module's own
+    // with its meaning, one whose command the module does not hold failing.
+    const std::string chapter = Block(page, "## PyKEL", "## ");
+    const std::size_t head = chapter.find("| method | what it does |\n");
+    ASSERT_NE(head, std::string::npos) << "no method table";
+    const std::string pykel = chapter.substr(head, chapter.find("\n\n", head) - head);
+    EXPECT_EQ(LineNames(pykel, "| `", "`"), RowNames(HasMethod));
+    for (const CommandRow& row : KclRows::kCommandRows) {
+        const std::string lead = "| `" + std::string(row.name) + "` | ";
+        if (row.method == Method::kOwn) {
+            EXPECT_NE(pykel.find(lead + row.methodDoes + " |"), std::string::npos) << row.name;
+        } else if (row.method == Method::kCommand && row.module == nullptr) {
+            EXPECT_NE(pykel.find(lead + "no command of that name: every call fails |"), std::string::npos)
+                << row.name;
+        }
+    }
+}
