@@ -359,14 +359,6 @@ void MeshEdgeNodes::RefineNearCrackFront(double ratio, const TemplateTable& temp
         const double* c = nodeCels.Lookup(v);
         return c != nullptr ? *c : HUGE_VAL;
     };
-    // An edge or a face the front allows less than its corners' mean brings its corners down to
-    // that size, never up: a corner nearer the front than the edge's middle keeps its own
-    // smaller size. Raised to the edge's, a corner right over a front (a face just above a
-    // shallow crack) would lose the size its own distance asks, and the face round it would be
-    // meshed in elements far larger than the gap between it and the crack.
-    auto lower = [&](int v, double K) {
-        if (K < cel(v)) nodeCels.Insert(v, K);
-    };
 
     IdSet visitedVertices;
     Dict<KTools::UPair<int>, int> visitedEdges;
@@ -397,8 +389,8 @@ void MeshEdgeNodes::RefineNearCrackFront(double ratio, const TemplateTable& temp
                     if (lowerBound(j, M) >= mean) continue;
                     const double K = graded(j, M);
                     if (K > 0.0 && K < mean) {
-                        lower(a, K);
-                        lower(b, K);
+                        nodeCels.Insert(a, K);
+                        nodeCels.Insert(b, K);
                     }
                 }
             }
@@ -409,7 +401,7 @@ void MeshEdgeNodes::RefineNearCrackFront(double ratio, const TemplateTable& temp
                     if (lowerBound(j, Z) >= mean) continue;
                     const double K = graded(j, Z);
                     if (K > 0.0 && K < mean)
-                        for (int i = 0; i < 3; ++i) lower(v[i], K);
+                        for (int i = 0; i < 3; ++i) nodeCels.Insert(v[i], K);
                 }
             }
         }
