@@ -3,11 +3,12 @@
 // and as NASTRAN, is opened from each deck and a shallow penny (radius 0.1, 0.2 under the loaded
 // top face) is put in. The mesher's trace of what it was given (the region's nodes and elements,
 // the nodes the supports keep, the flaw and the parameters) is the same from every deck, so the
-// meshes that follow are the same too (no solve). From each deck the penny also goes in, its
-// templates of a tenth and of a quarter of its radius: the mesh closes round the 0.2 between
-// the crack and the loaded face, the front's corners lie on the penny's circle, and the cracked
-// model carries the top face's load as the uncracked one does (the load check refuses it if a
-// crack face took part of it).
+// meshes that follow are the same too (no solve). From each deck the penny also goes in with
+// templates of a fifth and of a quarter of its radius (a larger temp_radius is a way on that the
+// refusal of templates of a tenth names): the mesh closes round the 0.2 between the crack and the
+// loaded face, the front's corners lie on the penny's circle, and the cracked model carries the
+// top face's load as the uncracked one does (the load check refuses it if a crack face took part
+// of it).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -118,7 +119,7 @@ TEST(FormatsAlike, TheShallowPennyGoesInFromEveryDeckWithTheTopFacesLoadCarried)
                           {"ANSYS", KCore::kModelAnsys, "block.cdb"},
                           {"NASTRAN", KCore::kModelNastran, "block.bdf"}};
     for (const Deck& deck : decks) {
-        for (const double templateRadius : {kRadius / 10.0, kRadius / 4.0}) {
+        for (const double templateRadius : {kRadius / 5.0, kRadius / 4.0}) {
             SCOPED_TRACE(::testing::Message() << deck.name << ", template radius " << templateRadius);
             KCore::KELCore core;
             std::string message;
