@@ -7,6 +7,7 @@
 
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/section.hpp"
 
@@ -255,6 +256,10 @@ void MapBc::FillSurfaceSet(IdSet& set, const MatchedUses& uses, const Dict<int, 
         if (faces == nullptr) continue;
         for (const int f : *faces) {
             if (!visited.Insert(f)) continue;
+            // A crack face lies inside the old body, never on its surface: one at a front node
+            // that matched the surface (the front keeps its uses) would otherwise be taken when
+            // it lies over the old faces, as under a loaded face a crack just below it does.
+            if (newModel->crackFaces.Contains(f)) continue;
             if (valued && oldValues != nullptr) {
                 List<double> weighted;
                 for (int l = 0; l < set.valueTables.Count(); ++l) weighted.Append(0.0);

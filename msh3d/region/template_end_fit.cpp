@@ -138,12 +138,15 @@ Fold FoldAcrossCrease(KTools::GeoSearchTree* tree, const Vec3D& onFirst, const V
     return Fold::kFolded;
 }
 
-// The template of front `front` cannot follow the surface over `crease` at its end `end`: the
-// refusal names the crease, its angle and the remedy, a template radius that keeps the ring off
-// it; the insertion reports it as a template that cannot follow the surface.
-[[noreturn]] void RefuseSteepCrease(int front, const Vec3D& end, double radius, const Crease& crease)
+// The template of front `front` cannot follow the surface over `crease` at its end `fittedEnd`:
+// the refusal names the crease, its angle and the remedy, a template radius that keeps the ring
+// off it; the insertion reports it as a template that cannot follow the surface. The places are
+// named where they lie in the model: `offset` added to the fitting's positions gives the model's.
+[[noreturn]] void RefuseSteepCrease(int front, const Vec3D& fittedEnd, double radius, const Crease& crease,
+                                    const Vec3D& offset)
 {
-    const Vec3D& p = crease.point;
+    const Vec3D p = crease.point + offset;
+    const Vec3D end = fittedEnd + offset;
     const Vec3D& u = crease.along;
     const double distance = (p - end).Length();
     KTools::Logger::Instance().Error(
@@ -358,7 +361,9 @@ bool Template3D::FitEndSection(double t, int /*direction*/, const Vec3D& normal,
                                              radius, found, crease)) {
                     case Fold::kFolded: break;
                     case Fold::kMissed: return false;
-                    case Fold::kTooSteep: RefuseSteepCrease(frontIndex, fitted, radius, crease);
+                    case Fold::kTooSteep:
+                        RefuseSteepCrease(frontIndex, fitted, radius, crease,
+                                          solid != nullptr ? solid->reportOffset : Vec3D());
                     }
                 }
             }

@@ -646,13 +646,22 @@ TEST(TemplateEndFit, CrackSectionFoldsOverACreaseOfTheFaceItEnters)
 // a ring folded over 50 degrees still fits; over 55 and 70 degrees the fit refuses with the
 // template's surface error, and the log names the crease (the line x = 2.5, z = 0 along y),
 // the angle its faces meet at, and the remedy, a template radius below the front's distance
-// from the crease (0.1).
+// from the crease (0.1). A model that is a shifted copy of the region (by reportOffset) has its
+// places named where they lie in the model: the crease, and the front's end at x = 2.4, z = 0.
 TEST(TemplateEndFit, ACreaseTooSteepToFoldOverIsNamed)
 {
-    for (const double degrees : {50.0, 55.0, 70.0}) {
-        SCOPED_TRACE(::testing::Message() << degrees << " degrees");
+    struct Case {
+        double degrees;
+        Vec3D offset;
+    };
+    for (const Case& c : {Case{50.0, Vec3D()}, Case{55.0, Vec3D()}, Case{70.0, Vec3D()},
+                          Case{55.0, Vec3D(100.0, -20.0, 7.5)}}) {
+        const double degrees = c.degrees;
+        SCOPED_TRACE(::testing::Message() << degrees << " degrees, shifted by " << c.offset.x << ", " << c.offset.y
+                                          << ", " << c.offset.z);
         Msh3D::SolidModel solid;
         AddCreasedBox(solid, degrees);
+        solid.reportOffset = c.offset;
         FrontDesc front(0.5, false);
         front.AddSegment(FrontDesc::Line(Vec3D(2.4, 0, 0), Vec3D(2.4, 0, 2), Vec3D(1, 0, 0), 0));
         front.AddSegment(FrontDesc::Line(Vec3D(2.4, 0, 2), Vec3D(2.4, 0, 4), Vec3D(1, 0, 0), 0));
@@ -684,10 +693,16 @@ TEST(TemplateEndFit, ACreaseTooSteepToFoldOverIsNamed)
                               &x, &y, &z, &ux, &uy, &uz, &meet),
                   7)
             << text;
-        EXPECT_NEAR(x, kCreaseX, 1e-6);
-        EXPECT_NEAR(z, 0.0, 1e-6);
+        EXPECT_NEAR(x, kCreaseX + c.offset.x, 1e-6);
+        EXPECT_NEAR(z, c.offset.z, 1e-6);
         EXPECT_NEAR(std::fabs(uy), 1.0, 1e-6);
         EXPECT_NEAR(meet, degrees, 0.05);
+        const std::size_t end = text.find("from the front's end at (");
+        ASSERT_NE(end, std::string::npos) << text;
+        double ex = 0, ey = 0, ez = 0;
+        ASSERT_EQ(std::sscanf(text.c_str() + end, "from the front's end at (%lf, %lf, %lf)", &ex, &ey, &ez), 3) << text;
+        EXPECT_NEAR(ex, 2.4 + c.offset.x, 1e-6);
+        EXPECT_NEAR(ez, c.offset.z, 1e-6);
         const std::size_t remedy = text.find("a template radius below ");
         ASSERT_NE(remedy, std::string::npos) << text;
         ASSERT_EQ(std::sscanf(text.c_str() + remedy, "a template radius below %lf", &below), 1);

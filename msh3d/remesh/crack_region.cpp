@@ -377,6 +377,7 @@ std::unique_ptr<RmshRegion3D> CrackRegion3D::MakeRemesh()
     output.nextElemId = lastElemId + 1;
     remesh->nextPointId = lastNodeId + 1;
     remesh->modelOffset = centre;
+    solidModel.reportOffset = centre;
     solidModel.maxVertexId = std::max(solidModel.maxVertexId, lastNodeId);
     remesh->SetMeshParams(meshParams);
     return remesh;

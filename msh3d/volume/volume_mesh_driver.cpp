@@ -1,5 +1,7 @@
 // The volume mesher's entries: Generate (pyramids, tetrahedra with restarts at falling quality
 // factors, improvement) and GeneratePyramids (the pyramid stage alone, for an outside mesher).
+// Generate times each of its stages under its own name (region input, pyramids, tetrahedra,
+// improvement, output) in the process-wide timers.
 #include "ktools/io/timers.hpp"
 #include "mesh_common/message_streams.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
@@ -51,7 +53,7 @@ std::unique_ptr<KTools::FemModel> VolumeMesh::Generate(int maxElems, int attempt
             ErrorStream() << "Restarting Volume Meshing" << std::endl;
             Reset();
         }
-        ReadRegion(region);
+        Timed("Region input:", [this, &region] { ReadRegion(region); });
         const double x = m == 1 ? 1.0 : 1.0 - 0.25 * a / (m - 1);
         pyramidQuality = x;
         tetQuality = x;
@@ -66,8 +68,8 @@ std::unique_ptr<KTools::FemModel> VolumeMesh::Generate(int maxElems, int attempt
     if (!meshed) throw MaxRestartError(m, last);
 
     KTools::Dict<int, KTools::Vec3D> positions;
-    for (auto it = vertices.Begin(); it.Valid(); it.Next()) positions.Insert(it.Key(), it.Value().position);
-    {
+    Timed("Improvement:", [&] {
+        for (auto it = vertices.Begin(); it.Valid(); it.Next()) positions.Insert(it.Key(), it.Value().position);
         VolumeSmooth smooth(tetrahedra, pyramids, positions, boundaryVertices);
         smooth.reportOffset = reportOffset;
         for (int pass = 0; pass < 3; ++pass) {
@@ -77,27 +79,29 @@ std::unique_ptr<KTools::FemModel> VolumeMesh::Generate(int maxElems, int attempt
             smooth.FlipFaces(nextElemId);
             CheckElementLimit();
         }
-    }
+    });
 
     auto model = std::make_unique<KTools::FemModel>();
-    KTools::List<int> used;
-    for (auto it = pyramids.Begin(); it.Valid(); it.Next()) {
-        KTools::List<int> nodes;
-        for (const int id : it.Value()) {
-            nodes.Append(id);
-            used.Append(id);
+    Timed("Volume output:", [&] {
+        KTools::List<int> used;
+        for (auto it = pyramids.Begin(); it.Valid(); it.Next()) {
+            KTools::List<int> nodes;
+            for (const int id : it.Value()) {
+                nodes.Append(id);
+                used.Append(id);
+            }
+            model->AddElem(it.Key(), 0, KTools::FemModel::kPyramid5, nodes);
         }
-        model->AddElem(it.Key(), 0, KTools::FemModel::kPyramid5, nodes);
-    }
-    for (auto it = tetrahedra.Begin(); it.Valid(); it.Next()) {
-        KTools::List<int> nodes;
-        for (const int id : it.Value()) {
-            nodes.Append(id);
-            used.Append(id);
+        for (auto it = tetrahedra.Begin(); it.Valid(); it.Next()) {
+            KTools::List<int> nodes;
+            for (const int id : it.Value()) {
+                nodes.Append(id);
+                used.Append(id);
+            }
+            model->AddElem(it.Key(), 0, KTools::FemModel::kTet4, nodes);
         }
-        model->AddElem(it.Key(), 0, KTools::FemModel::kTet4, nodes);
-    }
-    for (const int id : used) AddNodeOnce(*model, id, *positions.Lookup(id));
+        for (const int id : used) AddNodeOnce(*model, id, *positions.Lookup(id));
+    });
     return model;
 }
 

@@ -14,6 +14,7 @@
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/load_balance.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "ktools/fem/crack_face.hpp"
@@ -205,6 +206,59 @@ TEST(MapBoundaryConditions, ConcentratedLoadsKeepTheirResultantThroughAnInsertio
         << b.moment.y << ", " << b.moment.z << ")";
 }
 
+// The demo block's pressed top face z = 10 (the surface TOP, faces TOPEL) with a penny of radius
+// 0.1 just 0.2 under it, its templates of 0.025: the crack's faces lie within the reach the
+// mapping searches old faces in, and those at the front's nodes (which keep what they match)
+// lie wholly over the top face. Told only to warn of a changed load, so that what the mapping
+// gave is seen whatever the check says: every face of the cracked model's TOPEL lies on the plane
+// z = 10, and together they cover the block's 20 x 20 top.
+TEST(MapBoundaryConditions, NoFaceOfACrackJustUnderAPressedFaceTakesItsPressure)
+{
+    struct WarnOnly {
+        WarnOnly()
+        {
+            KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, "1");
+        }
+        ~WarnOnly()
+        {
+            KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey);
+        }
+    } warnOnly;
+    KelTest::InTempDir here("kel_bc_mapping_shallow");
+    auto core = std::make_unique<KCore::KELCore>();
+    KelTest::ModelsOf(*core).origModel = Block();
+    KelTest::ModelsOf(*core).origModelQueries =
+        std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = Block();
+    KelTest::SetModelType(*core, 4);
+    TemplateParams params;
+    params.radii = {0.025};
+    const auto penny = ParametricFlaw::CreateCrack(3, {0.1, 0.1}, params);
+    ASSERT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::unique_ptr<FlawGeometry> placed(penny->Transformed(identity, Vec3D(0.0, 0.0, 9.8)));
+    ASSERT_TRUE(core->InsertAndMeshFlaw(*placed, nullptr));
+
+    FemModel* cracked = KelTest::ModelsOf(*core).model.get();
+    const int* id = cracked->surfSetNames.Lookup("TOPEL");
+    ASSERT_NE(id, nullptr);
+    KTools::List<int> keys;
+    cracked->surfSets.Lookup(*id)->GetIds(keys, true);
+    ASSERT_GT(keys.Count(), 0);
+    const KTools::FemModelTools tools(cracked);
+    double area = 0.0;
+    for (const int key : keys) {
+        const KTools::FemModelTools::FaceInfo face = tools.GetFacePoints(key);
+        ASSERT_GE(face.coords.Count(), face.numCorners) << key;
+        for (int k = 0; k < face.coords.Count(); ++k)
+            EXPECT_NEAR(face.coords[k].z, 10.0, 1e-9) << "face " << key << " node " << face.nodes[k];
+        for (int k = 1; k + 1 < face.numCorners; ++k)
+            area += 0.5 * (face.coords[k] - face.coords[0]).Cross(face.coords[k + 1] - face.coords[0]).Length();
+    }
+    EXPECT_NEAR(area, 400.0, 1e-9 * 400.0);
+}
+
 }  // namespace
 
 namespace {
@@ -291,8 +345,14 @@ TEST(CheckLoadBalance, EachLossIsOneLineWithItsCauseAndTheWaysOn)
             << text;
     }
     struct WarnOnly {
-        WarnOnly() { KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, "1"); }
-        ~WarnOnly() { KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey); }
+        WarnOnly()
+        {
+            KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, "1");
+        }
+        ~WarnOnly()
+        {
+            KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey);
+        }
     } warnOnly;
     KelTest::LogCapture log;
     KCore::CheckLoadBalance(*uncracked, *cracked, nullptr, 0.0);

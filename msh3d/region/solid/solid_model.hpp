@@ -473,6 +473,9 @@ public:
     int maxFaceId = 0;
     KTools::Dict<int, KTools::List<int>> vertexFaces;  ///< once per passage, insertion order
     TopoReconOptions reconOptions;
+    /// Added to a position where a message names it: the model's frame when the caller built
+    /// this model from a shifted copy of its region (copied with the settings).
+    KTools::Vec3D reportOffset;
     KTools::Dict<int, FaceGroup> faceGroups;
     KTools::Dict<int, int> faceGroupOfFace;
     KTools::Dict<int, int> vertexMarks;  ///< bits 1, 2 (MarkVertex), 4 (special)

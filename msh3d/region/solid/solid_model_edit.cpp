@@ -565,6 +565,7 @@ std::unique_ptr<SolidModel> SolidModel::CloneSettings(bool withGroups) const
 {
     auto model = std::make_unique<SolidModel>(0);
     model->reconOptions = reconOptions;
+    model->reportOffset = reportOffset;
     if (withGroups) {
         model->vertexMarks = vertexMarks;
         model->SetFaceGroupOfFace(faceGroupOfFace);
