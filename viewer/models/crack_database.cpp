@@ -4,10 +4,12 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/crack_face.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/logger.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/fronts/crack_face_nodes.hpp"
@@ -152,9 +154,37 @@ MeshCrackFaces CrackFacesOfModel(const KTools::FemModel& model)
     return out;
 }
 
+namespace {
+
+// The MESH_FINGERPRINT section of a database, from the line after its keyword line: its BYTES
+// and FNV1A64 values. Nullopt when a line is missing or malformed.
+std::optional<KTools::FileFingerprint> ReadMeshFingerprint(KTools::FileIterator& it)
+{
+    std::optional<std::uint64_t> bytes, hash;
+    it.NextLine();  // the keyword line
+    while (!it.AtEndOfInput()) {
+        it.NextLine();
+        if (it.NumValues() == 0) continue;
+        const std::string key = it[0].CStr();
+        if (key == ")") break;
+        if (it.NumValues() < 2) continue;
+        const std::string value = it[1].CStr();
+        if (key == "BYTES:" && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
+            bytes = std::stoull(value);
+        else if (key == "FNV1A64:")
+            hash = KTools::FileFingerprint::ParseHash(value);
+    }
+    if (!bytes || !hash) return std::nullopt;
+    return KTools::FileFingerprint{*bytes, *hash};
+}
+
+}  // namespace
+
 bool ReadMeshCrackFaces(const KTools::String& fdbPath, CrackFaceNodes& faceNodes, MeshCrackFaces& out)
 {
     KTools::String meshPath;
+    bool printed = false;
+    std::optional<KTools::FileFingerprint> savedWith;
     try {
         std::ifstream in(fdbPath.CStr(), std::ios::binary);
         if (!in) return false;
@@ -164,12 +194,23 @@ bool ReadMeshCrackFaces(const KTools::String& fdbPath, CrackFaceNodes& faceNodes
         AnalysisMeta meta;
         meta.Read(it);
         meshPath = meta.meshFile;
+        // A save records the mesh it was saved with (older saves do not): a mesh changed since
+        // is another crack, which the stored surface stands in for.
+        if (FindKeywordLine(it, "MESH_FINGERPRINT")) {
+            printed = true;
+            savedWith = ReadMeshFingerprint(it);
+        }
     } catch (...) {  // a damaged section: no mesh to read
         KTools::LogCaughtException("Crack database mesh name reading");
         return false;
     }
     KTools::String directory = std::filesystem::path(fdbPath.CStr()).parent_path().string().c_str();
     if (!LocateModelFile(meshPath, directory)) return false;
+    if (printed && (!savedWith || KTools::FingerprintOfFile(meshPath.CStr()) != savedWith)) {
+        KTools::Logger::Instance().Warning("%s: %s is not the mesh the database was saved with", fdbPath.CStr(),
+                                           meshPath.CStr());
+        return false;
+    }
     KTools::String extension;
     const int type = BoundaryModelTypeOf(meshPath, extension);
     if (type == 0) return false;

@@ -83,7 +83,8 @@ MeshCrackFaces CrackFacesOfModel(const KTools::FemModel& model);
 /// program draws its crack: the mesh file its STATICMETA section names (as stored, else beside
 /// the database), read by the reader of its extension, given the crack sets of `faceNodes` (the
 /// database's CRACKFACENODES section; its fronts become `fronts`). False, `out` untouched, when
-/// the section, the mesh file or a crack face is missing or the mesh cannot be read.
+/// the section, the mesh file or a crack face is missing, the mesh cannot be read, or the
+/// database records the mesh it was saved with (MESH_FINGERPRINT) and the file is not that mesh.
 bool ReadMeshCrackFaces(const KTools::String& fdbPath, CrackFaceNodes& faceNodes, MeshCrackFaces& out);
 
 /// Reads one database into a new crack. A database without GROWTH_PARAMS (also a file that

@@ -6,11 +6,13 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ktools/io/file_fingerprint.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/records/penny_history.hpp"
 #include "viewer/models/boundary_surface.hpp"
@@ -369,4 +371,41 @@ TEST(LumaraCrackDatabase, TheCrackIsDrawnFromItsCrackedMeshInsideTheBody)
     ASSERT_EQ(stored.status, CrackLoad::kLoaded) << stored.message.CStr();
     ASSERT_GT(stored.crack.nodes.Count(), 0);
     for (auto it = stored.crack.nodes.Begin(); it.Valid(); it.Next()) EXPECT_GT(it.Value().x, hi.x);
+}
+
+// A database that records the mesh it was saved with draws the faces of that mesh only: the
+// mesh beside it with the recorded size and hash gives the mesh's faces (inside the body), one
+// of another size or hash, or a record that cannot be read, the stored surface.
+TEST(LumaraCrackDatabase, OnlyTheMeshTheDatabaseWasSavedWithGivesTheFaces)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_print");
+    const std::string mesh = dir + "/job_STEP_001.inp";
+    KelTest::WriteFile(mesh, KelTest::PennyMeshText());
+    const std::optional<KTools::FileFingerprint> print = KTools::FingerprintOfFile(mesh);
+    ASSERT_TRUE(print);
+    const std::string bytes = std::to_string(print->bytes);
+    const std::string otherHash = KTools::FileFingerprint{0, print->hash ^ 1}.HashText();
+    const struct {
+        const char* what;
+        std::string record;
+        bool meshFaces;
+    } cases[] = {
+        {"the mesh saved with", "BYTES: " + bytes + "\nFNV1A64: " + print->HashText() + "\n", true},
+        {"another hash", "BYTES: " + bytes + "\nFNV1A64: " + otherHash + "\n", false},
+        {"another size", "BYTES: " + std::to_string(print->bytes + 1) + "\nFNV1A64: " + print->HashText() + "\n",
+         false},
+        {"no hash", "BYTES: " + bytes + "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            KelTest::PennyWithSurfaceMoved(100.0) + "MESH_FINGERPRINT\n(\nVERSION: 1\n" + c.record + ")\n";
+        const CrackLoad load = Viewer::LoadCrackDatabase(Write(dir, "job_STEP_001.inp.fdb", text).c_str());
+        ASSERT_EQ(load.status, CrackLoad::kLoaded) << load.message.CStr();
+        ASSERT_GT(load.crack.nodes.Count(), 0);
+        for (auto it = load.crack.nodes.Begin(); it.Valid(); it.Next()) {
+            // The penny lies within 3 of the origin; the stored surface was moved 100 along x.
+            EXPECT_EQ(it.Value().x < 50.0, c.meshFaces) << "node " << it.Key() << " at x = " << it.Value().x;
+        }
+    }
 }
