@@ -113,7 +113,7 @@ TEST_F(FatigueWindowsTest, EachCommandRunsItsWindowOverTheMainWindow)
 
 // The two growth-value windows are resized by the window manager: the size hints they give it
 // set no maximum at their opening size, and a larger window gives its plot the room (a history
-// without growth values: the plot says "no data" in the middle of it).
+// without growth values: the plot shows its no-data text in the middle of it).
 TEST_F(FatigueWindowsTest, TheGrowthValueWindowsGrowAndTheirPlotFollows)
 {
     for (const char* command : {"CmdGrowthData", "CmdGrowthDataPath"}) {

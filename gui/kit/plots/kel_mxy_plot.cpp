@@ -333,7 +333,7 @@ void KELMXYPlot::MakeLabels(KTools::List<Label>& labels, const KTools::List<KToo
 
 void KELMXYPlot::ComputeLayout()
 {
-    if (!PlotHasData(curves, settings_)) return;  // drawn as "no data"
+    if (!PlotHasData(curves, settings_)) return;  // drawn as the no-data text
     laidOut_ = false;
     const PlotTicks ticks = ComputePlotTicks(curves, settings_);
     x_ = ticks.x;
@@ -680,7 +680,7 @@ void KELMXYPlot::DrawNoData(FX::FXDC& dc)
     if (normal_.font[0] == nullptr) BuildFonts(normal_, settings_.titleSize, settings_.axisSize,
                                                settings_.labelSize);
     FX::FXFont* font = Font(kTitle);
-    const char* text = noDataText.Length() > 0 ? noDataText.CStr() : KTools::Translate("no data");
+    const char* text = noDataText.Length() > 0 ? noDataText.CStr() : KTools::Translate("No Data Specified");
     const FX::FXuint n = FX::FXuint(std::strlen(text));
     dc.setForeground(settings_.foreground);
     dc.setFont(font);

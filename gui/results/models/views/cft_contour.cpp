@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ktools/io/message_catalog.hpp"
 
 using KTools::Vec2D;
 using KTools::Vec3D;
@@ -120,14 +119,6 @@ void CftContours::DrawContours(DisplayObject& display, CftContourInput& input)
         }
     }
 
-    const double h = input.canvasHeight;
-    if (first) {
-        // Not one face carries tractions: the legend says so, not a scale of zeros.
-        display.AddScreenText(Vec2D{15.0, h - 36.0}, KTools::String(KTools::Translate("no data")));
-        display.AddScreenText(Vec2D{15.0, h - 20.0}, KTools::String(Title(component)));
-        return;
-    }
-
     CFTContour contour(min, max, &display);
     if (input.customThresholds) contour.SetRange(input.lower, input.upper);
 
@@ -157,6 +148,7 @@ void CftContours::DrawContours(DisplayObject& display, CftContourInput& input)
         input.upper = levels[levels.Count() - 1];
     }
 
+    const double h = input.canvasHeight;
     for (int j = 0; j < CFTContour::kBandCount; ++j) {
         const double y = h - 210.0 + 20.0 * j;
         display.PushPolyColor(CFTContour::BandColour(j));
