@@ -1348,3 +1348,105 @@ TEST_F(LumaraWindowTest, TheCrackViewShowsTheWholeGrowthClearOfTheLegend)
         previous = camera;
     }
 }
+
+namespace {
+
+const std::string kPlotScreens = "/tmp/lumplots_screens";
+
+// Whether every point `group` of `display` holds (its triangles' corners and its lines' ends)
+// lies in the box lo .. hi; `what` names the first one that does not.
+bool AllInside(const DisplayObject& display, const char* group, const KTools::Vec3D& lo, const KTools::Vec3D& hi,
+               std::string& what, int& points)
+{
+    const DisplayObject::Group* g = display.Groups().Lookup(group);
+    if (g == nullptr) return false;
+    auto inside = [&](const KTools::Vec3D& p) {
+        ++points;
+        const bool in = p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+        if (!in && what.empty()) what = std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z);
+        return in;
+    };
+    bool all = true;
+    if (g->triangles)
+        for (const auto& t : *g->triangles)
+            for (const KTools::Vec3D& p : t.pts) all = inside(p) && all;
+    if (g->vectors)
+        for (const auto& v : *g->vectors) all = inside(v.tail) && inside(v.head) && all;
+    return all;
+}
+
+}  // namespace
+
+// A database grown under a schedule of cycles alone stores 0 passes at every step: Flight
+// Cycles and Crack Growth Rate have nothing to show and say "no data" in place of a scale, and
+// the summary assessment, with no life in flights, says so too.
+TEST_F(LumaraWindowTest, FlightCyclesOfADatabaseWithoutPassesSaysNoData)
+{
+    const std::string fdb = FlatCrack(dir, "cycles.fdb", {0, 0, 0});
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    prompter.CancelFile();  // no uncracked mesh
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    std::filesystem::create_directories(kPlotScreens);
+    for (const char* command : {"CmdPlotNumPasses", "CmdPlotExtRate", "CmdAssessment"}) {
+        SCOPED_TRACE(command);
+        Run(command);
+        ASSERT_TRUE(WaitFor([&] { return viewer->legends && viewer->legends->pairLegend != nullptr; },
+                            "the legend of the plot"));
+        EXPECT_EQ(viewer->legends->contourLegend, nullptr) << "no scale";
+        Viewer::DamagingValues* legend = viewer->legends->pairLegend;
+        EXPECT_TRUE(legend->shown());
+        ASSERT_EQ(legend->items.Count(), 1);
+        EXPECT_STREQ(legend->items[0].CStr(), "$\\rm no \\ data$");
+        WaitLaidOut(window);
+        Screenshot(kPlotScreens + "/" + command + "_no_passes.png");
+    }
+    EXPECT_STREQ(viewer->legends->pairLegend->titles[0].CStr(), "${\\rm Summary\\ Assessment}");
+}
+
+// The crack of a database whose stored flaw surface reaches out of the body is drawn as its
+// cracked mesh holds it: in the summary assessment and in the pair plot after the search for the
+// most damaging pairs, with the mesh and the mouths on, every point drawn lies inside the body.
+TEST_F(LumaraWindowTest, TheCrackIsDrawnInsideTheBody)
+{
+    Write("job_STEP_001.inp", KelTest::PennyMeshText());
+    std::string text = KelTest::PennyWithSurfaceMoved(100.0);
+    const std::string blankName = "ORIG_MODEL_NAME: \n";
+    text.replace(text.find(blankName), blankName.size(), "ORIG_MODEL_NAME: " + dir + "/job_STEP_001.inp\n");
+    const std::string fdb = Write("job_STEP_001.inp.fdb", text);
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    ASSERT_TRUE(viewer->boundarySurface);
+    KTools::Vec3D lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (auto it = viewer->boundarySurface->Nodes().Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value();
+        lo = KTools::Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = KTools::Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    ASSERT_LT(hi.x + 2.0, 100.0);
+    viewer->plotOptions.crack_mesh = true;
+    viewer->plotOptions.crack_mouths = true;
+    viewer->plotOptions.crack_fronts = true;
+    std::filesystem::create_directories(kPlotScreens);
+    Run("CmdAssessment");
+    {
+        std::string outside;
+        int points = 0;
+        EXPECT_TRUE(AllInside(*viewer->display, "crack_0", lo, hi, outside, points)) << "a point at " << outside;
+        EXPECT_GT(points, 100);
+        WaitLaidOut(window);
+        Screenshot(kPlotScreens + "/assessment_inside_body.png");
+    }
+    Run("CmdFindDamaging");
+    Run("CmdLCFMax");
+    EXPECT_EQ(viewer->plotQuantity, 13);
+    std::string outside;
+    int points = 0;
+    EXPECT_TRUE(AllInside(*viewer->display, "crack_0", lo, hi, outside, points)) << "a point at " << outside;
+    EXPECT_GT(points, 100);
+    WaitLaidOut(window);
+    Screenshot(kPlotScreens + "/most_damaging_inside_body.png");
+}

@@ -284,6 +284,16 @@ void SetLogLabelStep(const PlotAxisTicks& a, int& labelStep)
 
 }  // namespace
 
+bool PlotHasData(const KTools::List<PlotCurve>& curves, const PlotSettings& settings)
+{
+    if (curves.Count() == 0) return false;
+    if (settings.blocks.Count() > 0) return true;
+    for (const PlotCurve& curve : curves)
+        for (const KTools::UPair<double>& p : curve.points)
+            if (std::isfinite(p.first) && std::isfinite(p.second) && p.second != DBL_MAX) return true;
+    return false;
+}
+
 PlotTicks ComputePlotTicks(const KTools::List<PlotCurve>& curves, PlotSettings& settings)
 {
     PlotTicks t;

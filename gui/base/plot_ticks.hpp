@@ -32,6 +32,11 @@ struct PlotTicks {
     bool stopped = false;
 };
 
+/// Whether the plot has anything to show: it has curves, and one of them has a point with
+/// finite x and y (the no-data marker is no value) or the settings carry a block. A plot without
+/// curves, or whose curves are all empty series, shows the no-data text rather than axes over nothing.
+bool PlotHasData(const KTools::List<PlotCurve>& curves, const PlotSettings& settings);
+
 /// Computes both axes from the curves and settings.blocks. Values the settings leave free
 /// (range ends, major steps, minor divisions, logarithmic label steps) are written back into
 /// `settings`; a logarithmic axis without a single positive value becomes linear there. With no

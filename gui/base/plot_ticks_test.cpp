@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -320,3 +322,39 @@ TEST(PlotTicks, LegendAndInformationRows)
 }
 
 }  // namespace
+
+// A plot has something to show only when a curve has a finite point (or the settings carry a
+// block over its curves): no curve, empty series, the no-data marker and values that are not
+// finite say "no data".
+TEST(PlotTicks, APlotOfEmptySeriesHasNoData)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::pair<double, double>>> curves;
+        bool block;
+        bool data;
+    } cases[] = {
+        {"no curve", {}, false, false},
+        {"no curve, a block", {}, true, false},
+        {"one empty series", {{}}, false, false},
+        {"two empty series", {{}, {}}, false, false},
+        {"the no-data marker", {{{0.0, std::numeric_limits<double>::max()}}}, false, false},
+        {"values that are not finite", {{{nan, 1.0}, {1.0, inf}}}, false, false},
+        {"one point", {{{0.5, 2.0}}}, false, true},
+        {"an empty series and one with a point", {{}, {{0.0, 0.0}}}, false, true},
+        {"empty series over a block", {{}}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::List<PlotCurve> curves;
+        for (const auto& points : c.curves) {
+            curves.AppendDefault();
+            for (const auto& p : points) curves[-1].points.Append({p.first, p.second});
+        }
+        PlotSettings settings;
+        if (c.block) settings.blocks.AppendDefault();
+        EXPECT_EQ(PlotHasData(curves, settings), c.data);
+    }
+}

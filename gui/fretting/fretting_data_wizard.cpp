@@ -139,7 +139,7 @@ long FrettingDisplayDataPanel::onCmdPlotEdit(FXObject*, FXSelector, void*)
     KELScatterFunc editor(&working, this,
                           xLabel.IsEmpty() ? String(KTools::Translate("Number of fretting cycles to initiation")) : xLabel,
                           yLabel.IsEmpty() ? String(KTools::Translate("Fretting parameter")) : yLabel, title,
-                          title.CStr(), 1, DECOR_TITLE | DECOR_BORDER);
+                          title.CStr(), 1, DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
     editor.fitFamily = 1;
     editor.fitKind = 2;
     editor.ApplyFit();

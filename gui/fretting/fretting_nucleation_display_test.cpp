@@ -478,6 +478,32 @@ TEST_F(NucleationWizardTest, TheResultsPageLabelsAndBandsTheComputedCycles)
     delete wizard;
 }
 
+// Results but no contact facet to colour: the contours have no band, and the legend says
+// "no data" over its title in place of a scale.
+TEST_F(NucleationWizardTest, ContoursWithoutAFacetSayNoData)
+{
+    WithResults(true, true);
+    record.contact_data.valid = true;
+    FrettingNucleationWizard* wizard = Make();
+    wizard->contourPage->modelFactory = [](int, const KTools::Dict<String, double>&, int) {
+        return std::make_unique<FourNodeLife>();
+    };
+    Show(wizard);
+    Next(wizard);
+    Next(wizard);
+    ASSERT_TRUE(On(wizard, wizard->contourPage));
+    ASSERT_TRUE(WaitFor([&] { return wizard->contourPage->painted; }, "the contour page's first paint"));
+    FrettingContourPanel& page = *wizard->contourPage;
+    const DisplayObject& display = *wizard->contourDisplay;
+    page.nucleationContours.Set(true);
+    EXPECT_LE(Count(display, "fretting_contour", 2), 0);
+    ASSERT_EQ(Count(display, "fretting_legend", 4), 2);  // "no data" and the title
+    const DisplayObject::Group* legend = display.Groups().Lookup("fretting_legend");
+    EXPECT_STREQ((*legend->screenTexts)[0].text.CStr(), "no data");
+    Picture(wizard, "nucleation_contours_no_data.png");
+    delete wizard;
+}
+
 TEST_F(NucleationWizardTest, SaveToFileWritesTheTableAndNamesTheFileForTheCore)
 {
     WithResults(true, true);

@@ -620,6 +620,18 @@ void FrettingContourPanel::DrawNucleationResults()
 
         // The legend on the screen layer, in pixels from the canvas's foot.
         const int h = display->ViewportHeight();
+        const int code = preview ? preview->LastInputs().model : -1;
+        const String title = String(FretGui::NucleationModelTitle(code)) +
+                             KTools::Translate(cycles ? " cycles" : " parameter");
+        if (bands.empty()) {
+            // Not one facet has a value: the legend says so, not a scale over nothing.
+            display->BeginGroup("fretting_legend");
+            display->AddScreenText({38.0, FretGui::NucleationLegendLabelY(10, h)}, KTools::Translate("no data"));
+            display->AddScreenText({15.0, double(h - 25)}, title);
+            display->EndGroup();
+            display->Render();
+            return;
+        }
         FretGui::FretContour contour(10, low, high);
         display->BeginGroup("fretting_legend");
         for (int k = 0; k < 10; ++k) {
@@ -635,10 +647,7 @@ void FrettingContourPanel::DrawNucleationResults()
             display->AddScreenText({38.0, FretGui::NucleationLegendLabelY(j, h)},
                                    FretGui::FormatLegendValue(value).c_str());
         }
-        const int code = preview ? preview->LastInputs().model : -1;
-        display->AddScreenText({15.0, double(h - 25)},
-                               String(FretGui::NucleationModelTitle(code)) +
-                                   KTools::Translate(cycles ? " cycles" : " parameter"));
+        display->AddScreenText({15.0, double(h - 25)}, title);
         display->EndGroup();
     }
     display->Render();

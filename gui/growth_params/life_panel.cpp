@@ -364,7 +364,8 @@ bool EditRateModel(FXWindow* owner, const FXString& title, const GrowthRateModel
 {
     const auto* data = dynamic_cast<const GrowthModelData*>(&model);
     if (data == nullptr) return false;
-    KELDialogBox dialog(owner, title, DECOR_TITLE | DECOR_BORDER);
+    // Resized by the window manager: the model's tables and plot take the room.
+    KELDialogBox dialog(owner, title, DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
     auto* page = new GrowthModGuiPanel(dialog.container);
     page->SetModel(*data);
     if (UiPrompter::Current().RunModal(dialog) == 0) return false;

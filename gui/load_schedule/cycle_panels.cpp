@@ -382,7 +382,8 @@ long LoadSpectrumDisplay::onCmdSelect(FXObject*, FXSelector, void*)
 long LoadSpectrumDisplay::onCmdEdit(FXObject*, FXSelector, void*)
 {
     if (!spectrum) return 1;
-    KELDialogBox dialog(this, Translate("Load spectrum"), DECOR_TITLE | DECOR_BORDER);
+    // Resized by the window manager: the spectrum's table takes the room.
+    KELDialogBox dialog(this, Translate("Load spectrum"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
     auto* editor = new LoadSpectrumEdit(dialog.container, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     editor->SetSpectrum(*spectrum);
     for (;;) {

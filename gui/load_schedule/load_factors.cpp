@@ -345,7 +345,8 @@ long LoadFactorTableDisplay::onCmdRead(FXObject*, FXSelector, void*)
 
 long LoadFactorTableDisplay::onCmdEdit(FXObject*, FXSelector, void*)
 {
-    KELDialogBox dialog(this, Translate("Load Factors"), DECOR_TITLE | DECOR_BORDER);
+    // Resized by the window manager: the factor table takes the room.
+    KELDialogBox dialog(this, Translate("Load Factors"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
     auto* panel = new LoadFactorTable(dialog.container, &dialog, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     panel->Fill(columns, rows, stepMap);
     if (UiPrompter::Current().RunModal(dialog) == 0) return 1;

@@ -884,7 +884,7 @@ long FatigueLifing::onCrackFrontPlots(FXObject*, FXSelector, void*)
             ? KCore::InsertFrontOf(*core).CurrentFlaw()->GetLocalSegmentOrients()
             : LifeFrontsFrame(*history, stepCount);
     Units fem(static_cast<std::uint32_t>(femUnits)), shown(static_cast<std::uint32_t>(displayUnits));
-    KELModalTopLevel window(this, Tr("Crack Front Growth Parameters"), DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER);
+    KELModalTopLevel window(this, Tr("Crack Front Growth Parameters"), kWindowDecor);
     if (abscissa.Get() == kLifeByPath && pathPoints.Count() > 0) {
         auto* dialog = new KsPathGrowthDialog(window.clientFrame, &window, view, history.get(), kept, params.get(), &fem,
                                               &shown, &frames, materials.get(), viewDisplay.get(), core);

@@ -4,6 +4,7 @@
 // so that every other section stays as the core wrote it. Header-only.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -16,6 +17,44 @@ namespace KelTest {
 inline std::string PennyDatabaseText()
 {
     return ReadFile(TestData("fdb/grown_penny/job_STEP_001.inp.fdb"));
+}
+
+/// The text of the cracked mesh the grown-penny database was saved with (its STATICMETA's
+/// MESH_FILE, job_STEP_001.inp): written beside a copy of the database, it is found there.
+inline std::string PennyMeshText() { return ReadFile(TestData("fdb/grown_penny/job_STEP_001.inp")); }
+
+/// The penny database with every control point of its stored flaw surface (FLAWSURF) moved `dx`
+/// along x: with a large `dx` a stored surface out of the body, as a surface crack's reaches
+/// past its mouth (into a bore, say).
+inline std::string PennyWithSurfaceMoved(double dx)
+{
+    std::istringstream in(PennyDatabaseText());
+    std::ostringstream out;
+    std::string line;
+    // Each "SURF:" line of FLAWSURF is followed by the patch's corner ids and its ten points.
+    int idsLine = 0, pointLines = 0;
+    bool inSurface = false;
+    while (std::getline(in, line)) {
+        if (line == "FLAWSURF") inSurface = true;
+        if (inSurface && line.rfind("DO_TEMPLATE:", 0) == 0) inSurface = false;  // after the patches
+        if (inSurface && line.rfind("SURF:", 0) == 0) {
+            idsLine = 1;
+        } else if (idsLine == 1) {
+            idsLine = 0;
+            pointLines = 10;
+        } else if (pointLines > 0) {
+            --pointLines;
+            std::istringstream words(line);
+            double x = 0.0, y = 0.0, z = 0.0;
+            if (words >> x >> y >> z) {
+                char text[120];
+                std::snprintf(text, sizeof text, "    %.15g %.15g %.15g", x + dx, y, z);
+                line = text;
+            }
+        }
+        out << line << '\n';
+    }
+    return out.str();
 }
 
 /// A step of one straight front of `count` points (x0 + k dx, y, 0), k = 0 .. count - 1; with

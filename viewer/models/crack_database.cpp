@@ -4,14 +4,19 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "ktools/fem/crack_face.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/logger.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/fronts/crack_face_nodes.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "viewer/models/boundary_surface.hpp"
 
 namespace Viewer {
 
@@ -124,6 +129,106 @@ bool FindBoundaryModel(const KTools::List<KTools::String>& fdbPaths, BoundaryMod
         }
     }
     return false;
+}
+
+MeshCrackFaces CrackFacesOfModel(const KTools::FemModel& model)
+{
+    MeshCrackFaces out;
+    for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next()) {
+        const KTools::FemModel::CrackFace& face = it.Value();
+        if (!face.IsMainSide()) continue;
+        // Corners first, then as many mid-side nodes for the quadratic faces (six or eight).
+        const int n = face.nodeIds.Count();
+        const int corners = n == 6 || n == 8 ? n / 2 : n;
+        if (corners != 3 && corners != 4) continue;
+        std::array<int, 4> ids{-1, -1, -1, -1};
+        bool known = true;
+        for (int c = 0; c < corners && known; ++c) {
+            ids[c] = face.nodeIds[c];
+            known = model.nodes.Lookup(ids[c]) != nullptr;
+        }
+        if (!known) continue;
+        for (int c = 0; c < corners; ++c) out.nodes.FindOrInsert(ids[c]) = model.nodes.Lookup(ids[c])->position;
+        out.faces.Append(ids);
+    }
+    return out;
+}
+
+namespace {
+
+// The MESH_FINGERPRINT section of a database, from the line after its keyword line: its BYTES
+// and FNV1A64 values. Nullopt when a line is missing or malformed.
+std::optional<KTools::FileFingerprint> ReadMeshFingerprint(KTools::FileIterator& it)
+{
+    std::optional<std::uint64_t> bytes, hash;
+    it.NextLine();  // the keyword line
+    while (!it.AtEndOfInput()) {
+        it.NextLine();
+        if (it.NumValues() == 0) continue;
+        const std::string key = it[0].CStr();
+        if (key == ")") break;
+        if (it.NumValues() < 2) continue;
+        const std::string value = it[1].CStr();
+        if (key == "BYTES:" && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
+            bytes = std::stoull(value);
+        else if (key == "FNV1A64:")
+            hash = KTools::FileFingerprint::ParseHash(value);
+    }
+    if (!bytes || !hash) return std::nullopt;
+    return KTools::FileFingerprint{*bytes, *hash};
+}
+
+}  // namespace
+
+bool ReadMeshCrackFaces(const KTools::String& fdbPath, CrackFaceNodes& faceNodes, MeshCrackFaces& out)
+{
+    KTools::String meshPath;
+    bool printed = false;
+    std::optional<KTools::FileFingerprint> savedWith;
+    try {
+        std::ifstream in(fdbPath.CStr(), std::ios::binary);
+        if (!in) return false;
+        KTools::FileIterator it(in, 0);
+        Open(in, it, fdbPath);
+        if (!FindKeywordLine(it, "STATICMETA")) return false;
+        AnalysisMeta meta;
+        meta.Read(it);
+        meshPath = meta.meshFile;
+        // A save records the mesh it was saved with (older saves do not): a mesh changed since
+        // is another crack, which the stored surface stands in for.
+        if (FindKeywordLine(it, "MESH_FINGERPRINT")) {
+            printed = true;
+            savedWith = ReadMeshFingerprint(it);
+        }
+    } catch (...) {  // a damaged section: no mesh to read
+        KTools::LogCaughtException("Crack database mesh name reading");
+        return false;
+    }
+    KTools::String directory = std::filesystem::path(fdbPath.CStr()).parent_path().string().c_str();
+    if (!LocateModelFile(meshPath, directory)) return false;
+    if (printed && (!savedWith || KTools::FingerprintOfFile(meshPath.CStr()) != savedWith)) {
+        KTools::Logger::Instance().Warning("%s: %s is not the mesh the database was saved with", fdbPath.CStr(),
+                                           meshPath.CStr());
+        return false;
+    }
+    KTools::String extension;
+    const int type = BoundaryModelTypeOf(meshPath, extension);
+    if (type == 0) return false;
+    KTools::FemModel model;
+    if (ReadBoundaryModelFile(type, meshPath, model).status != BoundaryReadResult::kRead) return false;
+    MeshCrackFaces faces;
+    try {
+        faceNodes.MakeModelSets(model);
+        model.BuildCrackFaceTable();
+        faces = CrackFacesOfModel(model);
+    } catch (...) {  // crack sets that do not fit the mesh
+        KTools::LogCaughtException("Crack faces of the cracked mesh");
+        return false;
+    }
+    if (faces.faces.Count() == 0) return false;
+    for (const CrackFaceNodes::FrontEntry& front : faceNodes.crackFronts) faces.fronts.Append(front.first);
+    out = std::move(faces);
+    return true;
 }
 
 bool AnyBeginsAsDatabase(const KTools::List<KTools::String>& fdbPaths)
@@ -273,7 +378,18 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
         // The history reader stops quietly at the end of the input; a history that never came
         // to its end line was cut short, and its crack would be half read.
         if ((*it)[0] != "ENDFCGD") return fail(fdbPath + ": the crack growth history ends before its ENDFCGD line");
-        CrackPost crack(CrackNameOf(fdbPath), nodes, triangles, fronts, plotOptions, thresholds);
+        // The crack as it is, inside the body: the faces of its cracked mesh, as the main
+        // program draws them. The stored flaw surface may reach out of the body (past a surface
+        // crack's mouth, into a bore), so it stands in only when that mesh cannot be had.
+        MeshCrackFaces meshFaces;
+        const bool fromMesh = ReadMeshCrackFaces(fdbPath, faceNodes, meshFaces);
+        if (!fromMesh)
+            KTools::Logger::Instance().Warning("%s: the crack faces of its cracked mesh cannot be read; the stored "
+                                               "flaw surface is drawn",
+                                               fdbPath.CStr());
+        CrackPost crack = fromMesh ? CrackPost::OfFaces(CrackNameOf(fdbPath), meshFaces.nodes, meshFaces.faces,
+                                                        meshFaces.fronts, plotOptions, thresholds)
+                                   : CrackPost(CrackNameOf(fdbPath), nodes, triangles, fronts, plotOptions, thresholds);
         crack.SetGrowthData(growth, gammaII, gammaIII);
         load.crack = std::move(crack);
         load.status = CrackLoad::kLoaded;

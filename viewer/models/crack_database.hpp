@@ -4,11 +4,15 @@
 // found by a forward keyword search, and the uncracked model the database names. A malformed
 // or cut-short file never ends the program and never leaves a half-read crack: the caller gets
 // the complete crack or a report.
+#include <array>
 #include <functional>
 
 #include "ktools/base/string.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "viewer/models/crack_post.hpp"
+
+class CrackFaceNodes;
 
 namespace Viewer {
 
@@ -63,9 +67,32 @@ struct CrackLoad {
     KTools::String message;
 };
 
+/// The crack faces of a cracked mesh as the viewer draws them: the main side of every face of
+/// the model's crack-face table (the mate side lies on it), each by its corner node ids (a
+/// triangle's fourth -1) in the face's order, the positions of those nodes, and the crack's
+/// front node lines. Model units.
+struct MeshCrackFaces {
+    KTools::Dict<int, KTools::Vec3D> nodes;
+    KTools::List<std::array<int, 4>> faces;
+    KTools::List<KTools::List<int>> fronts;
+};
+/// The main-side faces of the crack-face table of `model` (built by the caller); a face with a
+/// corner the model lacks is passed over. `fronts` stays empty.
+MeshCrackFaces CrackFacesOfModel(const KTools::FemModel& model);
+/// The crack of a database as the cracked mesh it was saved with holds it, the way the main
+/// program draws its crack: the mesh file its STATICMETA section names (as stored, else beside
+/// the database), read by the reader of its extension, given the crack sets of `faceNodes` (the
+/// database's CRACKFACENODES section; its fronts become `fronts`). False, `out` untouched, when
+/// the section, the mesh file or a crack face is missing, the mesh cannot be read, or the
+/// database records the mesh it was saved with (MESH_FINGERPRINT) and the file is not that mesh.
+bool ReadMeshCrackFaces(const KTools::String& fdbPath, CrackFaceNodes& faceNodes, MeshCrackFaces& out);
+
 /// Reads one database into a new crack. A database without GROWTH_PARAMS (also a file that
 /// cannot be opened) gives kNoGrowthParams; an empty file, one that does not begin with a
 /// database's version word, and a section that fails to read or never comes give kReadError.
+/// The crack's faces are those of its cracked mesh (ReadMeshCrackFaces): the crack as it is,
+/// inside the body. Only without that mesh are they the stored flaw surface (FLAWSURF), which
+/// may reach out of the body (a surface crack's surface past its mouth), logged as a warning.
 CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOptions* plotOptions = nullptr,
                             const ContourThresholds* thresholds = nullptr);
 

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ktools/io/file_fingerprint.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/records/penny_history.hpp"
+#include "viewer/models/boundary_surface.hpp"
 
 using Viewer::CrackLoad;
 
@@ -298,4 +302,110 @@ TEST(LumaraCrackDatabase, HistoryCutShortIsAReadError)
     const CrackLoad whole = Viewer::LoadCrackDatabase(Write(dir, "whole.fdb", text).c_str());
     ASSERT_EQ(whole.status, CrackLoad::kLoaded);
     EXPECT_EQ(whole.crack.frontPts.Count(), 2);
+}
+
+namespace {
+
+double FaceArea(const Viewer::CrackPost& crack, const std::array<int, 4>& f)
+{
+    const KTools::Vec3D& a = *crack.nodes.Lookup(f[0]);
+    const KTools::Vec3D& b = *crack.nodes.Lookup(f[1]);
+    const KTools::Vec3D& c = *crack.nodes.Lookup(f[2]);
+    double area = 0.5 * (b - a).Cross(c - a).Length();
+    if (f[3] >= 0) area += 0.5 * (c - a).Cross(*crack.nodes.Lookup(f[3]) - a).Length();
+    return area;
+}
+
+}  // namespace
+
+// The crack is drawn as its cracked mesh holds it, the way the main program draws it: the faces
+// lie inside the body (the box of the penny's deck) and on the crack plane z = 0 even where the
+// stored flaw surface reaches out of the body, they cover the area the last front encloses, and
+// a penny has no mouth. Without its mesh the database still loads, with the stored surface.
+TEST(LumaraCrackDatabase, TheCrackIsDrawnFromItsCrackedMeshInsideTheBody)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_mesh");
+    KelTest::WriteFile(dir + "/job_STEP_001.inp", KelTest::PennyMeshText());
+    const std::string path = Write(dir, "penny.fdb", KelTest::PennyWithSurfaceMoved(100.0));
+
+    // The body: the bounding box of the deck's nodes.
+    KTools::FemModel body;
+    ASSERT_EQ(Viewer::ReadBoundaryModelFile(4, (dir + "/job_STEP_001.inp").c_str(), body).status,
+              Viewer::BoundaryReadResult::kRead);
+    KTools::Vec3D lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (auto it = body.nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        lo = KTools::Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = KTools::Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    ASSERT_LT(hi.x + 2.0, 100.0) << "the moved surface lies outside the body";
+
+    const CrackLoad load = Viewer::LoadCrackDatabase(path.c_str());
+    ASSERT_EQ(load.status, CrackLoad::kLoaded) << load.message.CStr();
+    const Viewer::CrackPost& crack = load.crack;
+    ASSERT_GT(crack.faces.Count(), 0);
+    for (auto it = crack.nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value();
+        EXPECT_TRUE(p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z)
+            << "node " << it.Key() << " at " << p.x << ", " << p.y << ", " << p.z << " outside the body";
+        EXPECT_NEAR(p.z, 0.0, 1e-3) << "node " << it.Key();  // the mesh lies within 1e-4 of it
+    }
+    // The area inside the last front (step 1, 40 points; a closed loop in z = 0) by the shoelace.
+    const auto& front = crack.frontPts[1];
+    ASSERT_EQ(front.Count(), 40);
+    double enclosed = 0.0;
+    for (int k = 0; k < front.Count(); ++k) {
+        const KTools::Vec3D& a = front[k].pos;
+        const KTools::Vec3D& b = front[(k + 1) % front.Count()].pos;
+        enclosed += 0.5 * (a.x * b.y - b.x * a.y);
+    }
+    double faces = 0.0;
+    for (auto it = crack.faces.Begin(); it.Valid(); it.Next()) faces += FaceArea(crack, it.Value());
+    EXPECT_NEAR(faces, std::fabs(enclosed), 0.02 * std::fabs(enclosed));
+    EXPECT_TRUE(crack.mouthEdges.empty()) << crack.mouthEdges.size() << " mouth edges on a penny";
+
+    // The same database alone: the stored surface, here outside the body.
+    const std::string alone = KelTest::TempDir("lumara_fdb_alone");
+    const std::string alonePath = Write(alone, "penny.fdb", KelTest::PennyWithSurfaceMoved(100.0));
+    const CrackLoad stored = Viewer::LoadCrackDatabase(alonePath.c_str());
+    ASSERT_EQ(stored.status, CrackLoad::kLoaded) << stored.message.CStr();
+    ASSERT_GT(stored.crack.nodes.Count(), 0);
+    for (auto it = stored.crack.nodes.Begin(); it.Valid(); it.Next()) EXPECT_GT(it.Value().x, hi.x);
+}
+
+// A database that records the mesh it was saved with draws the faces of that mesh only: the
+// mesh beside it with the recorded size and hash gives the mesh's faces (inside the body), one
+// of another size or hash, or a record that cannot be read, the stored surface.
+TEST(LumaraCrackDatabase, OnlyTheMeshTheDatabaseWasSavedWithGivesTheFaces)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_print");
+    const std::string mesh = dir + "/job_STEP_001.inp";
+    KelTest::WriteFile(mesh, KelTest::PennyMeshText());
+    const std::optional<KTools::FileFingerprint> print = KTools::FingerprintOfFile(mesh);
+    ASSERT_TRUE(print);
+    const std::string bytes = std::to_string(print->bytes);
+    const std::string otherHash = KTools::FileFingerprint{0, print->hash ^ 1}.HashText();
+    const struct {
+        const char* what;
+        std::string record;
+        bool meshFaces;
+    } cases[] = {
+        {"the mesh saved with", "BYTES: " + bytes + "\nFNV1A64: " + print->HashText() + "\n", true},
+        {"another hash", "BYTES: " + bytes + "\nFNV1A64: " + otherHash + "\n", false},
+        {"another size", "BYTES: " + std::to_string(print->bytes + 1) + "\nFNV1A64: " + print->HashText() + "\n",
+         false},
+        {"no hash", "BYTES: " + bytes + "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            KelTest::PennyWithSurfaceMoved(100.0) + "MESH_FINGERPRINT\n(\nVERSION: 1\n" + c.record + ")\n";
+        const CrackLoad load = Viewer::LoadCrackDatabase(Write(dir, "job_STEP_001.inp.fdb", text).c_str());
+        ASSERT_EQ(load.status, CrackLoad::kLoaded) << load.message.CStr();
+        ASSERT_GT(load.crack.nodes.Count(), 0);
+        for (auto it = load.crack.nodes.Begin(); it.Valid(); it.Next()) {
+            // The penny lies within 3 of the origin; the stored surface was moved 100 along x.
+            EXPECT_EQ(it.Value().x < 50.0, c.meshFaces) << "node " << it.Key() << " at x = " << it.Value().x;
+        }
+    }
 }

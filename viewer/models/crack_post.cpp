@@ -42,6 +42,35 @@ CrackPost::CrackPost(const KTools::String& crackName, const KTools::Dict<int, KT
     int faceNumber = 0;
     for (int t = 0; t + 2 < triangles.Count(); t += 3)
         faces.Insert(faceNumber++, std::array<int, 4>{triangles[t], triangles[t + 1], triangles[t + 2], -1});
+    FindMouthEdges();
+}
+
+CrackPost CrackPost::OfFaces(const KTools::String& crackName, const KTools::Dict<int, KTools::Vec3D>& surfaceNodes,
+                             const KTools::List<std::array<int, 4>>& faceCorners,
+                             const KTools::List<KTools::List<int>>& fronts, const PlotDisplayOptions* plotOpts,
+                             const ContourThresholds* thresh)
+{
+    CrackPost crack;
+    crack.name = crackName;
+    crack.nodes = surfaceNodes;
+    crack.frontNodeLists = fronts;
+    crack.plotOptions = plotOpts;
+    crack.thresholds = thresh;
+    int faceNumber = 0;
+    for (const std::array<int, 4>& f : faceCorners) crack.faces.Insert(faceNumber++, f);
+    crack.FindMouthEdges();
+    // A mesh's front line runs through the mid-side nodes of quadratic faces too: an edge between
+    // two corners of one front line lies on that front, not on the mouth.
+    for (const KTools::List<int>& line : fronts) {
+        const std::set<int> onLine(line.begin(), line.end());
+        for (auto e = crack.mouthEdges.begin(); e != crack.mouthEdges.end();)
+            e = onLine.count(e->first) != 0 && onLine.count(e->second) != 0 ? crack.mouthEdges.erase(e) : std::next(e);
+    }
+    return crack;
+}
+
+void CrackPost::FindMouthEdges()
+{
     for (auto it = faces.Begin(); it.Valid(); it.Next()) {
         const std::array<int, 4>& f = it.Value();
         const int n = f[3] < 0 ? 3 : 4;

@@ -74,6 +74,14 @@ public:
     CrackPost(const KTools::String& name, const KTools::Dict<int, KTools::Vec3D>& nodes,
               const KTools::List<int>& triangles, const KTools::List<KTools::List<int>>& frontNodeLists,
               const PlotDisplayOptions* plotOptions = nullptr, const ContourThresholds* thresholds = nullptr);
+    /// The same over faces of three or four corners (a triangle's fourth id -1): the crack faces
+    /// of a cracked mesh, faces numbered in the order given. Its front lines may hold mid-side
+    /// nodes: an edge between two nodes of one line is no mouth edge.
+    static CrackPost OfFaces(const KTools::String& name, const KTools::Dict<int, KTools::Vec3D>& nodes,
+                             const KTools::List<std::array<int, 4>>& faceCorners,
+                             const KTools::List<KTools::List<int>>& frontNodeLists,
+                             const PlotDisplayOptions* plotOptions = nullptr,
+                             const ContourThresholds* thresholds = nullptr);
 
     /// Appends one entry per crack step of the history (flight count, re-sampled points, front
     /// count), bridging the gap where a step has more fronts than the one before.
@@ -128,6 +136,10 @@ public:
     std::set<std::pair<int, int>> mouthEdges;
     const PlotDisplayOptions* plotOptions = nullptr;
     const ContourThresholds* thresholds = nullptr;
+
+private:
+    /// The edges used by one face only, less those on a front line.
+    void FindMouthEdges();
 };
 
 }  // namespace Viewer

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <set>
+#include <utility>
 
 using Viewer::CrackPost;
 
@@ -75,6 +78,32 @@ TEST(LumaraCrackPost, MouthEdgesAreUnsharedEdgesOffTheFronts)
     EXPECT_EQ(fronted.mouthEdges.size(), 2u);
     EXPECT_EQ(fronted.mouthEdges.count({1, 2}), 1u);
     EXPECT_EQ(fronted.mouthEdges.count({1, 4}), 1u);
+}
+
+// The faces of a cracked mesh: two quadrilaterals side by side, (1 2 5 4) and (2 3 6 5), whose
+// front line runs along 4-5-6 through the mid-side nodes 45 and 56 of quadratic faces. Of the
+// six unshared edges the mouth is 1-2, 2-3, 3-6 and 4-1; the front edges 4-5 and 5-6 are none of
+// it, though the line names no corner pair in a row.
+TEST(LumaraCrackPost, MeshFacesKeepTheirCornersAndTheirFrontIsNoMouth)
+{
+    KTools::Dict<int, KTools::Vec3D> nodes;
+    for (int i = 0; i < 3; ++i) {
+        nodes.Insert(1 + i, {double(i), 0, 0});
+        nodes.Insert(4 + i, {double(i), 1, 0});
+    }
+    KTools::List<std::array<int, 4>> faces;
+    faces.Append({1, 2, 5, 4});
+    faces.Append({2, 3, 6, 5});
+    KTools::List<KTools::List<int>> fronts;
+    fronts.AppendDefault();
+    for (int id : {4, 45, 5, 56, 6}) fronts[0].Append(id);
+    const CrackPost crack = CrackPost::OfFaces("mesh", nodes, faces, fronts);
+    ASSERT_EQ(crack.faces.Count(), 2);
+    EXPECT_EQ(*crack.faces.Lookup(1), (std::array<int, 4>{2, 3, 6, 5}));
+    const std::set<std::pair<int, int>> mouth{{1, 2}, {2, 3}, {3, 6}, {1, 4}};
+    EXPECT_EQ(crack.mouthEdges, mouth);
+    // Without its front line the front edges are unshared edges like the others.
+    EXPECT_EQ(CrackPost::OfFaces("mesh", nodes, faces, {}).mouthEdges.size(), 6u);
 }
 
 TEST(LumaraCrackPost, SweptTriangleCounts)

@@ -85,8 +85,9 @@ void ShowGrowthValues(KelvaneObject& app)
         return;
     }
     const ViewCameraSet view = CrackViewRecord(app);
+    // The window is resized like the life window: its plot and table take the room.
     KELModalTopLevel window(app.mainWindow, FXString(KTools::Translate("Crack front growth values")),
-                            DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+                            FatigueLifing::kWindowDecor, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     new Dialog(window.clientFrame, &window, view, growth, events, params, &KCore::SettingsFrontOf(core).FemUnits(),
                &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(), table.get(),
                app.mainWindow->CurrentDisplay(), &core);

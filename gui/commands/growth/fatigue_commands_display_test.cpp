@@ -16,6 +16,7 @@
 #include "gui/commands/growth/fatigue_dialogs.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/load_step_list.hpp"
@@ -28,7 +29,12 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
+
+// After the toolkit's headers: Xlib's macros would rename their names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -103,6 +109,44 @@ TEST_F(FatigueWindowsTest, EachCommandRunsItsWindowOverTheMainWindow)
     }
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);  // every history had its SIFs
     EXPECT_EQ(core.CountOf("WriteGrowthRateFile"), 0);  // the step was cancelled
+}
+
+// The two growth-value windows are resized by the window manager: the size hints they give it
+// set no maximum at their opening size, and a larger window gives its plot the room (a history
+// without growth values: the plot shows its no-data text in the middle of it).
+TEST_F(FatigueWindowsTest, TheGrowthValueWindowsGrowAndTheirPlotFollows)
+{
+    for (const char* command : {"CmdGrowthData", "CmdGrowthDataPath"}) {
+        SCOPED_TRACE(command);
+        History(1);
+        OneEventSchedule();
+        const std::string name = command;
+        const SeenDialog seen = RunCommandAndAct(command, name + "_opening.png", [&](FX::FXDialogBox* box) {
+            XSizeHints hints{};
+            long supplied = 0;
+            Display* x = static_cast<Display*>(app->getDisplay());
+            ASSERT_NE(XGetWMNormalHints(x, static_cast<Window>(box->id()), &hints, &supplied), 0);
+            const bool capped = (hints.flags & PMaxSize) != 0;
+            EXPECT_FALSE(capped && hints.max_width <= box->getWidth()) << "no growth in width";
+            EXPECT_FALSE(capped && hints.max_height <= box->getHeight()) << "no growth in height";
+            auto* plot = static_cast<KELMXYPlot*>(
+                KelTest::FindWindow(box, [](FX::FXWindow* w) { return dynamic_cast<KELMXYPlot*>(w) != nullptr; }));
+            ASSERT_NE(plot, nullptr);
+            const int plotW = plot->getWidth(), plotH = plot->getHeight();
+            const int w = box->getWidth() + 200, h = box->getHeight() + 120;
+            box->resize(w, h);
+            ASSERT_TRUE(WaitFor([&] { return box->getWidth() == w && !app->hasChore(box, FX::FXShell::ID_LAYOUT); },
+                                "the larger window laid out"));
+            RunIdle();
+            EXPECT_GE(plot->getWidth(), plotW + 100) << "the plot takes its share of the room";
+            EXPECT_GE(plot->getHeight(), plotH + 100);
+            FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
+            Capture(image, box);
+            Keep(image, name + "_larger.png");
+            app->stopModal(box, 0);
+        });
+        ASSERT_TRUE(seen.shown);
+    }
 }
 
 }  // namespace

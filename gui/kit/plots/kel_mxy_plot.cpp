@@ -333,7 +333,7 @@ void KELMXYPlot::MakeLabels(KTools::List<Label>& labels, const KTools::List<KToo
 
 void KELMXYPlot::ComputeLayout()
 {
-    if (curves.Count() == 0) return;
+    if (!PlotHasData(curves, settings_)) return;  // drawn as the no-data text
     laidOut_ = false;
     const PlotTicks ticks = ComputePlotTicks(curves, settings_);
     x_ = ticks.x;
@@ -384,7 +384,7 @@ void KELMXYPlot::MakePointLabels()
 
 void KELMXYPlot::UpdateTransform()
 {
-    if (curves.Count() == 0) return;
+    if (!PlotHasData(curves, settings_)) return;
     LayoutPlotArea();
     // A visible range without width has no linear map; one unit keeps the plot drawable.
     const double xSpan = x_.visMax - x_.visMin > 0.0 ? x_.visMax - x_.visMin : 1.0;
@@ -623,7 +623,7 @@ void KELMXYPlot::Draw(FX::FXDC& dc)
 {
     dc.setForeground(settings_.background);
     dc.fillRectangle(0, 0, W(), H());
-    if (curves.Count() == 0) {
+    if (!PlotHasData(curves, settings_)) {
         DrawNoData(dc);
         return;
     }

@@ -10,8 +10,9 @@ namespace {
 
 void RunPlotWindow(FX::FXApp* app, const PlotSettings& settings, const KTools::List<PlotCurve>& curves)
 {
-    KELModalTopLevel* window = new KELModalTopLevel(app, FX::FXString(KTools::Translate("XY Plot")),
-                                                    FX::DECOR_TITLE | FX::DECOR_CLOSE | FX::DECOR_BORDER, 0, 0, 0,
+    // Resized by the window manager, the plot following the window.
+    constexpr FX::FXuint kDecor = FX::DECOR_TITLE | FX::DECOR_CLOSE | FX::DECOR_BORDER | FX::DECOR_RESIZE;
+    KELModalTopLevel* window = new KELModalTopLevel(app, FX::FXString(KTools::Translate("XY Plot")), kDecor, 0, 0, 0,
                                                     0, 4, 4, 4, 4, 4, 4);
     new KELMXYPlot(window->clientFrame, settings, curves, nullptr, 0,
                    FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);

@@ -429,8 +429,9 @@ void KELMixedTable::EditInDialog(const CellRecord& cell)
     CellEditorFactory* factory = columns[std::size_t(record.col)].factory.get();
     if (factory == nullptr) return;
     const int kind = columns[std::size_t(record.col)].kind;
-    KELDialogBox dialog(this, FX::FXString(KTools::Translate("Material Table")), FX::DECOR_TITLE | FX::DECOR_BORDER, 0,
-                        0, 0, 0, 10, 10, 10, 10, 10, 10);
+    // Resized by the window manager: a nested table takes the room.
+    KELDialogBox dialog(this, FX::FXString(KTools::Translate("Material Table")),
+                        FX::DECOR_TITLE | FX::DECOR_BORDER | FX::DECOR_RESIZE, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
     const Entry none;
     std::unique_ptr<CellPage> page(factory->BuildPage(&dialog, dialog.container, record.entry ? *record.entry : none));
     if (page == nullptr || !dialog.execute(FX::PLACEMENT_CURSOR)) return;

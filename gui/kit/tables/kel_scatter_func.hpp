@@ -124,12 +124,13 @@ public:
     };
 
     /// `data` must outlive the dialog. Option bits 0x1 and 0x2 make the plot's x or y axis
-    /// logarithmic; the other options, the geometry, paddings and spacings go to the dialog.
+    /// logarithmic; the other options, the geometry, paddings and spacings go to the dialog,
+    /// which by default the window manager resizes, the table and the plot sharing the room.
     KELScatterFunc(ObsScatterFunc* data, FX::FXWindow* owner, const KTools::String& xLabel,
                    const KTools::String& yLabel, const KTools::String& legend, const FX::FXString& title,
-                   int withPlot, FX::FXuint opts = FX::DECOR_TITLE | FX::DECOR_BORDER, FX::FXint x = 0,
-                   FX::FXint y = 0, FX::FXint w = 0, FX::FXint h = 0, FX::FXint pl = 10, FX::FXint pr = 10,
-                   FX::FXint pt = 10, FX::FXint pb = 10, FX::FXint hs = 4, FX::FXint vs = 4);
+                   int withPlot, FX::FXuint opts = FX::DECOR_TITLE | FX::DECOR_BORDER | FX::DECOR_RESIZE,
+                   FX::FXint x = 0, FX::FXint y = 0, FX::FXint w = 0, FX::FXint h = 0, FX::FXint pl = 10,
+                   FX::FXint pr = 10, FX::FXint pt = 10, FX::FXint pb = 10, FX::FXint hs = 4, FX::FXint vs = 4);
     ~KELScatterFunc() override;
 
     long onCmdAccept(FX::FXObject*, FX::FXSelector, void*);

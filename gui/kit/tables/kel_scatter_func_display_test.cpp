@@ -13,6 +13,7 @@
 #include "gui/kit/controls/kel_float_table.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/tables/kel_scatter_func.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
 
@@ -281,6 +282,29 @@ TEST_F(ScatterFuncDisplayTest, ApplyFitRunsThePreselectedFit)
     dialog->fitFamily = 2;
     dialog->ApplyFit();
     EXPECT_EQ(dialog->Plot()->curves.Count(), 2);
+}
+
+// The editor is resized by the window manager: a larger window gives the table and the plot
+// the room, both growing with it.
+TEST_F(ScatterFuncDisplayTest, ALargerWindowGrowsTheTableAndThePlot)
+{
+    Open();
+    auto* plot = static_cast<KELMXYPlot*>(
+        KelTest::FindWindow(dialog, [](FX::FXWindow* w) { return dynamic_cast<KELMXYPlot*>(w) != nullptr; }));
+    ASSERT_NE(plot, nullptr);
+    KELObsgScatterFuncTbl* table = dialog->Table();
+    const int plotW = plot->getWidth(), plotH = plot->getHeight(), tableH = table->getHeight();
+    const int w = dialog->getWidth() + 300, h = dialog->getHeight() + 200;
+    dialog->resize(w, h);
+    ASSERT_TRUE(WaitFor([&] { return dialog->getWidth() == w && !app->hasChore(dialog, FX::FXShell::ID_LAYOUT); },
+                        "the larger window laid out"));
+    RunIdle();
+    EXPECT_GE(plot->getWidth(), plotW + 100);
+    EXPECT_GE(plot->getHeight(), plotH + 150);
+    EXPECT_GE(table->getHeight(), tableH + 150);
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
+    Capture(image, dialog);
+    Keep(image, "scatter_editor_larger.png");
 }
 
 }  // namespace

@@ -54,7 +54,11 @@ FrontTableItem::FrontTableItem(PlotDialogBase* owner, std::function<int()> flags
 {
 }
 
-std::unique_ptr<FileOutputTable> FrontTableItem::GetTable() { return dialog->GetOutputTable(tableFlags()); }
+// The columns carry their unit labels, as the written files do with UNITS.
+std::unique_ptr<FileOutputTable> FrontTableItem::GetTable()
+{
+    return dialog->GetOutputTable(tableFlags() | Flags::kSifUnits);
+}
 
 FX::FXTable* FrontTableItem::Grid() const { return table; }
 

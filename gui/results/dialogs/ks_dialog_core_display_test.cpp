@@ -143,9 +143,10 @@ TEST_F(KsDialogRealCore, TableAndFileHoldTheValuesPutInAndTheRecordItsLine)
     FX::FXTable* grid = static_cast<FrontTableItem*>(dialog->Items()[6].get())->Grid();
     std::vector<std::string> labels;
     for (int c = 0; c < grid->getNumColumns(); ++c) labels.push_back(grid->getColumnText(c).text());
+    // Each heading is the column's name, then its unit label.
     const auto column = [&](const char* name) {
         for (int c = 0; c < static_cast<int>(labels.size()); ++c)
-            if (labels[c] == name) return c;
+            if (labels[c].substr(0, labels[c].find(' ')) == name) return c;
         return -1;
     };
     const int ki = column("KI"), kii = column("KII"), kiii = column("KIII");
@@ -204,8 +205,41 @@ TEST_F(KsDialogRealCore, StepZeroTabulatesOnlyTheFactorsAndTheCoordinates)
     FX::FXTable* grid = static_cast<FrontTableItem*>(dialog->Items()[6].get())->Grid();
     std::vector<std::string> labels;
     for (int c = 0; c < grid->getNumColumns(); ++c) labels.push_back(grid->getColumnText(c).text());
-    const std::vector<std::string> expected = {"NCoord", "KI", "KII", "KIII", "X", "Y", "Z"};
+    // Model units not stated: the columns carry the generic unit labels of the written files.
+    const std::vector<std::string> expected = {"NCoord (normalized)", "KI (F/L^2*sqrt(L))", "KII (F/L^2*sqrt(L))",
+                                               "KIII (F/L^2*sqrt(L))", "X (L)", "Y (L)", "Z (L)"};
     EXPECT_EQ(labels, expected);
+}
+
+// The same dialog over a model in metres and MPa.
+class KsDialogRealCoreInMetres : public KsDialogRealCore {
+protected:
+    KsDialogRealCoreInMetres()
+    {
+        units = Units(Units::Length::M, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    }
+};
+
+// A model in metres and MPa: each SIF column's heading carries MPa*sqrt(m) and each coordinate
+// m, the labels the written SIF files give them; the normalized position has no unit.
+TEST_F(KsDialogRealCoreInMetres, TableHeadingsCarryTheModelUnits)
+{
+    dialog->crackStepChoice.Set(1);  // crack step 0: the factors and the coordinates
+    dialog->TabBook()->setCurrent(6, TRUE);
+    RunIdle();
+    FX::FXTable* grid = static_cast<FrontTableItem*>(dialog->Items()[6].get())->Grid();
+    std::vector<std::string> labels;
+    for (int c = 0; c < grid->getNumColumns(); ++c) labels.push_back(grid->getColumnText(c).text());
+    const std::vector<std::string> expected = {"NCoord (normalized)", "KI (MPa*sqrt(m))", "KII (MPa*sqrt(m))",
+                                               "KIII (MPa*sqrt(m))", "X (m)", "Y (m)", "Z (m)"};
+    EXPECT_EQ(labels, expected);
+    // Each column is wide enough for its heading.
+    const int letter = grid->getFont()->getTextWidth("0", 1);
+    for (int c = 0; c < grid->getNumColumns(); ++c)
+        EXPECT_GE(grid->getColumnWidth(c), letter * static_cast<int>(labels[c].size())) << labels[c];
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+    Capture(image, window);
+    Keep(image, "sif_table_units.png");
 }
 
 }  // namespace

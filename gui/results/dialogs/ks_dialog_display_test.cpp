@@ -173,11 +173,11 @@ TEST_F(KsDialogDisplay, AStepWithFewerFrontsFallsBackToFrontZeroWithoutTOrJ)
     EXPECT_FALSE(exportItem->ContentItems()[3]->button->isEnabled());  // "J-Integral"
     EXPECT_FALSE(exportItem->ContentItems()[4]->button->isEnabled());  // "T Stress"
     EXPECT_TRUE(exportItem->ContentItems()[0]->button->isEnabled());
-    // The table page asks for KI, KII, KIII and the coordinates only.
+    // The table page asks for KI, KII, KIII and the coordinates only, with their unit labels.
     dialog->TabBook()->setCurrent(6, TRUE);
     RunIdle();
     EXPECT_EQ(std::stoi(core.LastCall("GetSifTable").args.at(4)) & ~Flags::kSifSumSteps,
-              Flags::kSifKI | Flags::kSifKII | Flags::kSifKIII | Flags::kSifCrd);
+              Flags::kSifKI | Flags::kSifKII | Flags::kSifKIII | Flags::kSifCrd | Flags::kSifUnits);
 }
 
 TEST_F(KsDialogDisplay, WriteFileRecordsTheChoicesAndAFailureLeavesNoFile)

@@ -180,9 +180,13 @@ void PlotDialogTableItem::Update()
     table->setRowHeaderWidth(zero * RowHeaderDigits(rows));
     for (int c = 0; c < columns; ++c) {
         cells->FormatColumn(c);
-        table->setColumnText(c, FXString(cells->GetColumnLabel(c).CStr()));
+        // The heading carries the column's unit label, the text the written file's header gives it.
+        KTools::String heading = cells->GetColumnLabel(c);
+        const KTools::String& units = cells->GetColumnUnits(c);
+        if (units.Length() > 0) heading = heading.Length() > 0 ? heading + " " + units : units;
+        table->setColumnText(c, FXString(heading.CStr()));
         for (int r = 0; r < rows; ++r) table->setItemText(r, c, FXString(cells->GetCellText(r, c).CStr()));
-        table->setColumnWidth(c, zero * (cells->ColumnWidth(c) + 1));
+        table->setColumnWidth(c, zero * (std::max(cells->ColumnWidth(c), heading.Length()) + 1));
     }
     for (int r = 0; r < rows; ++r) table->setRowText(r, FXStringVal(r + 1));
 }

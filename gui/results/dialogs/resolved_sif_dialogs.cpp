@@ -182,7 +182,9 @@ KsResolvedCommonTableItem::KsResolvedCommonTableItem(PlotDialogBase* owner, KsRe
 std::unique_ptr<FileOutputTable> KsResolvedCommonTableItem::GetTable()
 {
     const int choice = common->planeChoice.Get();
-    std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(ResolvedDialog::CommonTableFlags(choice));
+    // The columns carry their unit labels, as the written files do with UNITS.
+    std::unique_ptr<FileOutputTable> table =
+        dialog->GetOutputTable(ResolvedDialog::CommonTableFlags(choice) | ResolvedSlip::kUnits);
     if (!table) return table;
     for (int column : ResolvedDialog::RatioColumns(choice))
         if (column <= table->LastColumn()) table->SetColumnFormat(column, true, 6, 4);
@@ -196,7 +198,7 @@ KsResolvedMaxDirTableItem::KsResolvedMaxDirTableItem(PlotDialogBase* owner, bool
 
 std::unique_ptr<FileOutputTable> KsResolvedMaxDirTableItem::GetTable()
 {
-    return dialog->GetOutputTable(ResolvedDialog::MaxDirTableFlags(path));
+    return dialog->GetOutputTable(ResolvedDialog::MaxDirTableFlags(path) | ResolvedSlip::kUnits);
 }
 
 KsResolvedExportItem::KsResolvedExportItem(PlotDialogBase* owner, int which)

@@ -183,10 +183,11 @@ TEST_F(ResolvedDialogDisplay, PlaneChoicesLeaveOneBitAndMaxPlotsOneCurveWithoutL
     EXPECT_EQ(plot->tableFlags, kKrss | kSpnn);
     EXPECT_EQ(Arg(core.LastCall("GetResolvedSifTable"), 4), kKrss | kSpnn | kMax);
 
-    // The table tab asks for the three quantities with coordinates and leaves the plots' bits.
+    // The table tab asks for the three quantities with coordinates and their unit labels, and
+    // leaves the plots' bits.
     dialog->SetCurrentTab(3);
     dialog->UpdateCurrentItem();
-    EXPECT_EQ(Arg(core.LastCall("GetResolvedSifTable"), 4), kSpnn | kKrss | kKrns | kRrat | kCrd | kMax);
+    EXPECT_EQ(Arg(core.LastCall("GetResolvedSifTable"), 4), kSpnn | kKrss | kKrns | kRrat | kCrd | kMax | kUnits);
     EXPECT_EQ(plot->tableFlags, kKrss | kSpnn);
 }
 
@@ -281,7 +282,7 @@ TEST_F(ResolvedDialogDisplay, MaximumDirectionPlotsTheFourPlanesWithTheirLabels)
     EXPECT_EQ(std::string(plot.names[1].c_str()), "$\\left( 1\\overline1\\overline1 \\right)$");
     dialog->SetCurrentTab(3);
     dialog->UpdateCurrentItem();
-    EXPECT_EQ(Arg(core.LastCall("GetResolvedMaxDirTable"), 4), 0x100FC8);
+    EXPECT_EQ(Arg(core.LastCall("GetResolvedMaxDirTable"), 4), 0x100FC8 | kUnits);  // with unit labels
     Screenshot("/tmp/resolved_screens/resolved_max_dir.png");
 }
 
@@ -321,7 +322,7 @@ TEST_F(ResolvedDialogDisplay, MaximumDirectionAlongAPathAsksForMaterialOneAndNoA
     EXPECT_EQ(Arg(call, 3), 968);
     dialog->SetCurrentTab(2);
     dialog->UpdateCurrentItem();
-    EXPECT_EQ(Arg(core.LastCall("GetResolvedMaxDirPathTable"), 3), 0x1007C8);
+    EXPECT_EQ(Arg(core.LastCall("GetResolvedMaxDirPathTable"), 3), 0x1007C8 | kUnits);  // with unit labels
     Screenshot("/tmp/resolved_screens/resolved_path_max_dir.png");
 }
 

@@ -246,8 +246,9 @@ TEST_F(CIdataDialogDisplay, OneRingGivesADisabledListAndTheTableHasNoWriter)
     RunIdle();
     auto* grid = static_cast<FrontTableItem*>(dialog->Items()[1].get())->Grid();
     ASSERT_EQ(grid->getNumColumns(), 5);  // NCoord, Ring_1, X, Y, Z
-    EXPECT_EQ(std::string(grid->getColumnText(1).text()), "Ring_1");
-    EXPECT_EQ(std::string(grid->getColumnText(4).text()), "Z");
+    // Model units not stated: the generic unit labels of the written files.
+    EXPECT_EQ(std::string(grid->getColumnText(1).text()), "Ring_1 (FL/L^2)");
+    EXPECT_EQ(std::string(grid->getColumnText(4).text()), "Z (L)");
 }
 
 }  // namespace

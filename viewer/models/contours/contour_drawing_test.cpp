@@ -124,6 +124,10 @@ TEST(ContourDrawing, HighCycleGrowthUsesTheCombinedLimits)
     EXPECT_EQ(Viewer::CrackRiskBand(crack, assess), 4);
     crack.missions[0] = CrackPost::kNoMissions;
     EXPECT_EQ(Viewer::CrackRiskBand(crack, assess), -1);
+    // Steps that record 0 passes (a schedule of cycles alone) have no life in flights.
+    crack.missions[0] = 0;
+    crack.missions.Append(0);
+    EXPECT_EQ(Viewer::CrackRiskBand(crack, assess), -1);
 }
 
 TEST(ContourDrawing, TriangleWithACornerWithoutValueIsLeftOut)

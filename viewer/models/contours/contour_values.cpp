@@ -164,6 +164,21 @@ std::pair<double, double> CommonValueRange(const KTools::List<CrackPost>& cracks
     return range;
 }
 
+bool RangeWithoutSpread(std::pair<double, double> range)
+{
+    const double big = std::max(std::fabs(range.first), std::fabs(range.second));
+    return std::fabs(range.second - range.first) <= 1e-12 * big;
+}
+
+bool ContourHasNoData(int code, std::pair<double, double> range, const ContourThresholds& thresholds)
+{
+    if (range.first == kNo) return true;
+    // A threshold ratio is stored as 0 where its pair has no threshold range (a constant-amplitude
+    // case without thresholds): 0 everywhere is no ratio at all, not a scale of zeros.
+    if ((code == 11 || code == 12) && range.first == 0.0 && range.second == 0.0) return true;
+    return RangeWithoutSpread(range) && !(thresholds.useLower && thresholds.useUpper);
+}
+
 ContourThresholds PlotThresholds(int code, const ContourThresholds& user)
 {
     if (code != 3) return user;

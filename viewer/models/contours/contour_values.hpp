@@ -120,6 +120,16 @@ bool QuantityReversed(int code);
 /// crack that has values. Both kNoValue when no shown crack has a value.
 std::pair<double, double> CommonValueRange(const KTools::List<CrackPost>& cracks, int code);
 
+/// Whether a range has no spread: its ends differ by no more than 1e-12 of the larger magnitude
+/// (both 0 included). A relative test: growth rates per flight are tiny but far from equal.
+bool RangeWithoutSpread(std::pair<double, double> range);
+/// Whether a contour plot of `code` over the common range `range` has nothing to show, and its
+/// legend says "no data": no shown crack has a value, a threshold ratio (11, 12) stored as 0
+/// everywhere (no threshold range), or values without spread on a scale that no pair of
+/// thresholds fixes: its legend would be a column of one value (flight counts all 0, say).
+/// `thresholds` are those of the plot (PlotThresholds).
+bool ContourHasNoData(int code, std::pair<double, double> range, const ContourThresholds& thresholds);
+
 /// The thresholds a plot of `code` uses: percent HCF growth (3) always runs over 0 .. 100 with
 /// grey outside; every other quantity uses the user's. The user's record is never changed.
 ContourThresholds PlotThresholds(int code, const ContourThresholds& user);

@@ -259,3 +259,41 @@ TEST(ContourValues, ReversedQuantitiesTurnTheMapRound)
     EXPECT_STREQ(Viewer::ContourLegendTitle(7, "").CStr(), "${\\rm flight\\ cycles}");
     EXPECT_STREQ(Viewer::ContourLegendTitle(1, "ksi").CStr(), "$K_{max}^{equiv} \\ ksi");
 }
+
+// Which ranges a contour plot shows as "no data": no value at all, a threshold ratio of 0
+// everywhere, or one value on a scale that the thresholds do not fix at both ends (its legend
+// would repeat that value). Tiny values that differ are values.
+TEST(ContourValues, NoDataWhereTheLegendWouldHaveNothingToScale)
+{
+    ContourThresholds free;
+    ContourThresholds lowerOnly;
+    lowerOnly.useLower = true;
+    lowerOnly.lower = -5.0;
+    ContourThresholds both = lowerOnly;
+    both.useUpper = true;
+    both.upper = 1000.0;
+    const struct {
+        const char* what;
+        int code;
+        std::pair<double, double> range;
+        const ContourThresholds* thresholds;
+        bool noData;
+    } cases[] = {
+        {"no value", 1, {kNo, kNo}, &free, true},
+        {"flight counts all 0", 7, {0.0, 0.0}, &free, true},
+        {"one K everywhere", 1, {12.5, 12.5}, &free, true},
+        {"equal within 1e-12", 1, {1e6, 1e6 * (1 + 1e-13)}, &free, true},
+        {"one value, lower threshold only", 7, {0.0, 0.0}, &lowerOnly, true},
+        {"one value on a scale fixed at both ends", 7, {0.0, 0.0}, &both, false},
+        {"HCF ratio 0 everywhere, even on a fixed scale", 12, {0.0, 0.0}, &both, true},
+        {"LCF ratios 0.5 .. 1", 11, {0.5, 1.0}, &free, false},
+        {"flight counts 0 .. 300", 7, {0.0, 300.0}, &free, false},
+        {"tiny growth rates that differ", 9, {1e-14, 5e-13}, &free, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Viewer::ContourHasNoData(c.code, c.range, *c.thresholds), c.noData);
+    }
+    // Percent HCF growth runs over its fixed 0 .. 100: a crack of no HCF growth at all is 0 %.
+    EXPECT_FALSE(Viewer::ContourHasNoData(3, {0.0, 0.0}, Viewer::PlotThresholds(3, free)));
+}

@@ -60,8 +60,14 @@ void WriteAssessmentDefaults(KTools::Settings& s, const AssessmentOptions& o)
 int CrackRiskBand(const CrackPost& crack, const AssessmentOptions& o)
 {
     std::int64_t last = CrackPost::kNoMissions;
-    for (int s = crack.missions.Count() - 1; s >= 0 && last == CrackPost::kNoMissions; --s) last = crack.missions[s];
-    if (last == CrackPost::kNoMissions) return -1;
+    bool anyPass = false;
+    for (int s = crack.missions.Count() - 1; s >= 0; --s) {
+        const std::int64_t n = crack.missions[s];
+        if (n == CrackPost::kNoMissions) continue;
+        if (last == CrackPost::kNoMissions) last = n;
+        anyPass = anyPass || n > 0;
+    }
+    if (last == CrackPost::kNoMissions || !anyPass) return -1;
     bool combined = false;
     for (const auto& step : crack.frontPts)
         for (const CrackPost::FrontPt& p : step)

@@ -21,7 +21,9 @@ void WritePlotDefaults(KTools::Settings& settings, const PlotDisplayOptions& opt
 void WriteAssessmentDefaults(KTools::Settings& settings, const AssessmentOptions& options);
 
 /// The risk band of a crack: 0 Low Risk, 1 Caution, 2 High Risk, plus 3 for a crack with any
-/// high-cycle growth (LCF+HCF); the index into `band_colors`. -1 when no step has a flight count.
+/// high-cycle growth (LCF+HCF); the index into `band_colors`. -1 when no step has a flight count
+/// or every count is 0: a growth that recorded no pass of its schedule (a schedule of cycles
+/// alone) has no life in flights to assess.
 int CrackRiskBand(const CrackPost& crack, const AssessmentOptions& options);
 
 }  // namespace Viewer

@@ -23,28 +23,33 @@ namespace {
 
 // The legend row of a plot with nothing to show.
 constexpr const char* kNoDataItem = "$\\rm no \\ data$";
+// The legend title of a summary assessment with nothing to show.
+constexpr const char* kAssessmentTitle = "${\\rm Summary\\ Assessment}";
 
 KELView::Color ToColor(const Rgba& c) { return KELView::Color(c[0], c[1], c[2], c[3]); }
+
+// The legend of a plot with nothing to show: its title over the one "no data" row in the solid
+// colour the cracks are drawn in.
+void ShowNoDataLegend(const KTools::String& title, const ViewerOptions& options, PlotLegendSink& legends)
+{
+    Rgba plain = options.plot.solid_color;
+    plain[3] = 1.0f;
+    legends.ShowPairLegend({title}, {KTools::String(kNoDataItem)}, {plain});
+    legends.Render();
+}
 
 void ContourPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptions& options,
                  const KTools::String& kUnitLabel, KELView::DisplayManager& display, PlotLegendSink& legends)
 {
     const std::pair<double, double> range = CommonValueRange(cracks, q);
     const ContourThresholds thresholds = PlotThresholds(q, options.thresholds);
-    // A threshold ratio is stored as 0 where its pair has no threshold range (a constant-amplitude
-    // case without thresholds): 0 everywhere is no ratio at all, not a scale of zeros.
-    const bool noThresholds = (q == 11 || q == 12) && range.first == 0.0 && range.second == 0.0;
-    const bool noValue = range.first == CrackPost::kNoValue || noThresholds;
     legends.DeleteLegends();
-    if (noValue) {
+    if (ContourHasNoData(q, range, thresholds)) {
         // Nothing to scale: the shown cracks plain, and the legend says there is no data rather
-        // than showing bands without values.
+        // than showing bands without values, or bands of one value.
         for (int k = 0; k < cracks.Count(); ++k)
             if (cracks[k].on) DrawCrackSurface(cracks[k], options.plot.solid_color, CrackGroupName(k), display);
-        Rgba plain = options.plot.solid_color;
-        plain[3] = 1.0f;
-        legends.ShowPairLegend({ContourLegendTitle(q, kUnitLabel)}, {KTools::String(kNoDataItem)}, {plain});
-        legends.Render();
+        ShowNoDataLegend(ContourLegendTitle(q, kUnitLabel), options, legends);
         return;
     }
     KTools::List<double> labels, levels;
@@ -71,6 +76,13 @@ void PairPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptions&
         Rgba c = it.Value();
         c[3] = 1.0f;
         rowColours.Append(c);
+    }
+    if (items.Count() == 0) {
+        // No pair was found on any shown crack: an empty list is no data, not a legend.
+        Rgba plain = options.plot.solid_color;
+        plain[3] = 1.0f;
+        items.Append(KTools::String(kNoDataItem));
+        rowColours.Append(plain);
     }
     legends.ShowPairLegend(PairLegendTitles(q), items, rowColours);
     legends.Render();
@@ -102,16 +114,20 @@ bool PlotCracks(const KTools::List<CrackPost>& cracks, int q, int& currentQuanti
         legends.DeleteLegends();
         legends.Render();
     } else if (q == 10) {
+        bool anyBand = false;
         for (int i = 0; i < cracks.Count(); ++i) {
             if (!cracks[i].on) continue;
             // Each crack in the colour of its risk band; one without flight counts in the solid colour.
             const int band = CrackRiskBand(cracks[i], options.assess);
+            anyBand = anyBand || band >= 0;
             display.PushPolyColor(ToColor(band < 0 ? plot.solid_color : options.assess.band_colors[band]));
             DrawAssessment(cracks[i], plot.crack_fronts, CrackGroupName(i), display);
             display.PopPolyColor();
         }
         legends.DeleteLegends();
-        legends.Render();
+        // Not one shown crack has a life to assess: the plain cracks are no assessment.
+        if (!anyBand) ShowNoDataLegend(KTools::String(kAssessmentTitle), options, legends);
+        else legends.Render();
     } else if (q == 13 || q == 14) {
         PairPlot(cracks, q, options, display, legends);
     } else {

@@ -240,7 +240,78 @@ TEST(ViewerPlot, PairPlotsNeverDrawTheFronts)
     EXPECT_EQ(Vectors(display, "crack_0"), 0);  // no pairs searched: no coloured segments either
     EXPECT_EQ(legends.pairLegends, 1);
     EXPECT_STREQ(legends.titles[1].CStr(), "${\\rm HCF\\ Pair}");
-    EXPECT_EQ(legends.items.Count(), 0);
+    // Not one pair on the crack: the legend says so rather than listing nothing.
+    ASSERT_EQ(legends.items.Count(), 1);
+    EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+}
+
+// The flight counts of a growth under a schedule of cycles alone: every step stores 0 passes
+// (none of the schedule was completed), or an older database stores none. Flight Cycles then
+// has one value, 0, everywhere: its legend says "no data" and the crack is plain, not banded in
+// the scale's lowest colour; the summary assessment has no life to assess. Counts that grow
+// (0, 100, 300) are scaled from 0 to 300 and assessed.
+TEST(ViewerPlot, FlightCountsOfNoPassSayNoData)
+{
+    const std::int64_t none = CrackPost::kNoMissions;
+    const struct {
+        const char* what;
+        std::int64_t counts[3];
+        bool noData;
+    } cases[] = {{"every count 0", {0, 0, 0}, true},
+                 {"no count stored", {none, none, none}, true},
+                 {"counts 0, 100, 300", {0, 100, 300}, false}};
+    for (const bool nice : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (nice ? ", nice values" : ""));
+            KTools::List<CrackPost> cracks;
+            cracks.Append(Square());
+            for (int s = 0; s < 3; ++s) cracks[0].missions[s] = c.counts[s];
+            Viewer::ViewerOptions options;
+            options.plot.nice_values = nice;
+            options.plot.crack_fronts = false;
+            options.plot.solid_color = {0.2f, 0.4f, 0.6f, 1.0f};
+            options.assess.band_colors[2] = Viewer::Rgba{1.0f, 0.0f, 0.0f, 1.0f};
+            {
+                DisplayObject display;
+                Legends legends;
+                int current = 0;
+                ASSERT_TRUE(Viewer::PlotCracks(cracks, 7, current, options, "", display, legends));
+                if (c.noData) {
+                    EXPECT_EQ(legends.contours, 0);
+                    ASSERT_EQ(legends.pairLegends, 1);
+                    ASSERT_EQ(legends.items.Count(), 1);
+                    EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+                    EXPECT_STREQ(legends.titles[0].CStr(), "${\\rm flight\\ cycles}");
+                } else {
+                    EXPECT_EQ(legends.pairLegends, 0);
+                    ASSERT_EQ(legends.contours, 1);
+                    ASSERT_GT(legends.labels.Count(), 1);
+                    // The plain scale runs from 0 to 300; a nice one holds them.
+                    EXPECT_LE(legends.labels[0], 0.0);
+                    EXPECT_GE(legends.labels[legends.labels.Count() - 1], 300.0);
+                    if (!nice) {
+                        EXPECT_DOUBLE_EQ(legends.labels[legends.labels.Count() - 1], 300.0);
+                    }
+                }
+            }
+            DisplayObject display;
+            Legends legends;
+            int current = 0;
+            ASSERT_TRUE(Viewer::PlotCracks(cracks, 10, current, options, "", display, legends));
+            const DisplayObject::Group* g = display.Groups().Lookup("crack_0");
+            ASSERT_NE(g, nullptr);
+            ASSERT_TRUE(g->triangles);
+            // A last count of 300 is below 12500 flights: High Risk, in red.
+            const KELView::Color expected =
+                c.noData ? KELView::Color(0.2f, 0.4f, 0.6f, 1.0f) : KELView::Color(1.0f, 0.0f, 0.0f, 1.0f);
+            for (const auto& t : *g->triangles) EXPECT_EQ(t.color, expected);
+            EXPECT_EQ(legends.pairLegends, c.noData ? 1 : 0);
+            if (c.noData) {
+                ASSERT_EQ(legends.items.Count(), 1);
+                EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+            }
+        }
+    }
 }
 
 TEST(ViewerPlot, SummaryAssessmentColoursByRisk)
