@@ -196,6 +196,11 @@ std::size_t ForEachSource(const fs::path& root, Visit visit)
     return scanned;
 }
 
+// The headers of the family fronts (core/app/state), one per folder of the core.
+const char* const kFrontHeaders[] = {"model_front.hpp",     "insert_front.hpp",   "analysis_front.hpp",
+                                     "fracture_front.hpp",  "tractions_front.hpp", "fretting_front.hpp",
+                                     "growth_front.hpp",    "settings_front.hpp"};
+
 TEST(CoreStateScan, TheScanTellsDataFromEverythingElse)
 {
     struct Case {
@@ -524,6 +529,37 @@ const std::pair<const char*, bool> kCoreGetters[] = {
     KEL_CORE_GETTER(HasTemperatures),
     KEL_CORE_GETTER(GetGeomRecon),
     KEL_CORE_GETTER(LockOwner),
+    // The reads the fronts declare, which the core object overrides.
+    KEL_CORE_GETTER(CurrentModel),
+    KEL_CORE_GETTER(CurrentResults),
+    KEL_CORE_GETTER(ModelRecon),
+    KEL_CORE_GETTER(OrigGeomRecon),
+    KEL_CORE_GETTER(OrigModel),
+    KEL_CORE_GETTER(GlobalFeModel),
+    KEL_CORE_GETTER(StaticMeta),
+    KEL_CORE_GETTER(CurrentFlaw),
+    KEL_CORE_GETTER(StoredTemplates),
+    KEL_CORE_GETTER(EdgeParams),
+    KEL_CORE_GETTER(AbaqusContactParams),
+    KEL_CORE_GETTER(AbaqusOptions),
+    KEL_CORE_GETTER(AnsysContactParams),
+    KEL_CORE_GETTER(AnsysInitialStrain),
+    KEL_CORE_GETTER(AnsysOptions),
+    KEL_CORE_GETTER(NastranContactParams),
+    KEL_CORE_GETTER(NastranOptions),
+    KEL_CORE_GETTER(OxboltOptions),
+    KEL_CORE_GETTER(SierraOptions),
+    KEL_CORE_GETTER(StoredSifParams),
+    KEL_CORE_GETTER(FailedComputations),
+    KEL_CORE_GETTER(CrackTractions),
+    KEL_CORE_GETTER(FrettingState),
+    KEL_CORE_GETTER(CrackHistory),
+    KEL_CORE_GETTER(LastIntegration),
+    KEL_CORE_GETTER(GrowthStatus),
+    KEL_CORE_GETTER(StoredGrowthParams),
+    KEL_CORE_GETTER(StoredGrowthVariables),
+    KEL_CORE_GETTER(StoredHistorySummary),
+    KEL_CORE_GETTER(CommandRecorder),
 };
 #undef KEL_CORE_GETTER
 
@@ -585,6 +621,12 @@ TEST(CoreStateScan, ProductFilesOutsideTheCoreIncludeTheFamilyFrontsNotTheCoreOb
 TEST(StateAccess, AConstCoreGivesConstFronts)
 {
     using KCore::KELCore;
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::FractureFrontOf(std::declval<const KELCore&>())),
+                                const KCore::FractureFront&>));
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::TractionsFrontOf(std::declval<const KELCore&>())),
+                                const KCore::TractionsFront&>));
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::FrettingFrontOf(std::declval<const KELCore&>())),
+                                const KCore::FrettingFront&>));
     EXPECT_TRUE((std::is_same_v<decltype(KCore::ModelFrontOf(std::declval<const KELCore&>())), const KCore::ModelFront&>));
     EXPECT_TRUE(
         (std::is_same_v<decltype(KCore::InsertFrontOf(std::declval<const KELCore&>())), const KCore::InsertFront&>));
@@ -633,7 +675,7 @@ TEST(StateAccess, TheOperationsThatMakeARecordAreNotOfferedByAConstCoreOrFront)
         {"KeepLoadStepMap", OffersKeepLoadStepMap<KELCore&>::value, OffersKeepLoadStepMap<const KELCore&>::value,
          OffersKeepLoadStepMap<KCore::AnalysisFront&>::value, OffersKeepLoadStepMap<const KCore::AnalysisFront&>::value},
         {"KeepGeomRecon", OffersKeepGeomRecon<KELCore&>::value, OffersKeepGeomRecon<const KELCore&>::value,
-         OffersKeepGeomRecon<KCore::ModelFront&>::value, OffersKeepGeomRecon<const KCore::ModelFront&>::value},
+         OffersKeepGeomRecon<KCore::InsertFront&>::value, OffersKeepGeomRecon<const KCore::InsertFront&>::value},
         {"KeepCrackGrowth", OffersKeepCrackGrowth<KELCore&>::value, OffersKeepCrackGrowth<const KELCore&>::value,
          OffersKeepCrackGrowth<KCore::GrowthFront&>::value, OffersKeepCrackGrowth<const KCore::GrowthFront&>::value},
         {"CrackGrowthForChange", OffersCrackGrowthForChange<KELCore&>::value,
@@ -679,21 +721,21 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(ModelFront, OrigModelName),
     KEL_FRONT_READ(ModelFront, HasTemperatures),
     KEL_FRONT_READ(ModelFront, StaticMeta),
-    KEL_FRONT_READ(ModelFront, GetRetainedNodeIds),
-    KEL_FRONT_READ(ModelFront, BuildSurfaceSearchTree, std::declval<const GeomRecon&>()),
+    KEL_FRONT_READ(InsertFront, GetRetainedNodeIds),
+    KEL_FRONT_READ(InsertFront, BuildSurfaceSearchTree, std::declval<const GeomRecon&>()),
     KEL_FRONT_READ(ModelFront, CurrentStepNumber),
-    KEL_FRONT_READ(ModelFront, GetGeomRecon),
+    KEL_FRONT_READ(InsertFront, GetGeomRecon),
     KEL_FRONT_READ(InsertFront, CurrentFlaw),
     KEL_FRONT_READ(InsertFront, MeshingParameters),
     KEL_FRONT_READ(InsertFront, StoredTemplates),
     KEL_FRONT_READ(InsertFront, EdgeParams),
     KEL_FRONT_READ(InsertFront, GetTemplateParams),
-    KEL_FRONT_READ(AnalysisFront, CrackTractions),
-    KEL_FRONT_READ(AnalysisFront, GetSifCompParams),
-    KEL_FRONT_READ(AnalysisFront, StoredSifParams),
-    KEL_FRONT_READ(AnalysisFront, HasElasticPlasticJData),
-    KEL_FRONT_READ(AnalysisFront, HasCrackFaceContact),
-    KEL_FRONT_READ(AnalysisFront, HasCrackFaceTraction),
+    KEL_FRONT_READ(TractionsFront, CrackTractions),
+    KEL_FRONT_READ(FractureFront, GetSifCompParams),
+    KEL_FRONT_READ(FractureFront, StoredSifParams),
+    KEL_FRONT_READ(GrowthFront, HasElasticPlasticJData),
+    KEL_FRONT_READ(GrowthFront, HasCrackFaceContact),
+    KEL_FRONT_READ(GrowthFront, HasCrackFaceTraction),
     KEL_FRONT_READ(AnalysisFront, AbaqusContactParams),
     KEL_FRONT_READ(AnalysisFront, AbaqusOptions),
     KEL_FRONT_READ(AnalysisFront, AnsysContactParams),
@@ -703,12 +745,12 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(AnalysisFront, NastranOptions),
     KEL_FRONT_READ(AnalysisFront, OxboltOptions),
     KEL_FRONT_READ(AnalysisFront, SierraOptions),
-    KEL_FRONT_READ(AnalysisFront, FrettingState),
-    KEL_FRONT_READ(AnalysisFront, GetFrettingState),
+    KEL_FRONT_READ(FrettingFront, FrettingState),
+    KEL_FRONT_READ(FrettingFront, GetFrettingState),
     KEL_FRONT_READ(AnalysisFront, GetLoadStepMap),
     KEL_FRONT_READ(GrowthFront, CrackHistory),
     KEL_FRONT_READ(GrowthFront, GetCrackGrowth),
-    KEL_FRONT_READ(GrowthFront, FailedComputations),
+    KEL_FRONT_READ(FractureFront, FailedComputations),
     KEL_FRONT_READ(GrowthFront, LastIntegration),
     KEL_FRONT_READ(GrowthFront, GrowthStatus),
     KEL_FRONT_READ(GrowthFront, GetFitDataList),
@@ -753,10 +795,9 @@ TEST(StateAccess, EveryReadOfTheFrontsIsChecked)
     // read as one: a new read must join the table above, so that it is held to read-only too.
     std::set<std::string> checked;
     for (const auto& entry : kFrontReads) checked.insert(entry.first);
-    const std::regex read(R"(\b([A-Z]\w*)\((?:[^()]|\([^()]*\))*\)\s*const\s*$)");
+    const std::regex read(R"(\b([A-Z]\w*)\((?:[^()]|\([^()]*\))*\)\s*const\s*(=\s*0\s*)?$)");
     std::size_t declared = 0;
-    for (const char* header :
-         {"model_front.hpp", "insert_front.hpp", "analysis_front.hpp", "growth_front.hpp", "settings_front.hpp"}) {
+    for (const char* header : kFrontHeaders) {
         const std::string text = WithoutComments(ReadText(fs::path(KEL_SOURCE_DIR) / "core/app/state" / header));
         ASSERT_FALSE(text.empty()) << header << " does not read";
         std::size_t start = 0;

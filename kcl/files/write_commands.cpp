@@ -119,12 +119,12 @@ void PCmdWriteQuillon::Execute()
 
 void PCmdWriteKDerivData::Execute()
 {
-    KCore::AnalysisFrontOf(*core).WriteKDerivData(fileName);
+    KCore::ModelFrontOf(*core).WriteKDerivData(fileName);
 }
 
 void PCmdWriteStdTempData::Execute()
 {
-    KCore::InsertFrontOf(*core).WriteStdTempData(fileName);
+    KCore::ModelFrontOf(*core).WriteStdTempData(fileName);
 }
 
 // ----- WriteInternal -----
@@ -162,7 +162,7 @@ PCmdWriteCOD::PCmdWriteCOD(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteCOD::Execute()
 {
-    KCore::AnalysisFrontOf(*core).WriteCOD(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
+    KCore::ModelFrontOf(*core).WriteCOD(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
 }
 
 void PCmdWriteCOD::Echo(std::ostream& out)
@@ -183,7 +183,7 @@ PCmdWriteJInt::PCmdWriteJInt(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteJInt::Execute()
 {
-    KCore::AnalysisFrontOf(*core).WriteJInt(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
+    KCore::ModelFrontOf(*core).WriteJInt(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
 }
 
 void PCmdWriteJInt::Echo(std::ostream& out)
@@ -210,7 +210,7 @@ void PCmdWriteSif::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, false);
     Apply();
-    KCore::AnalysisFrontOf(*core).WriteSif(fileName, options, record);
+    KCore::ModelFrontOf(*core).WriteSif(fileName, options, record);
 }
 
 void PCmdWriteSif::Echo(std::ostream& out)
@@ -238,7 +238,7 @@ void PCmdWriteResolved::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
     Apply();
-    KCore::AnalysisFrontOf(*core).WriteResolvedSif(fileName, options, record);
+    KCore::ModelFrontOf(*core).WriteResolvedSif(fileName, options, record);
 }
 
 void PCmdWriteResolved::Echo(std::ostream& out)
@@ -264,7 +264,7 @@ void PCmdWriteResolvedMaxDir::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
     Apply();
-    KCore::AnalysisFrontOf(*core).WriteResolvedMaxDir(fileName, options, record);
+    KCore::ModelFrontOf(*core).WriteResolvedMaxDir(fileName, options, record);
 }
 
 void PCmdWriteResolvedMaxDir::Echo(std::ostream& out)
@@ -315,19 +315,19 @@ void PCmdWritePathTable::Reset()
 void PCmdWriteSifPath::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, true);
-    KCore::AnalysisFrontOf(*core).WriteSifPath(fileName, options, Path());
+    KCore::ModelFrontOf(*core).WriteSifPath(fileName, options, Path());
 }
 
 void PCmdWriteResolvedSifPath::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
-    KCore::AnalysisFrontOf(*core).WriteResolvedSifPath(fileName, options, Path());
+    KCore::ModelFrontOf(*core).WriteResolvedSifPath(fileName, options, Path());
 }
 
 void PCmdWriteResolvedMaxDirPath::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
-    KCore::AnalysisFrontOf(*core).WriteResolvedMaxDirPath(fileName, options, Path());
+    KCore::ModelFrontOf(*core).WriteResolvedMaxDirPath(fileName, options, Path());
 }
 
 // ----- WriteSERR -----
@@ -357,7 +357,7 @@ void PCmdWriteSERR::Execute()
     if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
     o.display_units = units.code;
     o.format_string = formatString;
-    KCore::AnalysisFrontOf(*core).WriteElectrostaticERR(fileName, o);
+    KCore::ModelFrontOf(*core).WriteElectrostaticERR(fileName, o);
 }
 
 void PCmdWriteSERR::Echo(std::ostream& out)
@@ -393,7 +393,7 @@ void PCmdWriteSifHistory::Execute()
 {
     const List<KCore::WriteSifHistFlags> codes =
         FlagList<KCore::WriteSifHistFlags>(KELCore::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
-    KCore::AnalysisFrontOf(*core).WriteSifHistory(fileName, frontId, codes, geometryName);
+    KCore::ModelFrontOf(*core).WriteSifHistory(fileName, frontId, codes, geometryName);
 }
 
 void PCmdWriteSifHistory::Echo(std::ostream& out)
@@ -433,7 +433,7 @@ void PCmdWriteFatigueData::Execute()
     // A statement that gives no growth key integrates with the core's growth parameters: its
     // own empty group has no growth model or load schedule and gave a table of zero cycles.
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    KCore::GrowthFrontOf(*core).WriteFatigueData(fileName, bits, step, front, point, growth,
+    KCore::ModelFrontOf(*core).WriteFatigueData(fileName, bits, step, front, point, growth,
                                                  &(this->SifPathParamMixin::record), nullptr, &units, nullptr,
                                                  formatString);
 }
@@ -481,7 +481,7 @@ void PCmdWriteGrowthData::Execute()
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     // As for the fatigue table: a statement without growth keys takes the core's growth parameters.
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    KCore::GrowthFrontOf(*core).WriteGrowthData(fileName, event, options, growth, nullptr);
+    KCore::ModelFrontOf(*core).WriteGrowthData(fileName, event, options, growth, nullptr);
 }
 
 void PCmdWriteGrowthData::Echo(std::ostream& out)
@@ -513,7 +513,7 @@ void PCmdWriteGrowthParams::Execute()
     // The values go in the order of the words, not combined: the last separator named wins.
     const List<KCore::WriteSifFlags> values =
         FlagList<KCore::WriteSifFlags>(KELCore::kWriteSifFlagWords, flags, kBadWriteSifFlag);
-    KCore::GrowthFrontOf(*core).WriteGrowthParams(fileName, step, frontId, values);
+    KCore::ModelFrontOf(*core).WriteGrowthParams(fileName, step, frontId, values);
 }
 
 void PCmdWriteGrowthParams::Echo(std::ostream& out)
@@ -553,7 +553,7 @@ void PCmdWriteGrowthPathData::Execute()
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     SifPathParamMixin::Apply();
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    KCore::GrowthFrontOf(*core).WriteGrowthPathData(fileName, event, options, growth,
+    KCore::ModelFrontOf(*core).WriteGrowthPathData(fileName, event, options, growth,
                                                     &(this->SifPathParamMixin::record), nullptr);
 }
 
@@ -585,7 +585,7 @@ PCmdWriteGrowthRateFile::PCmdWriteGrowthRateFile(KELCore* kelCore, std::ostream*
 
 void PCmdWriteGrowthRateFile::Execute()
 {
-    KCore::GrowthFrontOf(*core).WriteGrowthRateFile(fileName, step);
+    KCore::ModelFrontOf(*core).WriteGrowthRateFile(fileName, step);
 }
 
 void PCmdWriteGrowthRateFile::Echo(std::ostream& out)

@@ -505,7 +505,7 @@ void PCmdInsertParamFlaw::Execute()
     if (anchor >= 0) {
         // The surface of the current model, reconstructed first when the core holds none.
         if (!KCore::ModelFrontOf(*core).CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
-        if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::ModelFrontOf(*core).RebuildGeomRecon();
+        if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::InsertFrontOf(*core).RebuildGeomRecon();
         if (!KCore::ModelFrontOf(*core).ModelRecon()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
         Vec3D p, n;
         if (!KCore::ModelFrontOf(*core).ModelRecon()->GetSurfaceNodeNormal(anchor, p, n))

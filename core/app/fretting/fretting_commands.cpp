@@ -361,4 +361,7 @@ const Fretting::FretModelData& KELCore::GetFrettingState() const
 
 void KELCore::SetFrettingState(std::unique_ptr<Fretting::FretModelData> state) { frettingState = std::move(state); }
 
+// The reads of the fretting front: what the core holds, as it holds it.
+const Fretting::FretModelData* KELCore::FrettingState() const { return frettingState.get(); }
+
 }  // namespace KCore
