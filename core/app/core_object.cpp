@@ -426,10 +426,8 @@ void KELCore::RestoreStateAfterFailedGrowthStep(bool withResults, std::int32_t s
     modelState &= ~kStateChanged;
 }
 
-void KELCore::OpenInputFile(std::ifstream& in, const KTools::String& fileName)
+void OpenInputFile(std::ifstream& in, const KTools::String& fileName)
 {
-    // Only a regular file: a directory would open and read nothing, a pipe wait for a writer.
-    // The message gives the system's reason (no such file, a folder, no permission).
     if (!KTools::FileExists(fileName.CStr())) {
         struct stat st {};
         const int reason = ::stat(fileName.CStr(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;

@@ -3,9 +3,9 @@
 // start-up, the scripting module one per application object, and it lives until the process
 // ends. It holds for the whole session every model, result, flaw, growth record and parameter
 // set the core commands read and change, the analysis options of each analysis code, the command
-// recorder and the model state word the GUI enables its commands by. It offers one virtual
-// operation per core command in a fixed order; its topic sections below hold the internals each
-// command builds on. Single-threaded: used only from the thread that runs the commands.
+// recorder and the model state word the GUI enables its commands by. It implements the
+// operations of the family fronts, where each is declared and described; its topic sections
+// below hold the internals they build on. Single-threaded: used only from the commands' thread.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -25,6 +25,7 @@
 #include "core/app/state/command_keep.hpp"
 #include "core/app/state/core_flags.hpp"
 #include "core/app/file_output_table.hpp"
+#include "core/app/input_file.hpp"
 #include "core/app/state/flaw_state.hpp"
 #include "core/app/state/growth_state.hpp"
 #include "core/app/state/model_state.hpp"
@@ -111,9 +112,9 @@ class KELCoreViewMngrWrapper;
 struct WriteGuardMemo;
 
 /// Callers outside the core reach it through the family fronts it derives from publicly
-/// (model_front.hpp, insert_front.hpp, analysis_front.hpp,
-/// growth_front.hpp, settings_front.hpp): each front declares its family's
-/// operations, which are the core's own below.
+/// (core/app/state/*_front.hpp, one per folder of the core): each front declares and describes
+/// its family's operations as pure virtuals, which the core object overrides below and
+/// implements in that family's folder.
 /// The core's state lives in the holders of its families (model and results, flaw and insertion,
 /// analysis, growth, settings), which it derives from privately: its own operations change them,
 /// everyone else reads them through the const accessors below and changes them through the
@@ -651,10 +652,6 @@ public:
     /// What a command changes in the core, kept aside for a cancel (command_keep.hpp).
     using CommandKeep = KCore::CommandKeep;
 
-    /// Opens `fileName` on `in` for reading; a file that does not open raises BadFilename with
-    /// the name.
-    static void OpenInputFile(std::ifstream& in, const KTools::String& fileName);
-
     /// Adds to load step `loadStep` (negative counts from the end) of the current model the
     /// crack-face load of `faces`: a new surface set "cft_surf" of their face keys with one
     /// condition of `bcType` (28 pressures from the mean of each face's node values along its
@@ -667,8 +664,6 @@ public:
     void AddElemFaceTractions(int loadStep, int bcType, const KTools::List<ResidElemTract>& faces,
                               const KTools::String& amplitude, int loadSetId, bool useFirstVectors,
                               int numTimeSteps, int timeStep, double time, bool compositeTets);
-
-    // ----- The analysis database file (fdb_file.cpp) and the model reset (reset_state.cpp) -----
 
     /// The version text of the database files this core writes and expects.
     using SettingsState::kDatabaseVersion;
@@ -755,8 +750,6 @@ public:
     /// current directory when none is set); false, `path` unchanged, else and for "".
     bool LocateInputFile(KTools::String& path) const;
 
-    // ----- Fretting commands (fretting_commands.cpp) -----
-
     // ----- Crack-face traction commands (traction_commands.cpp) -----
     /// Makes load step `loadStep` of the current model exist: a model of its base step alone gets
     /// one empty step, then empty steps are appended while there are fewer analysis steps (after
@@ -774,8 +767,6 @@ public:
     void CheckCrackTractionIndex(int index, bool existing) const;
     /// Records the temperature group (unless its source is NONE) and a non-empty amplitude.
     void RecordCftTail(const CftTemperature& temperature, const KTools::String& amplitude);
-
-    // ----- Crack-face tractions (crack_tractions.cpp, external_tractions.cpp) -----
 
     /// Writes the loads of every crack-face traction definition into the load steps of the
     /// current model, after removing those of the previous application from every step but 0;
@@ -904,8 +895,6 @@ public:
     /// growth plan's maximum depth when its depth check is on.
     unsigned IntegrateCrackStep(int step, IntegrationData& record);
 
-    // ----- Status file, error status and exit -----
-
     // ----- Status file, template node sets, retained marks, load-step maps -----
     /// Writes the status file: the status word, then each message, every line ended by a line
     /// feed. The text goes to a temporary of its own in the file's folder that is then renamed
@@ -973,8 +962,6 @@ public:
     /// number, else the current model's and SUBMODEL; an unnamed step is "step_" and its number.
     void BuildLoadStepList(const KTools::FemModel& current, const KTools::FemModel* global);
 
-    // ----- Recorded argument groups and configuration variables -----
-
     /// A configuration variable: its type code and where its process-wide value lives.
     using ConfigVariable = SettingsState::ConfigVariable;
     using SettingsState::kConfigInt, SettingsState::kConfigDouble, SettingsState::kConfigBool,
@@ -1019,10 +1006,6 @@ private:
     void RecordArgs(const KParams::TrimRegionsArgs& regions);
 
 public:
-
-    // ----- Growth commands (growth_commands.cpp) -----
-
-    // ----- Path, fatigue and growth tables, growth status reports -----
 
     /// Core error code of a path of fewer than two entries: "No SIF data available for writing".
     static constexpr int kNoSifDataToWrite = KCore::kNoSifDataToWrite;
@@ -1274,10 +1257,6 @@ public:
     bool CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
                   GrowthParams& params, GrowthVariables& variables, KTools::List<FitFrontParams::FitData>& fitData,
                   int extensionOption, bool checkFit);
-
-    // ----- Analysis run and model saving (analysis_run.cpp) -----
-
-    // ----- SIF history and submodels (sif_history.cpp) -----
 
     // ----- Mesh model opening and results reading (mesh_open.cpp) -----
     /// Reads a mission load file from `in` into a new load schedule that takes the place of the

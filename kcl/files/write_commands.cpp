@@ -8,6 +8,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/write_file_params.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/growth/growth_commands.hpp"
 #include "ktools/base/except.hpp"
@@ -31,11 +32,8 @@ constexpr int kBadSifHistoryFlag = 135;
 // the word, so that the user reads which word of which command was refused.
 long long FlagCode(const KParams::WordTable& table, const String& word, int messageCode)
 {
-    try {
-        return KELCore::FlagValue(table, word);
-    } catch (const KTools::ExceptBase&) {
-        throw KTools::ExceptBase(messageCode, word);
-    }
+    if (const KParams::WordCode* entry = table.Find(word)) return entry->code;
+    throw KTools::ExceptBase(messageCode, word);
 }
 
 // The or of the values of `words`, from 0; the first word outside `table` raises as FlagCode.
@@ -162,7 +160,7 @@ PCmdWriteCOD::PCmdWriteCOD(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteCOD::Execute()
 {
-    KCore::ModelFrontOf(*core).WriteCOD(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
+    KCore::ModelFrontOf(*core).WriteCOD(fileName, FileOptions(*this, KParams::kWriteSifFlagWords, true));
 }
 
 void PCmdWriteCOD::Echo(std::ostream& out)
@@ -183,7 +181,7 @@ PCmdWriteJInt::PCmdWriteJInt(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteJInt::Execute()
 {
-    KCore::ModelFrontOf(*core).WriteJInt(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
+    KCore::ModelFrontOf(*core).WriteJInt(fileName, FileOptions(*this, KParams::kWriteSifFlagWords, true));
 }
 
 void PCmdWriteJInt::Echo(std::ostream& out)
@@ -208,7 +206,7 @@ PCmdWriteSif::PCmdWriteSif(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteSif::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, false);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteSifFlagWords, false);
     Apply();
     KCore::ModelFrontOf(*core).WriteSif(fileName, options, record);
 }
@@ -236,7 +234,7 @@ PCmdWriteResolved::PCmdWriteResolved(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteResolved::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
     Apply();
     KCore::ModelFrontOf(*core).WriteResolvedSif(fileName, options, record);
 }
@@ -262,7 +260,7 @@ PCmdWriteResolvedMaxDir::PCmdWriteResolvedMaxDir(KELCore* kelCore, std::ostream*
 
 void PCmdWriteResolvedMaxDir::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
     Apply();
     KCore::ModelFrontOf(*core).WriteResolvedMaxDir(fileName, options, record);
 }
@@ -314,19 +312,19 @@ void PCmdWritePathTable::Reset()
 
 void PCmdWriteSifPath::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, true);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteSifFlagWords, true);
     KCore::ModelFrontOf(*core).WriteSifPath(fileName, options, Path());
 }
 
 void PCmdWriteResolvedSifPath::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
     KCore::ModelFrontOf(*core).WriteResolvedSifPath(fileName, options, Path());
 }
 
 void PCmdWriteResolvedMaxDirPath::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
     KCore::ModelFrontOf(*core).WriteResolvedMaxDirPath(fileName, options, Path());
 }
 
@@ -352,7 +350,7 @@ void PCmdWriteSERR::Execute()
     o.front_id = frontId;
     o.load_step = loadStep;
     o.load_substep = loadSubstep;
-    o.flags = FlagMask(KELCore::kWriteSifFlagWords, TakeSubstepWords(flags, o.load_substep), kBadWriteSifFlag);
+    o.flags = FlagMask(KParams::kWriteSifFlagWords, TakeSubstepWords(flags, o.load_substep), kBadWriteSifFlag);
     Units units(0);
     if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
     o.display_units = units.code;
@@ -392,7 +390,7 @@ PCmdWriteSifHistory::PCmdWriteSifHistory(KELCore* kelCore, std::ostream* logStre
 void PCmdWriteSifHistory::Execute()
 {
     const List<KCore::WriteSifHistFlags> codes =
-        FlagList<KCore::WriteSifHistFlags>(KELCore::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
+        FlagList<KCore::WriteSifHistFlags>(KParams::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
     KCore::ModelFrontOf(*core).WriteSifHistory(fileName, frontId, codes, geometryName);
 }
 
@@ -424,7 +422,7 @@ PCmdWriteFatigueData::PCmdWriteFatigueData(KELCore* kelCore, std::ostream* logSt
 
 void PCmdWriteFatigueData::Execute()
 {
-    const std::uint32_t bits = FlagMask(KELCore::kWriteFatigueFlagWords, flags, kBadFatigueFlag);
+    const std::uint32_t bits = FlagMask(KParams::kWriteFatigueFlagWords, flags, kBadFatigueFlag);
     Units units(0);
     if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
     // The growth parameters that cannot be built have said why; no file without them.
@@ -475,7 +473,7 @@ PCmdWriteGrowthData::PCmdWriteGrowthData(KELCore* kelCore, std::ostream* logStre
 void PCmdWriteGrowthData::Execute()
 {
     int substep = 0;
-    const std::uint32_t mask = FileFlagMask(*this, KELCore::kWriteGrowthFlagWords, substep);
+    const std::uint32_t mask = FileFlagMask(*this, KParams::kWriteGrowthFlagWords, substep);
     // The growth parameters that cannot be built have said why; no file without them.
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
@@ -512,7 +510,7 @@ void PCmdWriteGrowthParams::Execute()
 {
     // The values go in the order of the words, not combined: the last separator named wins.
     const List<KCore::WriteSifFlags> values =
-        FlagList<KCore::WriteSifFlags>(KELCore::kWriteSifFlagWords, flags, kBadWriteSifFlag);
+        FlagList<KCore::WriteSifFlags>(KParams::kWriteSifFlagWords, flags, kBadWriteSifFlag);
     KCore::ModelFrontOf(*core).WriteGrowthParams(fileName, step, frontId, values);
 }
 
@@ -547,7 +545,7 @@ PCmdWriteGrowthPathData::PCmdWriteGrowthPathData(KELCore* kelCore, std::ostream*
 void PCmdWriteGrowthPathData::Execute()
 {
     int substep = 0;
-    const std::uint32_t mask = FileFlagMask(*this, KELCore::kWriteGrowthFlagWords, substep);
+    const std::uint32_t mask = FileFlagMask(*this, KParams::kWriteGrowthFlagWords, substep);
     // The growth parameters that cannot be built have said why; no file without them.
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);

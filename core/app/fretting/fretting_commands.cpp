@@ -93,7 +93,7 @@ std::unique_ptr<Fretting::FrettingNucleationLife> MakeLifeModel(int modelType,
 std::ifstream OpenResultsFile(const String& fileName)
 {
     std::ifstream in;
-    KELCore::OpenInputFile(in, fileName);
+    OpenInputFile(in, fileName);
     return in;
 }
 

@@ -88,7 +88,7 @@ std::unique_ptr<FlawGeometry> Placed(const FlawGeometry& flaw, const FlawOrient&
 std::unique_ptr<FlawGeometry> ReadFlawFile(const String& path)
 {
     std::ifstream in;
-    KELCore::OpenInputFile(in, path);
+    OpenInputFile(in, path);
     try {
         return std::unique_ptr<FlawGeometry>(FlawGeometry::ReadFlawSurf(in));
     } catch (...) {  // any failure of the read, the template's base-less errors too: unreadable

@@ -29,6 +29,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "mesh_common/template_params.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
