@@ -9,6 +9,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/recon/geom_recon.hpp"
@@ -327,7 +328,7 @@ void AddTemplateFront(DisplayObject& display, const TemplateParams& coreParams, 
     }
     const int rings = params.temp_type == TemplateParams::NOTCH ? params.notch_num_rings : params.num_rings;
     std::unique_ptr<FractureParams::FrontLayerIterator> layers =
-        KCore::InsertFrontOf(core).MakeTemplateLayerWalk(params, front, flags);
+        KCore::FractureFrontOf(core).MakeTemplateLayerWalk(params, front, flags);
     if (!layers) return;  // a template kind without a walk of its layers
     for (layers->First(); layers->More(); layers->Next()) {
         // The rings the layer holds: the outermost wanted is never beyond the last of them.

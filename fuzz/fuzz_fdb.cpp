@@ -14,6 +14,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/tractions_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fuzz/fuzz_support.hpp"
@@ -47,7 +48,7 @@ bool Open(KCore::KELCore& core, const std::string& path)
     }
     if (!opened && (model.CurrentModel() || KCore::InsertFrontOf(core).CurrentFlaw() ||
                     KCore::GrowthFrontOf(core).CrackHistory() || model.ModelState() != 0 ||
-                    KCore::AnalysisFrontOf(core).CrackTractions()->tractions.Count() != 0))
+                    KCore::TractionsFrontOf(core).CrackTractions()->tractions.Count() != 0))
         std::abort();  // a failed open left part of a model behind
     return opened;
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
@@ -100,7 +101,7 @@ void PCmdOpenMeshMemModel::Execute()
 {
     // A model type outside the set raises before the core sees the model, which stays held.
     const int code = KclModelTypeCode(modelType);
-    KCore::ModelFrontOf(*core).OpenMeshMemModel(model, modelName, code, retainedNodes);
+    KCore::AnalysisFrontOf(*core).OpenMeshMemModel(model, modelName, code, retainedNodes);
 }
 
 void PCmdOpenMeshMemModel::Echo(std::ostream& out)
@@ -127,7 +128,7 @@ PCmdReadMemResponse::~PCmdReadMemResponse() = default;
 
 void PCmdReadMemResponse::Execute()
 {
-    KCore::ModelFrontOf(*core).ReadMemResponse(results);
+    KCore::AnalysisFrontOf(*core).ReadMemResponse(results);
 }
 
 void PCmdReadMemResponse::Echo(std::ostream& out)
@@ -152,7 +153,7 @@ PCmdWriteCrackGeometry::PCmdWriteCrackGeometry(KELCore* kelCore, std::ostream* l
 void PCmdWriteCrackGeometry::Execute()
 {
     const String name = fileName;
-    KCore::InsertFrontOf(*core).WriteCrackGeometry(name);
+    KCore::ModelFrontOf(*core).WriteCrackGeometry(name);
 }
 
 void PCmdWriteCrackGeometry::Echo(std::ostream& out)

@@ -93,7 +93,7 @@ struct SolvedPenny {
 
             KCore::InstallCodeWrappers();
             core = KCore::MakeCore();
-            KCore::ModelFrontOf(*core).OpenMeshModel(KCore::kModelAbaqus, deck.string().c_str(), "", {}, {}, "", false,
+            KCore::AnalysisFrontOf(*core).OpenMeshModel(KCore::kModelAbaqus, deck.string().c_str(), "", {}, {}, "", false,
                                                      nullptr, nullptr, true, true, false);
             TemplateParams templates;
             templates.radii = {kA / 4.0};
@@ -150,7 +150,7 @@ void BM_RunSifComputation(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            KCore::AnalysisFrontOf(*penny.core)
+            KCore::GrowthFrontOf(*penny.core)
                 .RunSifComputation(*model.ModelForChange(), *model.CurrentResults(), params, jRings);
         } catch (const KTools::ExceptBase& e) {
             state.SkipWithError(("error " + std::to_string(e.code)).c_str());

@@ -426,10 +426,8 @@ void KELCore::RestoreStateAfterFailedGrowthStep(bool withResults, std::int32_t s
     modelState &= ~kStateChanged;
 }
 
-void KELCore::OpenInputFile(std::ifstream& in, const KTools::String& fileName)
+void OpenInputFile(std::ifstream& in, const KTools::String& fileName)
 {
-    // Only a regular file: a directory would open and read nothing, a pipe wait for a writer.
-    // The message gives the system's reason (no such file, a folder, no permission).
     if (!KTools::FileExists(fileName.CStr())) {
         struct stat st {};
         const int reason = ::stat(fileName.CStr(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -449,5 +447,43 @@ void KELCore::ClearLastStepFrontResults()
     for (int f = 0; f < last.fronts.Count(); ++f)
         for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
 }
+
+
+bool KELCore::HasTemperatures() const
+{
+    if (results && results->HasResultType(KTools::FemResults::kTemperature, KTools::FemResults::kNodalGroup))
+        return true;
+    if (!model) return false;
+    if (model->HasTempLoads()) return true;
+    double reference = 0.0;
+    return model->GetRefTemp(reference) && reference != 0.0;
+}
+
+// The reads of the files and model front: what the core holds, as it holds it.
+const KTools::FemModel* KELCore::CurrentModel() const { return model.get(); }
+
+const KTools::FemResults* KELCore::CurrentResults() const { return results.get(); }
+
+KTools::FemModel* KELCore::ModelForChange() { return model.get(); }
+
+const KTools::String& KELCore::ModelName() const { return modelName; }
+
+const GeomRecon* KELCore::ModelRecon() const { return geomRecon.get(); }
+
+std::int32_t KELCore::ModelState() const { return modelState; }
+
+int KELCore::ModelType() const { return modelType; }
+
+const GeomRecon* KELCore::OrigGeomRecon() const { return origGeomRecon.get(); }
+
+const KTools::FemModel* KELCore::OrigModel() const { return origModel.get(); }
+
+const KTools::FemModel* KELCore::GlobalFeModel() const { return globalModel.get(); }
+
+const KTools::String& KELCore::OrigModelName() const { return origModelName; }
+
+const AnalysisMeta* KELCore::StaticMeta() const { return analysisMeta.get(); }
+
+int KELCore::CurrentStepNumber() const { return currentStepNumber; }
 
 }  // namespace KCore

@@ -597,7 +597,7 @@ TEST(CoreObject, OpenInputFileOpensAFileAndRefusesWhatItCannotRead)
     const std::string dir = KelTest::TempDir("core_object_open");
     KelTest::WriteFile(dir + "/mesh.inp", "*NODE\n");
     std::ifstream in;
-    KELCore::OpenInputFile(in, (dir + "/mesh.inp").c_str());
+    KCore::OpenInputFile(in, (dir + "/mesh.inp").c_str());
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, "*NODE");
@@ -609,7 +609,7 @@ TEST(CoreObject, OpenInputFileOpensAFileAndRefusesWhatItCannotRead)
     for (const auto& [name, reason] : refused) {
         std::ifstream other;
         try {
-            KELCore::OpenInputFile(other, name.c_str());
+            KCore::OpenInputFile(other, name.c_str());
             ADD_FAILURE() << "opened " << name;
         } catch (const KCore::BadFilename& e) {
             const KCore::BadFilename copy = e;

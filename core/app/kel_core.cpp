@@ -40,4 +40,37 @@ void KELCore::MapState(const KTools::List<MapFlags>&, int)
 
 void KELCore::MapStateGlobal() { KTools::Logger::Instance().Info("%s", "Map State Global not functional"); }
 
+// Each family front is the core object seen through one family.
+ModelFront& ModelFrontOf(KELCore& core) { return core; }
+
+const ModelFront& ModelFrontOf(const KELCore& core) { return core; }
+
+InsertFront& InsertFrontOf(KELCore& core) { return core; }
+
+const InsertFront& InsertFrontOf(const KELCore& core) { return core; }
+
+AnalysisFront& AnalysisFrontOf(KELCore& core) { return core; }
+
+const AnalysisFront& AnalysisFrontOf(const KELCore& core) { return core; }
+
+FractureFront& FractureFrontOf(KELCore& core) { return core; }
+
+const FractureFront& FractureFrontOf(const KELCore& core) { return core; }
+
+TractionsFront& TractionsFrontOf(KELCore& core) { return core; }
+
+const TractionsFront& TractionsFrontOf(const KELCore& core) { return core; }
+
+FrettingFront& FrettingFrontOf(KELCore& core) { return core; }
+
+const FrettingFront& FrettingFrontOf(const KELCore& core) { return core; }
+
+GrowthFront& GrowthFrontOf(KELCore& core) { return core; }
+
+const GrowthFront& GrowthFrontOf(const KELCore& core) { return core; }
+
+SettingsFront& SettingsFrontOf(KELCore& core) { return core; }
+
+const SettingsFront& SettingsFrontOf(const KELCore& core) { return core; }
+
 }  // namespace KCore

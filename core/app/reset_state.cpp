@@ -13,6 +13,7 @@
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/recon/geom_recon.hpp"
 #include "fracture/fatigue/mission_file.hpp"
+#include "ktools/io/logger.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/template_params.hpp"
@@ -230,6 +231,18 @@ void KELCore::PutModelBack(ModelAside& aside)
 {
     ResetState();
     SwapModel(aside);
+}
+
+
+void KELCore::CloseModel()
+{
+    KTools::Logger::Instance().Info("CloseModel");
+    if (recordingOn) {
+        recorder.BeginCommand("CloseModel");
+        recorder.EndCommand();
+    }
+    ResetState();
+    ReleaseSessionLocks();
 }
 
 }  // namespace KCore

@@ -1,15 +1,18 @@
 // The core object keeps its state in the holders of its families: the header of KCore::KELCore
 // declares no public data member, only the core's own files reach the holders for writing
-// (state_access.hpp), and no accessor of a holder hands out a way to change what it holds (a
-// non-const pointer, reference or owning pointer, at any depth of its type). The first two read
-// from the source tree, so that a member made public again or a write from above the core fails
-// here with its name and file; the third reads the accessors' return types.
+// (state_access.hpp), no product file outside the core has the core object's header in its
+// include closure, no front operation is a forwarder, and no accessor of a holder, the core or a
+// front hands out a way to change what it holds (a non-const pointer, reference or owning
+// pointer, at any depth of its type). The scans read the source tree, so that a member made
+// public again, a write from above the core, an include that reaches the core object or an
+// operation handed on by hand fails here with its name and file; the rest read return types.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -25,6 +28,7 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "testsupport/mutate.hpp"
 
 namespace {
 
@@ -196,6 +200,153 @@ std::size_t ForEachSource(const fs::path& root, Visit visit)
     return scanned;
 }
 
+// ----- The include closure and the forwarders -----
+
+// The quoted includes of a source text, as written: each line that begins with #include "...".
+std::vector<std::string> QuotedIncludes(const std::string& text)
+{
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (line.find("include") != std::string::npos && std::regex_search(line, m, include))
+            found.push_back(m[1].str());
+    return found;
+}
+
+// The files of a source tree and what each includes of it, read once each. A quoted include is
+// resolved as the compiler finds it: beside the including file first, then from the tree's root;
+// one found in neither (a system header, a generated file) is no file of the tree.
+class IncludeGraph {
+public:
+    explicit IncludeGraph(fs::path root) : root_(std::move(root)) {}
+
+    // The tree's files that `file` (relative to the root) includes directly.
+    const std::vector<std::string>& Includes(const std::string& file)
+    {
+        const auto known = direct_.find(file);
+        if (known != direct_.end()) return known->second;
+        std::vector<std::string> resolved;
+        for (const std::string& name : QuotedIncludes(ReadText(root_ / file))) {
+            const fs::path beside = (fs::path(file).parent_path() / name).lexically_normal();
+            if (fs::is_regular_file(root_ / beside))
+                resolved.push_back(beside.generic_string());
+            else if (fs::is_regular_file(root_ / name))
+                resolved.push_back(fs::path(name).lexically_normal().generic_string());
+        }
+        return direct_[file] = std::move(resolved);
+    }
+
+    // The chain of includes by which `file` reaches `target` (`file` first, `target` last), the
+    // first one found breadth first; empty when the include closure of `file` does not hold it.
+    std::vector<std::string> ChainTo(const std::string& file, const std::string& target)
+    {
+        std::map<std::string, std::string> reachedFrom = {{file, std::string()}};
+        std::vector<std::string> queue = {file};
+        for (std::size_t next = 0; next < queue.size(); ++next) {
+            for (const std::string& included : Includes(queue[next])) {
+                if (!reachedFrom.emplace(included, queue[next]).second) continue;
+                if (included == target) {
+                    std::vector<std::string> chain = {target};
+                    for (std::string at = queue[next]; !at.empty(); at = reachedFrom[at]) chain.push_back(at);
+                    return {chain.rbegin(), chain.rend()};
+                }
+                queue.push_back(included);
+            }
+        }
+        return {};
+    }
+
+private:
+    fs::path root_;
+    std::map<std::string, std::vector<std::string>> direct_;
+};
+
+// A file whose include closure must not hold the core object's header: a product file outside
+// the core. The core's own files may include it, and so may the tests, the test support (whose
+// test double derives from the core object) and the benchmarks, which set up a core's state
+// through the test support.
+bool MustNotReachTheCore(const std::string& rel, const std::string& leaf)
+{
+    for (const char* folder : {"core/", "testsupport/", "bench/"})
+        if (rel.rfind(folder, 0) == 0) return false;
+    return leaf.find("_test.") == std::string::npos;
+}
+
+// The files of the tree below `root` that must not reach core/app/kel_core.hpp and do, each with
+// the chain of includes that takes it there.
+std::map<std::string, std::vector<std::string>> FilesReachingTheCore(const fs::path& root, std::size_t& scanned)
+{
+    IncludeGraph graph(root);
+    std::map<std::string, std::vector<std::string>> found;
+    scanned = ForEachSource(root, [&](const std::string& rel, const std::string& leaf, const fs::path&) {
+        if (!MustNotReachTheCore(rel, leaf)) return;
+        std::vector<std::string> chain = graph.ChainTo(rel, "core/app/kel_core.hpp");
+        if (!chain.empty()) found[rel] = std::move(chain);
+    });
+    return found;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* between)
+{
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : between) + part;
+    return out;
+}
+
+// The operations a front header declares: the names of its pure virtual member functions.
+std::set<std::string> FrontOperations(const std::string& header)
+{
+    static const std::regex operation(
+        R"(\bvirtual\b[^;{}]*?\b([A-Z]\w*)\s*\((?:[^()]|\([^()]*\))*\)[^;{}()]*=\s*0\s*;)");
+    const std::string text = WithoutComments(header);
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), operation); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1].str());
+    return names;
+}
+
+// The definitions in `source` that only hand a front operation on: any definition of an operation
+// by a front class (Class::Name with Class ending in "Front"), which is an interface and defines
+// none, and a definition of the core object's (KELCore::Name) whose body is one call of an
+// operation of the same name (of the core, a holder or anything else). Each as "Class::Name".
+std::vector<std::string> Forwarders(const std::string& source, const std::set<std::string>& operations)
+{
+    static const std::regex head(R"(\b(\w+)::([A-Z]\w*)\s*\()");
+    if (source.find("Front::") == std::string::npos && source.find("KELCore::") == std::string::npos) return {};
+    const std::string text = WithoutComments(source);
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), head); it != std::sregex_iterator(); ++it) {
+        const std::string owner = (*it)[1].str();
+        const std::string name = (*it)[2].str();
+        const bool front = owner.size() > 5 && owner.compare(owner.size() - 5, 5, "Front") == 0;
+        if (!operations.count(name) || !(front || owner == "KELCore")) continue;
+        // The parameters close, then qualifiers, then the body: a declaration or a call is none.
+        std::size_t at = static_cast<std::size_t>(it->position() + it->length());
+        for (int depth = 1; at < text.size() && depth > 0; ++at)
+            depth += text[at] == '(' ? 1 : text[at] == ')' ? -1 : 0;
+        const std::size_t open = text.find_first_of("{;,)=", at);
+        if (open == std::string::npos || text[open] != '{') continue;
+        const std::string between = Trimmed(text.substr(at, open - at));
+        if (!between.empty() && !std::regex_match(between, std::regex(R"(((const|override|noexcept)\s*)+)")))
+            continue;
+        std::size_t close = open + 1;
+        for (int depth = 1; close < text.size() && depth > 0; ++close)
+            depth += text[close] == '{' ? 1 : text[close] == '}' ? -1 : 0;
+        const std::string body = Trimmed(text.substr(open + 1, close - open - 2));
+        const std::regex sameCall("^(return\\s+)?[^;{}]*\\b" + name + "\\s*\\([^;{}]*\\)\\s*;$");
+        if (front || std::regex_match(body, sameCall)) found.push_back(owner + "::" + name);
+    }
+    return found;
+}
+
+// The headers of the family fronts (core/app/state), one per folder of the core.
+const char* const kFrontHeaders[] = {"model_front.hpp",     "insert_front.hpp",   "analysis_front.hpp",
+                                     "fracture_front.hpp",  "tractions_front.hpp", "fretting_front.hpp",
+                                     "growth_front.hpp",    "settings_front.hpp"};
+
 TEST(CoreStateScan, TheScanTellsDataFromEverythingElse)
 {
     struct Case {
@@ -307,12 +458,6 @@ TEST(StateAccess, TheWriteTraitTellsReadOnlyTypesFromWritableOnes)
         #name, kHandsOutWrite<decltype(std::declval<const KCore::KELCore&>().name(__VA_ARGS__))>       \
     }
 const std::pair<const char*, bool> kHolderAccessors[] = {
-    KEL_HOLDER_ACCESSOR(CurrentModel),
-    KEL_HOLDER_ACCESSOR(GlobalFeModel),
-    KEL_HOLDER_ACCESSOR(OrigModel),
-    KEL_HOLDER_ACCESSOR(CurrentResults),
-    KEL_HOLDER_ACCESSOR(ModelRecon),
-    KEL_HOLDER_ACCESSOR(OrigGeomRecon),
     KEL_HOLDER_ACCESSOR(OrigModelQueries),
     KEL_HOLDER_ACCESSOR(TransferModelQueries),
     KEL_HOLDER_ACCESSOR(OrigModelType),
@@ -320,47 +465,23 @@ const std::pair<const char*, bool> kHolderAccessors[] = {
     KEL_HOLDER_ACCESSOR(SubmodelElementMap),
     KEL_HOLDER_ACCESSOR(SubmodelNodeMap),
     KEL_HOLDER_ACCESSOR(ExtraModelFiles),
-    KEL_HOLDER_ACCESSOR(EdgeParams),
-    KEL_HOLDER_ACCESSOR(CurrentFlaw),
-    KEL_HOLDER_ACCESSOR(StoredTemplates),
     KEL_HOLDER_ACCESSOR(StoredFrontIds),
     KEL_HOLDER_ACCESSOR(NoCrackRegions),
     KEL_HOLDER_ACCESSOR(OutsideMesher),
-    KEL_HOLDER_ACCESSOR(StaticMeta),
     KEL_HOLDER_ACCESSOR(StepMap),
-    KEL_HOLDER_ACCESSOR(CrackTractions),
     KEL_HOLDER_ACCESSOR(ExternalMesh, KTools::String()),
     KEL_HOLDER_ACCESSOR(ExternalResult, KTools::String()),
     KEL_HOLDER_ACCESSOR(ExternalMeshCount),
     KEL_HOLDER_ACCESSOR(ExternalResultCount),
-    KEL_HOLDER_ACCESSOR(AbaqusOptions),
-    KEL_HOLDER_ACCESSOR(AbaqusContactParams),
-    KEL_HOLDER_ACCESSOR(AnsysOptions),
-    KEL_HOLDER_ACCESSOR(AnsysContactParams),
-    KEL_HOLDER_ACCESSOR(AnsysInitialStrain),
-    KEL_HOLDER_ACCESSOR(NastranOptions),
-    KEL_HOLDER_ACCESSOR(NastranContactParams),
-    KEL_HOLDER_ACCESSOR(OxboltOptions),
-    KEL_HOLDER_ACCESSOR(SierraOptions),
-    KEL_HOLDER_ACCESSOR(StoredSifParams),
     KEL_HOLDER_ACCESSOR(StoredSifHistParams),
     KEL_HOLDER_ACCESSOR(StoredSifPath),
-    KEL_HOLDER_ACCESSOR(FailedComputations),
-    KEL_HOLDER_ACCESSOR(FrettingState),
-    KEL_HOLDER_ACCESSOR(CrackHistory),
-    KEL_HOLDER_ACCESSOR(StoredGrowthParams),
-    KEL_HOLDER_ACCESSOR(StoredGrowthVariables),
     KEL_HOLDER_ACCESSOR(FrontFitParams),
     KEL_HOLDER_ACCESSOR(StoredFitData),
     KEL_HOLDER_ACCESSOR(CurrentCrackStep),
-    KEL_HOLDER_ACCESSOR(LastIntegration),
     KEL_HOLDER_ACCESSOR(StoredGrowthPlan),
     KEL_HOLDER_ACCESSOR(GrowthStopReasons),
-    KEL_HOLDER_ACCESSOR(GrowthStatus),
     KEL_HOLDER_ACCESSOR(DefaultStepSize),
     KEL_HOLDER_ACCESSOR(StoredLoadSchedule),
-    KEL_HOLDER_ACCESSOR(StoredHistorySummary),
-    KEL_HOLDER_ACCESSOR(CommandRecorder),
     KEL_HOLDER_ACCESSOR(ConfigVariableTable),
     KEL_HOLDER_ACCESSOR(StatusFileName),
     KEL_HOLDER_ACCESSOR(DatabaseVersion),
@@ -524,6 +645,37 @@ const std::pair<const char*, bool> kCoreGetters[] = {
     KEL_CORE_GETTER(HasTemperatures),
     KEL_CORE_GETTER(GetGeomRecon),
     KEL_CORE_GETTER(LockOwner),
+    // The reads the fronts declare, which the core object overrides.
+    KEL_CORE_GETTER(CurrentModel),
+    KEL_CORE_GETTER(CurrentResults),
+    KEL_CORE_GETTER(ModelRecon),
+    KEL_CORE_GETTER(OrigGeomRecon),
+    KEL_CORE_GETTER(OrigModel),
+    KEL_CORE_GETTER(GlobalFeModel),
+    KEL_CORE_GETTER(StaticMeta),
+    KEL_CORE_GETTER(CurrentFlaw),
+    KEL_CORE_GETTER(StoredTemplates),
+    KEL_CORE_GETTER(EdgeParams),
+    KEL_CORE_GETTER(AbaqusContactParams),
+    KEL_CORE_GETTER(AbaqusOptions),
+    KEL_CORE_GETTER(AnsysContactParams),
+    KEL_CORE_GETTER(AnsysInitialStrain),
+    KEL_CORE_GETTER(AnsysOptions),
+    KEL_CORE_GETTER(NastranContactParams),
+    KEL_CORE_GETTER(NastranOptions),
+    KEL_CORE_GETTER(OxboltOptions),
+    KEL_CORE_GETTER(SierraOptions),
+    KEL_CORE_GETTER(StoredSifParams),
+    KEL_CORE_GETTER(FailedComputations),
+    KEL_CORE_GETTER(CrackTractions),
+    KEL_CORE_GETTER(FrettingState),
+    KEL_CORE_GETTER(CrackHistory),
+    KEL_CORE_GETTER(LastIntegration),
+    KEL_CORE_GETTER(GrowthStatus),
+    KEL_CORE_GETTER(StoredGrowthParams),
+    KEL_CORE_GETTER(StoredGrowthVariables),
+    KEL_CORE_GETTER(StoredHistorySummary),
+    KEL_CORE_GETTER(CommandRecorder),
 };
 #undef KEL_CORE_GETTER
 
@@ -563,28 +715,125 @@ TEST(StateAccess, EveryGetterOfTheCoreIsChecked)
     EXPECT_EQ(found + 1, checked.size()) << "kel_core.hpp does not read as expected";
 }
 
-// No product file outside the core includes the core object's header: a caller includes the
-// family fronts it uses (core/app/state/*_front.hpp), the state words (core_flags.hpp) and, to
-// make a core of its own, the owning handle (core_owner.hpp). The tests and the test support
-// (whose test double derives from the core object) may include it.
-TEST(CoreStateScan, ProductFilesOutsideTheCoreIncludeTheFamilyFrontsNotTheCoreObject)
+// The scan follows includes through other headers, beside the including file and from the root,
+// through cycles, and lets the core, the tests, the test support and the benchmarks reach the
+// core object's header.
+TEST(CoreStateScan, TheIncludeScanFollowsIncludesThroughOtherHeaders)
 {
-    std::set<std::string> found;
+    const fs::path root = KelTest::TempDir("state_access_closure");
+    const auto write = [&](const std::string& rel, const std::string& text) {
+        fs::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    };
+    write("core/app/kel_core.hpp", "#pragma once\n#include \"core/app/state/model_front.hpp\"\n");
+    write("core/app/state/model_front.hpp", "#pragma once\n#include <memory>\n");
+    write("core/app/insert/flaw_insertion.hpp", "#pragma once\n#include \"core/app/kel_core.hpp\"\n");
+    write("kcl/language/command.hpp", "#pragma once\n#include \"core/app/insert/flaw_insertion.hpp\"\n");
+    write("kcl/run.cpp", "#include \"language/command.hpp\"\n");
+    write("kcl/direct.cpp", "  #  include \"core/app/kel_core.hpp\"\n");
+    write("gui/view.cpp", "#include \"core/app/state/model_front.hpp\"\n#include \"gui/cycle_a.hpp\"\n");
+    write("gui/cycle_a.hpp", "#include \"cycle_b.hpp\"\n");
+    write("gui/cycle_b.hpp", "#include \"cycle_a.hpp\"\n#include \"no/such/header.hpp\"\n");
+    write("gui/commented.cpp", "// #include \"core/app/kel_core.hpp\"\nconst char* text = \"#include\";\n");
+    write("gui/view_test.cpp", "#include \"kcl/language/command.hpp\"\n");
+    write("testsupport/fake_core.hpp", "#include \"core/app/kel_core.hpp\"\n");
+    write("bench/core_bench.cpp", "#include \"testsupport/fake_core.hpp\"\n");
+
+    std::size_t scanned = 0;
+    const std::map<std::string, std::vector<std::string>> found = FilesReachingTheCore(root, scanned);
+    EXPECT_EQ(scanned, 13u);
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"kcl/direct.cpp", {"kcl/direct.cpp", "core/app/kel_core.hpp"}},
+        {"kcl/language/command.hpp",
+         {"kcl/language/command.hpp", "core/app/insert/flaw_insertion.hpp", "core/app/kel_core.hpp"}},
+        {"kcl/run.cpp",
+         {"kcl/run.cpp", "kcl/language/command.hpp", "core/app/insert/flaw_insertion.hpp", "core/app/kel_core.hpp"}},
+    };
+    EXPECT_EQ(found, expected);
+}
+
+// No product file outside the core has the core object's header in its include closure: a caller
+// includes the family fronts it uses (core/app/state/*_front.hpp), the state words
+// (core_flags.hpp) and, to make a core of its own, the owning handle (core_owner.hpp), none of
+// which reaches it.
+TEST(CoreStateScan, NoProductFileOutsideTheCoreReachesTheCoreObject)
+{
+    std::size_t scanned = 0;
+    const std::map<std::string, std::vector<std::string>> found =
+        FilesReachingTheCore(fs::path(KEL_SOURCE_DIR), scanned);
+    EXPECT_GT(scanned, 100u);
+    for (const auto& [file, chain] : found)
+        ADD_FAILURE() << file << " reaches core/app/kel_core.hpp: " << Joined(chain, " -> ")
+                      << "; include the family fronts it calls instead";
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(CoreStateScan, TheForwarderScanTellsForwardersFromImplementations)
+{
+    const std::set<std::string> operations = FrontOperations(
+        "class ModelFront {\npublic:\n    /// Closes it.\n    virtual void CloseModel() = 0;\n"
+        "    virtual const KTools::String& ModelName() const = 0;\n"
+        "    virtual void OpenMeshModel(int type, const KTools::List<int>& ids = KTools::List<int>()) = 0;\n"
+        "    void NotAnOperation();\n    virtual void Hook() {}\n};\n");
+    EXPECT_EQ(operations, (std::set<std::string>{"CloseModel", "ModelName", "OpenMeshModel"}));
+    struct Case {
+        const char* source;
+        std::vector<std::string> forwarders;
+    };
+    const Case cases[] = {
+        {"void ModelFront::CloseModel()\n{\n    Core(*this).CloseModel();\n}\n", {"ModelFront::CloseModel"}},
+        {"const KTools::String& ModelFront::ModelName() const { return Core(*this).ModelName(); }",
+         {"ModelFront::ModelName"}},
+        {"void InsertFront::CloseModel() { ResetEverything(); }", {"InsertFront::CloseModel"}},
+        {"const KTools::String& KELCore::ModelName() const\n{\n    return ModelResultsState::ModelName();\n}",
+         {"KELCore::ModelName"}},
+        {"void KELCore::OpenMeshModel(int type, const KTools::List<int>& ids)\n{\n    core_->OpenMeshModel(type,\n"
+         "        ids);\n}\n",
+         {"KELCore::OpenMeshModel"}},
+        {"void KELCore::CloseModel()\n{\n    if (recordingOn) Record(\"CloseModel\");\n    ResetState();\n}\n", {}},
+        {"const KTools::String& KELCore::ModelName() const { return modelName; }", {}},
+        {"void KELCore::CloseModel() { ResetState(); }\nvoid KELCore::Helper() { CloseModel(); }", {}},
+        {"void Command::CloseModel() { core.CloseModel(); }", {}},
+        {"void KELCore::Run() { KELCore::CloseModel(); OpenMeshModel(2, {}); }", {}},
+        {"// void ModelFront::CloseModel() { Core(*this).CloseModel(); }\n", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Forwarders(c.source, operations), c.forwarders) << c.source;
+}
+
+// Each operation is declared once, in its front, and implemented by the core object: no front
+// defines an operation and no definition of the core's only hands it on to one of the same name.
+TEST(CoreStateScan, NoFrontOperationIsAForwarder)
+{
+    std::set<std::string> operations;
+    for (const char* header : kFrontHeaders) {
+        const std::string text = ReadText(fs::path(KEL_SOURCE_DIR) / "core/app/state" / header);
+        ASSERT_FALSE(text.empty()) << header << " does not read";
+        const std::set<std::string> declared = FrontOperations(text);
+        EXPECT_FALSE(declared.empty()) << header << " declares no operation";
+        operations.insert(declared.begin(), declared.end());
+    }
+    EXPECT_GT(operations.size(), 150u);
+    std::vector<std::string> found;
     const std::size_t scanned =
         ForEachSource(fs::path(KEL_SOURCE_DIR), [&](const std::string& rel, const std::string& leaf, const fs::path& path) {
-            if (rel.rfind("core/", 0) == 0 || rel.rfind("testsupport/", 0) == 0 || leaf.find("_test.") != std::string::npos)
-                return;
-            if (ReadText(path).find("#include \"core/app/kel_core.hpp\"") != std::string::npos) found.insert(rel);
+            if (leaf.find("_test.") != std::string::npos) return;
+            for (const std::string& forwarder : Forwarders(ReadText(path), operations))
+                found.push_back(rel + ": " + forwarder);
         });
     EXPECT_GT(scanned, 100u);
-    for (const std::string& file : found)
-        ADD_FAILURE() << file << " includes core/app/kel_core.hpp: include the family fronts it calls instead";
+    for (const std::string& forwarder : found) ADD_FAILURE() << forwarder << " only hands the operation on";
     EXPECT_TRUE(found.empty());
 }
 
 TEST(StateAccess, AConstCoreGivesConstFronts)
 {
     using KCore::KELCore;
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::FractureFrontOf(std::declval<const KELCore&>())),
+                                const KCore::FractureFront&>));
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::TractionsFrontOf(std::declval<const KELCore&>())),
+                                const KCore::TractionsFront&>));
+    EXPECT_TRUE((std::is_same_v<decltype(KCore::FrettingFrontOf(std::declval<const KELCore&>())),
+                                const KCore::FrettingFront&>));
     EXPECT_TRUE((std::is_same_v<decltype(KCore::ModelFrontOf(std::declval<const KELCore&>())), const KCore::ModelFront&>));
     EXPECT_TRUE(
         (std::is_same_v<decltype(KCore::InsertFrontOf(std::declval<const KELCore&>())), const KCore::InsertFront&>));
@@ -633,7 +882,7 @@ TEST(StateAccess, TheOperationsThatMakeARecordAreNotOfferedByAConstCoreOrFront)
         {"KeepLoadStepMap", OffersKeepLoadStepMap<KELCore&>::value, OffersKeepLoadStepMap<const KELCore&>::value,
          OffersKeepLoadStepMap<KCore::AnalysisFront&>::value, OffersKeepLoadStepMap<const KCore::AnalysisFront&>::value},
         {"KeepGeomRecon", OffersKeepGeomRecon<KELCore&>::value, OffersKeepGeomRecon<const KELCore&>::value,
-         OffersKeepGeomRecon<KCore::ModelFront&>::value, OffersKeepGeomRecon<const KCore::ModelFront&>::value},
+         OffersKeepGeomRecon<KCore::InsertFront&>::value, OffersKeepGeomRecon<const KCore::InsertFront&>::value},
         {"KeepCrackGrowth", OffersKeepCrackGrowth<KELCore&>::value, OffersKeepCrackGrowth<const KELCore&>::value,
          OffersKeepCrackGrowth<KCore::GrowthFront&>::value, OffersKeepCrackGrowth<const KCore::GrowthFront&>::value},
         {"CrackGrowthForChange", OffersCrackGrowthForChange<KELCore&>::value,
@@ -679,21 +928,21 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(ModelFront, OrigModelName),
     KEL_FRONT_READ(ModelFront, HasTemperatures),
     KEL_FRONT_READ(ModelFront, StaticMeta),
-    KEL_FRONT_READ(ModelFront, GetRetainedNodeIds),
-    KEL_FRONT_READ(ModelFront, BuildSurfaceSearchTree, std::declval<const GeomRecon&>()),
+    KEL_FRONT_READ(InsertFront, GetRetainedNodeIds),
+    KEL_FRONT_READ(InsertFront, BuildSurfaceSearchTree, std::declval<const GeomRecon&>()),
     KEL_FRONT_READ(ModelFront, CurrentStepNumber),
-    KEL_FRONT_READ(ModelFront, GetGeomRecon),
+    KEL_FRONT_READ(InsertFront, GetGeomRecon),
     KEL_FRONT_READ(InsertFront, CurrentFlaw),
     KEL_FRONT_READ(InsertFront, MeshingParameters),
     KEL_FRONT_READ(InsertFront, StoredTemplates),
     KEL_FRONT_READ(InsertFront, EdgeParams),
     KEL_FRONT_READ(InsertFront, GetTemplateParams),
-    KEL_FRONT_READ(AnalysisFront, CrackTractions),
-    KEL_FRONT_READ(AnalysisFront, GetSifCompParams),
-    KEL_FRONT_READ(AnalysisFront, StoredSifParams),
-    KEL_FRONT_READ(AnalysisFront, HasElasticPlasticJData),
-    KEL_FRONT_READ(AnalysisFront, HasCrackFaceContact),
-    KEL_FRONT_READ(AnalysisFront, HasCrackFaceTraction),
+    KEL_FRONT_READ(TractionsFront, CrackTractions),
+    KEL_FRONT_READ(FractureFront, GetSifCompParams),
+    KEL_FRONT_READ(FractureFront, StoredSifParams),
+    KEL_FRONT_READ(GrowthFront, HasElasticPlasticJData),
+    KEL_FRONT_READ(GrowthFront, HasCrackFaceContact),
+    KEL_FRONT_READ(GrowthFront, HasCrackFaceTraction),
     KEL_FRONT_READ(AnalysisFront, AbaqusContactParams),
     KEL_FRONT_READ(AnalysisFront, AbaqusOptions),
     KEL_FRONT_READ(AnalysisFront, AnsysContactParams),
@@ -703,12 +952,12 @@ const std::pair<const char*, bool> kFrontReads[] = {
     KEL_FRONT_READ(AnalysisFront, NastranOptions),
     KEL_FRONT_READ(AnalysisFront, OxboltOptions),
     KEL_FRONT_READ(AnalysisFront, SierraOptions),
-    KEL_FRONT_READ(AnalysisFront, FrettingState),
-    KEL_FRONT_READ(AnalysisFront, GetFrettingState),
+    KEL_FRONT_READ(FrettingFront, FrettingState),
+    KEL_FRONT_READ(FrettingFront, GetFrettingState),
     KEL_FRONT_READ(AnalysisFront, GetLoadStepMap),
     KEL_FRONT_READ(GrowthFront, CrackHistory),
     KEL_FRONT_READ(GrowthFront, GetCrackGrowth),
-    KEL_FRONT_READ(GrowthFront, FailedComputations),
+    KEL_FRONT_READ(FractureFront, FailedComputations),
     KEL_FRONT_READ(GrowthFront, LastIntegration),
     KEL_FRONT_READ(GrowthFront, GrowthStatus),
     KEL_FRONT_READ(GrowthFront, GetFitDataList),
@@ -753,10 +1002,9 @@ TEST(StateAccess, EveryReadOfTheFrontsIsChecked)
     // read as one: a new read must join the table above, so that it is held to read-only too.
     std::set<std::string> checked;
     for (const auto& entry : kFrontReads) checked.insert(entry.first);
-    const std::regex read(R"(\b([A-Z]\w*)\((?:[^()]|\([^()]*\))*\)\s*const\s*$)");
+    const std::regex read(R"(\b([A-Z]\w*)\((?:[^()]|\([^()]*\))*\)\s*const\s*(=\s*0\s*)?$)");
     std::size_t declared = 0;
-    for (const char* header :
-         {"model_front.hpp", "insert_front.hpp", "analysis_front.hpp", "growth_front.hpp", "settings_front.hpp"}) {
+    for (const char* header : kFrontHeaders) {
         const std::string text = WithoutComments(ReadText(fs::path(KEL_SOURCE_DIR) / "core/app/state" / header));
         ASSERT_FALSE(text.empty()) << header << " does not read";
         std::size_t start = 0;

@@ -6,7 +6,7 @@
 
 #include <fxkeys.h>
 
-#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/insert/insertion_status.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
 #include "gui/app/framework/fox_invoker.hpp"

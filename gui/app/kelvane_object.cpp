@@ -101,13 +101,13 @@ void KelvaneObject::ReplaceModelDisplay()
     // is only the base of the next insertion), with its crack faces and templates.
     // A core that holds only the uncracked model (nothing inserted into it yet) shows that one.
     if (!KCore::ModelFrontOf(*core).ModelRecon() && KCore::ModelFrontOf(*core).CurrentModel())
-        KCore::ModelFrontOf(*core).RebuildGeomRecon();
+        KCore::InsertFrontOf(*core).RebuildGeomRecon();
     // Built first: a build that throws leaves the shown display and its search trees as they were.
-    if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::ModelFrontOf(*core).KeepGeomRecon();
+    if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::InsertFrontOf(*core).KeepGeomRecon();
     std::unique_ptr<DisplayObject> display =
         KCore::ModelFrontOf(*core).ModelRecon()
             ? BuildTemplateDisplay(*core, splineTree, polyTree)
-            : BuildModelDisplay(KCore::ModelFrontOf(*core).GetGeomRecon(),
+            : BuildModelDisplay(KCore::InsertFrontOf(*core).GetGeomRecon(),
                                 GetCrackGrowth(), splineTree, polyTree);
     KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
     const bool haveCamera = panel != nullptr;
@@ -199,8 +199,8 @@ bool KelvaneObject::GetNodeCoord(int nodeId, KTools::Vec3D& point)
 bool KelvaneObject::GetNodeNormal(int nodeId, KTools::Vec3D& point, KTools::Vec3D& normal)
 {
     if (!HasSurface()) return false;
-    KCore::ModelFrontOf(*core).KeepGeomRecon();
-    return KCore::ModelFrontOf(*core).GetGeomRecon().GetSurfaceNodeNormal(nodeId, point, normal);
+    KCore::InsertFrontOf(*core).KeepGeomRecon();
+    return KCore::InsertFrontOf(*core).GetGeomRecon().GetSurfaceNodeNormal(nodeId, point, normal);
 }
 
 bool KelvaneObject::ClosestSurfacePoint(double& distance, const KTools::Vec3D& point, KTools::Vec3D& closest,
@@ -220,8 +220,8 @@ KTools::List<NodeCoordHandler::CornerNode> KelvaneObject::GetCornerNodes()
 {
     KTools::List<CornerNode> corners;
     if (!HasSurface()) return corners;
-    KCore::ModelFrontOf(*core).KeepGeomRecon();
-    const GeomRecon& recon = KCore::ModelFrontOf(*core).GetGeomRecon();
+    KCore::InsertFrontOf(*core).KeepGeomRecon();
+    const GeomRecon& recon = KCore::InsertFrontOf(*core).GetGeomRecon();
     for (auto it = recon.nodes.Begin(); it.Valid(); it.Next()) corners.Append(CornerNode(it.Key(), it.Value()));
     return corners;
 }

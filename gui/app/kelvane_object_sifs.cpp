@@ -11,6 +11,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"
@@ -95,7 +96,7 @@ bool KelvaneObject::ComputeSifs()
     }
     if (options.sif_method == SifCompParams::DISP_CORR || options.do_crack_face_contact || options.do_press_terms)
         options.do_midside_dc = true;
-    if (KCore::AnalysisFrontOf(c).HasElasticPlasticJData()) {
+    if (KCore::GrowthFrontOf(c).HasElasticPlasticJData()) {
         options.have_epj_data = true;
         options.do_epj = true;
     }
@@ -136,7 +137,7 @@ bool KelvaneObject::ComputeSifs()
                 // SIFs of other options than those they were computed with are no longer the
                 // model's; a cancel gives them back with the rest.
                 if (options != before) KCore::GrowthFrontOf(c).ClearStepFrontPoints(-1);
-                KCore::AnalysisFrontOf(c).ComputeSif(options, true);
+                KCore::FractureFrontOf(c).ComputeSif(options, true);
             });
         }
         // The user sees that K along the fronts is there to look at.
@@ -164,7 +165,7 @@ bool KelvaneObject::PrepareGrowthDisplay(const CrackGrowth*& growth, KTools::Lis
             return false;
         options.do_epj = false;
         try {
-            if (!ComputeSifsUnderStatus(*this, [&] { KCore::AnalysisFrontOf(c).ComputeSif(options, true); }))
+            if (!ComputeSifsUnderStatus(*this, [&] { KCore::FractureFrontOf(c).ComputeSif(options, true); }))
                 return false;
         } catch (const KCore::ExceptionBase& error) {
             ShowError(error);

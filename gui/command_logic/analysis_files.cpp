@@ -11,6 +11,7 @@
 #include "core/app/state/analysis_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/tractions_front.hpp"
 #include "ktools/io/platform.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/tractions/crack_traction.hpp"
@@ -183,8 +184,8 @@ bool CheckAnalysisFiles(AnalysisOptions& options, const KTools::String& base_nam
 
 bool CheckExternalTractionFiles(const KCore::KELCore& core, const AnalysisFileNotice& notice)
 {
-    if (!KCore::AnalysisFrontOf(core).CrackTractions()) return true;
-    for (const auto& traction : KCore::AnalysisFrontOf(core).CrackTractions()->tractions) {
+    if (!KCore::TractionsFrontOf(core).CrackTractions()) return true;
+    for (const auto& traction : KCore::TractionsFrontOf(core).CrackTractions()->tractions) {
         const auto* external = dynamic_cast<const ExternalCrackTraction*>(traction.get());
         if (external == nullptr) continue;
         std::error_code ec;

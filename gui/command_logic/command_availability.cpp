@@ -7,6 +7,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/fretting_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -93,8 +94,8 @@ bool ConditionHolds(Condition condition, KCore::KELCore& core)
         return params.front_elem_type != TemplateParams::COLLAPSED_BRICK || params.constrained_front;
     }
     case C::kFretting:
-        return KCore::AnalysisFrontOf(core).FrettingState() != nullptr &&
-               KCore::AnalysisFrontOf(core).FrettingState()->model_file.Length() > 0;
+        return KCore::FrettingFrontOf(core).FrettingState() != nullptr &&
+               KCore::FrettingFrontOf(core).FrettingState()->model_file.Length() > 0;
     case C::kSubcritical: {
         KCore::GrowthFrontOf(core).KeepGrowthParams();
         const GrowthParams& params = KCore::GrowthFrontOf(core).GetGrowthParams();

@@ -5,6 +5,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/growth_front.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/template_params.hpp"
@@ -119,10 +120,10 @@ void LoadRunOptions(std::unique_ptr<AnsysOutOptions>& ansys, std::unique_ptr<Aba
 
     KCore::AnalysisFrontOf(core).KeepLoadStepMap();
     if (LoadStepsCarryTractions(KCore::AnalysisFrontOf(core).GetLoadStepMap()) ||
-        KCore::AnalysisFrontOf(core).HasCrackFaceTraction())
+        KCore::GrowthFrontOf(core).HasCrackFaceTraction())
         for (AnalysisOptions* options : all) options->crack_face_tractions = true;
 
-    if (KCore::AnalysisFrontOf(core).HasCrackFaceContact()) {
+    if (KCore::GrowthFrontOf(core).HasCrackFaceContact()) {
         newAnsys->crack_face_contact = true;
         newAbaqus->crack_face_contact = true;
         newNastran->crack_face_contact = true;

@@ -2,6 +2,8 @@
 
 #include "core/app/state/analysis_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/fracture_front.hpp"
+#include "core/app/state/growth_front.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -14,7 +16,7 @@ SifModelFacts SifModelFactsOf(const KCore::KELCore& core)
     if (KCore::ModelFrontOf(core).CurrentModel())
         facts.hasRefTemp = KCore::ModelFrontOf(core).CurrentModel()->GetRefTemp(facts.refTemp);
     facts.hasInitialStrain = KCore::AnalysisFrontOf(core).AnsysInitialStrain() != nullptr;
-    facts.hasEpjData = KCore::AnalysisFrontOf(core).HasElasticPlasticJData();
+    facts.hasEpjData = KCore::GrowthFrontOf(core).HasElasticPlasticJData();
     return facts;
 }
 
@@ -51,12 +53,12 @@ void CopyInitialStress(const SifCompParams& from, SifCompParams& to, bool withFl
 SifCompParams StartingSifOptions(KCore::KELCore& core)
 {
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0)
-        return KCore::AnalysisFrontOf(core).GetSifCompParams();
+        return KCore::FractureFrontOf(core).GetSifCompParams();
     SifCompParams options;
     DefaultSifOptions(SifModelFactsOf(core), options);
     // Initial stresses come from another analysis the user named; the defaults cannot know them.
-    if (KCore::AnalysisFrontOf(core).StoredSifParams() && KCore::AnalysisFrontOf(core).StoredSifParams()->init_stress)
-        CopyInitialStress(*KCore::AnalysisFrontOf(core).StoredSifParams(), options, true);
+    if (KCore::FractureFrontOf(core).StoredSifParams() && KCore::FractureFrontOf(core).StoredSifParams()->init_stress)
+        CopyInitialStress(*KCore::FractureFrontOf(core).StoredSifParams(), options, true);
     return options;
 }
 

@@ -19,6 +19,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/tractions_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -85,7 +86,7 @@ const CrackTractionList* Guarded(KCore::KELCore& core, KelvaneObject& app, Call 
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
-    return KCore::AnalysisFrontOf(core).CrackTractions();
+    return KCore::TractionsFrontOf(core).CrackTractions();
 }
 
 }  // namespace
@@ -95,13 +96,13 @@ const CrackTractionList* CmdCrackTractionCallback::Const(int index, double press
                                                                    const KTools::String& amplitude)
 {
     return Guarded(*core, *app, [&] {
-        KCore::AnalysisFrontOf(*core).CrackTractConst(index, pressure, loadCase, temperature, amplitude);
+        KCore::TractionsFrontOf(*core).CrackTractConst(index, pressure, loadCase, temperature, amplitude);
     });
 }
 
 const CrackTractionList* CmdCrackTractionCallback::Delete(int index)
 {
-    return Guarded(*core, *app, [&] { KCore::AnalysisFrontOf(*core).CrackTractDelete(index); });
+    return Guarded(*core, *app, [&] { KCore::TractionsFrontOf(*core).CrackTractDelete(index); });
 }
 
 const CrackTractionList* CmdCrackTractionCallback::External(
@@ -110,7 +111,7 @@ const CrackTractionList* CmdCrackTractionCallback::External(
     const KTools::String& amplitude)
 {
     return Guarded(*core, *app, [&] {
-        KCore::AnalysisFrontOf(*core).CrackTractExternalDist(index, modelType, meshFile, stressFile, externalStep,
+        KCore::TractionsFrontOf(*core).CrackTractExternalDist(index, modelType, meshFile, stressFile, externalStep,
                                                              externalSubStep, stressScale, loadCase, temperature,
                                                              amplitude, false, -1);
     });
@@ -144,7 +145,7 @@ const CrackTractionList* CmdCrackTractionCallback::Surface(int index, const KToo
                 throw KCore::BadFilename(fileName);
             }
         }
-        KCore::AnalysisFrontOf(*core).CrackTractSurface(index, dist, loadCase, fileName, temperature, amplitude);
+        KCore::TractionsFrontOf(*core).CrackTractSurface(index, dist, loadCase, fileName, temperature, amplitude);
     });
 }
 
@@ -154,7 +155,7 @@ const CrackTractionList* CmdCrackTractionCallback::Radial1D(int index, int axis,
                                                                    const KTools::String& amplitude)
 {
     return Guarded(*core, *app, [&] {
-        KCore::AnalysisFrontOf(*core).CrackTract1DRad(index, axis, offset, dist, loadCase, temperature, amplitude);
+        KCore::TractionsFrontOf(*core).CrackTract1DRad(index, axis, offset, dist, loadCase, temperature, amplitude);
     });
 }
 
@@ -164,7 +165,7 @@ const CrackTractionList* CmdCrackTractionCallback::Radial2D(int index, int axis,
                                                                    const KTools::String& amplitude)
 {
     return Guarded(*core, *app, [&] {
-        KCore::AnalysisFrontOf(*core).CrackTract2DRad(index, axis, dist, loadCase, temperature, amplitude);
+        KCore::TractionsFrontOf(*core).CrackTract2DRad(index, axis, dist, loadCase, temperature, amplitude);
     });
 }
 
@@ -174,14 +175,14 @@ const CrackTractionList* CmdCrackTractionCallback::Poly1D(
     const KTools::String& amplitude)
 {
     return Guarded(*core, *app, [&] {
-        KCore::AnalysisFrontOf(*core).CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase,
+        KCore::TractionsFrontOf(*core).CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase,
                                                        temperature, amplitude);
     });
 }
 
 const CrackTractionList* CmdCrackTractionCallback::GetTractions()
 {
-    return KCore::AnalysisFrontOf(*core).CrackTractions();
+    return KCore::TractionsFrontOf(*core).CrackTractions();
 }
 
 // ---- The commands ----
@@ -204,7 +205,7 @@ Kui::KuiStateToken* CmdEditCrackGeomDialog::Execute()
             : std::make_unique<FlawGeometry>();
     std::unique_ptr<KTools::SearchTreeSpline> tree;
     try {
-        tree = KCore::ModelFrontOf(core).MakeBoundarySearchTree();
+        tree = KCore::InsertFrontOf(core).MakeBoundarySearchTree();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
         return nullptr;
@@ -257,7 +258,7 @@ Kui::KuiStateToken* CmdEditRetained::Execute()
     KELCore& core = *app.core;
     if (!KCore::ModelFrontOf(core).CurrentModel())
         return nullptr;  // the rule needs a model; nothing to edit without one
-    const KTools::List<int> retained = KCore::ModelFrontOf(core).GetRetainedNodeIds();
+    const KTools::List<int> retained = KCore::InsertFrontOf(core).GetRetainedNodeIds();
     auto wizard = std::make_unique<EditRetainedWizard>(app.mainWindow, KTools::String(Translate("Edit retained nodes")),
                                                        KelCmd::CurrentViewRecord(app.mainWindow),
                                                        KCore::ModelFrontOf(core).CurrentModel(), retained);
@@ -274,7 +275,7 @@ Kui::KuiStateToken* CmdEditRetained::Execute()
     std::sort(edited.begin(), edited.end());
     wizard.reset();
     try {
-        KCore::ModelFrontOf(core).SetRetainedNodes(retained, edited);
+        KCore::InsertFrontOf(core).SetRetainedNodes(retained, edited);
         app.RebuildDisplayAndResetView();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
@@ -288,8 +289,8 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     KELCore& core = *app.core;
     const GeomRecon* surface = nullptr;
     try {
-        KCore::ModelFrontOf(core).KeepGeomRecon();
-        surface = &KCore::ModelFrontOf(core).GetGeomRecon();
+        KCore::InsertFrontOf(core).KeepGeomRecon();
+        surface = &KCore::InsertFrontOf(core).GetGeomRecon();
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
         return nullptr;
@@ -319,7 +320,7 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     const KTools::List<double> tolerances =
         ListOf<double>(wizard, "retain_tolerance", KELDataMixin::kDoubleList, KELDataMixin::kObsDoubleList);
     try {
-        KCore::InsertFrontOf(core).SetEdgeParameters(static_cast<double>(kinkAngle), planarSeed,
+        KCore::SettingsFrontOf(core).SetEdgeParameters(static_cast<double>(kinkAngle), planarSeed,
                                                      static_cast<double>(planarAngle), planarFacets, lines, infinite,
                                                      tolerances);
     } catch (const KTools::ExceptBase& error) {

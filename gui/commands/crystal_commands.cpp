@@ -10,6 +10,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_object_get_node.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -90,10 +91,10 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     const CrackGrowth& growth = *app.GetCrackGrowth();
     if (!computed) return;
     const KELView::Camera camera = FirstCrackCamera(app);
-    const SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
+    const SifCompParams options = KCore::FractureFrontOf(core).GetSifCompParams();
     OpenResultWindow(
         app, KelCmd::ResolvedSifTitle(base, options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
-            auto* dialog = new Dialog(frame, window, camera, &growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+            auto* dialog = new Dialog(frame, window, camera, &growth, KCore::FractureFrontOf(core).StoredSifParams(),
                                       &KCore::SettingsFrontOf(core).FemUnits(),
                                       &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(),
                                       app.modelDisplay.get(), KCore::ModelFrontOf(core).CurrentModel(), &core);
@@ -122,7 +123,7 @@ void ResolvedOnPath(KelvaneObject& app, KelCmd::SifStart start)
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate(" Resolved stress intensity factors"),
                      [&](FXComposite* frame, FXTopWindow* window) {
-                         new Dialog(frame, window, camera, growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+                         new Dialog(frame, window, camera, growth, KCore::FractureFrontOf(core).StoredSifParams(),
                                     &KCore::SettingsFrontOf(core).FemUnits(),
                                     &KCore::SettingsFrontOf(core).DisplayUnits(), app.UpdateCrackFrames(),
                                     app.modelDisplay.get(), KCore::ModelFrontOf(core).CurrentModel(), &core);
@@ -175,7 +176,7 @@ Kui::KuiStateToken* CmdElectrostaticERR::Execute()
     // The computation refuses models without electrostatic results or fronts: its error is shown
     // here and no window opens.
     try {
-        KCore::AnalysisFrontOf(core).ComputeElectrostaticERR();
+        KCore::FractureFrontOf(core).ComputeElectrostaticERR();
     } catch (const KCore::ExceptionBase& error) {
         app.ShowError(error);
         return nullptr;

@@ -15,6 +15,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "flaws/shapes/user_flaw.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_object_get_node.hpp"
@@ -114,8 +115,8 @@ public:
         c.display = app_->modelDisplay.get();
         // The reconstruction the model display was built from; none before a model is shown.
         if (app_->modelDisplay != nullptr) {
-            KCore::ModelFrontOf(*core_).KeepGeomRecon();
-            c.recon = &KCore::ModelFrontOf(*core_).GetGeomRecon();
+            KCore::InsertFrontOf(*core_).KeepGeomRecon();
+            c.recon = &KCore::InsertFrontOf(*core_).GetGeomRecon();
         }
         c.searchTree = app_->polyTree ? static_cast<KTools::GeoSearchTree*>(app_->polyTree.get())
                                       : static_cast<KTools::GeoSearchTree*>(app_->splineTree.get());
@@ -191,7 +192,7 @@ private:
     void Restore()
     {
         try {
-            KCore::ModelFrontOf(*core_).RestoreOriginalModel();
+            KCore::AnalysisFrontOf(*core_).RestoreOriginalModel();
         } catch (const KTools::ExceptBase& error) {
             // Without an uncracked model there is nothing to go back to; the core said why.
             KTools::Logger::Instance().Warning("Uncracked model not restored (%d)", error.Code());
@@ -422,8 +423,8 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     const int symmetrySurfaceKind = wizard.data->sym_surface_code != 0 ? 1 : 0;
 
     FlawGeometry& own = *built;
-    KCore::InsertFrontOf(*core).SetMeshingParameters(meshParams);
-    KCore::InsertFrontOf(*core).SetTemplateDefaults(own.template_params);
+    KCore::SettingsFrontOf(*core).SetMeshingParameters(meshParams);
+    KCore::SettingsFrontOf(*core).SetTemplateDefaults(own.template_params);
     const std::unique_ptr<FlawGeometry> placed = Placed(own, placement);
 
     if ((own.kind == FlawGeometry::kCrack || own.kind == FlawGeometry::kNotch) &&
@@ -559,8 +560,8 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     TemplateParams placedTemplates = flaw->template_params;
     wizard->GetPlacement(placement, placedMeshing, placedTemplates);
     wizard.reset();
-    KCore::InsertFrontOf(*core).SetMeshingParameters(placedMeshing);
-    KCore::InsertFrontOf(*core).SetTemplateDefaults(placedTemplates);
+    KCore::SettingsFrontOf(*core).SetMeshingParameters(placedMeshing);
+    KCore::SettingsFrontOf(*core).SetTemplateDefaults(placedTemplates);
     flaw->template_params = placedTemplates;
     const std::unique_ptr<FlawGeometry> placed = Placed(*flaw, placement);
 
@@ -616,8 +617,8 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
         return;
     }
 
-    KCore::InsertFrontOf(*core).SetMeshingParameters(meshParams);
-    KCore::InsertFrontOf(*core).SetTemplateDefaults(chosen[0]->template_params);
+    KCore::SettingsFrontOf(*core).SetMeshingParameters(meshParams);
+    KCore::SettingsFrontOf(*core).SetTemplateDefaults(chosen[0]->template_params);
 
     std::unique_ptr<FlawGeometry> combined = Placed(*chosen[0], placements[0]);
     for (int i = 1; i < chosen.Count(); ++i) combined->Merge(*Placed(*chosen[i], placements[i]));

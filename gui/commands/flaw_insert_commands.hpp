@@ -7,7 +7,7 @@
 
 #include <fx.h>
 
-#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/insert/insertion_status.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
 #include "ktools/base/string.hpp"

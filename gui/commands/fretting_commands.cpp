@@ -10,6 +10,8 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fretting_front.hpp"
+#include "core/app/state/insert_front.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
@@ -125,8 +127,8 @@ const GeomRecon* BoundaryGeometry(KELCore& core)
         !KCore::ModelFrontOf(core).CurrentModel())
         return nullptr;
     try {
-        KCore::ModelFrontOf(core).KeepGeomRecon();
-        return &KCore::ModelFrontOf(core).GetGeomRecon();
+        KCore::InsertFrontOf(core).KeepGeomRecon();
+        return &KCore::InsertFrontOf(core).GetGeomRecon();
     } catch (const KCore::ExceptionBase&) {
         return nullptr;
     }
@@ -181,7 +183,7 @@ Kui::KuiStateToken* CmdFrettingDataRead::Execute()
     app.StartSessionLog(dataFile);
     KelCmd::StoreFrettingState(core, *state);
     try {
-        KCore::AnalysisFrontOf(core).FretNucleationDataImport(dataFile, fitType, fitId);
+        KCore::FrettingFrontOf(core).FretNucleationDataImport(dataFile, fitType, fitId);
     } catch (const KCore::ExceptionBase& error) {
         app.ShowError(error);
     }
@@ -247,7 +249,7 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
     {
         CommandStatusText status(app.mainWindow, FileStatus("Processing (%s)", modelPath));
         try {
-            KCore::AnalysisFrontOf(core).FretModelImport(modelType, modelPath, resultFiles, loadCases, pairs,
+            KCore::FrettingFrontOf(core).FretModelImport(modelType, modelPath, resultFiles, loadCases, pairs,
                                                          resultsOption);
         } catch (const KCore::ExceptionBase& error) {
             app.ShowError(error);
@@ -336,7 +338,7 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     app.StartSessionLog(state->model_file);
     KelCmd::StoreFrettingState(core, *state);
     try {
-        KCore::AnalysisFrontOf(core).FretNucleationCycles(modelCode, parameters, averaging, saveFile, addResidual,
+        KCore::FrettingFrontOf(core).FretNucleationCycles(modelCode, parameters, averaging, saveFile, addResidual,
                                                           residual, surfaceFile, state->first_load_case,
                                                           state->last_load_case);
     } catch (const KCore::ExceptionBase& error) {

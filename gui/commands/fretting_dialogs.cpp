@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/fretting_front.hpp"
 #include "fracture/fretting/fretting_gcrit.hpp"
 #include "fracture/fretting/fretting_ruiz.hpp"
 #include "fracture/fretting/fretting_seq.hpp"
@@ -62,12 +63,12 @@ std::unique_ptr<Fretting::FretModelData> CopyFrettingState(const Fretting::FretM
 
 const Fretting::FretModelData& CoreFrettingState(const KCore::KELCore& core)
 {
-    return KCore::AnalysisFrontOf(core).GetFrettingState();
+    return KCore::FrettingFrontOf(core).GetFrettingState();
 }
 
 void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& state)
 {
-    KCore::AnalysisFrontOf(core).SetFrettingState(CopyFrettingState(state));
+    KCore::FrettingFrontOf(core).SetFrettingState(CopyFrettingState(state));
 }
 
 }  // namespace KelCmd

@@ -3,6 +3,7 @@
 // data file, written after SIFs of the newest crack step were made sure of.
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/framework/startup_settings.hpp"
 #include "gui/commands/base/command_set.hpp"
@@ -60,7 +61,7 @@ Kui::KuiStateToken* CmdReadResults::Execute()
     const bool mapResults = dialog.GetBool("do_map_results", true);
     if (app.mainWindow != nullptr) app.mainWindow->SetStatusText(KTools::String("Reading results (") + fileName + ") ...");
     try {
-        KCore::ModelFrontOf(core).ReadResponse(fileName, mapResults);
+        KCore::AnalysisFrontOf(core).ReadResponse(fileName, mapResults);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }

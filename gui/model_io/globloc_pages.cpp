@@ -6,6 +6,7 @@
 
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/bcs/crop_panel.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
@@ -306,7 +307,7 @@ void GlobLocPanel::Apply()
     // The core takes the model over; it stays ours only when the core throws before taking it.
     KTools::FemModel* handed = d.model.release();
     try {
-        KCore::ModelFrontOf(*app->core)
+        KCore::AnalysisFrontOf(*app->core)
             .Submodeler({}, d.fileType.Get(), d.modelFileName, retainedPath, localPath, globalPath, Names(d.extraFiles),
                         groups, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr, &handed);
     } catch (const KTools::ExceptBase& error) {

@@ -428,8 +428,8 @@ SurfaceDepth FatigueLifing::BuildSurfaceDepth()
 {
     if (core == nullptr || !KCore::ModelFrontOf(*core).CurrentModel()) return {};
     if (!surfaceTree_) {
-        KCore::ModelFrontOf(*core).KeepGeomRecon();
-        surfaceTree_ = KCore::ModelFrontOf(*core).BuildSurfaceSearchTree(KCore::ModelFrontOf(*core).GetGeomRecon());
+        KCore::InsertFrontOf(*core).KeepGeomRecon();
+        surfaceTree_ = KCore::InsertFrontOf(*core).BuildSurfaceSearchTree(KCore::InsertFrontOf(*core).GetGeomRecon());
     }
     auto tree = std::static_pointer_cast<KTools::SearchTreeSpline>(surfaceTree_);
     return [tree](const KTools::Vec3D& p) {
@@ -826,7 +826,7 @@ long FatigueLifing::onDataTable(FXObject*, FXSelector, void*)
     unsigned flags = LifeTableFlags(abscissa.Get(), plottedQuantity.Get(), 0);
     std::unique_ptr<FileOutputTable> table;
     try {
-        table = KCore::GrowthFrontOf(*core).GetFatigueDataTable(selectedStep, 0, 0, flags, *params, path, *history,
+        table = KCore::ModelFrontOf(*core).GetFatigueDataTable(selectedStep, 0, 0, flags, *params, path, *history,
                                                                 Units(static_cast<std::uint32_t>(femUnits)),
                                                                 KCore::SettingsFrontOf(*core).DisplayUnits());
     } catch (const KTools::ExceptBase& error) {
@@ -852,7 +852,7 @@ long FatigueLifing::onDataTable(FXObject*, FXSelector, void*)
     out.close();
     const Units shown = KCore::SettingsFrontOf(*core).DisplayUnits();
     const auto failure = WriteExportFile(file, [&] {
-        KCore::GrowthFrontOf(*core).WriteFatigueData(file, flags, selectedStep, 0, 0, params.get(), &path,
+        KCore::ModelFrontOf(*core).WriteFatigueData(file, flags, selectedStep, 0, 0, params.get(), &path,
                                                      history.get(), &shown, table.get(), table->GetFormatSpec());
     });
     if (failure)

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/app/state/growth_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "gui/base/plot_settings.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -359,7 +360,7 @@ std::unique_ptr<FileOutputTable> KsGrowthDialog::GetOutputTable(int flags)
 {
     if (core == nullptr || growthParams == nullptr || growthHistory == nullptr) return nullptr;
     return TableOrNone([&] {
-        return KCore::GrowthFrontOf(*core).GetGrowthDataTable(ChosenCrackStep(), frontChoice.Get(), EventNode(),
+        return KCore::ModelFrontOf(*core).GetGrowthDataTable(ChosenCrackStep(), frontChoice.Get(), EventNode(),
                                                               static_cast<unsigned>(flags), *growthParams,
                                                               *growthHistory, feUnits, displayUnits);
     });
@@ -380,7 +381,7 @@ void KsGrowthDialog::WriteFile(const KTools::String& fileName, int flags, FileOu
     options.table = table;
     options.format_string = format;
     // The core's errors pass to the frame's write handler: the file goes and the error is shown.
-    KCore::GrowthFrontOf(*core).WriteGrowthData(fileName, EventNode(), options, growthParams, growthHistory);
+    KCore::ModelFrontOf(*core).WriteGrowthData(fileName, EventNode(), options, growthParams, growthHistory);
 }
 
 // --- Along a path ----------------------------------------------------------------------------
@@ -472,7 +473,7 @@ std::unique_ptr<FileOutputTable> KsPathGrowthDialog::GetOutputTable(int flags)
     // entries has no table, and the page shows nothing.
     if (pathPanel != nullptr && pathPanel->Path().entries.Count() < 2) return nullptr;
     return TableOrNone([&] {
-        return KCore::GrowthFrontOf(*core).GetGrowthPathTable(EventNode(), static_cast<unsigned>(flags), *growthParams,
+        return KCore::ModelFrontOf(*core).GetGrowthPathTable(EventNode(), static_cast<unsigned>(flags), *growthParams,
                                                               PathParams(), *growthHistory, feUnits, displayUnits);
     });
 }
@@ -498,5 +499,5 @@ void KsPathGrowthDialog::WriteFile(const KTools::String& fileName, int flags, Fi
     const SifPathParams path = PathParams();
     // Called only after the frame's save question created the file; a failure of the core
     // passes to the frame's write handler, which removes that file and shows the error.
-    KCore::GrowthFrontOf(*core).WriteGrowthPathData(fileName, EventNode(), options, growthParams, &path, growthHistory);
+    KCore::ModelFrontOf(*core).WriteGrowthPathData(fileName, EventNode(), options, growthParams, &path, growthHistory);
 }

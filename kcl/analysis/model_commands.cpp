@@ -9,6 +9,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/insert_front.hpp"
 #include "flaws/recon/geom_recon.hpp"
 #include "flaws/recon/topo_recon_3d.hpp"
 #include "kcl/language/command_echo.hpp"
@@ -99,7 +100,7 @@ void PCmdReadCIData::Execute()
 {
     List<KTools::Vec3D> points;
     List<List<double>> values;
-    KCore::ModelFrontOf(*core).ReadCIData(fileName, points, values, true);
+    KCore::AnalysisFrontOf(*core).ReadCIData(fileName, points, values, true);
 }
 
 PCmdReadFullGrowthHist::PCmdReadFullGrowthHist(KCore::KELCore* c, std::ostream* l)
@@ -109,7 +110,7 @@ PCmdReadFullGrowthHist::PCmdReadFullGrowthHist(KCore::KELCore* c, std::ostream* 
 
 void PCmdReadFullGrowthHist::Execute()
 {
-    KCore::GrowthFrontOf(*core).ReadFullGrowthHist(fileName);
+    KCore::AnalysisFrontOf(*core).ReadFullGrowthHist(fileName);
 }
 
 void PCmdReadFullGrowthHist::Echo(std::ostream& out)
@@ -125,7 +126,7 @@ PCmdReadGrowthParams::PCmdReadGrowthParams(KCore::KELCore* c, std::ostream* l)
 
 void PCmdReadGrowthParams::Execute()
 {
-    KCore::GrowthFrontOf(*core).ReadGrowthParams(fileName);
+    KCore::AnalysisFrontOf(*core).ReadGrowthParams(fileName);
 }
 
 void PCmdReadGrowthParams::Echo(std::ostream& out)
@@ -141,7 +142,7 @@ PCmdReadResponse::PCmdReadResponse(KCore::KELCore* c, std::ostream* l) : KclFile
 
 void PCmdReadResponse::Execute()
 {
-    KCore::ModelFrontOf(*core).ReadResponse(fileName, true);
+    KCore::AnalysisFrontOf(*core).ReadResponse(fileName, true);
 }
 
 PCmdSaveGrowthParams::PCmdSaveGrowthParams(KCore::KELCore* c, std::ostream* l)
@@ -151,7 +152,7 @@ PCmdSaveGrowthParams::PCmdSaveGrowthParams(KCore::KELCore* c, std::ostream* l)
 
 void PCmdSaveGrowthParams::Execute()
 {
-    KCore::GrowthFrontOf(*core).SaveGrowthParams(fileName);
+    KCore::AnalysisFrontOf(*core).SaveGrowthParams(fileName);
 }
 
 // ----- CloseModel and GetBuildInfo -----
@@ -243,7 +244,7 @@ void PCmdOpenMeshModel::Execute()
         fileName = String();
         return;
     }
-    KCore::ModelFrontOf(*core).OpenMeshModel(code, fileName, globalName, extras, retainedNodes, retainedNodesFile,
+    KCore::AnalysisFrontOf(*core).OpenMeshModel(code, fileName, globalName, extras, retainedNodes, retainedNodesFile,
                                              retainOldFronts, nullptr, nullptr, retainAutoCutSurf, true,
                                              checkInputMesh != 0);
 }
@@ -316,7 +317,7 @@ void PCmdSaveFdbModel::Execute()
 {
     const int code = KclModelTypeCode(analysisCode);
     const auto codes = FlagCodes<KCore::AnalysisFlags>(kKclAnalysisFlags, flags);
-    KCore::ModelFrontOf(*core).SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, code, codes);
+    KCore::AnalysisFrontOf(*core).SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, code, codes);
 }
 
 void PCmdSaveFdbModel::Echo(std::ostream& out)
@@ -345,7 +346,7 @@ void PCmdSaveMeshModel::Execute()
 {
     const int code = KclModelTypeCode(modelType);
     const auto codes = FlagCodes<KCore::AnalysisFlags>(kKclAnalysisFlags, flags);
-    KCore::ModelFrontOf(*core).SaveMeshModel(fileName, code, codes);
+    KCore::AnalysisFrontOf(*core).SaveMeshModel(fileName, code, codes);
 }
 
 void PCmdSaveMeshModel::Echo(std::ostream& out)
@@ -390,7 +391,7 @@ void PCmdSubmodeler::Execute()
         KTools::FemModel*& model;
         ~SlotGuard() { delete model; }
     } guard{slot};
-    KCore::ModelFrontOf(*core).Submodeler(codes, type, origFileName, elemFileName, submodelFileName, globalFileName,
+    KCore::AnalysisFrontOf(*core).Submodeler(codes, type, origFileName, elemFileName, submodelFileName, globalFileName,
                                           extraFiles, elemGroups, range[0], range[1], range[2], range[3], range[4],
                                           range[5], nullptr, &slot);
 }
@@ -509,7 +510,7 @@ PCmdTestDumpReconGroups::PCmdTestDumpReconGroups(KCore::KELCore* kelCore, std::o
 void PCmdTestDumpReconGroups::Execute()
 {
     if (!KCore::ModelFrontOf(*core).CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
-    if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::ModelFrontOf(*core).RebuildGeomRecon();
+    if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::InsertFrontOf(*core).RebuildGeomRecon();
     if (!KCore::ModelFrontOf(*core).ModelRecon() || !KCore::ModelFrontOf(*core).ModelRecon()->topo)
         throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
     KCore::ModelFrontOf(*core).ModelRecon()->topo->DumpGroups();

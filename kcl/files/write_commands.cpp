@@ -8,6 +8,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/write_file_params.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/growth/growth_commands.hpp"
 #include "ktools/base/except.hpp"
@@ -31,11 +32,8 @@ constexpr int kBadSifHistoryFlag = 135;
 // the word, so that the user reads which word of which command was refused.
 long long FlagCode(const KParams::WordTable& table, const String& word, int messageCode)
 {
-    try {
-        return KELCore::FlagValue(table, word);
-    } catch (const KTools::ExceptBase&) {
-        throw KTools::ExceptBase(messageCode, word);
-    }
+    if (const KParams::WordCode* entry = table.Find(word)) return entry->code;
+    throw KTools::ExceptBase(messageCode, word);
 }
 
 // The or of the values of `words`, from 0; the first word outside `table` raises as FlagCode.
@@ -119,12 +117,12 @@ void PCmdWriteQuillon::Execute()
 
 void PCmdWriteKDerivData::Execute()
 {
-    KCore::AnalysisFrontOf(*core).WriteKDerivData(fileName);
+    KCore::ModelFrontOf(*core).WriteKDerivData(fileName);
 }
 
 void PCmdWriteStdTempData::Execute()
 {
-    KCore::InsertFrontOf(*core).WriteStdTempData(fileName);
+    KCore::ModelFrontOf(*core).WriteStdTempData(fileName);
 }
 
 // ----- WriteInternal -----
@@ -162,7 +160,7 @@ PCmdWriteCOD::PCmdWriteCOD(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteCOD::Execute()
 {
-    KCore::AnalysisFrontOf(*core).WriteCOD(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
+    KCore::ModelFrontOf(*core).WriteCOD(fileName, FileOptions(*this, KParams::kWriteSifFlagWords, true));
 }
 
 void PCmdWriteCOD::Echo(std::ostream& out)
@@ -183,7 +181,7 @@ PCmdWriteJInt::PCmdWriteJInt(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteJInt::Execute()
 {
-    KCore::AnalysisFrontOf(*core).WriteJInt(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true));
+    KCore::ModelFrontOf(*core).WriteJInt(fileName, FileOptions(*this, KParams::kWriteSifFlagWords, true));
 }
 
 void PCmdWriteJInt::Echo(std::ostream& out)
@@ -208,9 +206,9 @@ PCmdWriteSif::PCmdWriteSif(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteSif::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, false);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteSifFlagWords, false);
     Apply();
-    KCore::AnalysisFrontOf(*core).WriteSif(fileName, options, record);
+    KCore::ModelFrontOf(*core).WriteSif(fileName, options, record);
 }
 
 void PCmdWriteSif::Echo(std::ostream& out)
@@ -236,9 +234,9 @@ PCmdWriteResolved::PCmdWriteResolved(KELCore* kelCore, std::ostream* logStream)
 
 void PCmdWriteResolved::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
     Apply();
-    KCore::AnalysisFrontOf(*core).WriteResolvedSif(fileName, options, record);
+    KCore::ModelFrontOf(*core).WriteResolvedSif(fileName, options, record);
 }
 
 void PCmdWriteResolved::Echo(std::ostream& out)
@@ -262,9 +260,9 @@ PCmdWriteResolvedMaxDir::PCmdWriteResolvedMaxDir(KELCore* kelCore, std::ostream*
 
 void PCmdWriteResolvedMaxDir::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
     Apply();
-    KCore::AnalysisFrontOf(*core).WriteResolvedMaxDir(fileName, options, record);
+    KCore::ModelFrontOf(*core).WriteResolvedMaxDir(fileName, options, record);
 }
 
 void PCmdWriteResolvedMaxDir::Echo(std::ostream& out)
@@ -314,20 +312,20 @@ void PCmdWritePathTable::Reset()
 
 void PCmdWriteSifPath::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, true);
-    KCore::AnalysisFrontOf(*core).WriteSifPath(fileName, options, Path());
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteSifFlagWords, true);
+    KCore::ModelFrontOf(*core).WriteSifPath(fileName, options, Path());
 }
 
 void PCmdWriteResolvedSifPath::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
-    KCore::AnalysisFrontOf(*core).WriteResolvedSifPath(fileName, options, Path());
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
+    KCore::ModelFrontOf(*core).WriteResolvedSifPath(fileName, options, Path());
 }
 
 void PCmdWriteResolvedMaxDirPath::Execute()
 {
-    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
-    KCore::AnalysisFrontOf(*core).WriteResolvedMaxDirPath(fileName, options, Path());
+    const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
+    KCore::ModelFrontOf(*core).WriteResolvedMaxDirPath(fileName, options, Path());
 }
 
 // ----- WriteSERR -----
@@ -352,12 +350,12 @@ void PCmdWriteSERR::Execute()
     o.front_id = frontId;
     o.load_step = loadStep;
     o.load_substep = loadSubstep;
-    o.flags = FlagMask(KELCore::kWriteSifFlagWords, TakeSubstepWords(flags, o.load_substep), kBadWriteSifFlag);
+    o.flags = FlagMask(KParams::kWriteSifFlagWords, TakeSubstepWords(flags, o.load_substep), kBadWriteSifFlag);
     Units units(0);
     if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
     o.display_units = units.code;
     o.format_string = formatString;
-    KCore::AnalysisFrontOf(*core).WriteElectrostaticERR(fileName, o);
+    KCore::ModelFrontOf(*core).WriteElectrostaticERR(fileName, o);
 }
 
 void PCmdWriteSERR::Echo(std::ostream& out)
@@ -392,8 +390,8 @@ PCmdWriteSifHistory::PCmdWriteSifHistory(KELCore* kelCore, std::ostream* logStre
 void PCmdWriteSifHistory::Execute()
 {
     const List<KCore::WriteSifHistFlags> codes =
-        FlagList<KCore::WriteSifHistFlags>(KELCore::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
-    KCore::AnalysisFrontOf(*core).WriteSifHistory(fileName, frontId, codes, geometryName);
+        FlagList<KCore::WriteSifHistFlags>(KParams::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
+    KCore::ModelFrontOf(*core).WriteSifHistory(fileName, frontId, codes, geometryName);
 }
 
 void PCmdWriteSifHistory::Echo(std::ostream& out)
@@ -424,7 +422,7 @@ PCmdWriteFatigueData::PCmdWriteFatigueData(KELCore* kelCore, std::ostream* logSt
 
 void PCmdWriteFatigueData::Execute()
 {
-    const std::uint32_t bits = FlagMask(KELCore::kWriteFatigueFlagWords, flags, kBadFatigueFlag);
+    const std::uint32_t bits = FlagMask(KParams::kWriteFatigueFlagWords, flags, kBadFatigueFlag);
     Units units(0);
     if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
     // The growth parameters that cannot be built have said why; no file without them.
@@ -433,7 +431,7 @@ void PCmdWriteFatigueData::Execute()
     // A statement that gives no growth key integrates with the core's growth parameters: its
     // own empty group has no growth model or load schedule and gave a table of zero cycles.
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    KCore::GrowthFrontOf(*core).WriteFatigueData(fileName, bits, step, front, point, growth,
+    KCore::ModelFrontOf(*core).WriteFatigueData(fileName, bits, step, front, point, growth,
                                                  &(this->SifPathParamMixin::record), nullptr, &units, nullptr,
                                                  formatString);
 }
@@ -475,13 +473,13 @@ PCmdWriteGrowthData::PCmdWriteGrowthData(KELCore* kelCore, std::ostream* logStre
 void PCmdWriteGrowthData::Execute()
 {
     int substep = 0;
-    const std::uint32_t mask = FileFlagMask(*this, KELCore::kWriteGrowthFlagWords, substep);
+    const std::uint32_t mask = FileFlagMask(*this, KParams::kWriteGrowthFlagWords, substep);
     // The growth parameters that cannot be built have said why; no file without them.
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     // As for the fatigue table: a statement without growth keys takes the core's growth parameters.
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    KCore::GrowthFrontOf(*core).WriteGrowthData(fileName, event, options, growth, nullptr);
+    KCore::ModelFrontOf(*core).WriteGrowthData(fileName, event, options, growth, nullptr);
 }
 
 void PCmdWriteGrowthData::Echo(std::ostream& out)
@@ -512,8 +510,8 @@ void PCmdWriteGrowthParams::Execute()
 {
     // The values go in the order of the words, not combined: the last separator named wins.
     const List<KCore::WriteSifFlags> values =
-        FlagList<KCore::WriteSifFlags>(KELCore::kWriteSifFlagWords, flags, kBadWriteSifFlag);
-    KCore::GrowthFrontOf(*core).WriteGrowthParams(fileName, step, frontId, values);
+        FlagList<KCore::WriteSifFlags>(KParams::kWriteSifFlagWords, flags, kBadWriteSifFlag);
+    KCore::ModelFrontOf(*core).WriteGrowthParams(fileName, step, frontId, values);
 }
 
 void PCmdWriteGrowthParams::Echo(std::ostream& out)
@@ -547,13 +545,13 @@ PCmdWriteGrowthPathData::PCmdWriteGrowthPathData(KELCore* kelCore, std::ostream*
 void PCmdWriteGrowthPathData::Execute()
 {
     int substep = 0;
-    const std::uint32_t mask = FileFlagMask(*this, KELCore::kWriteGrowthFlagWords, substep);
+    const std::uint32_t mask = FileFlagMask(*this, KParams::kWriteGrowthFlagWords, substep);
     // The growth parameters that cannot be built have said why; no file without them.
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     SifPathParamMixin::Apply();
     const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
-    KCore::GrowthFrontOf(*core).WriteGrowthPathData(fileName, event, options, growth,
+    KCore::ModelFrontOf(*core).WriteGrowthPathData(fileName, event, options, growth,
                                                     &(this->SifPathParamMixin::record), nullptr);
 }
 
@@ -585,7 +583,7 @@ PCmdWriteGrowthRateFile::PCmdWriteGrowthRateFile(KELCore* kelCore, std::ostream*
 
 void PCmdWriteGrowthRateFile::Execute()
 {
-    KCore::GrowthFrontOf(*core).WriteGrowthRateFile(fileName, step);
+    KCore::ModelFrontOf(*core).WriteGrowthRateFile(fileName, step);
 }
 
 void PCmdWriteGrowthRateFile::Echo(std::ostream& out)

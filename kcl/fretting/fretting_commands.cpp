@@ -5,6 +5,8 @@
 
 #include "core/app/state/analysis_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fracture_front.hpp"
+#include "core/app/state/fretting_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "kcl/language/kcl_playback.hpp"
@@ -49,7 +51,7 @@ PCmdComputeCOD::PCmdComputeCOD(KCore::KELCore* kelCore, std::ostream* logStream)
 
 void PCmdComputeCOD::Execute()
 {
-    KCore::AnalysisFrontOf(*core).ComputeCOD(distance, atNodes);
+    KCore::FractureFrontOf(*core).ComputeCOD(distance, atNodes);
 }
 
 void PCmdComputeCOD::Echo(std::ostream& out)
@@ -79,7 +81,7 @@ void PCmdFretModelImport::Execute()
         const List<int>& entry = resultsLcs[i];
         cases.Append(entry.Count() == 2 ? KTools::ResultsId{entry[0], entry[1]} : KTools::ResultsId{i + 1, 0});
     }
-    KCore::AnalysisFrontOf(*core).FretModelImport(code, fileName, resultsFiles, cases, contactPair, resultsOption);
+    KCore::FrettingFrontOf(*core).FretModelImport(code, fileName, resultsFiles, cases, contactPair, resultsOption);
 }
 
 void PCmdFretModelImport::Echo(std::ostream& out)
@@ -131,7 +133,7 @@ void PCmdFretNucleationCycles::Execute()
         for (const List<double>& row : residualRows)
             if (row.Count() >= 2) residual.SetValue(row[0], row[1]);
     }
-    KCore::AnalysisFrontOf(*core).FretNucleationCycles(modelCode, parameters, averagingCode, saveFile, addResidual,
+    KCore::FrettingFrontOf(*core).FretNucleationCycles(modelCode, parameters, averagingCode, saveFile, addResidual,
                                                        residual, residualFile, LoadStepOf(maxLoadStep),
                                                        LoadStepOf(minLoadStep));
 }
@@ -167,7 +169,7 @@ PCmdFretNucleationDataImport::PCmdFretNucleationDataImport(KCore::KELCore* kelCo
 
 void PCmdFretNucleationDataImport::Execute()
 {
-    KCore::AnalysisFrontOf(*core).FretNucleationDataImport(rawDataFile, functionType, functionId);
+    KCore::FrettingFrontOf(*core).FretNucleationDataImport(rawDataFile, functionType, functionId);
 }
 
 void PCmdFretNucleationDataImport::Echo(std::ostream& out)

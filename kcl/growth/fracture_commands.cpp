@@ -6,6 +6,7 @@
 #include "core/app/state/analysis_front.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "ktools/base/string.hpp"
@@ -39,7 +40,7 @@ void PCmdComputeSif::Execute()
     MarkVoid(*core, record);
     // K that was not computed is an error of the statement: the next one would write or grow
     // from values that are not there.
-    KCore::AnalysisFrontOf(*core).ComputeSif(record, true);
+    KCore::FractureFrontOf(*core).ComputeSif(record, true);
 }
 
 void PCmdComputeSif::Echo(std::ostream& out)
@@ -62,7 +63,7 @@ void PCmdComputeJRings::Execute()
 {
     SifCompParamsMixin::Apply();
     MarkVoid(*core, record);
-    KCore::AnalysisFrontOf(*core).ComputeJRings(record, true);
+    KCore::FractureFrontOf(*core).ComputeJRings(record, true);
 }
 
 void PCmdComputeJRings::Echo(std::ostream& out)
@@ -94,7 +95,7 @@ void PCmdComputeGrowthParams::Execute()
     GrowthVariablesMixin::Apply();
     // As ComputeSif: growth that was not computed fails the statement, so that playback stops
     // before a later one writes or grows from extensions that are not there.
-    KCore::GrowthFrontOf(*core).ComputeGrowthParams(SifCompParamsMixin::record, GrowthParamMixin::record,
+    KCore::FractureFrontOf(*core).ComputeGrowthParams(SifCompParamsMixin::record, GrowthParamMixin::record,
                                                     GrowthVariablesMixin::record, true);
 }
 

@@ -7,6 +7,8 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/state/growth_front.hpp"
+#include "core/app/state/fracture_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/growth/fracture_commands.hpp"
 #include "kcl/language/keyword_sets.hpp"
@@ -146,7 +148,7 @@ void PCmdAutoGrowth::Execute()
     if (growthGiven) {
         // The run grows with the growth parameters the statement gave, as after SetGrowthParams.
         GrowthParamMixin::Apply(*core, log, *this);
-        KCore::GrowthFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), HeldVariables(*core), nullptr);
+        KCore::SettingsFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), HeldVariables(*core), nullptr);
     }
     try {
         KCore::GrowthFrontOf(*core).AutoGrowth(code, curStep, fileName, SifCompParamsMixin::record,
@@ -164,7 +166,7 @@ void PCmdAutoGrowth::Execute()
         const int lineEnd = text.Find("\n");
         KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), "AutoGrowth",
                                          (lineEnd >= 0 ? text.Substring(0, lineEnd) : text).CStr());
-        KCore::GrowthFrontOf(*core).KeepFailedComputation(KTools::String("AutoGrowth: ") + text);
+        KCore::FractureFrontOf(*core).KeepFailedComputation(KTools::String("AutoGrowth: ") + text);
         KTools::List<KTools::String> lines;
         lines.Append("Error: ");
         lines.Append(text);
@@ -177,7 +179,7 @@ void PCmdAutoGrowth::Execute()
                                                                "with status %d"),
                                              kHookExitRunStatus);
             PrintErrorBox(lines, log);
-            ExitWithStatus(*core, kHookExitRunStatus, KCore::GrowthFrontOf(*core).FailedComputations());
+            ExitWithStatus(*core, kHookExitRunStatus, KCore::FractureFrontOf(*core).FailedComputations());
         }
         PrintErrorBox(lines, log);
     }
@@ -285,7 +287,7 @@ void PCmdGrowCrack::Execute()
     if (growthGiven) {
         // The step grows with the growth parameters the statement gave, as after SetGrowthParams.
         GrowthParamMixin::Apply(*core, log, *this);
-        KCore::GrowthFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, nullptr);
+        KCore::SettingsFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, nullptr);
     }
     KCore::GrowthFrontOf(*core).GrowCrack(SifCompParamsMixin::record, GrowthVariablesMixin::record,
                                           TemplateParamsMixin::record, fits, fileName, &status, checkFit);

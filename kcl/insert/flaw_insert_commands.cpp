@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "core/app/input_file.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
@@ -67,7 +68,7 @@ std::unique_ptr<ParametricFlaw> Built(std::unique_ptr<ParametricFlaw> flaw, cons
 std::unique_ptr<FlawGeometry> ReadFileFlaw(const String& path)
 {
     std::ifstream in;
-    KCore::KELCore::OpenInputFile(in, path);
+    KCore::OpenInputFile(in, path);
     try {
         return std::unique_ptr<FlawGeometry>(FlawGeometry::ReadFlawSurf(in));
     } catch (...) {  // any failure of the read, the template's base-less errors too: an unreadable file
@@ -505,7 +506,7 @@ void PCmdInsertParamFlaw::Execute()
     if (anchor >= 0) {
         // The surface of the current model, reconstructed first when the core holds none.
         if (!KCore::ModelFrontOf(*core).CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
-        if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::ModelFrontOf(*core).RebuildGeomRecon();
+        if (!KCore::ModelFrontOf(*core).ModelRecon()) KCore::InsertFrontOf(*core).RebuildGeomRecon();
         if (!KCore::ModelFrontOf(*core).ModelRecon()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
         Vec3D p, n;
         if (!KCore::ModelFrontOf(*core).ModelRecon()->GetSurfaceNodeNormal(anchor, p, n))

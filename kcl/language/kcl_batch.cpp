@@ -9,6 +9,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
@@ -135,7 +136,7 @@ int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_
     try {
         KCore::SettingsFrontOf(core).Exit();
         // Exit wrote ERROR_STATUS: a computation failed that the script went on after.
-        if (KCore::GrowthFrontOf(core).FailedComputations().Count() > 0) return 5;
+        if (KCore::FractureFrontOf(core).FailedComputations().Count() > 0) return 5;
     } catch (const KTools::ExceptBase& error) {
         KclCommand::PrintErrorBox(Lines("Error: ", ExceptionMessageOf(error)), &log);
         return 5;

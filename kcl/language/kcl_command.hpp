@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/insert/insertion_status.hpp"
 #include "core/params/param_table.hpp"
 #include "kcl/language/kcl_parser.hpp"
 #include "ktools/base/checklist.hpp"
@@ -23,6 +23,10 @@ namespace KTools {
 class FemModel;
 class FemResults;
 }  // namespace KTools
+
+namespace KCore {
+class KELCore;
+}  // namespace KCore
 
 /// How a given value text is converted and which field type receives it.
 enum class KclStorageKind : int {

@@ -5,6 +5,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/tractions_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "kcl/language/kcl_support.hpp"
@@ -96,7 +97,7 @@ PCmdCrackTract1DPoly::PCmdCrackTract1DPoly(KCore::KELCore* kelCore, std::ostream
 void PCmdCrackTract1DPoly::Execute()
 {
     const CftTemperature temperature = GetTemperature();
-    KCore::AnalysisFrontOf(*core).CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase,
+    KCore::TractionsFrontOf(*core).CrackTract1DPoly(index, forceDir, variationDir, origin, coefficients, loadCase,
                                                    temperature, amplitude);
 }
 
@@ -132,7 +133,7 @@ void PCmdCrackTract1DRad::Execute()
 {
     const CftTemperature temperature = GetTemperature();
     const KTools::InterpFunc table = TableOf(dist, scale, core, log);
-    KCore::AnalysisFrontOf(*core).CrackTract1DRad(index, axis, offset, table, loadCase, temperature, amplitude);
+    KCore::TractionsFrontOf(*core).CrackTract1DRad(index, axis, offset, table, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTract1DRad::Echo(std::ostream& out)
@@ -173,7 +174,7 @@ void PCmdCrackTract2DRad::Execute()
     grid.ys = axial;
     for (int i = 0; i < dist.Count(); ++i)
         for (int j = 0; j < dist[i].Count(); ++j) grid.values.FindOrInsert(KTools::InterpTable::CellKey{i, j}) = dist[i][j];
-    KCore::AnalysisFrontOf(*core).CrackTract2DRad(index, axis, grid, loadCase, temperature, amplitude);
+    KCore::TractionsFrontOf(*core).CrackTract2DRad(index, axis, grid, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTract2DRad::Echo(std::ostream& out)
@@ -210,7 +211,7 @@ PCmdCrackTractConst::PCmdCrackTractConst(KCore::KELCore* kelCore, std::ostream* 
 void PCmdCrackTractConst::Execute()
 {
     const CftTemperature temperature = GetTemperature();
-    KCore::AnalysisFrontOf(*core).CrackTractConst(index, pressure, loadCase, temperature, amplitude);
+    KCore::TractionsFrontOf(*core).CrackTractConst(index, pressure, loadCase, temperature, amplitude);
 }
 
 void PCmdCrackTractConst::Echo(std::ostream& out)
@@ -234,7 +235,7 @@ PCmdCrackTractDelete::PCmdCrackTractDelete(KCore::KELCore* kelCore, std::ostream
 
 void PCmdCrackTractDelete::Execute()
 {
-    KCore::AnalysisFrontOf(*core).CrackTractDelete(index);
+    KCore::TractionsFrontOf(*core).CrackTractDelete(index);
 }
 
 void PCmdCrackTractDelete::Echo(std::ostream& out)
@@ -265,7 +266,7 @@ void PCmdCrackTractExternalDist::Execute()
         externalSubstep = 0;
         second = secondSubstep;
     }
-    KCore::AnalysisFrontOf(*core).CrackTractExternalDist(index, code, meshFile, stressFile, externalStep,
+    KCore::TractionsFrontOf(*core).CrackTractExternalDist(index, code, meshFile, stressFile, externalStep,
                                                          externalSubstep, stressScale, loadCase, temperature, amplitude,
                                                          modalAnalysis, second);
 }
@@ -305,7 +306,7 @@ void PCmdCrackTractSurface::Execute()
 {
     const CftTemperature temperature = GetTemperature();
     const KTools::InterpFunc table = TableOf(dist, scale, core, log);
-    KCore::AnalysisFrontOf(*core).CrackTractSurface(index, table, loadCase, fileName, temperature, amplitude);
+    KCore::TractionsFrontOf(*core).CrackTractSurface(index, table, loadCase, fileName, temperature, amplitude);
 }
 
 void PCmdCrackTractSurface::Echo(std::ostream& out)

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/insert/insertion_status.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"

@@ -14,6 +14,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
@@ -166,7 +167,7 @@ void RunOnProgram(ProgramRun& run)
 
     if (job.kinkAngle > 0.0)
         Stage("SetEdgeParameters", run, [&] {
-            KCore::InsertFrontOf(*run.core).SetEdgeParameters(job.kinkAngle, false, 179.0, 5, {}, {}, {});
+            KCore::SettingsFrontOf(*run.core).SetEdgeParameters(job.kinkAngle, false, 179.0, 5, {}, {}, {});
         });
 
     Stage("InsertParamFlaw", run, [&] { InsertCase(*run.core, job); });

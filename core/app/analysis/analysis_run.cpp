@@ -511,4 +511,23 @@ void KELCore::SaveGrowthParams(const String& fileName)
     CommitSave(*out, fileName);
 }
 
+// The reads of the analysis front: what the core holds, as it holds it.
+const AbaqusContactOpts* KELCore::AbaqusContactParams() const { return abaqusCfcParams.get(); }
+
+const AbaqusOutOptions* KELCore::AbaqusOptions() const { return abaqusOptions.get(); }
+
+const AnsysContactOpts* KELCore::AnsysContactParams() const { return ansysCfcParams.get(); }
+
+const AnsysInitialStrainFiles* KELCore::AnsysInitialStrain() const { return ansysInitialStrain.get(); }
+
+const AnsysOutOptions* KELCore::AnsysOptions() const { return ansysOptions.get(); }
+
+const NastranContactOpts* KELCore::NastranContactParams() const { return nastranCfcParams.get(); }
+
+const NastranOutOptions* KELCore::NastranOptions() const { return nastranOptions.get(); }
+
+const OxboltOutOptions* KELCore::OxboltOptions() const { return oxboltOptions.get(); }
+
+const SierraOutOptions* KELCore::SierraOptions() const { return sierraOptions.get(); }
+
 }  // namespace KCore

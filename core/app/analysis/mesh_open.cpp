@@ -74,7 +74,7 @@ private:
 void CheckOpens(const String& fileName)
 {
     std::ifstream in;
-    KELCore::OpenInputFile(in, fileName);
+    OpenInputFile(in, fileName);
 }
 
 }  // namespace

@@ -637,4 +637,9 @@ std::unique_ptr<FractureParams::FrontLayerIterator> KELCore::MakeTemplateLayerWa
     return FractureParams::MakeTemplateGeometryIterator(params, front, *model, options);
 }
 
+// The reads of the fracture front: what the core holds, as it holds it.
+const SifCompParams* KELCore::StoredSifParams() const { return sifCompParams.get(); }
+
+const KTools::List<KTools::String>& KELCore::FailedComputations() const { return failedComputations; }
+
 }  // namespace KCore

@@ -75,27 +75,6 @@ std::unique_ptr<FlawFront> KELCore::MakeFlawFront()
     return std::make_unique<FlawFront>(points, directions, segments, *crackGrowth);
 }
 
-void KELCore::KeepGeomRecon()
-{
-    if (origGeomRecon) return;
-    // Named as the read it serves: the message is the one users have always seen.
-    if (!origModel) throw ExceptionBase(kNoMeshData, "GetGeomRecon");
-    auto recon = std::make_unique<GeomRecon>();
-    GeomReconFromFemModel(*origModel, *recon, true, -1, false);
-    recon->SetKinkAngle(edgeExtractParams.kink_angle);
-    recon->SetPlanarSeed(edgeExtractParams.do_planar_seed, edgeExtractParams.planar_angle,
-                         edgeExtractParams.planar_facets);
-    recon->Reconstruct(false);
-    // Kept only once whole: a failed reconstruction is made again on the next request.
-    origGeomRecon = std::move(recon);
-}
-
-const GeomRecon& KELCore::GetGeomRecon() const
-{
-    if (!origGeomRecon) throw ExceptionBase(kNoMeshData, "GetGeomRecon");
-    return *origGeomRecon;
-}
-
 bool KELCore::GetOriginalNodeCoords(int nodeId, Vec3D& xyz) const
 {
     if (!origModel) return false;

@@ -63,4 +63,18 @@ void KeptSifResults::Restore(KELCore& core) const
     PutBack(AnalysisOf(core).sifCompParams, sifCompParams_);
 }
 
+void UndoSifResultsOnCancel(KELCore& core, const std::function<void()>& work, SifCompParams* params)
+{
+    const KeptSifResults kept(core);
+    std::optional<SifCompParams> paramsBefore;
+    if (params != nullptr) paramsBefore = *params;
+    try {
+        work();
+    } catch (const CancelException&) {
+        kept.Restore(core);
+        if (params != nullptr) *params = *paramsBefore;
+        throw;
+    }
+}
+
 }  // namespace KCore

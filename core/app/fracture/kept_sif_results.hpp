@@ -5,14 +5,18 @@
 // the core then holds exactly the results, stored parameters and load-step maps it held before,
 // and the cancel passes on to the command's caller. Failures other than the cancel leave what
 // the computation did, as they always have.
+#include <cstdint>
+#include <functional>
 #include <optional>
 
-#include "core/app/kel_core.hpp"
+#include "ktools/base/list.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 
 namespace KCore {
+
+class KELCore;
 
 /// What a SIF computation may change in the core: whether the growth history exists, its number
 /// of crack steps, its last crack step (fronts, points, option word), its mask and load-step maps,
@@ -37,22 +41,9 @@ private:
     std::optional<SifCompParams> sifCompParams_;
 };
 
-/// Runs `work`; when the user's cancel (KELCore::CancelException) ends it, `core` gets back
-/// what it held before (KeptSifResults) and so does `params` when given (the options the
-/// computation adjusts as it goes), and the cancel passes on.
-template <class Work>
-void UndoSifResultsOnCancel(KELCore& core, const Work& work, SifCompParams* params = nullptr)
-{
-    const KeptSifResults kept(core);
-    std::optional<SifCompParams> paramsBefore;
-    if (params != nullptr) paramsBefore = *params;
-    try {
-        work();
-    } catch (const KELCore::CancelException&) {
-        kept.Restore(core);
-        if (params != nullptr) *params = *paramsBefore;
-        throw;
-    }
-}
+/// Runs `work`; when the user's cancel (CancelException) ends it, `core` gets back what it held
+/// before (KeptSifResults) and so does `params` when given (the options the computation adjusts
+/// as it goes), and the cancel passes on.
+void UndoSifResultsOnCancel(KELCore& core, const std::function<void()>& work, SifCompParams* params = nullptr);
 
 }  // namespace KCore

@@ -93,7 +93,7 @@ std::unique_ptr<Fretting::FrettingNucleationLife> MakeLifeModel(int modelType,
 std::ifstream OpenResultsFile(const String& fileName)
 {
     std::ifstream in;
-    KELCore::OpenInputFile(in, fileName);
+    OpenInputFile(in, fileName);
     return in;
 }
 
@@ -360,5 +360,8 @@ const Fretting::FretModelData& KELCore::GetFrettingState() const
 }
 
 void KELCore::SetFrettingState(std::unique_ptr<Fretting::FretModelData> state) { frettingState = std::move(state); }
+
+// The reads of the fretting front: what the core holds, as it holds it.
+const Fretting::FretModelData* KELCore::FrettingState() const { return frettingState.get(); }
 
 }  // namespace KCore

@@ -204,17 +204,6 @@ void KELCore::CheckGrowthStatus(const String& fileName, int step, bool print, bo
     if (print) std::cout << "Growth Status: " << GrowthStatusWord(growthStatus) << '\n';
 }
 
-void KELCore::CloseModel()
-{
-    KTools::Logger::Instance().Info("CloseModel");
-    if (recordingOn) {
-        recorder.BeginCommand("CloseModel");
-        recorder.EndCommand();
-    }
-    ResetState();
-    ReleaseSessionLocks();
-}
-
 void KELCore::GrowCrack(const SifCompParams& sif, const GrowthVariables& variables, const TemplateParams& templates,
                         const List<FitFrontParams::FitData>& fits, const String& fileName,
                         KELCoreStatusHandler* status, bool checkFit)
@@ -559,14 +548,17 @@ bool KELCore::HasElasticPlasticJData() const
     return results && results->HasResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup);
 }
 
-bool KELCore::HasTemperatures() const
-{
-    if (results && results->HasResultType(KTools::FemResults::kTemperature, KTools::FemResults::kNodalGroup))
-        return true;
-    if (!model) return false;
-    if (model->HasTempLoads()) return true;
-    double reference = 0.0;
-    return model->GetRefTemp(reference) && reference != 0.0;
-}
+// The reads of the growth front: what the core holds, as it holds it.
+const CrackGrowth* KELCore::CrackHistory() const { return crackGrowth.get(); }
+
+const IntegrationResults& KELCore::LastIntegration() const { return lastIntegration; }
+
+int KELCore::GrowthStatus() const { return growthStatus; }
+
+const GrowthParams* KELCore::StoredGrowthParams() const { return growthParams.get(); }
+
+const GrowthVariables* KELCore::StoredGrowthVariables() const { return growthVariables.get(); }
+
+const HistorySummary& KELCore::StoredHistorySummary() const { return historySummary; }
 
 }  // namespace KCore

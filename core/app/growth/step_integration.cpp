@@ -5,6 +5,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/flaw_commands_params.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/step_integrator.hpp"
 #include "fracture/rates/growth_base_model.hpp"
@@ -77,6 +78,31 @@ unsigned KELCore::IntegrateCrackStep(int step, IntegrationData& record)
     next.TotalPasses = record.totalPasses;
     next.mask |= CrackStep::kTotalPasses;
     return status;
+}
+
+
+void KELCore::IntegrateStep(int step)
+{
+    KTools::Logger::Instance().Info("IntegrateStep");
+    if (recordingOn) {
+        recorder.BeginCommand("IntegrateStep");
+        if (step >= 0) recorder.AddArg(KParams::IntegrateStepKeyword(KParams::kIsStep), step);
+        recorder.EndCommand();
+    }
+    // Without a growth history there is no step to integrate from.
+    if (!crackGrowth) throw ExceptionBase(208, KTools::String());
+    IntegrationData data;
+    const unsigned reason = IntegrateCrackStep(step, data);
+    IntegrationResults results;
+    results.stopReason = static_cast<int>(reason);
+    results.stepCycles = data.stepCycles;
+    results.totalCycles = data.cumulativeCycles;
+    results.stepTime = data.stepTime;
+    results.totalTime = data.cumulativeTime;
+    results.stepFraction = data.meanFraction;
+    results.stepPasses = data.passes;
+    results.totalPasses = data.totalPasses;
+    StoreIntegrationResults(results);
 }
 
 }  // namespace KCore

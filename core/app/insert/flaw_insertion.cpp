@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "msh3d/region/solid/solid_model.hpp"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
 #include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/log_capture.hpp"

@@ -88,7 +88,7 @@ std::unique_ptr<FlawGeometry> Placed(const FlawGeometry& flaw, const FlawOrient&
 std::unique_ptr<FlawGeometry> ReadFlawFile(const String& path)
 {
     std::ifstream in;
-    KELCore::OpenInputFile(in, path);
+    OpenInputFile(in, path);
     try {
         return std::unique_ptr<FlawGeometry>(FlawGeometry::ReadFlawSurf(in));
     } catch (...) {  // any failure of the read, the template's base-less errors too: unreadable
@@ -593,28 +593,13 @@ void KELCore::InsertMultParamFlaw(const List<FlawGeometry*>& flaws, const List<F
     KTools::Timers::Instance().Stop(timer);
 }
 
-void KELCore::IntegrateStep(int step)
-{
-    KTools::Logger::Instance().Info("IntegrateStep");
-    if (recordingOn) {
-        recorder.BeginCommand("IntegrateStep");
-        if (step >= 0) recorder.AddArg(KParams::IntegrateStepKeyword(KParams::kIsStep), step);
-        recorder.EndCommand();
-    }
-    // Without a growth history there is no step to integrate from.
-    if (!crackGrowth) throw ExceptionBase(208, String());
-    IntegrationData data;
-    const unsigned reason = IntegrateCrackStep(step, data);
-    IntegrationResults results;
-    results.stopReason = static_cast<int>(reason);
-    results.stepCycles = data.stepCycles;
-    results.totalCycles = data.cumulativeCycles;
-    results.stepTime = data.stepTime;
-    results.totalTime = data.cumulativeTime;
-    results.stepFraction = data.meanFraction;
-    results.stepPasses = data.passes;
-    results.totalPasses = data.totalPasses;
-    StoreIntegrationResults(results);
-}
+// The reads of the flaw insertion front: what the core holds, as it holds it.
+const FlawGeometry* KELCore::CurrentFlaw() const { return flawGeometry.get(); }
+
+const Msh3D::MeshParams& KELCore::MeshingParameters() const { return meshParams; }
+
+const TemplateParams* KELCore::StoredTemplates() const { return templateParams.get(); }
+
+const EdgeExtractParams& KELCore::EdgeParams() const { return edgeExtractParams; }
 
 }  // namespace KCore

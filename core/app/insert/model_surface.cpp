@@ -10,6 +10,7 @@
 #include "ktools/io/timers.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
 
 namespace KCore {
 
@@ -22,6 +23,7 @@ namespace {
 // Analysis codes whose models number their regions by element attribute pairs.
 constexpr int kAnsysCode = 2;
 constexpr int kSierraCode = 16;
+constexpr int kNoMeshData = 144;  // "No mesh data available for operation (%s)"
 
 // One named stopwatch of the process timers, stopped however the scope ends.
 class ScopedTimer {
@@ -137,6 +139,29 @@ void KELCore::CollectRetainedNodes()
             if (it.Value().values && it.Value().values->Contains("Retain")) retained.Insert(it.Key(), 0);
     retainedNodes.Clear();
     for (auto it = retained.Begin(); it.Valid(); it.Next()) retainedNodes.Append(it.Key());
+}
+
+
+void KELCore::KeepGeomRecon()
+{
+    if (origGeomRecon) return;
+    // Named as the read it serves: the message is the one users have always seen.
+    if (!origModel) throw ExceptionBase(kNoMeshData, "GetGeomRecon");
+    auto recon = std::make_unique<GeomRecon>();
+    GeomReconFromFemModel(*origModel, *recon, true, -1, false);
+    recon->SetKinkAngle(edgeExtractParams.kink_angle);
+    recon->SetPlanarSeed(edgeExtractParams.do_planar_seed, edgeExtractParams.planar_angle,
+                         edgeExtractParams.planar_facets);
+    recon->Reconstruct(false);
+    // Kept only once whole: a failed reconstruction is made again on the next request.
+    origGeomRecon = std::move(recon);
+}
+
+
+const GeomRecon& KELCore::GetGeomRecon() const
+{
+    if (!origGeomRecon) throw ExceptionBase(kNoMeshData, "GetGeomRecon");
+    return *origGeomRecon;
 }
 
 }  // namespace KCore

@@ -300,4 +300,19 @@ bool KELCore::SetWorkingDirectory(const String& directory)
     return true;
 }
 
+// The reads of the settings front: what the core holds, as it holds it.
+const KTools::String& KELCore::BuildDate() const { return buildDate; }
+
+const KTools::String& KELCore::BuildNumber() const { return buildNumber; }
+
+const Recorder& KELCore::CommandRecorder() const { return recorder; }
+
+const Units& KELCore::DisplayUnits() const { return displayUnits; }
+
+const Units& KELCore::FemUnits() const { return femUnits; }
+
+const KTools::String& KELCore::SessionLogName() const { return sessionLogName; }
+
+const KTools::String& KELCore::WorkingDirectory() const { return workingDirectory; }
+
 }  // namespace KCore

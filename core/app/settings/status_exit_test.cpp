@@ -10,6 +10,7 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
+#include "core/app/state/settings_front.hpp"
 
 namespace {
 

@@ -67,9 +67,7 @@ struct AnalysisState {
     /// only so that the core's other files need not see the fretting types).
     std::shared_ptr<Fretting::FretModelData> frettingState;
 
-    const AnalysisMeta* StaticMeta() const { return analysisMeta.get(); }
     const LoadStepMap* StepMap() const { return loadStepMap.get(); }
-    const CrackTractionList* CrackTractions() const { return crackTractions.get(); }
     /// The outside mesh and the stress results read for the traction file `file`, or null.
     const KTools::FemModel* ExternalMesh(const KTools::String& file) const
     {
@@ -83,20 +81,8 @@ struct AnalysisState {
     }
     int ExternalMeshCount() const { return externalMeshes.Count(); }
     int ExternalResultCount() const { return externalResults.Count(); }
-    const AbaqusOutOptions* AbaqusOptions() const { return abaqusOptions.get(); }
-    const AbaqusContactOpts* AbaqusContactParams() const { return abaqusCfcParams.get(); }
-    const AnsysOutOptions* AnsysOptions() const { return ansysOptions.get(); }
-    const AnsysContactOpts* AnsysContactParams() const { return ansysCfcParams.get(); }
-    const AnsysInitialStrainFiles* AnsysInitialStrain() const { return ansysInitialStrain.get(); }
-    const NastranOutOptions* NastranOptions() const { return nastranOptions.get(); }
-    const NastranContactOpts* NastranContactParams() const { return nastranCfcParams.get(); }
-    const OxboltOutOptions* OxboltOptions() const { return oxboltOptions.get(); }
-    const SierraOutOptions* SierraOptions() const { return sierraOptions.get(); }
-    const SifCompParams* StoredSifParams() const { return sifCompParams.get(); }
     const SifHistParams* StoredSifHistParams() const { return sifHistParams.get(); }
     const SifPath* StoredSifPath() const { return sifPathData.get(); }
-    const KTools::List<KTools::String>& FailedComputations() const { return failedComputations; }
-    const Fretting::FretModelData* FrettingState() const { return frettingState.get(); }
 
 protected:
     AnalysisState();

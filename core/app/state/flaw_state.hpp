@@ -32,8 +32,6 @@ struct FlawInsertState {
     /// without it outside volume meshing fails with code 169; kept.
     OutsideMesherRun outsideMesher;
 
-    const FlawGeometry* CurrentFlaw() const { return flawGeometry.get(); }
-    const TemplateParams* StoredTemplates() const { return templateParams.get(); }
     const CrackFrontIds* StoredFrontIds() const { return crackFrontIds.get(); }
     const KTools::List<int>& NoCrackRegions() const { return noCrackRegions; }
     const OutsideMesherRun& OutsideMesher() const { return outsideMesher; }

@@ -59,19 +59,13 @@ struct GrowthState {
     std::unique_ptr<LoadSchedule> loadSchedule;
     HistorySummary historySummary;                        ///< HISTORY_SUMMARY; emptied
 
-    const CrackGrowth* CrackHistory() const { return crackGrowth.get(); }
-    const GrowthParams* StoredGrowthParams() const { return growthParams.get(); }
-    const GrowthVariables* StoredGrowthVariables() const { return growthVariables.get(); }
     const FitFrontParams* FrontFitParams() const { return fitFrontParams.get(); }
     const KTools::List<FitFrontParams::FitData>* StoredFitData() const { return frontFitData.get(); }
     int CurrentCrackStep() const { return currentStep; }
-    const IntegrationResults& LastIntegration() const { return lastIntegration; }
     const GrowthPlan* StoredGrowthPlan() const { return growthPlan.get(); }
     int GrowthStopReasons() const { return growthStopReasons; }
-    int GrowthStatus() const { return growthStatus; }
     const std::optional<double>& DefaultStepSize() const { return defaultStepSize; }
     const LoadSchedule* StoredLoadSchedule() const { return loadSchedule.get(); }
-    const HistorySummary& StoredHistorySummary() const { return historySummary; }
 
 protected:
     GrowthState();

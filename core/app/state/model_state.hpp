@@ -54,16 +54,6 @@ struct ModelResultsState {
     /// lines.
     EdgeExtractParams edgeExtractParams;
 
-    /// The current model for reading: its lookups fill their caches on a const model too.
-    const KTools::FemModel* CurrentModel() const { return model.get(); }
-    /// The current model for change: for the callers whose wizards and panels take it writable
-    /// (the state-access test lists them); a reader takes CurrentModel().
-    KTools::FemModel* ModelForChange() { return model.get(); }
-    const KTools::FemModel* GlobalFeModel() const { return globalModel.get(); }
-    const KTools::FemModel* OrigModel() const { return origModel.get(); }
-    const KTools::FemResults* CurrentResults() const { return results.get(); }
-    const GeomRecon* ModelRecon() const { return geomRecon.get(); }
-    const GeomRecon* OrigGeomRecon() const { return origGeomRecon.get(); }
     const KTools::MeshTools* OrigModelQueries() const { return origModelQueries.get(); }
     const KTools::MeshTools* TransferModelQueries() const { return transferModelQueries.get(); }
     int OrigModelType() const { return origModelType; }
@@ -71,7 +61,6 @@ struct ModelResultsState {
     const KTools::Dict<int, int>* SubmodelElementMap() const { return elementMap.get(); }
     const KTools::Dict<int, int>* SubmodelNodeMap() const { return nodeMap.get(); }
     const KTools::List<KTools::String>& ExtraModelFiles() const { return extraModelFiles; }
-    const EdgeExtractParams& EdgeParams() const { return edgeExtractParams; }
 
 protected:
     ModelResultsState();

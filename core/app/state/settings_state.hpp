@@ -43,8 +43,6 @@ struct SettingsState {
     std::unique_ptr<KELCoreViewMngrWrapper> viewManager;
     int legacyRetainFlags = 0;  ///< RETAIN_MESH_FLAGS: of a header older than version 5; 0
 
-    /// The recorder the commands write the session record and the Python script through.
-    const Recorder& CommandRecorder() const { return recorder; }
     const KTools::Dict<KTools::String, ConfigVariable>& ConfigVariableTable() const { return configVariables; }
     const KTools::String& StatusFileName() const { return statusFileName; }
     const KTools::String& DatabaseVersion() const { return databaseVersion; }

@@ -385,4 +385,7 @@ void KELCore::CrackTractDelete(int index)
     DiscardResults();
 }
 
+// The reads of the crack-face traction front: what the core holds, as it holds it.
+const CrackTractionList* KELCore::CrackTractions() const { return crackTractions.get(); }
+
 }  // namespace KCore

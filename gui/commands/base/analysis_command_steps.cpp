@@ -9,6 +9,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -142,7 +143,7 @@ SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
 {
     SifCompParams params;
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0)
-        return KCore::AnalysisFrontOf(core).GetSifCompParams();
+        return KCore::FractureFrontOf(core).GetSifCompParams();
     if (staticExtras && KCore::InsertFrontOf(core).StoredTemplates() &&
         KCore::InsertFrontOf(core).StoredTemplates()->front_elem_type == TemplateParams::TET)
         params.sif_method = SifCompParams::DISP_CORR;
@@ -154,11 +155,11 @@ SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
     }
     if (params.do_therm_terms && hasRefTemp) params.ref_temp = refTemp;
     if (!params.do_press_terms) {
-        params.do_press_terms = KCore::AnalysisFrontOf(core).HasCrackFaceTraction();
+        params.do_press_terms = KCore::GrowthFrontOf(core).HasCrackFaceTraction();
         params.have_press_data = params.do_press_terms;
     }
     if (!params.do_crack_face_contact) {
-        params.do_crack_face_contact = KCore::AnalysisFrontOf(core).HasCrackFaceContact();
+        params.do_crack_face_contact = KCore::GrowthFrontOf(core).HasCrackFaceContact();
         params.have_contact_data = params.do_crack_face_contact;
     }
     if (staticExtras) params.do_midside_dc = true;
@@ -169,7 +170,7 @@ SifCompParams PrepareSifParams(KelvaneObject& app)
 {
     KELCore& core = *app.core;
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0)
-        return KCore::AnalysisFrontOf(core).GetSifCompParams();
+        return KCore::FractureFrontOf(core).GetSifCompParams();
     SifCompParams params = AnalysisSifStart(core, true);
     // A dialog closed without accepting still computes with the parameters shown.
     RunComputeSifsDialog(app.mainWindow, params, KCore::InsertFrontOf(core).StoredTemplates());

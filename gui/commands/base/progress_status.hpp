@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/insert/insertion_status.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "gui/base/work_progress.hpp"
 

@@ -12,6 +12,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/sifs_under_status.hpp"
 #include "gui/commands/base/analysis_command_steps.hpp"
@@ -64,7 +65,7 @@ bool ComputeSifsAndUpdateDatabase(KelvaneObject& app)
     const SifCompParams params = KelCmd::PrepareSifParams(app);
     try {
         // A cancelled computation leaves the SIFs as they were and the database as it is.
-        if (!ComputeSifsUnderStatus(app, [&] { KCore::AnalysisFrontOf(*app.core).ComputeSif(params, true); }))
+        if (!ComputeSifsUnderStatus(app, [&] { KCore::FractureFrontOf(*app.core).ComputeSif(params, true); }))
             return false;
         const bool growthSet = (KCore::ModelFrontOf(*app.core).ModelState() & KCore::kStateGrowthParams) != 0 &&
                                growth.StoredGrowthParams();

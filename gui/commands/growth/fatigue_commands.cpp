@@ -189,7 +189,7 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
 
     // The units are kept as the wizard hands them back.
     wizard.GetGrowthParams(params);
-    KCore::GrowthFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
+    KCore::SettingsFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
     KelCmd::OfferToSaveGrowthParams(app, params);
     return nullptr;
 }
@@ -218,7 +218,7 @@ Kui::KuiStateToken* CmdGrowthRateFile::Execute()
     if (!AskSaveFile(app.mainWindow, "txt", KTools::Translate("Growth Rate"), out, path)) return nullptr;
     out.close();
     try {
-        KCore::GrowthFrontOf(core).WriteGrowthRateFile(path, step);
+        KCore::ModelFrontOf(core).WriteGrowthRateFile(path, step);
     } catch (const KCore::ExceptionBase& error) {
         app.ShowError(error);
     }
@@ -269,7 +269,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
                  "The crack growth parameters were modified in the dialog.\nUse the modified parameters for future "
                  "crack growth?")) {
         GrowthParams params(*dialog->Params());
-        KCore::GrowthFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
+        KCore::SettingsFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
     }
     if (!dialog->paramsSaved &&
         AskYesNo(app, "Growth Parameters", "Save the modified parameters to a file for\nuse with a future model?"))

@@ -10,6 +10,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/recon/geom_recon.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
@@ -28,6 +29,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "mesh_common/template_params.hpp"
+#include "records/base/analysis_meta.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
@@ -93,7 +95,7 @@ bool NewestStepHasSifs(const CrackGrowth* growth)
 void ChooseSifOptions(KelvaneObject& app, SifCompParams& sif)
 {
     if ((KCore::ModelFrontOf(*app.core).ModelState() & KCore::kStateSifParams) != 0)
-        sif = KCore::AnalysisFrontOf(*app.core).GetSifCompParams();
+        sif = KCore::FractureFrontOf(*app.core).GetSifCompParams();
     else app.DefaultSifOptions(sif);
 }
 
@@ -101,7 +103,7 @@ bool AskSifOptions(KelvaneObject& app, SifCompParams& sif)
 {
     KELCore& core = *app.core;
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0) {
-        sif = KCore::AnalysisFrontOf(core).GetSifCompParams();
+        sif = KCore::FractureFrontOf(core).GetSifCompParams();
         return true;
     }
     app.DefaultSifOptions(sif);
@@ -111,7 +113,7 @@ bool AskSifOptions(KelvaneObject& app, SifCompParams& sif)
 void ComputeNewestSifs(KelvaneObject& app, SifCompParams& sif)
 {
     sif.do_epj = false;
-    KCore::AnalysisFrontOf(*app.core).ComputeSif(sif, true);
+    KCore::FractureFrontOf(*app.core).ComputeSif(sif, true);
 }
 
 bool ComputeMissingSifs(KelvaneObject& app)
@@ -222,7 +224,7 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
 
 GrowthFitting::GrowthFitting(KELCore& core, const FlawGeometry& flaw, const TemplateParams& templates)
     : surfaceTree_(KCore::ModelFrontOf(core).ModelRecon()
-                       ? KCore::ModelFrontOf(core).BuildSurfaceSearchTree(*KCore::ModelFrontOf(core).ModelRecon())
+                       ? KCore::InsertFrontOf(core).BuildSurfaceSearchTree(*KCore::ModelFrontOf(core).ModelRecon())
                        : nullptr)
 {
     context.surfaceTree = surfaceTree_.get();
@@ -239,7 +241,7 @@ GrowthWizardInputs LoadGrowthWizardInputs(KELCore& core)
     inputs.fits = KCore::GrowthFrontOf(core).GetFitDataList();
     inputs.mesh = KCore::InsertFrontOf(core).MeshingParameters();
     inputs.units = static_cast<int>(KCore::SettingsFrontOf(core).FemUnits().code);
-    KCore::GrowthFrontOf(core).GetFrontNodeLists(inputs.closed);
+    KCore::FractureFrontOf(core).GetFrontNodeLists(inputs.closed);
     return inputs;
 }
 

@@ -8,6 +8,8 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/fracture_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
@@ -79,7 +81,7 @@ void GrowOneStep(KelvaneObject* app)
     // the fixed template radius of the fitting context.
     std::unique_ptr<FlawFront> fitter;
     try {
-        fitter = KCore::InsertFrontOf(*core).MakeFlawFront();
+        fitter = KCore::FractureFrontOf(*core).MakeFlawFront();
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         return;
@@ -130,10 +132,10 @@ void GrowOneStep(KelvaneObject* app)
                           "Cracks without templates no longer supported.", FX::MBOX_OK_CANCEL);
         return;
     }
-    KCore::InsertFrontOf(*core).SetMeshingParameters(stepMesh);
-    KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
+    KCore::SettingsFrontOf(*core).SetMeshingParameters(stepMesh);
+    KCore::SettingsFrontOf(*core).SetTemplateDefaults(stepTemplates);
     KelCmd::StoreGrowthModelUnits(*core, units);
-    KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+    KCore::SettingsFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
 
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("do_file", true));
 
@@ -146,7 +148,7 @@ void GrowOneStep(KelvaneObject* app)
         [&] {
             if (!radiiReduced) return;
             for (int i = 0; i < stepTemplates.radii.Count(); ++i) stepTemplates.radii[i] *= 2.0;
-            KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
+            KCore::SettingsFrontOf(*core).SetTemplateDefaults(stepTemplates);
         });
 }
 

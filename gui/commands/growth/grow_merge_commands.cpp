@@ -9,6 +9,8 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/fracture_front.hpp"
+#include "core/app/state/settings_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/surface/grow_merge_data.hpp"
@@ -66,7 +68,7 @@ void GrowAndMerge(KelvaneObject* app)
     // fixed template radius of the fitting context.
     std::unique_ptr<FlawFront> fitter;
     try {
-        fitter = KCore::InsertFrontOf(*core).MakeFlawFront();
+        fitter = KCore::FractureFrontOf(*core).MakeFlawFront();
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         return;
@@ -112,13 +114,13 @@ void GrowAndMerge(KelvaneObject* app)
     Msh3D::MeshParams stepMesh;
     stepMesh.LoadSettings();
     wizard.GetResults(stepKind, distStep, cyclesStep, stepFits, stepMesh, stepTemplates, factors);
-    KCore::InsertFrontOf(*core).SetMeshingParameters(stepMesh);
-    KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
+    KCore::SettingsFrontOf(*core).SetMeshingParameters(stepMesh);
+    KCore::SettingsFrontOf(*core).SetTemplateDefaults(stepTemplates);
     variables.dist_step = distStep;
     variables.cycles_step = cyclesStep;
     variables.front_mult = factors;
     params.extension_type = stepKind == 1 ? GrowthParams::ExtensionType::CYCLES : GrowthParams::ExtensionType::DIST;
-    KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+    KCore::SettingsFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
 
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("do_file", true));
     KelCmd::RunGrowthStep(*app, {"Growing/merging the cracks ...", true}, [&](KCore::KELCoreStatusHandler* status) {
@@ -149,7 +151,7 @@ void ReadGrowth(KelvaneObject* app)
     // The wizard fits on its own copy of the core's fitter, over the model surface.
     std::unique_ptr<FlawFront> fitter;
     try {
-        fitter = KCore::InsertFrontOf(*core).MakeFlawFront();
+        fitter = KCore::FractureFrontOf(*core).MakeFlawFront();
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         return;
@@ -168,7 +170,7 @@ void ReadGrowth(KelvaneObject* app)
         return;
     }
 
-    KCore::InsertFrontOf(*core).SetMeshingParameters(wizard.GetMeshParams());
+    KCore::SettingsFrontOf(*core).SetMeshingParameters(wizard.GetMeshParams());
     const KTools::List<FitFrontParams::FitData> fits = wizard.GetFitParams();
     const TemplateParams templates = wizard.GetTemplateParams();
     if (!templates.use_templates) {
@@ -176,7 +178,7 @@ void ReadGrowth(KelvaneObject* app)
                           "Cracks without templates no longer supported.", FX::MBOX_OK_CANCEL);
         return;
     }
-    KCore::InsertFrontOf(*core).SetTemplateDefaults(templates);
+    KCore::SettingsFrontOf(*core).SetTemplateDefaults(templates);
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("read_do_file", true));
     KTools::Dict<int, KTools::String> frontFiles;
     wizard.GetFrontFiles(frontFiles);

@@ -11,6 +11,8 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fracture_front.hpp"
+#include "core/app/state/tractions_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/sifs_under_status.hpp"
 #include "gui/commands/sif_results/advanced_result_dialogs.hpp"
@@ -102,7 +104,7 @@ bool AskExternalField(KelvaneObject& app, const char* title, bool strain, Extern
     CrackTractExternalWizard wizard(app.mainWindow, KTools::String(Translate(title)), app.availableCodes,
                                     AnalysisCode(core), false, !strain);
     wizard.SetInt("has_temp", 0);  // a field of its own: no temperature goes with it
-    const SifCompParams& options = KCore::AnalysisFrontOf(core).GetSifCompParams();
+    const SifCompParams& options = KCore::FractureFrontOf(core).GetSifCompParams();
     if (strain ? options.do_initial_strain : options.init_stress) {
         const ExternalField stored = InitialField(options, strain);
         wizard.SetInt("analysis_code", stored.analysisCode);
@@ -129,9 +131,9 @@ void ChooseInitialField(KelvaneObject& app, const char* title, bool strain)
     ExternalField field;
     if (!AskExternalField(app, title, strain, field)) return;
     KELCore& core = *app.core;
-    SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
+    SifCompParams options = KCore::FractureFrontOf(core).GetSifCompParams();
     SetInitialField(options, strain, field);
-    KCore::AnalysisFrontOf(core).SetSifCompParams(options);
+    KCore::FractureFrontOf(core).SetSifCompParams(options);
 }
 
 // The distance behind the fronts at which the crack opening is measured: a third of the first
@@ -185,7 +187,7 @@ Kui::KuiStateToken* CmdAContourIntegral::Execute()
     KTools::List<KTools::List<double>> values;
     app.mainWindow->SetStatusText(KTools::String::Format("Reading contour integral data from (%s) ...", file.CStr()));
     try {
-        KCore::ModelFrontOf(core).ReadCIData(file, points, values, mapResults);
+        KCore::AnalysisFrontOf(core).ReadCIData(file, points, values, mapResults);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
@@ -215,7 +217,7 @@ Kui::KuiStateToken* CmdWriteCODData::Execute()
     }
     try {
         // A cancelled computation opens no window: the user stopped the command.
-        if (!ComputeSifsUnderStatus(app, [&] { KCore::AnalysisFrontOf(core).ComputeCOD(CodDistance(core), false); }))
+        if (!ComputeSifsUnderStatus(app, [&] { KCore::FractureFrontOf(core).ComputeCOD(CodDistance(core), false); }))
             return nullptr;
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
@@ -239,7 +241,7 @@ Kui::KuiStateToken* CmdWriteStdTempData::Execute()
     KTools::String path;
     if (!AskSaveFileName(app.mainWindow, "std", Translate("Std temp data"), path)) return nullptr;
     try {
-        KCore::InsertFrontOf(*app.core).WriteStdTempData(path);
+        KCore::ModelFrontOf(*app.core).WriteStdTempData(path);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
@@ -289,7 +291,7 @@ Kui::KuiStateToken* CmdPlotCFTStressFile::Execute()
                                                  field.meshFile.CStr(), field.stressFile.CStr()));
             return nullptr;
         }
-        faces = KCore::AnalysisFrontOf(core).ComputeExternalFaceTractions(traction, *mesh, *results, -1);
+        faces = KCore::TractionsFrontOf(core).ComputeExternalFaceTractions(traction, *mesh, *results, -1);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
         return nullptr;

@@ -6,6 +6,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "display/display_object.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/command_logic/sif_options.hpp"
@@ -25,7 +26,7 @@ bool GrowthStepSifOptions(KelvaneObject& app, SifStart start, SifCompParams& opt
     KCore::KELCore& core = *app.core;
     options = start == SifStart::kModelDefaults ? KelLogic::StartingSifOptions(core) : SifCompParams();
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0) {
-        options = KCore::AnalysisFrontOf(core).GetSifCompParams();
+        options = KCore::FractureFrontOf(core).GetSifCompParams();
         return true;
     }
     return RunComputeSifsDialog(app.mainWindow, options, KCore::InsertFrontOf(core).StoredTemplates());
@@ -61,7 +62,7 @@ const CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart sta
         if (!GrowthStepSifOptions(app, start, options)) return nullptr;
         options.do_epj = false;
         try {
-            KCore::AnalysisFrontOf(core).ComputeSif(options, true);
+            KCore::FractureFrontOf(core).ComputeSif(options, true);
         } catch (const KCore::ExceptionBase& error) {
             app.ShowError(error);
             return nullptr;

@@ -10,6 +10,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "display/display_object.hpp"
 #include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
@@ -61,9 +62,9 @@ KsDialog* NewSifDialog(KelvaneObject& app, FXComposite* frame, FXTopWindow* wind
     // The SIF window shows the results with the parameters in force: the stored ones are brought
     // in line with the model (as the database then records them) before the window reads them.
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateSifParams) != 0 &&
-        KCore::AnalysisFrontOf(core).StoredSifParams() != nullptr)
-        KCore::AnalysisFrontOf(core).SetSifCompParams(KCore::AnalysisFrontOf(core).GetSifCompParams());
-    return new KsDialog(frame, window, camera, growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+        KCore::FractureFrontOf(core).StoredSifParams() != nullptr)
+        KCore::FractureFrontOf(core).SetSifCompParams(KCore::FractureFrontOf(core).GetSifCompParams());
+    return new KsDialog(frame, window, camera, growth, KCore::FractureFrontOf(core).StoredSifParams(),
                         &KCore::SettingsFrontOf(core).FemUnits(), &KCore::SettingsFrontOf(core).DisplayUnits(),
                         app.UpdateCrackFrames(), display, &core);
 }
@@ -131,7 +132,7 @@ void CmdSIFWizard::ShowNewestSifs(KelvaneObject& app)
         InformationBox(app, "SIFs cannot be computed", "SIFs cannot be computed.\nThere are no crack fronts defined.");
         return;
     }
-    const SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
+    const SifCompParams options = KCore::FractureFrontOf(core).GetSifCompParams();
     const KELView::Camera camera = MainViewCamera(app);
     OpenResultWindow(app, SifWindowTitle(options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
         NewSifDialog(app, frame, window, camera, &growth, app.modelDisplay.get());
@@ -146,7 +147,7 @@ Kui::KuiStateToken* CmdSIFAll::Execute()
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Stress Intensity Factors"), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsAllDialog(frame, window, camera, growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+        new KsAllDialog(frame, window, camera, growth, KCore::FractureFrontOf(core).StoredSifParams(),
                         &KCore::SettingsFrontOf(core).FemUnits(), &KCore::SettingsFrontOf(core).DisplayUnits(),
                         app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
@@ -161,7 +162,7 @@ Kui::KuiStateToken* CmdSIFPath::Execute()
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Stress intensity factors"), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsPathDialog(frame, window, camera, growth, KCore::AnalysisFrontOf(core).StoredSifParams(),
+        new KsPathDialog(frame, window, camera, growth, KCore::FractureFrontOf(core).StoredSifParams(),
                          &KCore::SettingsFrontOf(core).FemUnits(), &KCore::SettingsFrontOf(core).DisplayUnits(),
                          app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
@@ -184,15 +185,15 @@ Kui::KuiStateToken* CmdJRings::Execute()
 
     const CrackGrowth* growth = app.GetCrackGrowth();
     if ((KCore::ModelFrontOf(core).ModelState() & KCore::kStateDisplacements) != 0) {
-        SifCompParams options = KCore::AnalysisFrontOf(core).GetSifCompParams();
+        SifCompParams options = KCore::FractureFrontOf(core).GetSifCompParams();
         app.DefaultSifOptions(options);
-        if (!KCore::AnalysisFrontOf(core).HasElasticPlasticJData()) options.do_epj = false;
+        if (!KCore::GrowthFrontOf(core).HasElasticPlasticJData()) options.do_epj = false;
         if (KCore::ModelFrontOf(core).StaticMeta() &&
             KCore::ModelFrontOf(core).StaticMeta()->analType == KCore::kModelSierra)
             options.finite_strains = true;
         if (!AskJStresses(app, options)) return nullptr;
         try {
-            if (!ComputeSifsUnderStatus(app, [&] { KCore::AnalysisFrontOf(core).ComputeJRings(options, true); }))
+            if (!ComputeSifsUnderStatus(app, [&] { KCore::FractureFrontOf(core).ComputeJRings(options, true); }))
                 return nullptr;
         } catch (const KCore::ExceptionBase& error) {
             app.ShowError(error);

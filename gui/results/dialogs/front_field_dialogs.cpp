@@ -1,6 +1,7 @@
 #include "gui/results/dialogs/front_field_dialogs.hpp"
 
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -184,7 +185,7 @@ std::unique_ptr<FileOutputTable> CODDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
-    return KCore::AnalysisFrontOf(*inputs.core)
+    return KCore::ModelFrontOf(*inputs.core)
         .GetCODTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits, displayUnits);
 }
 
@@ -192,7 +193,7 @@ void CODDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputT
                           const KTools::String& format)
 {
     if (inputs.core == nullptr) return;
-    KCore::AnalysisFrontOf(*inputs.core).WriteCOD(fileName, FileOptions(flags, table, format));
+    KCore::ModelFrontOf(*inputs.core).WriteCOD(fileName, FileOptions(flags, table, format));
 }
 
 // --- ESERRDialog -----------------------------------------------------------------------------
@@ -254,7 +255,7 @@ std::unique_ptr<FileOutputTable> ESERRDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
-    return KCore::AnalysisFrontOf(*inputs.core)
+    return KCore::ModelFrontOf(*inputs.core)
         .GetElectrostaticERRTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits,
                                   displayUnits);
 }
@@ -263,5 +264,5 @@ void ESERRDialog::WriteFile(const KTools::String& fileName, int flags, FileOutpu
                             const KTools::String& format)
 {
     if (inputs.core == nullptr) return;
-    KCore::AnalysisFrontOf(*inputs.core).WriteElectrostaticERR(fileName, FileOptions(flags, table, format));
+    KCore::ModelFrontOf(*inputs.core).WriteElectrostaticERR(fileName, FileOptions(flags, table, format));
 }

@@ -1,6 +1,7 @@
 #include "gui/results/dialogs/ks_all_dialog.hpp"
 
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -130,7 +131,7 @@ std::unique_ptr<FileOutputTable> KsAllDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
-    return KCore::AnalysisFrontOf(*inputs.core)
+    return KCore::ModelFrontOf(*inputs.core)
         .GetSifTable(currentCrackStep, frontChoice.Get(), loadStepChoice.Get() + 1, -1, flags, feUnits, displayUnits);
 }
 
@@ -163,5 +164,5 @@ void KsAllDialog::WriteFile(const KTools::String& fileName, int flags, FileOutpu
     options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
-    KCore::AnalysisFrontOf(*inputs.core).WriteSif(fileName, options, sif);
+    KCore::ModelFrontOf(*inputs.core).WriteSif(fileName, options, sif);
 }

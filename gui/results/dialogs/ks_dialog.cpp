@@ -1,6 +1,7 @@
 #include "gui/results/dialogs/ks_dialog.hpp"
 
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -235,7 +236,7 @@ std::unique_ptr<FileOutputTable> KsDialog::GetOutputTable(int flags)
     const int n = loadSteps.sumPosition;  // the number of load steps when there is a "sum"
     const int count = n > 0 ? n : loadSteps.labels.Count();
     const CoreStepArgs args = FrontTableArgs(flags, loadStepChoice.Get(), count, subSteps, subStepChoice.Get());
-    return KCore::AnalysisFrontOf(*inputs.core)
+    return KCore::ModelFrontOf(*inputs.core)
         .GetSifTable(ChosenCrackStep(), frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits,
                      displayUnits);
 }
@@ -254,5 +255,5 @@ void KsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTa
     options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
-    KCore::AnalysisFrontOf(*inputs.core).WriteSif(fileName, options, sif);
+    KCore::ModelFrontOf(*inputs.core).WriteSif(fileName, options, sif);
 }

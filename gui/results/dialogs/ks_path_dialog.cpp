@@ -1,6 +1,7 @@
 #include "gui/results/dialogs/ks_path_dialog.hpp"
 
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "ktools/base/except.hpp"
@@ -135,7 +136,7 @@ std::unique_ptr<FileOutputTable> KsPathDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     try {
-        return KCore::AnalysisFrontOf(*inputs.core)
+        return KCore::ModelFrontOf(*inputs.core)
             .GetSifPathTable(loadStepChoice.Get() + 1, -1, PathParams(), flags, feUnits, displayUnits);
     } catch (const KTools::ExceptBase&) {
         // A path of fewer than two entries: no table, the page stays empty.
@@ -158,5 +159,5 @@ void KsPathDialog::WriteFile(const KTools::String& fileName, int flags, FileOutp
     options.table = table;
     options.format_string = format;
     // A failure passes to the frame's write handler, which removes the file and shows the error.
-    KCore::AnalysisFrontOf(*inputs.core).WriteSifPath(fileName, options, PathParams());
+    KCore::ModelFrontOf(*inputs.core).WriteSifPath(fileName, options, PathParams());
 }

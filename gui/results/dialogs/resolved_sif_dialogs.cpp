@@ -4,6 +4,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
@@ -455,7 +456,7 @@ std::unique_ptr<FileOutputTable> KsResolvedSlipSysDialog::GetOutputTable(int fla
         ResolvedDialog::FrontCall(ChosenCrackStep(), frontChoice.Get(), loadStepChoice.Get(), ChosenSubStep(), flags,
                                   true);
     return Guarded([&] {
-        return KCore::AnalysisFrontOf(*KsResolvedDialogCommon::core)
+        return KCore::ModelFrontOf(*KsResolvedDialogCommon::core)
             .GetResolvedSifTable(call.crackStep, call.front, call.loadStep, call.subStep,
                                  static_cast<unsigned>(call.flags), feUnits, displayUnits);
     });
@@ -468,7 +469,7 @@ void KsResolvedSlipSysDialog::WriteFile(const KTools::String& fileName, int flag
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
     // The core's errors pass to the frame's write handler, which removes the file and shows them.
-    KCore::AnalysisFrontOf(*KsResolvedDialogCommon::core).WriteResolvedSif(fileName, options, sif);
+    KCore::ModelFrontOf(*KsResolvedDialogCommon::core).WriteResolvedSif(fileName, options, sif);
 }
 
 FileOutputPreview* KsResolvedSlipSysDialog::MakePreview(int flags, FXComposite* parent)
@@ -525,7 +526,7 @@ std::unique_ptr<FileOutputTable> KsResolvedMaxDirDialog::GetOutputTable(int flag
         ResolvedDialog::FrontCall(ChosenCrackStep(), frontChoice.Get(), loadStepChoice.Get(), ChosenSubStep(), flags,
                                   false);
     return Guarded([&] {
-        return KCore::AnalysisFrontOf(*KsResMaxDialogCommon::core)
+        return KCore::ModelFrontOf(*KsResMaxDialogCommon::core)
             .GetResolvedMaxDirTable(call.crackStep, call.front, call.loadStep, call.subStep,
                                     static_cast<unsigned>(call.flags), feUnits, displayUnits);
     });
@@ -537,7 +538,7 @@ void KsResolvedMaxDirDialog::WriteFile(const KTools::String& fileName, int flags
     if (KsResMaxDialogCommon::core == nullptr) return;
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
-    KCore::AnalysisFrontOf(*KsResMaxDialogCommon::core).WriteResolvedMaxDir(fileName, options, sif);
+    KCore::ModelFrontOf(*KsResMaxDialogCommon::core).WriteResolvedMaxDir(fileName, options, sif);
 }
 
 // --- Along a path ----------------------------------------------------------------------------
@@ -675,7 +676,7 @@ std::unique_ptr<FileOutputTable> KsResolvedPathDialog::GetOutputTable(int flags)
     const ResolvedDialog::PathTableCall call = ResolvedDialog::SlipSysPathCall(loadStepChoice.Get(), flags);
     const SifPathParams path = PathParams();
     return GuardedTable(this, [&] {
-        return KCore::AnalysisFrontOf(*KsResolvedDialogCommon::core)
+        return KCore::ModelFrontOf(*KsResolvedDialogCommon::core)
             .GetResolvedSifPathTable(call.loadStep, call.subStep, static_cast<unsigned>(call.flags), path, feUnits,
                                      displayUnits);
     });
@@ -688,7 +689,7 @@ void KsResolvedPathDialog::WriteFile(const KTools::String& fileName, int flags, 
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
     const SifPathParams path = PathParams();
-    KCore::AnalysisFrontOf(*KsResolvedDialogCommon::core).WriteResolvedSifPath(fileName, options, path);
+    KCore::ModelFrontOf(*KsResolvedDialogCommon::core).WriteResolvedSifPath(fileName, options, path);
 }
 
 FileOutputPreview* KsResolvedPathDialog::MakePreview(int flags, FXComposite* parent)
@@ -736,7 +737,7 @@ std::unique_ptr<FileOutputTable> KsResolvedPathMaxDirDialog::GetOutputTable(int 
     const ResolvedDialog::PathTableCall call = ResolvedDialog::MaxDirPathCall(loadStepChoice.Get(), flags);
     const SifPathParams path = PathParams();
     return GuardedTable(this, [&] {
-        return KCore::AnalysisFrontOf(*KsResMaxDialogCommon::core)
+        return KCore::ModelFrontOf(*KsResMaxDialogCommon::core)
             .GetResolvedMaxDirPathTable(call.material, call.loadStep, call.subStep, static_cast<unsigned>(call.flags),
                                         path, feUnits, displayUnits);
     });
@@ -749,5 +750,5 @@ void KsResolvedPathMaxDirDialog::WriteFile(const KTools::String& fileName, int f
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
     const SifPathParams path = PathParams();
-    KCore::AnalysisFrontOf(*KsResMaxDialogCommon::core).WriteResolvedMaxDirPath(fileName, options, path);
+    KCore::ModelFrontOf(*KsResMaxDialogCommon::core).WriteResolvedMaxDirPath(fileName, options, path);
 }

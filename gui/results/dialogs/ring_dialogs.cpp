@@ -1,6 +1,7 @@
 #include "gui/results/dialogs/ring_dialogs.hpp"
 
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
 #include "gui/base/plot_settings.hpp"
@@ -269,7 +270,7 @@ std::unique_ptr<FileOutputTable> JsDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
-    return KCore::AnalysisFrontOf(*inputs.core)
+    return KCore::ModelFrontOf(*inputs.core)
         .GetJIntTable(-1, frontChoice.Get(), loadStepChoice.Get() + 1, ChooserCode(subSteps, subStepChoice.Get(), 0),
                       ByRing(), ringIndex.Get(), positionIndex.Get(), flags, feUnits, displayUnits);
 }
@@ -294,7 +295,7 @@ void JsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTa
     options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
-    KCore::AnalysisFrontOf(*inputs.core).WriteJInt(fileName, options);
+    KCore::ModelFrontOf(*inputs.core).WriteJInt(fileName, options);
 }
 
 // --- CIdataDialog ----------------------------------------------------------------------------
