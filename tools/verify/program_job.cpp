@@ -11,6 +11,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/state/analysis_front.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
@@ -129,6 +130,7 @@ void RunOnProgram(ProgramRun& run)
     run.core = KCore::MakeCore();
     KCore::ModelFront& model = KCore::ModelFrontOf(*run.core);
     KCore::AnalysisFront& analysis = KCore::AnalysisFrontOf(*run.core);
+    KCore::FractureFront& fracture = KCore::FractureFrontOf(*run.core);
     run.front.clear();
     run.timings.clear();
     std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be written
@@ -148,19 +150,19 @@ void RunOnProgram(ProgramRun& run)
                 KTools::FemModel*& model;
                 ~SlotGuard() { delete model; }
             } guard{slot};
-            model.Submodeler({KCore::kSubXRange, KCore::kSubYRange, KCore::kSubZRange}, KCore::kModelAbaqus,
+            analysis.Submodeler({KCore::kSubXRange, KCore::kSubYRange, KCore::kSubZRange}, KCore::kModelAbaqus,
                              job.deck.c_str(), "", local.c_str(), globalDeck.c_str(), {}, {}, lo.x, hi.x, lo.y, hi.y,
                              lo.z, hi.z, nullptr, &slot);
             if (!fs::is_regular_file(local) || !fs::is_regular_file(globalDeck))
                 throw ProgramJobError("Submodeler", "the crop box gave no submodel and rest to merge into");
         });
         Stage("OpenMeshModel", run, [&] {
-            model.OpenMeshModel(KCore::kModelAbaqus, (dir / (job.jobName + "_local.inp")).string().c_str(),
+            analysis.OpenMeshModel(KCore::kModelAbaqus, (dir / (job.jobName + "_local.inp")).string().c_str(),
                                 globalDeck.c_str(), {}, {}, "", false, nullptr, nullptr, true, true, false);
         });
     } else {
         Stage("OpenMeshModel", run, [&] {
-            model.OpenMeshModel(KCore::kModelAbaqus, job.deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true,
+            analysis.OpenMeshModel(KCore::kModelAbaqus, job.deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true,
                                 true, false);
         });
     }
@@ -210,12 +212,12 @@ void RunOnProgram(ProgramRun& run)
         // ComputeSif without keywords, the M-integral's.
         SifCompParams byDc;
         byDc.sif_method = SifCompParams::DISP_CORR;
-        analysis.ComputeSif(byDc, true);
+        fracture.ComputeSif(byDc, true);
         std::vector<KTools::Vec3D> dc;
         for (const FrontPoint* p : LastStepPoints(*run.core)) dc.push_back(Last(p->Ks, KTools::Vec3D()));
         SifCompParams byM;
         byM.sif_method = SifCompParams::M_INTEGRAL;
-        analysis.ComputeSif(byM, true);
+        fracture.ComputeSif(byM, true);
         const std::vector<const FrontPoint*> points = LastStepPoints(*run.core);
         if (points.size() != dc.size())
             throw ProgramJobError("ComputeSif", "displacement correlation gave " + std::to_string(dc.size()) +
