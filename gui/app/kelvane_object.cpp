@@ -242,7 +242,7 @@ const KTools::FemModel* KelvaneObject::GetModel()
 FX::FXuint KelvaneObject::ShowError(const KTools::String& message)
 {
     const KTools::String text = KTools::String::Format(KTools::Translate("Error: \n%s"), message.CStr());
-    return UiPrompter::Current().Message(MessageKind::Information, mainWindow, KTools::Translate("KELVANE Error"),
+    return UiPrompter::Current().Message(MessageKind::Error, mainWindow, KTools::Translate("KELVANE Error"),
                                          FX::FXString(text.CStr()), FX::MBOX_OK);
 }
 
