@@ -256,8 +256,11 @@ KTools::String KelvaneObject::WindowTitle() const
     const KTools::String base =
         core == nullptr ? KTools::String() : KCore::ModelFrontOf(*core).ModelName().StripExtension();
     if (base.IsEmpty()) return title;
+    const bool saved = !savedDatabase.IsEmpty() && KCore::ModelFrontOf(*core).ModelName().FileName() == savedDatabase;
     const KTools::String results =
-        KCore::ModelFrontOf(*core).StaticMeta() ? KCore::ModelFrontOf(*core).StaticMeta()->rsltFile : KTools::String();
+        saved ? savedResults
+              : KCore::ModelFrontOf(*core).StaticMeta() ? KCore::ModelFrontOf(*core).StaticMeta()->rsltFile
+                                                        : KTools::String();
     if (results.IsEmpty()) return KTools::String::Format("KELVANE: %s", base.FileName().CStr());
     return KTools::String::Format("KELVANE: %s.fdb/%s", base.FileName().CStr(), results.FileName().CStr());
 }
@@ -265,6 +268,12 @@ KTools::String KelvaneObject::WindowTitle() const
 void KelvaneObject::UpdateWindowTitle()
 {
     if (mainWindow != nullptr) mainWindow->setTitle(WindowTitle().CStr());
+}
+
+void KelvaneObject::NoteSavedCase(const KTools::String& database, const KTools::String& results)
+{
+    savedDatabase = database.FileName();
+    savedResults = results;
 }
 
 // ---- Directories, log, help ----
