@@ -356,6 +356,12 @@ TEST_F(MessageBoxDisplayTest, TheProductionPrompterPlacesItsBoxOverItsOwner)
             app->flush(true);
             box = rect(modal);
             seen = true;
+            if (c.askedFrom == inBuilding) {
+                // The error box as it opens over the main window, with its error icon.
+                FXPNGImage image(app, nullptr, IMAGE_KEEP, modal->getWidth(), modal->getHeight());
+                Capture(image, modal);
+                Keep(image, "message_box_over_owner.png");
+            }
             std::vector<FXButton*> buttons = Buttons(modal);
             if (!buttons.empty()) Press(buttons[0]);
         };
