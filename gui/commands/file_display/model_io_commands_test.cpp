@@ -293,7 +293,9 @@ TEST_F(ModelIoTest, SaveAsTitleNamesTheSavedDatabasesResults)
         if (c.fails) prompter.Answer(kOk);
         Command<CmdSaveAsFile>("CmdSaveAsFile")->Execute();
         EXPECT_STREQ(appObject->WindowTitle().CStr(), c.title) << c.readResults << (c.fails ? " failed" : "");
-        if (appObject->mainWindow != nullptr) EXPECT_STREQ(appObject->mainWindow->getTitle().text(), c.title);
+        if (appObject->mainWindow != nullptr) {
+            EXPECT_STREQ(appObject->mainWindow->getTitle().text(), c.title);
+        }
     }
     // Another name for the model (a growth step, an open) takes the core's record again.
     core.NameModel("run2_STEP_001.fdb");
