@@ -1,6 +1,7 @@
 // The two OpenGL back ends draw one scene alike: triangles, markers, a vector, a clip plane, a
 // screen-fixed quad and a fixed sphere away from the plane (the back ends clip fixed items
-// differently). Each capture must show, at probe pixels placed by ProjectToScreen, the colour the
+// differently). A second scene shows the vectors switch leaving the lines of overlay groups.
+// Each capture must show, at probe pixels placed by ProjectToScreen, the colour the
 // scene gave the primitive there. The colours are pure, so the lit surfaces facing the viewer
 // saturate in both lighting models and show their own colour. The back end is chosen once per
 // process, so each back end has its own test (ctest runs each in its own process); both
@@ -143,6 +144,69 @@ void DrawAndProbe(KELView::GlRequest request, KelTest::GlxTestCanvas::Profile pr
         EXPECT_TRUE(KelTest::PixelNear(pixel, probe.background ? background : probe.colour))
             << name << ": " << probe.what << " at (" << x << ", " << row << ") is " << KelTest::PixelText(pixel);
     }
+}
+
+// The vectors switch off: a plain vector is gone, while the lines of an overlay group (a mesh
+// or crack fronts with their own switch) are drawn still; switched on again, both are drawn.
+void VectorsSwitchLeavesOverlays(KELView::GlRequest request, KelTest::GlxTestCanvas::Profile profile,
+                                 KELView::GlBackend expected, const std::string& name)
+{
+    KELView::SetGLTextFontPath(KELView::FindDisplayFontFile());
+    KELView::SetGlRequest(request);
+    KelTest::GlxTestCanvas canvas(kSize, kSize, profile);
+    ASSERT_TRUE(canvas.IsOpen()) << canvas.Error();
+    DisplayObject display;
+    display.SetCanvas(&canvas);
+    display.SetViewportSize(kSize, kSize);
+    display.SetShowAxes(false);
+    display.SetCamera(SceneCamera());
+    display.BeginGroup("vectors");
+    display.PushVectorColor(kBlue);
+    display.PushLineWidth(3.0);
+    display.AddVector(Vec3D(-2.5, -1.0, 0.0), Vec3D(-0.5, -1.0, 0.0));
+    display.PopLineWidth();
+    display.PopVectorColor();
+    display.EndGroup();
+    display.BeginGroup("mesh");
+    display.PushVectorColor(kRed);
+    display.PushLineWidth(3.0);
+    display.AddVector(Vec3D(0.5, 1.0, 0.0), Vec3D(2.5, 1.0, 0.0));
+    display.PopLineWidth();
+    display.PopVectorColor();
+    display.EndGroup();
+    display.SetGroupOverlay("mesh", true);
+
+    const Color background = DisplayObject::BackgroundColor();
+    auto pixelOf = [&](const Array2D<unsigned>& image, const Vec3D& point) {
+        int x = 0, y = 0;
+        display.ProjectToScreen(point, x, y);
+        return KelTest::PixelAt(image, x, kSize - y);
+    };
+    for (const bool vectorsOn : {false, true}) {
+        display.SetShowVectors(vectorsOn);
+        display.Render();
+        ASSERT_EQ(KELView::GLBackendInUse(), expected) << "another back end was chosen earlier in this process";
+        const Array2D<unsigned> image = display.CaptureImage();
+        EXPECT_TRUE(KelTest::WritePng(image, "vectors_switch_" + name + (vectorsOn ? "_on" : "_off") + ".png"));
+        const unsigned vector = pixelOf(image, Vec3D(-1.5, -1.0, 0.0));
+        const unsigned overlay = pixelOf(image, Vec3D(1.5, 1.0, 0.0));
+        EXPECT_TRUE(KelTest::PixelNear(vector, vectorsOn ? kBlue : background))
+            << name << ", vectors " << (vectorsOn ? "on" : "off") << ": the vector is " << KelTest::PixelText(vector);
+        EXPECT_TRUE(KelTest::PixelNear(overlay, kRed))
+            << name << ", vectors " << (vectorsOn ? "on" : "off") << ": the overlay line is " << KelTest::PixelText(overlay);
+    }
+}
+
+TEST(BackendsAgree, VectorsSwitchLeavesOverlayLinesOpenGl11)
+{
+    VectorsSwitchLeavesOverlays(KELView::kGlV1, KelTest::GlxTestCanvas::Profile::kCompatibility, KELView::kGlBackendV1,
+                                "gl1");
+}
+
+TEST(BackendsAgree, VectorsSwitchLeavesOverlayLinesOpenGl45)
+{
+    VectorsSwitchLeavesOverlays(KELView::kGlV45, KelTest::GlxTestCanvas::Profile::kCore45, KELView::kGlBackendV45,
+                                "gl45");
 }
 
 TEST(BackendsAgree, OpenGl11)

@@ -199,6 +199,7 @@ void DisplayBackendGlV1::Update()
 
     modelMarkerLists_.Clear();
     modelVectorLists_.Clear();
+    overlayVectorLists_.Clear();
     modelTriangleLists_.Clear();
     modelTextLists_.Clear();
     screenMarkerVectorLists_.Clear();
@@ -228,7 +229,8 @@ void DisplayBackendGlV1::Update()
 
         listKind(HasItems(group.markers), DisplayObject::kMarkersBit, kMarkers, modelMarkerLists_,
                  [&](unsigned list) { CompileMarkers(list, *group.markers); });
-        listKind(HasItems(group.vectors), DisplayObject::kVectorsBit, kVectors, modelVectorLists_,
+        listKind(HasItems(group.vectors), DisplayObject::kVectorsBit, kVectors,
+                 group.overlay ? overlayVectorLists_ : modelVectorLists_,
                  [&](unsigned list) { CompileModelVectors(list, *group.vectors); });
         listKind(HasItems(group.texts), DisplayObject::kTextsBit, kTexts, modelTextLists_,
                  [&](unsigned list) { CompileTexts(list, *group.texts, true); });
@@ -581,6 +583,7 @@ void DisplayBackendGlV1::Draw()
     if (display_->GetShowVectors()) {
         for (unsigned list : modelVectorLists_) glCallList(list);
     }
+    for (unsigned list : overlayVectorLists_) glCallList(list);
     if (display_->GetShowPolygons()) {
         for (unsigned list : modelTriangleLists_) glCallList(list);
     }

@@ -62,6 +62,7 @@ private:
     // Rebuilt by every Update: what Draw calls, kind by kind.
     KTools::List<unsigned> modelMarkerLists_;
     KTools::List<unsigned> modelVectorLists_;
+    KTools::List<unsigned> overlayVectorLists_;  ///< overlay groups' lines, drawn without the vectors switch
     KTools::List<unsigned> modelTriangleLists_;
     KTools::List<unsigned> modelTextLists_;
     KTools::List<unsigned> screenMarkerVectorLists_;

@@ -638,6 +638,7 @@ void DisplayBackendGlV4::Update()
 
     modelMarkers_.clear();
     modelLines_.clear();
+    overlayLines_.clear();
     modelTexts_.clear();
     modelTriangles_.clear();
     fixeds_.clear();
@@ -672,7 +673,7 @@ void DisplayBackendGlV4::Update()
             EnsureMarkerTexture();
             FillMarkers(FreshRecord(slot), *g.markers);
         });
-        visit(g.vectors, DisplayObject::kVectorsBit, rec.vectors, modelLines_, [&](auto& slot) {
+        visit(g.vectors, DisplayObject::kVectorsBit, rec.vectors, g.overlay ? overlayLines_ : modelLines_, [&](auto& slot) {
             EnsureProgram(kModelLineProgram);
             const auto& list = *g.vectors;
             FillLines(FreshRecord(slot), list.Count(), list[0].width,
@@ -768,6 +769,7 @@ void DisplayBackendGlV4::GroupRemoved(Group& group)
     };
     drop(modelMarkers_, rec->markers.get());
     drop(modelLines_, rec->vectors.get());
+    drop(overlayLines_, rec->vectors.get());
     drop(modelTexts_, rec->texts.get());
     drop(modelTriangles_, rec->triangles.get());
     drop(fixeds_, rec->fixeds.get());
@@ -900,6 +902,11 @@ void DisplayBackendGlV4::Draw()
         const Program& p = UseProgram(kModelLineProgram);
         modelUniforms(p);
         drawLines(modelLines_);
+    }
+    if (!overlayLines_.empty()) {
+        const Program& p = UseProgram(kModelLineProgram);
+        modelUniforms(p);
+        drawLines(overlayLines_);
     }
     if (d.GetShowPolygons() && !modelTriangles_.empty()) {
         const Program& p = UseProgram(kModelTriangleProgram);

@@ -102,6 +102,7 @@ private:
     // The draw lists, rebuilt by every Update.
     std::vector<const PointRecord*> modelMarkers_;
     std::vector<const LineRecord*> modelLines_;
+    std::vector<const LineRecord*> overlayLines_;  ///< the lines of overlay groups, drawn without the vectors switch
     std::vector<const TextRecord*> modelTexts_;
     std::vector<const TriangleRecord*> modelTriangles_;
     std::vector<const FixedRecord*> fixeds_;

@@ -140,6 +140,7 @@ DisplayObject::DisplayObject(const DisplayObject& other)
         const Group& from = it.Value();
         Group& to = groups_.FindOrInsert(it.Key());
         to.visible = from.visible;
+        to.overlay = from.overlay;
         std::uint32_t bits = 0;
         CopyList(from.markers, to.markers, kMarkersBit, bits);
         CopyList(from.vectors, to.vectors, kVectorsBit, bits);
@@ -368,6 +369,14 @@ void DisplayObject::SetGroupVisible(const String& name, bool visible)
     Group* group = groups_.Lookup(name);
     if (group == nullptr || group->visible == visible) return;
     group->visible = visible;
+    changed_ = true;
+}
+
+void DisplayObject::SetGroupOverlay(const String& name, bool overlay)
+{
+    Group* group = groups_.Lookup(name);
+    if (group == nullptr || group->overlay == overlay) return;
+    group->overlay = overlay;
     changed_ = true;
 }
 

@@ -80,6 +80,9 @@ public:
 
     struct Group {
         bool visible = true;
+        /// Its lines are an overlay with a switch of its own (the mesh, the crack fronts, the
+        /// template), not vectors: the vectors switch leaves them drawn.
+        bool overlay = false;
         std::uint32_t changeBits = 0;
         // Each list is null until the first primitive of its kind arrives.
         std::unique_ptr<KTools::List<Marker>> markers;
@@ -177,6 +180,8 @@ public:
     // Slots 65 to 69.
     virtual void SetAuxFlag(bool on);
     virtual void SetGroupVisible(const KTools::String& name, bool visible);
+    /// Marks a group's lines as an overlay (Group::overlay); nothing for a group not made yet.
+    void SetGroupOverlay(const KTools::String& name, bool overlay);
     virtual bool IsGroupVisible(const KTools::String& name);
     virtual void AddCallout(const KTools::Vec2D& anchor, const KTools::Vec3D& point);
     virtual void ClearCallouts();

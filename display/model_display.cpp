@@ -310,6 +310,9 @@ std::unique_ptr<DisplayObject> BuildModel(const GeomRecon& recon, const CrackGro
     display->SetGroupVisible(kSolidGroup, true);
     display->SetGroupVisible(kMeshGroup, false);
     display->SetGroupVisible(kFrontsGroup, false);
+    // The mesh and the fronts have their own switches: the vectors switch leaves their lines.
+    display->SetGroupOverlay(kMeshGroup, true);
+    display->SetGroupOverlay(kFrontsGroup, true);
     if (crack != nullptr) {
         display->SetGroupVisible(kCrackGroup, true);
         display->SetGroupVisible(kMouthGroup, true);
@@ -503,6 +506,7 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
         for (const TemplateNodes::FrontData& front : fronts)
             AddTemplateFront(*display, params, front, core, flags);
         display->EndGroup();
+        display->SetGroupOverlay(kTemplateGroup, true);
     }
     trees.Commit(surfaceTree, facetTree);
     return display;

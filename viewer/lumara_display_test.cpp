@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/records/penny_history.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/windows/side_panel_testing.hpp"
 #include "viewer/floating_labels.hpp"
 #include "viewer/lumara_commands.hpp"
 #include "viewer/models/viewer_drawing.hpp"
@@ -430,6 +432,49 @@ TEST_F(LumaraWindowTest, CloseReturnsToEmptyTwice)
     Run("CmdCrackFile");
     ASSERT_TRUE(viewer->boundarySurface);
     EXPECT_EQ(viewer->boundarySurface->Faces().Count(), 24);
+}
+
+// After Close the side panel works as at a start without a crack: the window's own empty
+// display is current again, every button opens its window and the canvas draws its axes
+// (captured as lumara_after_close.png).
+TEST_F(LumaraWindowTest, AfterCloseEverySidePanelButtonOpensItsWindow)
+{
+    KELMainWindow* main = viewer->mainWindow;
+    auto pressAll = [&](const char* when) {
+        KelTest::ScriptedPrompter answers;
+        for (const KelTest::SidePanelOutcome& o : KelTest::PressSidePanelButtons(
+                 *main->SidePanel(), *main->Canvas(), answers, [this](std::function<bool()> done) { return PumpUntil(done); }))
+            EXPECT_TRUE(o.opened) << when << ": " << o.button;
+    };
+    pressAll("at the start");
+    const std::string fdb = PennyWithCube();
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFiles({fdb.c_str()});
+        Run("CmdCrackFile");
+    }
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    EXPECT_NE(main->CurrentDisplay(), main->MainDisplay());
+    Run("CmdClose");
+    EXPECT_EQ(main->CurrentDisplay(), main->MainDisplay());
+    EXPECT_EQ(main->SidePanel()->GetDisplay(), main->MainDisplay());
+    EXPECT_TRUE(main->MainDisplay()->GetShowAxes());
+    pressAll("after Close");
+    const KELView::Color bg = DisplayObject::BackgroundColor();
+    const FX::FXColor background = FXRGB(int(bg.r * 255.0f + 0.5f), int(bg.g * 255.0f + 0.5f), int(bg.b * 255.0f + 0.5f));
+    KELCanvas* canvas = main->Canvas();
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, canvas->getWidth(), canvas->getHeight());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            main->MainDisplay()->Render();
+            Capture(image, canvas);
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixel(x, y) != background) return true;
+            return false;
+        },
+        "the axes drawn in the empty view"));
+    Keep(image, "lumara_after_close.png");
 }
 
 TEST_F(LumaraWindowTest, MeshFileByItsExtension)

@@ -160,6 +160,13 @@ void KELMainWindow::ClearDisplay()
         sidePanel_->AttachDisplay(nullptr, false);
     }
     currentDisplay_ = nullptr;
+    // The window goes back to its own empty display, as at a start without a model: with no
+    // display at all the side panel's buttons would have nothing to work on and the canvas no
+    // axes to draw. The model display let go of above is free to be deleted by its owner.
+    if (mainDisplay_ && canvas_ != nullptr) {
+        mainDisplay_->ClearAll();
+        SetDisplay(mainDisplay_.get());
+    }
     if (canvas_ != nullptr) canvas_->update();
 }
 

@@ -80,7 +80,8 @@ public:
     /// Makes `display` current (not owned; null leaves no current display). A display is drawn
     /// in the main view's canvas from then on.
     void SetDisplay(DisplayObject* display);
-    /// No current display; the side panel's view forgets its camera and picking state.
+    /// The side panel's view forgets its camera and picking state and the window's own display,
+    /// emptied, is current again, as at a start without a model.
     void ClearDisplay();
     DisplayObject* CurrentDisplay() const { return currentDisplay_; }
     /// The display made with the window, drawn until another is made current.

@@ -242,7 +242,7 @@ const KTools::FemModel* KelvaneObject::GetModel()
 FX::FXuint KelvaneObject::ShowError(const KTools::String& message)
 {
     const KTools::String text = KTools::String::Format(KTools::Translate("Error: \n%s"), message.CStr());
-    return UiPrompter::Current().Message(MessageKind::Information, mainWindow, KTools::Translate("KELVANE Error"),
+    return UiPrompter::Current().Message(MessageKind::Error, mainWindow, KTools::Translate("KELVANE Error"),
                                          FX::FXString(text.CStr()), FX::MBOX_OK);
 }
 
@@ -256,8 +256,11 @@ KTools::String KelvaneObject::WindowTitle() const
     const KTools::String base =
         core == nullptr ? KTools::String() : KCore::ModelFrontOf(*core).ModelName().StripExtension();
     if (base.IsEmpty()) return title;
+    const bool saved = !savedDatabase.IsEmpty() && KCore::ModelFrontOf(*core).ModelName().FileName() == savedDatabase;
     const KTools::String results =
-        KCore::ModelFrontOf(*core).StaticMeta() ? KCore::ModelFrontOf(*core).StaticMeta()->rsltFile : KTools::String();
+        saved ? savedResults
+              : KCore::ModelFrontOf(*core).StaticMeta() ? KCore::ModelFrontOf(*core).StaticMeta()->rsltFile
+                                                        : KTools::String();
     if (results.IsEmpty()) return KTools::String::Format("KELVANE: %s", base.FileName().CStr());
     return KTools::String::Format("KELVANE: %s.fdb/%s", base.FileName().CStr(), results.FileName().CStr());
 }
@@ -265,6 +268,12 @@ KTools::String KelvaneObject::WindowTitle() const
 void KelvaneObject::UpdateWindowTitle()
 {
     if (mainWindow != nullptr) mainWindow->setTitle(WindowTitle().CStr());
+}
+
+void KelvaneObject::NoteSavedCase(const KTools::String& database, const KTools::String& results)
+{
+    savedDatabase = database.FileName();
+    savedResults = results;
 }
 
 // ---- Directories, log, help ----

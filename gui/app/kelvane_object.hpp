@@ -102,8 +102,14 @@ public:
     FX::FXuint ShowError(const KTools::ExceptBase& error);
     /// The version title without a model; "KELVANE: <name>" with one, and
     /// "KELVANE: <name>.fdb/<results file>" when the analysis names its results file.
+    /// After a Save As the database written names its own results file (or none), while the
+    /// core's analysis record still names the one the case was read with: the title then names
+    /// the saved one for as long as the core's model carries the saved database's name.
     KTools::String WindowTitle() const;
     void UpdateWindowTitle();
+    /// Tells the title what a Save As wrote: the database's file name and the results file it
+    /// names (empty: none).
+    void NoteSavedCase(const KTools::String& database, const KTools::String& results);
 
     // ---- Directories, the warning and error log, help documents ----
     /// False, and nothing changed, when the core refuses the directory; else the flag, the
@@ -194,6 +200,8 @@ public:
     std::unique_ptr<FX::FXFont> languageFont;  ///< the toolkit's normal font for the run's language
     KTools::String title;          ///< "KELVANE " + translated "Version" + " " + version
     KTools::String productLabel;   ///< "KELVANE\n" + translated "Version" + " " + version
+    KTools::String savedDatabase;  ///< the file name the last Save As gave the model; empty: none
+    KTools::String savedResults;   ///< the results file that database names
     KELMainWindow* mainWindow = nullptr;  ///< not owned
     FlawGeometry::LocalSegmentOrientList segmentOrientations;
     KCore::KELCore* core = nullptr;       ///< not owned

@@ -208,7 +208,7 @@ TEST_F(KelvaneObjectTest, TitleNamesTheModelAndItsResultsFile)
     EXPECT_STREQ(appObject->mainWindow->getTitle().text(), "KELVANE: m");
 }
 
-TEST_F(KelvaneObjectTest, ShowErrorAsksAnInformationBoxWithOkOnly)
+TEST_F(KelvaneObjectTest, ShowErrorAsksAnErrorBoxWithOkOnly)
 {
     Make();
     KelTest::ScriptedPrompter prompter;
@@ -218,7 +218,7 @@ TEST_F(KelvaneObjectTest, ShowErrorAsksAnInformationBoxWithOkOnly)
     UiPrompter::Install(before);
     EXPECT_EQ(answer, static_cast<FX::FXuint>(FX::MBOX_CLICKED_OK));
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Information);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
     EXPECT_EQ(prompter.asked[0].text, "Error: \nnode 12 not found");
     EXPECT_EQ(prompter.asked[0].buttons, static_cast<FX::FXuint>(FX::MBOX_OK));

@@ -238,7 +238,7 @@ TEST_F(MainWindowDisplayTest, RowsShowTheirTextsAndUnregisteredCommandsAreGreyed
 
 // The 3-D view: the main display is current and drawn in the window's canvas; a square in the
 // middle of the view comes out in the capture where the camera puts it, the view's corner shows
-// the background. ClearDisplay leaves no display current, SetDisplay makes one current again.
+// the background. ClearDisplay empties it and leaves it current; SetDisplay changes the current one.
 TEST_F(MainWindowDisplayTest, MainDisplayIsDrawnInTheViewCanvas)
 {
     Start(false);
@@ -291,6 +291,12 @@ TEST_F(MainWindowDisplayTest, MainDisplayIsDrawnInTheViewCanvas)
     }
 
     Window()->ClearDisplay();
+    EXPECT_EQ(Window()->CurrentDisplay(), display) << "the window's own display, emptied, is current again";
+    int triangles = 0;
+    for (auto it = display->Groups().Begin(); it.Valid(); it.Next())
+        if (it.Value().triangles) triangles += it.Value().triangles->Count();
+    EXPECT_EQ(triangles, 0) << "the square is gone";
+    Window()->SetDisplay(nullptr);
     EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
     Window()->SetDisplay(display);
     EXPECT_EQ(Window()->CurrentDisplay(), display);
@@ -936,7 +942,7 @@ TEST_F(MainWindowDisplayTest, AWizardPreviewMovesAsTheMainViewDoesForTheSameEven
 }
 
 // A dialog closed over the view leaves the background behind it, both with the empty display of
-// the start and with no display at all (as after File > Close): the view answers the exposure.
+// the start and with no display at all: the view answers the exposure.
 TEST_F(MainWindowDisplayTest, AClosedDialogLeavesNoPictureInTheViewWithOrWithoutADisplay)
 {
     Start(false);
@@ -960,8 +966,8 @@ TEST_F(MainWindowDisplayTest, AClosedDialogLeavesNoPictureInTheViewWithOrWithout
     int wrong = -1;
     for (const bool withDisplay : {true, false}) {
         if (!withDisplay) {
-            // As File > Close: the view lets go of the display and shows the bare background.
-            Window()->ClearDisplay();
+            // The view lets go of the display (as when its owner goes) and shows the bare background.
+            Window()->SetDisplay(nullptr);
             EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(true)) == 0; }))
                 << wrong << " pixels of the view still show the display let go of";
         }
@@ -1025,27 +1031,31 @@ TEST_F(MainWindowDisplayTest, AltLettersAndF10OpenTheMenus)
     }
 }
 
-TEST_F(MainWindowDisplayTest, ClearingTheDisplayLeavesNoneCurrentAndTheViewInert)
+// Clearing (as File > Close does) lets go of the model's display: the window's own empty display
+// is current and the side panel drives it, as at a start without a model; drags of the view move
+// that display's camera, never the model's.
+TEST_F(MainWindowDisplayTest, ClearingTheDisplayLeavesTheWindowsOwnCurrentAndTheModelDisplayAlone)
 {
     KelTest::FakeCore* fake = CoreWithBlock();
     Start(false, fake);
     KELViewOptPanel* panel = Window()->SidePanel();
     appObject->RebuildDisplayAndResetView();
     ASSERT_TRUE(WaitLaidOut());
+    DisplayObject* model = appObject->modelDisplay.get();
+    ASSERT_NE(model, nullptr);
     Window()->ClearDisplay();
-    EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
-    EXPECT_EQ(panel->GetDisplay(), nullptr);
-    // Drags and repaints of the view find nothing to draw or move.
+    EXPECT_EQ(Window()->CurrentDisplay(), Window()->MainDisplay());
+    EXPECT_EQ(panel->GetDisplay(), Window()->MainDisplay());
+    const KELView::Camera modelCamera = model->GetCamera();
+    const KELView::Camera before = Window()->MainDisplay()->GetCamera();
     KELCanvas* canvas = Window()->Canvas();
     ASSERT_TRUE(KelTest::SendXButton(canvas, true, Button1, 50, 50, 0));
     ASSERT_TRUE(KelTest::SendXMotion(canvas, 80, 60, Button1Mask));
     ASSERT_TRUE(KelTest::SendXButton(canvas, false, Button1, 80, 60, Button1Mask));
     Deliver();
-    canvas->update();
-    // fixed wait: nothing is to happen: the repaint of the inert view changes no display, and
-    // no event tells that the view has painted nothing
-    PumpFor(60);
-    EXPECT_EQ(Window()->CurrentDisplay(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !(Window()->MainDisplay()->GetCamera().eye == before.eye); },
+                        "the drag turning the empty display's camera"));
+    EXPECT_TRUE(model->GetCamera().eye == modelCamera.eye) << "the model's display let go of stays where it was";
     // A later rebuild makes the model current again.
     appObject->RebuildDisplay();
     EXPECT_EQ(Window()->CurrentDisplay(), appObject->modelDisplay.get());

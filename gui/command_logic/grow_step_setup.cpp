@@ -1,8 +1,13 @@
 #include "gui/command_logic/grow_step_setup.hpp"
 
+#include <cstdint>
+#include <memory>
+
+#include "fracture/fatigue/schedule_totals.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "mesh_common/template_params.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 
@@ -16,6 +21,31 @@ bool GrowthParamsComplete(const GrowthParams& params)
     const bool unitsSet = (units & 0xF) != 0 && (units & 0xF0) != 0 && (units & 0xF00) != 0 && (units & 0xF000) != 0;
     return unitsSet && params.load_schedule_data != nullptr && params.load_step_map != nullptr &&
            params.current_growth_model != nullptr && kinkChosen;
+}
+
+bool ScheduleGivesNoLife(const GrowthParams& params)
+{
+    if (params.growth_type != GrowthParams::GrowthType::SUBCRITICAL || params.load_schedule_data == nullptr)
+        return false;
+    // Totals are taken on a copy: working them out numbers the events and fills their totals,
+    // which the caller's schedule must not see changed.
+    std::unique_ptr<FatigueLoadSchedule> schedule = params.load_schedule_data->Clone();
+    schedule->NumberEvents();
+    EventTotalsTable totals;
+    std::int64_t cycles = 0;
+    double time = 0.0;
+    EventStartStack::ComputeTotals(totals, schedule->root.get(), cycles, time);
+    // The same test the life integration stops on.
+    return cycles == 1 && time == 0.0;
+}
+
+KTools::String NoLifeScheduleWarning()
+{
+    return KTools::Translate(
+        "The load schedule holds only one load cycle: its repeat count is 1.\n"
+        "No fatigue life can be computed from a growth on it.\n"
+        "Set the repeat count above 1 for a fatigue life.\n\n"
+        "Grow anyway?");
 }
 
 int WithCoreUpperUnits(int units, int coreUnits)

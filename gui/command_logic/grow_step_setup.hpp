@@ -3,6 +3,7 @@
 // parameters are complete enough to skip their wizard, the template radii and step length the
 // grow wizard starts from, and when the front fitting starts over because fronts split or went.
 #include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
 #include "records/history/fit_front_params.hpp"
 
 class GrowthParams;
@@ -15,6 +16,16 @@ namespace KelCmd {
 /// map and a growth-rate model present, a kink-angle criterion chosen. Any other type: a
 /// quasi-static exponent not below zero and a kink-angle criterion chosen.
 bool GrowthParamsComplete(const GrowthParams& params);
+
+/// A subcritical growth whose load schedule, applied whole, is one load cycle without hold time
+/// (every repeat count on the way to it 1): the life integration stops there at once, so every
+/// step of such a growth is analysed and grown and no fatigue life comes of it. False for other
+/// growth types and without a schedule.
+bool ScheduleGivesNoLife(const GrowthParams& params);
+
+/// The warning asked before a growth on such a schedule (translated), ending in the question
+/// whether to grow anyway.
+KTools::String NoLifeScheduleWarning();
 
 /// Bits 20-23 of `coreUnits` put into `units`, its other bits kept.
 int WithCoreUpperUnits(int units, int coreUnits);

@@ -15,6 +15,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "records/growth/load_event.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {
@@ -90,6 +91,81 @@ TEST(GrowStepSetup, OtherGrowthTypesNeedAnExponentNotBelowZeroAndACriterion)
         params.fem_units = 0;  // units matter only to subcritical growth
         EXPECT_EQ(KelCmd::GrowthParamsComplete(params), c.complete) << c.type << " " << c.n << " " << c.kink;
     }
+}
+
+// A schedule of `events` one-cycle events under a root repeated `rootRepeats` times; the last
+// event repeated `lastRepeats` times, with `holdTime` of hold when it is positive.
+std::unique_ptr<FatigueLoadSchedule> Schedule(int events, int rootRepeats, int lastRepeats, double holdTime)
+{
+    auto schedule = std::make_unique<FatigueLoadSchedule>();
+    for (int i = 0; i < events; ++i) {
+        std::unique_ptr<LoadEvent> event;
+        if (i == events - 1 && holdTime > 0.0) {
+            event = std::make_unique<HoldEvent>();
+            event->hasHold = true;
+            event->holdTime = holdTime;
+        } else {
+            auto cyclic = std::make_unique<SimpleCyclic>();
+            cyclic->kmaxCases = LoadStepList(LoadStepList::LoadStepItem{});
+            event = std::move(cyclic);
+        }
+        if (i == events - 1) event->repeatCount = lastRepeats;
+        schedule->AddEvent(std::move(event));
+    }
+    schedule->SetRepeatCount(rootRepeats);
+    return schedule;
+}
+
+TEST(GrowStepSetup, AScheduleOfOneLoadCycleGivesNoLife)
+{
+    struct Case {
+        const char* what;
+        int events, rootRepeats, lastRepeats;
+        double holdTime;
+        bool noLife;
+    };
+    // Cycles of the whole schedule by hand: events x root repeats (the last event's repeats
+    // counted in); -1 repeats is forever.
+    const std::vector<Case> cases = {
+        {"one cycle, repeated once (the wizard's start)", 1, 1, 1, 0.0, true},
+        {"one cycle, the schedule repeated twice", 1, 2, 1, 0.0, false},
+        {"one cycle, the event repeated 1000 times", 1, 1, 1000, 0.0, false},
+        {"one cycle, repeated forever", 1, -1, 1, 0.0, false},
+        {"two events of one cycle each", 2, 1, 1, 0.0, false},
+        {"one cycle and a hold of 10 time units", 2, 1, 1, 10.0, false},
+    };
+    for (const Case& c : cases) {
+        Subcritical s;
+        s.params.load_schedule_data = Schedule(c.events, c.rootRepeats, c.lastRepeats, c.holdTime);
+        const std::vector<std::string> before = [&] {
+            std::vector<std::string> lines;
+            for (const KTools::String& l : s.params.load_schedule_data->WriteLines()) lines.emplace_back(l.CStr());
+            return lines;
+        }();
+        EXPECT_EQ(KelCmd::ScheduleGivesNoLife(s.params), c.noLife) << c.what;
+        std::vector<std::string> after;
+        for (const KTools::String& l : s.params.load_schedule_data->WriteLines()) after.emplace_back(l.CStr());
+        EXPECT_EQ(after, before) << c.what << ": the schedule looked at stays as it was";
+    }
+}
+
+TEST(GrowStepSetup, OnlyASubcriticalGrowthWithAScheduleIsAskedAboutItsLife)
+{
+    Subcritical s;
+    s.params.load_schedule_data = Schedule(1, 1, 1, 0.0);
+    ASSERT_TRUE(KelCmd::ScheduleGivesNoLife(s.params));
+    s.params.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    EXPECT_FALSE(KelCmd::ScheduleGivesNoLife(s.params));
+    s.params.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    s.params.load_schedule_data.reset();
+    EXPECT_FALSE(KelCmd::ScheduleGivesNoLife(s.params));
+}
+
+TEST(GrowStepSetup, TheNoLifeWarningNamesTheRepeatCount)
+{
+    const std::string text = KelCmd::NoLifeScheduleWarning().CStr();
+    EXPECT_NE(text.find("repeat count is 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Grow anyway?"), std::string::npos) << text;
 }
 
 TEST(GrowStepSetup, TheCoreKeepsItsUpperUnitField)

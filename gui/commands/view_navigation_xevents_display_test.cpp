@@ -235,7 +235,7 @@ TEST_F(ViewNavigationXEventsTest, AMaximisedViewWithoutAModelShowsTheBackgroundE
     Start(new KCore::KELCore());
     if (HasFatalFailure()) return;
     KELMainWindow* main = appObject->mainWindow;
-    main->ClearDisplay();  // as File > Close leaves it: no display at all
+    main->SetDisplay(nullptr);  // no display at all: nothing but the background to draw
     KELCanvas* canvas = main->Canvas();
     const int oldWidth = canvas->getWidth();
     main->maximize();

@@ -111,7 +111,7 @@ void FrettingDisplayDataPanel::Activate()
         ShowEquation(FretGui::LifeEquation(1, 2, fit.coefficients));
     } else {
         ShowEquation(String());
-        UiPrompter::Current().Message(MessageKind::Information, this, KTools::Translate("Error fitting curve to data;"),
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("Error fitting curve to data;"),
                                       KTools::Translate("try a different fit!"));
     }
     plotButton->enable();

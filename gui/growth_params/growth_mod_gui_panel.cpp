@@ -201,7 +201,9 @@ void GrowthModGuiPanel::SetModel(const GrowthModelData& source)
         description = description + clone->description[i];
     }
     descriptionText->setText(FXString(description.CStr()));
-    units.Set(clone->units);
+    // A new model starts on the FE model's units: its rate constants are most likely given in
+    // them, and the page shows them rather than "unset".
+    units.Set(clone->units != 0 ? clone->units : startUnits);
 
     std::unique_ptr<GrowthModGuiHelper> fresh = MakeGrowthModGuiHelper(*clone, this);
     ReleaseHelper();

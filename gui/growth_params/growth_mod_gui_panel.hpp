@@ -62,7 +62,8 @@ public:
     void create() override;
 
     /// Loads a model: a clone replaces the owned one, the labels, units and description show it,
-    /// and a new helper for its data class fills and shows a sub-panel.
+    /// and a new helper for its data class fills and shows a sub-panel. A model without units of
+    /// its own (a new one) shows `startUnits`, the FE model's, and takes them unless changed.
     virtual void SetModel(const GrowthModelData& model);
     bool IsValid() override;
     /// Writes the entries into the owned model; false (after the "Sorting Error" question) while
@@ -103,6 +104,7 @@ public:
     ObsString label;
     KTools::String description;
     ObsUnits units;
+    int startUnits = 0;  ///< the FE model's units code, for a model that has none (0: unknown)
     ObsBool pageValid;
     bool refitArmed = false;
     int currentSubPanel = 0;

@@ -17,6 +17,7 @@
 #include "gui/growth_params/properties_table.hpp"
 #include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "gui/growth_params/tabular_growth_panels.hpp"
+#include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/controls/kel_equation.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/base/c_numbers.hpp"
@@ -217,6 +218,42 @@ TEST_F(GrowthModPanelTest, DescriptionLinesAndEmptyModel)
     EXPECT_EQ(panel->model->description[2], "third");
     EXPECT_EQ(panel->model->tempParams[0].ratios[0].params[0], 1e-10);
     Capture("growth_model_one_table.png");
+}
+
+// A new model (no units of its own) starts on the FE model's units: the page shows them, not
+// "unset", the units chooser opens on them, and the model takes them when accepted. A model with
+// units keeps its own.
+TEST_F(GrowthModPanelTest, ANewModelStartsOnTheFeModelsUnits)
+{
+    constexpr int kMillimetreMpaCelsiusSec = 0x1233;  // sec, C, MPa, mm
+    constexpr int kInchPsiFahrenheitSec = 0x1111;
+    struct Case {
+        const char* what;
+        int modelUnits;
+        int shown;
+    };
+    const Case cases[] = {
+        {"a new model", 0, kMillimetreMpaCelsiusSec},
+        {"a model with its own units", kInchPsiFahrenheitSec, kInchPsiFahrenheitSec},
+    };
+    GrowthModGuiPanel* panel = Make();
+    panel->startUnits = kMillimetreMpaCelsiusSec;
+    Show();
+    for (const Case& c : cases) {
+        std::unique_ptr<GrowthModelData> paris = MakeGrowthModel(0, 0, 0, 0, false, false);
+        paris->SetUnits(c.modelUnits);
+        panel->SetModel(*paris);
+        EXPECT_EQ(panel->units.Get(), c.shown) << c.what;
+        EXPECT_EQ(UnitsCodes::DialogStartCode(panel->units.Get()), c.shown) << c.what << ": the chooser opens on them";
+        const std::string shown = panel->unitsDisplay->text->getText().text();
+        EXPECT_EQ(shown.find("unset"), std::string::npos) << c.what << ": " << shown;
+        EXPECT_NE(shown.find(c.modelUnits == 0 ? "mm" : "in"), std::string::npos) << c.what << ": " << shown;
+        panel->oneTablePanel->data->cells[0][0] = "1e-10";
+        for (int j = 1; j < 4; ++j) panel->oneTablePanel->data->cells[0][j] = "3";
+        Capture(c.modelUnits == 0 ? "growth_model_fe_units.png" : "growth_model_own_units.png");
+        panel->Verify();
+        EXPECT_EQ(panel->model->units, c.shown) << c.what;
+    }
 }
 
 TEST_F(GrowthModPanelTest, FirstUnforcedRefitOnlyArms)

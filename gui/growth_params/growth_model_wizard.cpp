@@ -283,6 +283,12 @@ GrowthModelWizard::GrowthModelWizard(FXWindow* owner, const KTools::String& wiza
     AddPage(tPanelPage, KTools::Translate("Time dependent growth model"), "tpanel", KTools::String());
 }
 
+void GrowthModelWizard::SetStartUnits(int units)
+{
+    cPanelPage->startUnits = units;
+    tPanelPage->startUnits = units;
+}
+
 GrowthModelWizard::~GrowthModelWizard()
 {
     // The step dialogs and their pages go first: their widgets are bound to the record, which

@@ -123,6 +123,9 @@ public:
     GrowthModelWizard(FX::FXWindow* owner, const KTools::String& title);
     ~GrowthModelWizard() override;
 
+    /// The FE model's units code, which the model pages start a new model on (0: unknown).
+    void SetStartUnits(int units);
+
     KTools::String title;
     GrowthModelWizardData data;
     GrowthModelTypesPanel* typesPage = nullptr;   ///< "select"; owned by its step dialog

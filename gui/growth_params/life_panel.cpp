@@ -251,6 +251,8 @@ void LifePanel::Refresh()
 {
     LifeValues::RefreshFlags(params);
     if (viewScheduleButton == nullptr) return;  // the toolkit's empty panel
+    // The schedule made, read or edited, in one line: the field would otherwise stay empty.
+    scheduleText->setText(LifeValues::ScheduleSummary(params.schedule.get()).CStr());
     if (params.hasSchedule.Get()) {
         viewScheduleButton->enable();
         saveScheduleButton->enable();
@@ -347,10 +349,11 @@ namespace {
 
 // The growth model wizard: a finished run hands over the models it made (either may be null);
 // a cancelled one hands over nothing.
-bool RunGrowthModelWizard(FXWindow* owner, const FXString& title, std::unique_ptr<GrowthRateModel>& cyclic,
-                          std::unique_ptr<GrowthRateModel>& time)
+bool RunGrowthModelWizard(FXWindow* owner, const FXString& title, int femUnits,
+                          std::unique_ptr<GrowthRateModel>& cyclic, std::unique_ptr<GrowthRateModel>& time)
 {
     GrowthModelWizard wizard(owner, KTools::String(title.text()));
+    wizard.SetStartUnits(femUnits);
     if (!wizard.Execute()) return false;
     cyclic = std::move(wizard.data.cyclicModel);
     time = std::move(wizard.data.timeModel);
@@ -379,7 +382,9 @@ long LifePanel::onCmdNewModel(FXObject*, FXSelector, void*)
 {
     std::unique_ptr<GrowthRateModel> cyclic;
     std::unique_ptr<GrowthRateModel> time;
-    if (!RunGrowthModelWizard(this, Tr("Crack growth rate model"), cyclic, time)) return 1;
+    // Length, stress, temperature and time: the fields a model's units chooser sets.
+    const int modelUnits = params.femUnits.Get() & 0xFFFF;
+    if (!RunGrowthModelWizard(this, Tr("Crack growth rate model"), modelUnits, cyclic, time)) return 1;
     LifeFiles::TakeNewModels(params, std::move(cyclic), std::move(time));
     Refresh();
     modelText->setText(FXString(RateModelSummary().CStr()));

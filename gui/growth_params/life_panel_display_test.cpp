@@ -269,6 +269,10 @@ TEST_F(LifePanelTest, CompleteRecordMakesAValidPage)
     EXPECT_FALSE(page->viewTimeModelButton->isEnabled());
     EXPECT_TRUE(page->saveModelButton->isEnabled());
     EXPECT_EQ(std::string(page->modelText->getText().text()), "da/dN:PARIS-WALKER;cfile:rate.txt  ");
+    // The schedule group's field shows the schedule the page holds, not nothing.
+    const std::string scheduleLine = page->scheduleText->getText().text();
+    EXPECT_NE(scheduleLine.find("SimpleCyclic: Kmax("), std::string::npos) << scheduleLine;
+    EXPECT_NE(scheduleLine.find("Repeat"), std::string::npos) << scheduleLine;
     KeepPage("life_panel_valid.png");
 
     // The fatigue-life dialog's path: the record handed back is the one loaded, made subcritical.
@@ -285,6 +289,7 @@ TEST_F(LifePanelTest, CompleteRecordMakesAValidPage)
     EXPECT_FALSE(page->saveScheduleButton->isEnabled());
     EXPECT_EQ(page->viewScheduleButton->getIcon(), nullptr);
     EXPECT_EQ(std::string(page->viewScheduleButton->getText().text()), "View/Edit");
+    EXPECT_EQ(std::string(page->scheduleText->getText().text()), "");
     EXPECT_FALSE(page->IsValid());
 }
 

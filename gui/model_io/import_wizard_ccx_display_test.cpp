@@ -311,9 +311,8 @@ TEST_F(ImportWizardWalkTest, UnreadableModelFileKeepsTheWizardOnTheMeshFilePage)
         std::string opening = c.opening;
         if (const auto mark = opening.find("%s"); mark != std::string::npos) opening.replace(mark, 2, path);
         const std::string& shown = prompter.asked[0].text;
-        // The model checks' boxes are information boxes, the read's error boxes.
-        EXPECT_EQ(prompter.asked[0].kind,
-                  std::string(c.title) == "Model Error" ? MessageKind::Information : MessageKind::Error);
+        // The model checks' boxes and the read's are error boxes.
+        EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
         EXPECT_EQ(prompter.asked[0].title, c.title);
         EXPECT_EQ(shown.substr(0, opening.size() + 2), opening + "\n\n") << shown;
         EXPECT_NE(shown.find(c.reader, opening.size()), std::string::npos) << shown;

@@ -76,7 +76,7 @@ TEST_F(WizardReadTest, BoxesAndOutcomesOfTheModelRead)
         int elems;          // -1: no model
         bool sets;          // candidate sets found
     };
-    const Box unknownNodes{MessageKind::Information, "Model Error", "Elements use unknown nodes.", kOk,
+    const Box unknownNodes{MessageKind::Error, "Model Error", "Elements use unknown nodes.", kOk,
                            "Missing node ID: 8"};
     const Box densities{MessageKind::Question, "Different densities in materials", "Continue with multiple materials?",
                         kYes};
@@ -95,10 +95,10 @@ TEST_F(WizardReadTest, BoxesAndOutcomesOfTheModelRead)
          "*HEADING\nd\n" + kNodes + kElems + kSections + Materials("*ELASTIC\n210000., 0.3\n*DENSITY\n2.7e-9\n") + kFix,
          {refused}, true, 2, false},
         {"no_elastic", "*HEADING\nn\n" + kNodes + kElems + kSections + Materials("*DENSITY\n2.7e-9\n"),
-         {{MessageKind::Information, "Model Error", "Missing elastic modulus and/or Poisson ratio", kOk}}, true, 2,
+         {{MessageKind::Error, "Model Error", "Missing elastic modulus and/or Poisson ratio", kOk}}, true, 2,
          false},
         {"no_material", "*HEADING\nn\n" + kNodes + kElems,
-         {{MessageKind::Information, "Model Error", "No material data found.", kOk}}, true, 2, false},
+         {{MessageKind::Error, "Model Error", "No material data found.", kOk}}, true, 2, false},
         {"no_file", "", {{MessageKind::Error, "File Read Error", "Error reading file (%s)", kOk, "error 140: "}}, true,
          -1, false},
         // A deck without one element card: the file is the cause, not its materials.

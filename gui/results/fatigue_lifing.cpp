@@ -399,6 +399,7 @@ void FatigueLifing::SetMarker(FXButton* button, bool on)
 
 void FatigueLifing::ShowBox(const LifeBox& box)
 {
+    lastBoxText = box.text;
     UiPrompter::Current().Message(box.kind == LifeBox::Error ? MessageKind::Error : MessageKind::Information, this,
                                   KTools::Translate(box.title.CStr()), FXString(KTools::Translate(box.text.CStr())),
                                   MBOX_OK);
@@ -459,6 +460,7 @@ void FatigueLifing::ComputeLife()
 {
     GiveHistoryMap();
     lifeComputed.Set(false);
+    lastBoxText = KTools::String();
     paramsComplete.Set(ParametersComplete(true));
     if (paramsComplete.Get() && CheckLifeData()) IntegrateLife();
     selectedStep = stepCount - 1;
@@ -473,6 +475,8 @@ void FatigueLifing::ComputeLife()
     LifePlot none;
     none.title = KTools::Translate("Not able to compute life");
     ShowPlot(none);
+    // The window tells why, in the summary under the plot, rather than opening blank.
+    summary->text->setText(NoLifeSummary(history != nullptr, paramsComplete.Get(), lastBoxText).CStr());
 }
 
 void FatigueLifing::IntegrateLife()

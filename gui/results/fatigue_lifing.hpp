@@ -226,6 +226,7 @@ protected:
 private:
     void BuildControls();
     void ShowBox(const LifeBox& box);
+    KTools::String lastBoxText;  ///< the text of the last box shown by the current computation
     void SetMarker(FX::FXButton* button, bool on);
     bool ParametersComplete(bool needMap) const;
     void GiveHistoryMap();

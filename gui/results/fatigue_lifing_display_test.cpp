@@ -83,6 +83,7 @@ TEST_F(FatigueLifingDisplay, WithoutAHistoryOnlyReadingIsOffered)
 {
     FatigueLifing* d = Open(false);
     EXPECT_EQ(Title(d), "Not able to compute life");
+    EXPECT_EQ(Summary(d), "Not able to compute life:\nRead SIF Data to compute a life.\n");
     EXPECT_EQ(d->readSifButton->getIcon(), d->marker);
     EXPECT_FALSE(d->setParamsButton->isEnabled());
     EXPECT_FALSE(d->readParamsButton->isEnabled());
@@ -91,6 +92,28 @@ TEST_F(FatigueLifingDisplay, WithoutAHistoryOnlyReadingIsOffered)
     window->layout();
     WaitLaidOut(window);
     Screenshot("/tmp/fatlife_screens/fatigue_life_empty.png");
+}
+
+// Without a life the window says why under its plot: here the box shown on the way (a schedule
+// of one load cycle, the schedule wizard's repeat count of 1).
+TEST_F(FatigueLifingDisplay, OnAScheduleOfOneCycleTheSummarySaysWhyThereIsNoLife)
+{
+    h.gp.load_schedule_data->SetRepeatCount(1);
+    KelTest::ScriptedPrompter prompter;
+    // The fixture's Show creates the windows twice, and the dialog computes on each creation.
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    FatigueLifing* d = Open(true);
+    EXPECT_FALSE(d->lifeComputed.Get());
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, prompter.asked[0].text);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[0].title, "Crack Growth Error");
+    EXPECT_EQ(Summary(d), "Not able to compute life:\n" + prompter.asked[0].text + "\n");
+    EXPECT_NE(Summary(d).find("repeat count is set to 1"), std::string::npos);
+    window->layout();
+    WaitLaidOut(window);
+    Screenshot("fatigue_life_one_cycle.png");
 }
 
 TEST_F(FatigueLifingDisplay, ClosedFormLifeInThePlotAndTheSummary)

@@ -120,6 +120,10 @@ MeshingStageStatus::MeshingStageStatus(KELMainWindow* owner, const char* title, 
 {
     if (window == nullptr) return;
     CreateHidden(window, modal_);
+    // Wide enough from the start for every stage's progress line with room for its seconds.
+    for (int line = 0; line < 3; ++line)
+        window->ReserveProgressWidth(MeshingStage(stageName_, line) + ": 9999 s (99999 s " +
+                                     KTools::Translate("in all") + ")");
     owns_.emplace(*window);
 }
 

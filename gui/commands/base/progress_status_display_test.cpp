@@ -156,6 +156,34 @@ TEST_F(ProgressStatusTest, StagesLightTheirLinesAndTheStatusLine)
     }
 }
 
+// A meshing window is as wide as its widest stage from the moment it is shown: the stages the
+// core reports while it works never widen it (a window widened then stays blank until the work
+// next takes events, and the pop-up seemed to vanish during the intersections), and each
+// progress line fits.
+TEST_F(ProgressStatusTest, AMeshingWindowKeepsItsWidthThroughTheStages)
+{
+    for (const HandlerKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<KCore::KELCoreStatusHandler> handler(kind.make(main));
+        KELStatusMessage* window = kind.window(handler.get());
+        handler->ResetStages(flaw);
+        handler->Show();
+        EXPECT_TRUE(WaitFor([window] { return window->shown() != 0; }, "the window shown"));
+        const int width = window->getWidth();
+        for (const int stage : {0, 3, 1, 4, 5}) {
+            handler->Stage(stage, 0);
+            EXPECT_EQ(window->getWidth(), width) << "stage " << stage << ": " << window->ProgressText().text();
+            const int textWidth = app->getNormalFont()->getTextWidth(window->ProgressText());
+            EXPECT_LT(textWidth, width) << "stage " << stage << ": the progress line fits";
+        }
+        RunIdle();
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+        Capture(image, window);
+        Keep(image, std::string("meshing_window_") + kind.name + ".png");
+        handler->Hide();
+    }
+}
+
 TEST_F(ProgressStatusTest, CancelBeforeTheFirstStageThrowsAndLeavesTheWindowHidden)
 {
     for (const HandlerKind& kind : Kinds()) {

@@ -75,6 +75,7 @@ Kui::KuiStateToken* CmdCloseFile::Execute()
     }
     if (window != nullptr) window->ClearStatusText();
     KCore::GrowthFrontOf(core).ClearGrowthRunMark();
+    app->NoteSavedCase(KTools::String(), KTools::String());
     ViewMngrBase::Instance().Reset();
     if (window != nullptr) window->ClearDisplay();
     app->UpdateWindowTitle();

@@ -2,14 +2,20 @@
 // unsaved-model question leaves the loop running, an accepted quit ends it with code 0. Close,
 // Open and the window manager's close of an unsaved cracked model, chosen by toolkit messages:
 // each asks to save first, and only No (or a save that left the model saved) lets the model go.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fx.h>
+#include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
+#include "ktools/io/settings.hpp"
 #include "gui/app/framework/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -22,6 +28,8 @@
 #include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/windows/side_panel_testing.hpp"
+#include "testsupport/core/block_core.hpp"
 // Last: Xlib's macros (the closers' header brings them, after the program's headers it needs).
 #include "testsupport/windows/window_button_testing.hpp"
 #include "testsupport/windows/kit_x_events.hpp"
@@ -275,6 +283,99 @@ TEST_F(LeaveUnsavedTest, TheUnitConversionDialogClosesOnceByEscapeAndTheWindowMa
         EXPECT_EQ(Calls("SetFemUnits"), 0);
         EXPECT_EQ(Calls("SetDisplayUnits"), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// File > Close of a model whose display is shown leaves the window as a start without a model
+// has it: its own empty display current and driven by the side panel, whose every button opens
+// its window as at such a start, and the canvas drawing the axes alone (a few pixels of it, not
+// the block that filled the view before). Captures: close_fresh_start.png, close_after_close.png.
+class CloseLeavesAFreshWindowTest : public KelTest::KitWindowTest {
+protected:
+    void TearDown() override
+    {
+        delete appObject;
+        appObject = nullptr;
+        core.reset();
+        KelApp::InstalledCommandSet() = nullptr;
+        KelTest::KitWindowTest::TearDown();
+    }
+    void Start(bool withModel)
+    {
+        KelApp::InstalledCommandSet() = &KelCmd::InstallCommandSet;
+        core.reset(withModel ? KelTest::FakeCoreWithBlock(KTools::Vec3D(-1.5, -1.0, -0.5)) : new KelTest::FakeCore());
+        if (withModel) core->SetState(KCore::KELCore::kStateMeshLoaded);
+        appObject = new KelvaneObject(core.get(), app, settings);
+        appObject->offerSessionLog = false;
+        app->create();
+        ASSERT_TRUE(WaitFor([&] { return appObject->mainWindow->shown(); }, "the main window shown"));
+        if (withModel) appObject->RebuildDisplayAndResetView();
+    }
+    // The canvas's pixels that are not the background, after a fresh draw.
+    int InkedPixels(const std::string& keep)
+    {
+        KELCanvas* canvas = appObject->mainWindow->Canvas();
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, canvas->getWidth(), canvas->getHeight());
+        if (DisplayObject* d = appObject->mainWindow->CurrentDisplay()) d->Render();
+        Capture(image, canvas);
+        Keep(image, keep);
+        const KELView::Color bg = DisplayObject::BackgroundColor();
+        const FX::FXColor background =
+            FXRGB(int(bg.r * 255.0f + 0.5f), int(bg.g * 255.0f + 0.5f), int(bg.b * 255.0f + 0.5f));
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixel(x, y) != background) ++count;
+        return count;
+    }
+    std::vector<KelTest::SidePanelOutcome> PressButtons()
+    {
+        KelTest::ScriptedPrompter prompter;
+        return KelTest::PressSidePanelButtons(*appObject->mainWindow->SidePanel(), *appObject->mainWindow->Canvas(),
+                                              prompter, [this](std::function<bool()> done) { return PumpUntil(done); });
+    }
+
+    std::unique_ptr<KelTest::FakeCore> core;
+    KTools::Settings settings;
+    KelvaneObject* appObject = nullptr;
+};
+
+TEST_F(CloseLeavesAFreshWindowTest, AtAFreshStartEverySidePanelButtonOpensItsWindow)
+{
+    Start(false);
+    if (HasFatalFailure()) return;
+    KELMainWindow* win = appObject->mainWindow;
+    EXPECT_EQ(win->CurrentDisplay(), win->MainDisplay());
+    for (const KelTest::SidePanelOutcome& o : PressButtons()) EXPECT_TRUE(o.opened) << o.button;
+    EXPECT_TRUE(WaitFor([&] { return InkedPixels("close_fresh_start.png") > 0; }, "the axes drawn"));
+}
+
+TEST_F(CloseLeavesAFreshWindowTest, AfterCloseEverySidePanelButtonOpensItsWindowAsAtAFreshStart)
+{
+    Start(true);
+    if (HasFatalFailure()) return;
+    KELMainWindow* win = appObject->mainWindow;
+    ASSERT_NE(appObject->modelDisplay.get(), nullptr);
+    EXPECT_EQ(win->CurrentDisplay(), appObject->modelDisplay.get());
+    int modelInk = -1;
+    EXPECT_TRUE(WaitFor([&] { return (modelInk = InkedPixels("close_model_shown.png")) > 2000; },
+                        "the block drawn over much of the view"))
+        << modelInk;
+    Kui::KuiCommand* close = appObject->commands.Find("CmdCloseFile");
+    ASSERT_NE(close, nullptr);
+    std::unique_ptr<Kui::KuiStateToken>(close->Execute());
+    EXPECT_EQ(win->CurrentDisplay(), win->MainDisplay());
+    EXPECT_EQ(win->SidePanel()->GetDisplay(), win->MainDisplay());
+    EXPECT_TRUE(win->MainDisplay()->GetShowAxes());
+    for (const KelTest::SidePanelOutcome& o : PressButtons()) EXPECT_TRUE(o.opened) << o.button;
+    // The block is gone and the axes are back.
+    int closedInk = -1;
+    EXPECT_TRUE(WaitFor([&] { return (closedInk = InkedPixels("close_after_close.png")) > 0 && closedInk < modelInk / 4; },
+                        "the axes alone drawn after Close"))
+        << closedInk << " inked pixels after Close, " << modelInk << " with the model";
 }
 
 }  // namespace

@@ -184,6 +184,13 @@ bool CmdSaveAsFile::SaveFdb()
     }
     status.Clear();
     KCore::ModelFrontOf(core).NameModel(fileName.FileName());
+    // The saved database names the results written beside it, and only when there were results
+    // to write: the title follows it, not the file the case was read with.
+    if (saved) {
+        const bool hadResults =
+            KCore::ModelFrontOf(core).StaticMeta() && !KCore::ModelFrontOf(core).StaticMeta()->rsltFile.IsEmpty();
+        app->NoteSavedCase(fileName, hadResults ? results : KTools::String());
+    }
     app->UpdateWindowTitle();
     return saved;
 }

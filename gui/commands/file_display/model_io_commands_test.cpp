@@ -11,6 +11,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "flaws/recon/geom_recon.hpp"
+#include "gui/app/kel_main_window.hpp"
 #include "gui/app/framework/command_set_hook.hpp"
 #include "gui/commands/base/command_set.hpp"
 #include "gui/commands/file_display/model_io_dialogs.hpp"
@@ -264,6 +265,41 @@ TEST_F(ModelIoTest, FailedSaveStillRenewsTheTitleName)
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
     EXPECT_EQ(core.ModelName(), KTools::String("bad.fdb"));
+}
+
+// The title follows the save: the saved database names the results written beside it (none
+// when the case had none), though the core's record still names the file the case was read
+// with; a failed save names no results it did not write, and Close forgets the saved case.
+TEST_F(ModelIoTest, SaveAsTitleNamesTheSavedDatabasesResults)
+{
+    struct Case {
+        const char* readResults;  // the results file the case was read with
+        bool fails;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/old/case.rst", false, "KELVANE: run2.fdb/run2.dtp"},
+        {"", false, "KELVANE: run2"},
+        {"/old/case.rst", true, "KELVANE: run2.fdb/case.rst"},
+    };
+    for (const Case& c : cases) {
+        KelTest::AnalysisOf(core).analysisMeta->analType = 2;
+        KelTest::AnalysisOf(core).analysisMeta->globalFile = "";
+        KelTest::AnalysisOf(core).analysisMeta->rsltFile = c.readResults;
+        appObject->NoteSavedCase(KTools::String(), KTools::String());
+        if (c.fails) core.ThrowOn("SaveFdbModel", 141);
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile((dir + "/run2.fdb").c_str());
+        if (c.fails) prompter.Answer(kOk);
+        Command<CmdSaveAsFile>("CmdSaveAsFile")->Execute();
+        EXPECT_STREQ(appObject->WindowTitle().CStr(), c.title) << c.readResults << (c.fails ? " failed" : "");
+        if (appObject->mainWindow != nullptr) {
+            EXPECT_STREQ(appObject->mainWindow->getTitle().text(), c.title);
+        }
+    }
+    // Another name for the model (a growth step, an open) takes the core's record again.
+    core.NameModel("run2_STEP_001.fdb");
+    EXPECT_STREQ(appObject->WindowTitle().CStr(), "KELVANE: run2_STEP_001.fdb/case.rst");
 }
 
 TEST_F(ModelIoTest, ExportProposesTheModelNameAndHandsTheRecordBack)

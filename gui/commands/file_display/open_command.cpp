@@ -46,6 +46,7 @@ void CmdOpenFileBase::ShowOpenedModel(const KTools::String& fileName)
 {
     KelvaneObject* app = App();
     KCore::ModelFrontOf(*app->core).NameModel(fileName.BaseName());
+    app->NoteSavedCase(KTools::String(), KTools::String());  // the opened database names its own results
     KELMainWindow* window = app->mainWindow;
     if (window != nullptr) window->ClearDisplay();
     // The projection is read before the view is reset, so the crack views keep the user's choice.

@@ -141,7 +141,7 @@ Kui::KuiStateToken* CmdPlayback::Execute()
     if (!(app->workingDirSet && KCore::SettingsFrontOf(*core).WorkingDirectory() == dir)) app->SetWorkingDirectory(dir);
 
     if (IsSessionRecord(path, KCore::SettingsFrontOf(*core).SessionLogName())) {
-        UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, Translate("Error with session playback"),
+        UiPrompter::Current().Message(MessageKind::Error, app->mainWindow, Translate("Error with session playback"),
                                       Translate("Cannot playback current open session file!"), FX::MBOX_OK);
         return nullptr;
     }

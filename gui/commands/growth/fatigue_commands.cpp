@@ -137,9 +137,11 @@ Kui::KuiStateToken* CmdGrowthHist::Execute()
     KCore::GrowthFrontOf(core).KeepGrowthParams();
     // The dialog edits a copy: the core's own history is never changed here.
     const std::unique_ptr<CrackGrowth> copy = std::make_unique<CrackGrowth>(*growth);
+    // Titled as the menu row that opens it: an empty title left the window manager's "N/A".
     GrowthHistDialog dialog(app.mainWindow, KelCmd::CurrentViewRecord(app.mainWindow), copy.get(),
-                            &KCore::GrowthFrontOf(core).GetGrowthParams(), &core, "", DECOR_TITLE | DECOR_BORDER,
-                            kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
+                            &KCore::GrowthFrontOf(core).GetGrowthParams(), &core,
+                            KTools::Translate("Create Growth History"), DECOR_TITLE | DECOR_BORDER, kSpace, kSpace,
+                            kSpace, kSpace, kSpace, kSpace);
     dialog.acceptButton->setText(KTools::Translate("Save"));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
 

@@ -93,7 +93,7 @@ TEST_F(FatigueWindowsTest, EachCommandRunsItsWindowOverTheMainWindow)
     const Case cases[] = {
         {"CmdGrowthData", 1, "Crack front growth values", "fatigue_growth_values.png"},
         {"CmdGrowthDataPath", 1, "Crack front growth values", "fatigue_path_values.png"},
-        {"CmdGrowthHist", 1, "", "fatigue_growth_history.png"},
+        {"CmdGrowthHist", 1, "Create Growth History", "fatigue_growth_history.png"},
         {"CmdGrowthRateFile", 3, "Crack Growth Step", "fatigue_rate_step.png"},
         {"CmdLifePrediction", 1, "Fatigue life", "fatigue_life.png"},
     };

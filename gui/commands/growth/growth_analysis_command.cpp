@@ -49,6 +49,7 @@ namespace {
 using KCore::KELCore;
 
 constexpr const char* kGrowthFailedTitle = "Crack growth failed!";
+constexpr const char* kNoLifeTitle = "Crack Growth Warning";
 
 // Step 1: the SIF parameters, from the core once SIFs were computed, else from the model and the
 // "Compute SIFs" dialog. False when the user does not accept the dialog.
@@ -110,6 +111,17 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         changed = true;
         if (params.saved_file_name.IsEmpty()) KelCmd::OfferToSaveGrowthParams(*app, params);
         params.fem_units = KelCmd::StoreGrowthModelUnits(*core, params.fem_units);
+    }
+
+    // A load schedule of one cycle gives no fatigue life, however many steps are grown and
+    // analysed: the user hears it before the first analysis and may stop. Parameters entered
+    // just now are kept then, so that only the schedule needs mending.
+    if (KelCmd::ScheduleGivesNoLife(params) &&
+        UiPrompter::Current().Message(MessageKind::Warning, window, KTools::Translate(kNoLifeTitle),
+                                      FX::FXString(KelCmd::NoLifeScheduleWarning().CStr()),
+                                      FX::MBOX_YES_NO) != KELMessageBox::ID_CLICKED_YES) {
+        if (changed) KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+        return;
     }
 
     // 4. Fitting, template and meshing parameters.

@@ -45,6 +45,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
@@ -472,6 +473,74 @@ TEST_F(GrowthAnalysisCommandTest, ASubcriticalRunTellsWhyItStopped)
     EXPECT_EQ(core.CurrentStepNumber(), 3);
     EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
     EXPECT_EQ(core.plannedLast, -1);  // subcritical with the default checks: an open count
+}
+
+// A subcritical growth on a load schedule of one cycle (the schedule wizard's repeat count of 1)
+// gives no fatigue life: the warning comes before any wizard or analysis and names the repeat
+// count; No ends the command with nothing run, Yes grows as asked. A schedule repeated five
+// times is grown without the question.
+TEST_F(GrowthAnalysisCommandTest, AScheduleOfOneCycleIsWarnedAboutBeforeTheGrowthSolves)
+{
+    constexpr FX::FXuint kYes = KELMessageBox::ID_CLICKED_YES;
+    constexpr FX::FXuint kNo = KELMessageBox::ID_CLICKED_NO;
+    struct Case {
+        const char* what;
+        int repeatCount;
+        bool warned;
+        FX::FXuint answer;
+        int runs;
+    };
+    const Case cases[] = {
+        {"repeat count 1, stopped", 1, true, kNo, 0},
+        {"repeat count 1, grown anyway", 1, true, kYes, 1},
+        {"repeat count 5", 5, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        KelTest::ArrangeGrowthCore(core, 1);
+        core.SetState((core.ModelState() | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
+        KelTest::GrowthOf(core).crackGrowth->steps[0] = CrackStep();
+        core.analysed.clear();
+        GrowthParams& params = *KelTest::GrowthOf(core).growthParams;
+        params.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+        params.fem_units = 0x1111;
+        params.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        auto cycle = std::make_unique<SimpleCyclic>();
+        cycle->kmaxCases = LoadStepList(LoadStepList::LoadStepItem{});
+        params.load_schedule_data->AddEvent(std::move(cycle));
+        params.load_schedule_data->SetRepeatCount(c.repeatCount);
+        params.load_step_map = std::make_unique<LoadStepMap>();
+        auto rate = std::make_unique<CrackGrowthRate>();
+        params.current_growth_model = rate.get();
+        params.growth_models.Insert(GrowthModelKey{}, std::move(rate));
+
+        WizardPrompter prompter;
+        bool solvedBeforeWarning = false;
+        prompter.onMessage = [&](const std::string& text) {
+            if (text.find("one load cycle") != std::string::npos) solvedBeforeWarning = !core.analysed.empty();
+        };
+        if (c.warned) prompter.Answer(c.answer);
+        if (c.runs > 0) FinishWizards(prompter);
+        EXPECT_EQ(command->Execute(), nullptr) << c.what;
+        EXPECT_EQ(core.CountOf("AutoGrowth"), c.runs) << c.what;
+        EXPECT_FALSE(solvedBeforeWarning) << c.what;
+        if (c.warned) {
+            ASSERT_FALSE(prompter.asked.empty()) << c.what;
+            EXPECT_EQ(prompter.asked[0].kind, MessageKind::Warning) << c.what;
+            EXPECT_EQ(prompter.asked[0].title, "Crack Growth Warning") << c.what;
+            EXPECT_NE(prompter.asked[0].text.find("repeat count is 1"), std::string::npos) << prompter.asked[0].text;
+            EXPECT_EQ(prompter.asked[0].buttons, static_cast<FX::FXuint>(FX::MBOX_YES_NO)) << c.what;
+        } else {
+            for (const auto& asked : prompter.asked)
+                EXPECT_EQ(asked.title.find("Warning"), std::string::npos) << c.what << ": " << asked.title;
+        }
+        if (c.runs == 0) {
+            EXPECT_EQ(prompter.asked.size(), 1u) << c.what << ": no wizard after No";
+            EXPECT_TRUE(core.analysed.empty()) << c.what;
+        } else {
+            EXPECT_FALSE(core.analysed.empty()) << c.what;
+        }
+        params.current_growth_model = nullptr;
+    }
 }
 
 // Cancelling a wizard ends the command: before the plan nothing reaches the core, after it the

@@ -73,11 +73,26 @@ FXint KELStatusMessage::TitleWidth() const
     return font != nullptr ? font->getTextWidth(getTitle()) + kFrameButtons : 0;
 }
 
+void KELStatusMessage::ReserveProgressWidth(const std::string& text)
+{
+    // Measured with the line's font, which exists once the application's windows do.
+    const FXFont* font = progressLine != nullptr ? progressLine->getFont() : nullptr;
+    if (font == nullptr || font->id() == 0) return;
+    reservedProgressWidth = FXMAX(reservedProgressWidth, font->getTextWidth(text.c_str(), FXuint(text.size())));
+    if (created) GrowToFit();
+}
+
 void KELStatusMessage::GrowToFit()
 {
     // A longer or added line would otherwise be cut off, and the Cancel button with it; the
     // title too ("An... tus"), which the window manager draws in the frame beside its buttons.
-    const FXint w = FXMAX(FXMAX(getWidth(), getDefaultWidth()), TitleWidth());
+    FXint wanted = getDefaultWidth();
+    if (progressLine != nullptr && progressLine->getFont() != nullptr && progressLine->getFont()->id() != 0) {
+        const FXString shown = progressLine->getText();
+        const FXint extra = reservedProgressWidth - progressLine->getFont()->getTextWidth(shown);
+        if (extra > 0) wanted += extra;
+    }
+    const FXint w = FXMAX(FXMAX(getWidth(), wanted), TitleWidth());
     const FXint h = FXMAX(getHeight(), getDefaultHeight());
     if (w != getWidth() || h != getHeight()) resize(w, h);
 }

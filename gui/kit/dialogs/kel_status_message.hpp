@@ -48,6 +48,12 @@ public:
     /// WorkStatusPopup: what the outside program of the stage said last, under the progress line.
     void ShowNote(const std::string& note) override;
 
+    /// Makes room for a progress line as wide as `text`: the pop-up is that wide from the start,
+    /// so that the stages of the work do not widen it while the work runs. A window widened then
+    /// stays blank until the work next takes events, which for a long stage looks as if the
+    /// pop-up had gone. The widest of the texts given counts.
+    void ReserveProgressWidth(const std::string& text);
+
     /// The progress line under the lines: the stage and the seconds the work has run.
     FX::FXString ProgressText() const { return progressLine != nullptr ? progressLine->getText() : FX::FXString(); }
     /// The note under the progress line; empty (and the line hidden) when there is none.
@@ -69,6 +75,7 @@ private:
     FX::FXLabel* progressLine = nullptr;
     FX::FXLabel* noteLine = nullptr;
     WorkProgress progress;
+    FX::FXint reservedProgressWidth = 0;  ///< text width the progress line has room for
     bool cancelled = false;
     bool created = false;
 };

@@ -3,6 +3,7 @@
 // through the modal loop, the texts of a compiled test catalogue, a math text drawn into the
 // box, and the cancellation of the pop-ups. A capture of every window is kept as PNG in the
 // test's working folder.
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -295,6 +296,93 @@ TEST_F(MessageBoxDisplayTest, ProductionPrompterShowsTheBoxOfTheKindAndAnswersTh
     EXPECT_EQ(prompter.Message(MessageKind::Question, owner, "Overwrite", "Overwrite the file?"), 63u);
     app->removeTimeout(&guard, TimedAction::ID_RUN);
     EXPECT_TRUE(action.ran);
+}
+
+// The production prompter places its box over the window it is asked for from: over a shown
+// owner, over the nearest shown window above an owner that is not on the screen yet (a dialog
+// still being built, whose box otherwise went to the screen's corner at 10, 10), and over a
+// shown dialog rather than the main window under it. The windows stand apart from the screen's
+// centre, so a box centred on the screen would be over none of them.
+TEST_F(MessageBoxDisplayTest, TheProductionPrompterPlacesItsBoxOverItsOwner)
+{
+    auto* main = new FXMainWindow(app, "Owner main", nullptr, nullptr, DECOR_ALL, 0, 0, 360, 260);
+    auto* dialog = new FXDialogBox(main, "Owner dialog", DECOR_ALL, 0, 0, 300, 200);
+    auto* building = new FXDialogBox(main, "Being built", DECOR_ALL, 0, 0, 300, 200);
+    auto* inBuilding = new FXHorizontalFrame(building, LAYOUT_FILL_X);
+    main->create();
+    main->show(PLACEMENT_DEFAULT);
+    dialog->create();
+    dialog->show(PLACEMENT_DEFAULT);
+    building->create();  // made, as a dialog is while it builds its pages, but not shown
+    const int rootW = app->getRootWindow()->getWidth(), rootH = app->getRootWindow()->getHeight();
+    main->move(40, rootH / 2 - 130);
+    dialog->move(rootW - 340, rootH - 240);
+    // Where a window is on the screen, as the server has it.
+    auto rect = [&](FXWindow* w) {
+        int x = 0, y = 0;
+        w->translateCoordinatesTo(x, y, app->getRootWindow(), 0, 0);
+        return std::array<int, 4>{x, y, w->getWidth(), w->getHeight()};
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            RunIdle();
+            const auto m = rect(main), d = rect(dialog);
+            return main->shown() && dialog->shown() && m[0] < rootW / 2 - m[2] / 2 && d[0] > rootW / 2;
+        },
+        "the two owners shown apart from the screen's centre"));
+
+    struct Case {
+        const char* what;
+        FXWindow* askedFrom;
+        FXWindow* over;
+    };
+    const Case cases[] = {
+        {"a shown main window", main, main},
+        {"a frame of a dialog not shown yet", inBuilding, main},
+        {"a shown dialog", dialog, dialog},
+    };
+    for (const Case& c : cases) {
+        std::array<int, 4> box{};
+        bool seen = false;
+        // Polls until the box is on the screen, then reads where it is and answers OK.
+        std::function<void()> look;
+        TimedAction poll([&] { look(); });
+        look = [&] {
+            auto* modal = static_cast<FXTopWindow*>(app->getModalWindow());
+            if (modal == nullptr || !modal->shown()) {
+                app->addTimeout(&poll, TimedAction::ID_RUN, 20);
+                return;
+            }
+            app->flush(true);
+            box = rect(modal);
+            seen = true;
+            if (c.askedFrom == inBuilding) {
+                // The error box as it opens over the main window, with its error icon.
+                FXPNGImage image(app, nullptr, IMAGE_KEEP, modal->getWidth(), modal->getHeight());
+                Capture(image, modal);
+                Keep(image, "message_box_over_owner.png");
+            }
+            std::vector<FXButton*> buttons = Buttons(modal);
+            if (!buttons.empty()) Press(buttons[0]);
+        };
+        app->addTimeout(&poll, TimedAction::ID_RUN, 20);
+        TimedAction guard(EndModalLoop);
+        app->addTimeout(&guard, TimedAction::ID_RUN, 10000);
+        MessageBoxPrompter prompter;
+        EXPECT_EQ(prompter.Message(MessageKind::Error, c.askedFrom, "Placed", "Where is this box?", MBOX_OK), 64u)
+            << c.what;
+        app->removeTimeout(&guard, TimedAction::ID_RUN);
+        app->removeTimeout(&poll, TimedAction::ID_RUN);
+        ASSERT_TRUE(seen) << c.what;
+        const auto o = rect(c.over);
+        const int cx = box[0] + box[2] / 2, cy = box[1] + box[3] / 2;
+        EXPECT_TRUE(cx >= o[0] && cx <= o[0] + o[2] && cy >= o[1] && cy <= o[1] + o[3])
+            << c.what << ": box centre (" << cx << ", " << cy << ") outside " << o[0] << ", " << o[1] << " " << o[2]
+            << " x " << o[3];
+    }
+    delete building;
+    delete dialog;
+    delete main;
 }
 
 // A pop-up whose lines are shorter than its title is wide enough for the whole title beside the

@@ -17,6 +17,20 @@ MessageBoxPrompter& Production()
     return production;
 }
 
+// The window a box is placed over and belongs to: the owner's top-level window when it is on
+// the screen, else the first one on the screen along the chain of owners above it. A box asked
+// for from a dialog still being built (its window not yet shown) is thus centred over the window
+// that opened the dialog, not pushed into the screen's corner by an owner of no size.
+FXWindow* ShownOwner(FXWindow* owner)
+{
+    for (FXWindow* w = owner; w != nullptr;) {
+        FXWindow* shell = w->getShell();
+        if (shell->id() != 0 && shell->shown()) return shell;
+        w = shell->getOwner();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 UiPrompter& UiPrompter::Current() { return installed != nullptr ? *installed : Production(); }
@@ -47,6 +61,8 @@ FXuint MessageBoxPrompter::Message(MessageKind kind, FXWindow* owner, const KToo
     }
     const bool mathText = !text.empty() && text[0] == '$';
     const FXuint set = ButtonSet(kind, buttons);
+    if (FXWindow* shown = ShownOwner(owner)) owner = shown;
+    else owner = nullptr;
     std::unique_ptr<KELMessageBox> box;
     if (owner != nullptr) box = std::make_unique<KELMessageBox>(owner, title, text, icon.get(), mathText, set);
     else box = std::make_unique<KELMessageBox>(app, title, text, icon.get(), mathText, set);

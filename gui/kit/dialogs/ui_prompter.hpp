@@ -51,7 +51,9 @@ public:
 };
 
 /// The production prompter: KELMessageBox with the icon of the kind (a question shows the
-/// information icon), placed over its owner, or centred on the screen without one.
+/// information icon), placed over its owner's window; an owner whose window is not on the screen
+/// yet (a dialog still being built) gives the nearest shown window among the owners above it.
+/// Centred on the screen without an owner or with none of them shown.
 class MessageBoxPrompter : public UiPrompter {
 public:
     FX::FXuint Message(MessageKind kind, FX::FXWindow* owner, const KTools::String& title, const FX::FXString& text,

@@ -234,18 +234,18 @@ ModelFileRead ReadGlobalModelFile(int fileType, const String& fileName)
 ModelCheckOutcome CheckReadModel(KTools::FemModel& model, int checkWord, const CheckAsker& ask)
 {
     if (!model.AllElemNodesExist()) {
-        ask(Box(Kind::Information, "Model Error", "Elements use unknown nodes."));
+        ask(Box(Kind::Error, "Model Error", "Elements use unknown nodes."));
         model.RemoveElemsWithUnknownNodes();
         return ModelCheckOutcome::kElementsRemoved;
     }
     KTools::Dict<int, int> used;
     model.GetUsedMaterialIds(used);
     if (used.Count() == 0) {
-        ask(Box(Kind::Information, "Model Error", "No material data found."));
+        ask(Box(Kind::Error, "Model Error", "No material data found."));
         return ModelCheckOutcome::kFailed;
     }
     if (!model.HasElasticData()) {
-        ask(Box(Kind::Information, "Model Error", "Missing elastic modulus and/or Poisson ratio"));
+        ask(Box(Kind::Error, "Model Error", "Missing elastic modulus and/or Poisson ratio"));
         return ModelCheckOutcome::kFailed;
     }
     if (used.Count() > 1 && model.DensitiesDiffer() && !model.ElasticConstantsDiffer()) {

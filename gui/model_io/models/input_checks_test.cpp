@@ -152,7 +152,7 @@ TEST(InputChecks, ElementNamingAMissingNodeIsRemovedAndTheMaterialsAreNotChecked
     Recorder recorder;
     EXPECT_EQ(CheckReadModel(*model, kAllMeshChecks, recorder.Asker()), ModelCheckOutcome::kElementsRemoved);
     ASSERT_EQ(recorder.asked.size(), 1u);
-    EXPECT_EQ(recorder.asked[0].kind, Kind::Information);
+    EXPECT_EQ(recorder.asked[0].kind, Kind::Error);
     EXPECT_STREQ(recorder.asked[0].title.CStr(), "Model Error");
     EXPECT_STREQ(recorder.asked[0].text.CStr(), "Elements use unknown nodes.");
     EXPECT_TRUE(model->HasElem(1));
@@ -184,7 +184,7 @@ TEST(InputChecks, MaterialFailures)
         Recorder recorder;
         EXPECT_EQ(CheckReadModel(*model, 0, recorder.Asker()), ModelCheckOutcome::kFailed) << c.tag;
         ASSERT_EQ(recorder.asked.size(), 1u) << c.tag;
-        EXPECT_EQ(recorder.asked[0].kind, Kind::Information) << c.tag;
+        EXPECT_EQ(recorder.asked[0].kind, Kind::Error) << c.tag;
         EXPECT_STREQ(recorder.asked[0].title.CStr(), "Model Error") << c.tag;
         EXPECT_STREQ(recorder.asked[0].text.CStr(), c.text) << c.tag;
     }

@@ -3,6 +3,9 @@
 #include "fracture/rates/growth_base_model.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/growth_model_data.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/load_event.hpp"
 
 namespace LifeValues {
 
@@ -32,6 +35,22 @@ ScheduleState StateOf(const FatigueLoadSchedule* schedule)
     state.cyclic = FatigueLoadSchedule::AnyCyclic(root);
     state.hold = FatigueLoadSchedule::AnyHold(root);
     return state;
+}
+
+KTools::String ScheduleSummary(const FatigueLoadSchedule* schedule)
+{
+    if (schedule == nullptr || !schedule->root) return KTools::String();
+    const LoadEvent& root = *schedule->root;
+    KTools::String text;
+    for (int i = 0; i < root.children.Count(); ++i) {
+        if (i > 0) text += "; ";
+        text += root.children[i]->Describe();
+    }
+    if (root.children.Count() == 0) text = KTools::Translate("(no events)");
+    text += "; ";
+    if (root.repeatCount == LoadEvent::kForever) text += KTools::Translate("Repeat FOREVER");
+    else text += KTools::String(KTools::Translate("Repeat count: ")) + KTools::String::Format("%d", root.repeatCount);
+    return text;
 }
 
 void RefreshFlags(ObsLifeParams& params)

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the subcritical growth page, free of any toolkit: when the page is complete, the
 // schedule and rate-model flags its refresh sets, when its warning icons show, and the one-line
-// summary of the rate model.
+// summaries of the schedule and of the rate model.
 #include "gui/growth_params/models/life_tables/obs_life_params.hpp"
 #include "ktools/base/string.hpp"
 
@@ -35,6 +35,12 @@ bool PageValid(const ObsLifeParams& params);
 bool ModelGroupWarning(const ObsLifeParams& params);
 /// The "New model" button's warning: some model present, but a needed one missing.
 bool NewModelWarning(const ObsLifeParams& params);
+
+/// The one-line summary of a schedule for the schedule group's text field: the root's events as
+/// they describe themselves, joined by "; ", then the root's repeat count ("Repeat count: N" or
+/// "Repeat FOREVER", the schedule wizard's words). "(no events)" for an empty root; empty
+/// without a schedule.
+KTools::String ScheduleSummary(const FatigueLoadSchedule* schedule);
 
 /// The stress-ratio correction's keyword: 0 "NONE", 1 "WALKER", 2 "CLOSURE", 3 "TABLE"; empty
 /// for any other code.

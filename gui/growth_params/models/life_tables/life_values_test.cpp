@@ -253,3 +253,33 @@ TEST(LifeValues, RateModelSummaryTexts)
 }
 
 }  // namespace
+
+namespace {
+
+// The schedule group's line names the events and the root's repeat count, worked by hand from
+// each event's own description.
+TEST(LifeValues, ScheduleSummaryNamesTheEventsAndTheRepeatCount)
+{
+    EXPECT_EQ(std::string(LifeValues::ScheduleSummary(nullptr).CStr()), "");
+
+    FatigueLoadSchedule once;
+    once.AddEvent(Cyclic(true));
+    EXPECT_EQ(std::string(LifeValues::ScheduleSummary(&once).CStr()), "SimpleCyclic: Kmax(1:F),Kmin=0; Repeat count: 1");
+
+    FatigueLoadSchedule blocks;
+    auto first = std::make_unique<SimpleCyclic>();
+    first->kmaxCases.AddStep(1, LoadStepList::FINAL, 1.0, 1.0, 0.0, 0);
+    first->r = 0.1;
+    first->repeatCount = 5;
+    blocks.AddEvent(std::move(first));
+    blocks.AddEvent(Cyclic(true));
+    blocks.SetRepeatCount(LoadEvent::kForever);
+    EXPECT_EQ(std::string(LifeValues::ScheduleSummary(&blocks).CStr()),
+              "SimpleCyclic: Kmax(1:F),Kmin=R*Kmax,R=0.1,5times; SimpleCyclic: Kmax(1:F),Kmin=0; Repeat FOREVER");
+
+    FatigueLoadSchedule empty;
+    empty.SetRepeatCount(3);
+    EXPECT_EQ(std::string(LifeValues::ScheduleSummary(&empty).CStr()), "(no events); Repeat count: 3");
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "fracture/growth/point_integrator.hpp"
 #include "fracture/rates/growth_base_model.hpp"
+#include "ktools/io/message_catalog.hpp"
 
 using KTools::String;
 
@@ -108,6 +109,17 @@ String LifeSummaryText(const KTools::List<IntegrationData>& records, const LifeS
             "    Note: computed actual threshold cycles\n    and/or times may not be accurate with\n"
             "    the accelerated counting option turned on.\n";
     return text;
+}
+
+KTools::String NoLifeSummary(bool haveHistory, bool paramsComplete, const KTools::String& lastBoxText)
+{
+    KTools::String reason;
+    if (!lastBoxText.IsEmpty()) reason = KTools::Translate(lastBoxText.CStr());
+    else if (!haveHistory) reason = KTools::Translate("Read SIF Data to compute a life.");
+    else if (!paramsComplete) reason = KTools::Translate("Set or read the parameters first.");
+    KTools::String text = KTools::Translate("Not able to compute life");
+    if (!reason.IsEmpty()) text += KTools::String(":\n") + reason;
+    return text + "\n";
 }
 
 LifeRunOutcome RunLifeIntegration(const std::function<int()>& integrate, const KTools::List<IntegrationData>& records,

@@ -53,6 +53,12 @@ struct LifeRunOutcome {
     int plottedQuantity = -1;
 };
 
+/// The summary text box's text when no life was computed, so that the window says why instead of
+/// standing empty: "Not able to compute life" and the reason, the text of the last box shown on
+/// the way when there was one, else what the dialog still lacks (a growth history, complete
+/// parameters). Translated.
+KTools::String NoLifeSummary(bool haveHistory, bool paramsComplete, const KTools::String& lastBoxText);
+
 /// Runs `integrate` (the integrator over the dialog's context, answering its code) and turns its
 /// code or exception into the outcome: growth-model failures and a step lacking its point data
 /// give an error box and keep the summary; a cancel is a result with code 4112.

@@ -178,3 +178,28 @@ TEST(LifeRun, ClosedFormLifeOfAThroughCrack)
 }
 
 }  // namespace
+
+TEST(LifeSummary, NoLifeSaysWhyInsteadOfStandingEmpty)
+{
+    struct Case {
+        const char* what;
+        bool history, complete;
+        const char* box;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no history", false, false, "", "Not able to compute life:\nRead SIF Data to compute a life.\n"},
+        {"no parameters", true, false, "",
+         "Not able to compute life:\nSet or read the parameters first.\n"},
+        {"the box of one load cycle", true, true,
+         "No fatigue life computed because there is only one\nload cycle specified in the load schedule.\nPossibly the "
+         "event repeat count is set to 1!",
+         "Not able to compute life:\nNo fatigue life computed because there is only one\nload cycle specified in the "
+         "load schedule.\nPossibly the event repeat count is set to 1!\n"},
+        {"a box wins over what is missing", false, false, "Format error in file (a.fcg)",
+         "Not able to compute life:\nFormat error in file (a.fcg)\n"},
+        {"nothing known", true, true, "", "Not able to compute life\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(NoLifeSummary(c.history, c.complete, c.box).CStr(), c.text) << c.what;
+}
