@@ -35,9 +35,12 @@
 // deck, then InsertParamFlaw, played as records on one core): the insertion's time, the peak
 // memory of the open and the insertion together, and the load transfer's share of the
 // insertion (the core's "Map boundary conditions" timer); goals for 10^6 bricks: the insertion
-// at most 60 s and the peak at most 3 GB, the transfer at most 15 % of it. A child that fails
+// at most 60 s and the peak at most 3 GB, the transfer at most 15 % of it; and, every face of
+// the cube being flat, the curved-boundary fit's share of it (the core's "Fit the curved
+// boundary" timer) under 2 % at every size. A child that fails
 // ends the program with status 1.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <malloc.h>
 #include <sstream>
 #include <string>
@@ -271,7 +275,9 @@ void WriteWholeRecords(const fs::path& folder, const std::string& deck, int n)
 }
 
 // The whole-model insertion's child: plays the records of `folder` there and prints "<insertion
-// seconds> <peak kB> <elements> <transfer seconds>", the elements being the cracked model's.
+// seconds> <peak kB> <elements> <transfer seconds> <fit seconds>", the elements being the cracked
+// model's, the fit the core's "Fit the curved boundary" timer (the uncracked surface classified,
+// the new boundary nodes put on it, the volumes compared).
 int RunWholeChild(const std::string& folder)
 {
     using Clock = std::chrono::steady_clock;
@@ -288,8 +294,9 @@ int RunWholeChild(const std::string& folder)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const KTools::FemModel* cracked = KCore::ModelFrontOf(core).CurrentModel();
     if (!cracked || !KCore::InsertFrontOf(core).CurrentFlaw()) return 6;
-    std::printf("%s%.3f %ld %ld %.3f\n", kFiguresMark, seconds, PeakResidentKb(), static_cast<long>(cracked->elems.Count()),
-                KelBench::TimerSeconds("Map boundary conditions", firstTimer));
+    std::printf("%s%.3f %ld %ld %.3f %.3f\n", kFiguresMark, seconds, PeakResidentKb(),
+                static_cast<long>(cracked->elems.Count()), KelBench::TimerSeconds("Map boundary conditions", firstTimer),
+                KelBench::TimerSeconds("Fit the curved boundary", firstTimer));
     PrintTimerReport();
     return 0;
 }
@@ -299,7 +306,7 @@ struct Figures {
     long peakKb = 0;
     long elems = 0;
     std::vector<double> stages;  // the open's or the crop road's, in kOpenStages or kCropStages order; the
-                                 // whole insertion's transfer
+                                 // whole insertion's transfer and curved-boundary fit
     std::vector<std::string> timerLines;  // the crop road's and the whole insertion's timer report
 };
 
@@ -330,8 +337,8 @@ Figures Measure(const std::string& self, const std::string& what, const std::str
         for (double& s : f.stages) read = read && static_cast<bool>(in >> s);
     }
     if (read && what == "whole") {
-        f.stages.resize(1);
-        read = static_cast<bool>(in >> f.stages[0]);
+        f.stages.resize(2);
+        read = static_cast<bool>(in >> f.stages[0] >> f.stages[1]);
     }
     if (read && (what == "crop" || what == "whole")) {
         std::string line;
@@ -450,6 +457,13 @@ int main(int argc, char** argv)
             std::printf("  whole-model insertion's timers:\n");
             for (const std::string& line : whole.timerLines) std::printf("    %s\n", line.c_str());
             const std::string size = std::to_string(open.elems) + " bricks: whole-model insertion";
+            // The cube's faces are all flat: the fit moves nodes by round-off alone (onto the
+            // planes), so its share is the price of building the uncracked surface, walking the
+            // new boundary and comparing the volumes.
+            const double fitShare = whole.seconds > 0.0 ? 100.0 * whole.stages[1] / whole.seconds : 0.0;
+            std::printf("  whole-model insertion: curved-boundary fit %.2f s\n", whole.stages[1]);
+            KelBench::PrintGoalLine(size + ", curved-boundary fit's share (all faces flat)", fitShare,
+                                    KelBench::Under(2.0), "%");
             if (n >= 100) {
                 KelBench::PrintGoalLine(size + " time", whole.seconds, KelBench::AtMost(60.0), "s");
                 KelBench::PrintGoalLine(size + " peak", whole.peakKb / (1024.0 * 1024.0), KelBench::AtMost(3.0), "GB");

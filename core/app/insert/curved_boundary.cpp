@@ -181,6 +181,7 @@ struct OldFace {
     int corners[4] = {0, 0, 0, 0};   // the corners' node ids
     int key = 0;                     // the face key
     bool rounded = false;            // a face of corners only given the shape of the surface
+    bool curved = false;             // its shape is not its flat facet to round-off (FlatToRoundOff)
 };
 
 // A crease of the old surface: an old face edge (corners a, b, mid-side point m when it has one)
@@ -190,6 +191,23 @@ struct Crease {
     bool curved = false;
     List<Vec3D> sides;
 };
+
+// Whether the face is its own flat corner facet to round-off: every mid-side point of its shape
+// at its edge's middle and every corner in the plane of the first three, each within
+// kFlatRoundOff of the face's reach; with the turn to its neighbours (OldSurface) the one rule
+// of the faces the rounding allowance leaves out.
+bool FlatToRoundOff(const OldFace& face)
+{
+    const double band = kFlatRoundOff * face.reach;
+    for (int k = face.numCorners; k < face.numNodes; ++k) {
+        int a = 0, b = 0;
+        face.shape->MidsideEnds(k, a, b);
+        if ((face.points[k] - (face.points[a] + face.points[b]) * 0.5).Length() > band) return false;
+    }
+    for (int k = 3; k < face.numCorners; ++k)
+        if (std::abs((face.points[k] - face.points[0]).Dot(face.normal)) > band) return false;
+    return true;
+}
 
 // The unit normal of a face's own shape at `nat`, turned the way of its corner facet's normal.
 // Two quadratic faces of a smooth curved surface meet with one tangent plane along their
@@ -393,9 +411,22 @@ public:
             longestChord_ = std::max(longestChord_, (use.b - use.a).Length());
         }
         if (!creases_.empty()) creaseIndex_ = std::make_unique<PointIndex>(middles);
+        // A face is curved when its own shape is, and when it turns from a neighbour it meets
+        // without a crease: a new edge may span the two there, its middle off both facets.
+        for (OldFace& face : faces_) face.curved = !FlatToRoundOff(face);
+        for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+            const EdgeUse& use = it.Value();
+            if (isCrease(use)) continue;
+            OldFace& f0 = faces_[static_cast<std::size_t>(use.faces[0])];
+            OldFace& f1 = faces_[static_cast<std::size_t>(use.faces[1])];
+            if ((f0.normal - f1.normal).Length() <= kFlatRoundOff) continue;
+            f0.curved = f1.curved = true;
+        }
     }
 
     bool Empty() const { return faces_.empty(); }
+    // The faces in order, for their keys and classes.
+    const std::vector<OldFace>& Faces() const { return faces_; }
     // The creases between faces read linear that turn by less than twice the crease angle, and
     // the middle of the first.
     int DoubtfulCreases() const { return doubtfulCreases_; }
@@ -515,7 +546,7 @@ public:
         for (const OldFace& face : faces_) centre += face.centre;
         centre = centre * (1.0 / static_cast<double>(faces_.size()));
         for (const OldFace& face : faces_) {
-            if (!face.rounded) continue;
+            if (!face.rounded || !face.curved) continue;
             Vec3D pts[SurfElemClass::kMaxNodes];
             for (int k = 0; k < face.numNodes; ++k) pts[k] = face.points[k] - centre;
             double roundArea = 0.0, flatArea = 0.0;
@@ -849,13 +880,12 @@ List<BoundaryNode> BoundaryNodes(const FemModel& cracked, const Exterior& exteri
     return result;
 }
 
-// FitCurvedBoundary on the exterior faces of both models; the fit moves nodes only, so the
-// cracked model's faces stay what they were.
-CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const Exterior& oldFaces, FemModel& cracked,
+// FitCurvedBoundary on the uncracked model's classified surface and the cracked model's exterior
+// faces; the fit moves nodes only, so the cracked model's faces stay what they were.
+CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const OldSurface& surface, FemModel& cracked,
                              const Exterior& newFaces, double creaseDegrees)
 {
     CurvedBoundaryFit fit;
-    const OldSurface surface(uncracked, oldFaces, creaseDegrees);
     if (surface.Empty()) return fit;
     surface.Rounding(fit.roundingGain, fit.roundingLoss, nullptr);
     fit.doubtfulCreases = surface.DoubtfulCreases();
@@ -1086,20 +1116,60 @@ double VolumeOver(const FemModel& model, const Exterior& exterior)
 
 }  // namespace
 
+struct SurfaceShapes::Data {
+    const FemModel* model = nullptr;
+    double creaseDegrees = kCreaseDegrees;
+    Exterior exterior;
+    std::unique_ptr<OldSurface> surface;
+    bool completed = false;     // the model carries the open's completion to quadratic elements
+    Dict<int, int> curvedKeys;  // the curved faces' keys
+};
+
+SurfaceShapes::SurfaceShapes(const FemModel& model, double creaseDegrees) : data_(std::make_unique<Data>())
+{
+    data_->model = &model;
+    data_->creaseDegrees = creaseDegrees;
+    data_->exterior = ExteriorOf(model);
+    data_->surface = std::make_unique<OldSurface>(model, data_->exterior, creaseDegrees);
+    data_->completed = !KTools::CompletedMidsides(model).Empty();
+    for (const OldFace& face : data_->surface->Faces())
+        if (face.curved) data_->curvedKeys.Insert(face.key, 0);
+}
+
+SurfaceShapes::~SurfaceShapes() = default;
+
+bool SurfaceShapes::FaceCurved(int faceKey) const { return data_->curvedKeys.Contains(faceKey); }
+
 CurvedBoundaryFit FitCurvedBoundary(const FemModel& uncracked, FemModel& cracked, double creaseDegrees)
 {
-    return FitOnFaces(uncracked, ExteriorOf(uncracked), cracked, ExteriorOf(cracked), creaseDegrees);
+    return FitCurvedBoundary(SurfaceShapes(uncracked, creaseDegrees), cracked);
+}
+
+CurvedBoundaryFit FitCurvedBoundary(const SurfaceShapes& uncracked, FemModel& cracked)
+{
+    const SurfaceShapes::Data& held = uncracked.Held();
+    return FitOnFaces(*held.model, *held.surface, cracked, ExteriorOf(cracked), held.creaseDegrees);
 }
 
 Dict<int, double> RoundedFaceAreas(const FemModel& model, double creaseDegrees, double* volume)
 {
+    // An opened model's elements are all quadratic; only those the completion made so round.
+    if (KTools::CompletedMidsides(model).Empty()) {
+        if (volume != nullptr) *volume = 0.0;
+        return Dict<int, double>();
+    }
+    return RoundedFaceAreas(SurfaceShapes(model, creaseDegrees), volume);
+}
+
+Dict<int, double> RoundedFaceAreas(const SurfaceShapes& shapes, double* volume)
+{
     Dict<int, double> areas;
     if (volume != nullptr) *volume = 0.0;
     // An opened model's elements are all quadratic; only those the completion made so round.
-    if (KTools::CompletedMidsides(model).Empty()) return areas;
-    const OldSurface surface(model, ExteriorOf(model), creaseDegrees);
+    const SurfaceShapes::Data& held = shapes.Held();
+    if (!held.completed) return areas;
     double gain = 0.0, loss = 0.0;
-    surface.Rounding(gain, loss, &areas);
+    held.surface->Rounding(gain, loss, &areas);
     if (volume != nullptr) *volume = gain + loss;
     return areas;
 }
@@ -1109,6 +1179,15 @@ double SolidVolume(const FemModel& model) { return VolumeOver(model, ExteriorOf(
 CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& cracked, bool crack,
                                           double creaseDegrees, KELCoreStatusHandler* status)
 {
+    return FitAndLogCurvedBoundary(SurfaceShapes(uncracked, creaseDegrees), cracked, crack, status);
+}
+
+CurvedBoundaryFit FitAndLogCurvedBoundary(const SurfaceShapes& shapes, FemModel& cracked, bool crack,
+                                          KELCoreStatusHandler* status)
+{
+    const SurfaceShapes::Data& held = shapes.Held();
+    const FemModel& uncracked = *held.model;
+    const double creaseDegrees = held.creaseDegrees;
     KTools::Logger& log = KTools::Logger::Instance();
     // The volume line within its bound is a note of the user's log as the load balance's lines
     // are: a batch run's log holds it, where an INFO of the logger alone would be lost.
@@ -1116,8 +1195,9 @@ CurvedBoundaryFit FitAndLogCurvedBoundary(const FemModel& uncracked, FemModel& c
         log.Info("%s", line.CStr());
         if (status != nullptr) status->Note(line);
     };
-    const Exterior oldFaces = ExteriorOf(uncracked), newFaces = ExteriorOf(cracked);
-    const CurvedBoundaryFit fit = FitOnFaces(uncracked, oldFaces, cracked, newFaces, creaseDegrees);
+    const Exterior& oldFaces = held.exterior;
+    const Exterior newFaces = ExteriorOf(cracked);
+    const CurvedBoundaryFit fit = FitOnFaces(uncracked, *held.surface, cracked, newFaces, creaseDegrees);
     log.Info("curved boundary: %d new boundary nodes put on the uncracked model's faces, %d mid-side nodes moved "
              "with them, %d inner corners moved along so that no element folds, largest move %.6g",
              fit.moved, fit.carried, fit.movedAlong, fit.largestMove);

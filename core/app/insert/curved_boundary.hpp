@@ -8,6 +8,8 @@
 // meet at a crease (a rim) goes onto the nearest crease of the old surface, its old edge's shape
 // evaluated at the node's place along the edge's chord, so that a rim node lies on both faces. Reads the uncracked model; moves nodes of the
 // cracked model only. Model units.
+#include <memory>
+
 #include "ktools/base/dict.hpp"
 #include "ktools/fem/fem_model.hpp"
 
@@ -42,6 +44,38 @@ struct CurvedBoundaryFit {
 /// common edge is a curve of its own (the remesh's feature curves are found the same way).
 constexpr double kCreaseDegrees = 30.0;
 
+/// A face whose mid-side points stand off their edges' middles, or whose corners leave their
+/// plane, by no more than this part of the face's size, and whose neighbours across its smooth
+/// edges (no crease) have its normal to this much, is flat to round-off: its own corner facet in a
+/// plane region.
+constexpr double kFlatRoundOff = 1e-12;
+
+/// The exterior faces of a model, each with the shape it stands for (its own, or for a face read
+/// linear the smooth surface through its corners, as FitCurvedBoundary describes), built and
+/// classified in one pass: flat to round-off (kFlatRoundOff) or curved. The fit and the
+/// rounded-area allowances both read this one build; a face flat to round-off gets no allowance.
+/// The fit still puts a new node on a flat face: that snaps what the remesh's arithmetic left off
+/// the plane (1e-15 at a plane through the origin) onto it, and the written deck keeps it. Keeps
+/// a reference to `model`, which must outlive it and stay unchanged.
+class SurfaceShapes {
+public:
+    explicit SurfaceShapes(const KTools::FemModel& model, double creaseDegrees = kCreaseDegrees);
+    ~SurfaceShapes();
+    SurfaceShapes(const SurfaceShapes&) = delete;
+    SurfaceShapes& operator=(const SurfaceShapes&) = delete;
+
+    /// Whether the exterior face of `faceKey` (FemModel::FaceKey) is curved; false for a flat one
+    /// and for a key of no exterior face.
+    bool FaceCurved(int faceKey) const;
+
+    /// The faces and their shapes, for the fit and the allowances (defined beside them).
+    struct Data;
+    const Data& Held() const { return *data_; }
+
+private:
+    std::unique_ptr<Data> data_;
+};
+
 /// Moves every new boundary node of `cracked` onto the exterior faces of `uncracked`, and every
 /// new mid-side node inside the body along with its end nodes (by the same share of each end's
 /// move as its place along the edge), so that a straight inner edge stays straight and a quarter
@@ -62,6 +96,8 @@ constexpr double kCreaseDegrees = 30.0;
 /// not.
 CurvedBoundaryFit FitCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked,
                                     double creaseDegrees = kCreaseDegrees);
+/// FitCurvedBoundary on the classified surface of the uncracked model (and its crease angle).
+CurvedBoundaryFit FitCurvedBoundary(const SurfaceShapes& uncracked, KTools::FemModel& cracked);
 
 /// The area each exterior face of `model` whose mid-side nodes the completion made (as in
 /// FitCurvedBoundary) gains on the smooth surface against its flat facet, by face key: what a
@@ -69,8 +105,11 @@ CurvedBoundaryFit FitCurvedBoundary(const KTools::FemModel& uncracked, KTools::F
 /// surface. Faces that keep their shape are not listed, and a model without the completion's
 /// mark lists none. volume (when not null): what rounding every such face changes the volume by
 /// at most (CurvedBoundaryFit's gain and loss added).
+/// Faces flat to round-off are not listed (their change is round-off) and add nothing to `volume`.
 KTools::Dict<int, double> RoundedFaceAreas(const KTools::FemModel& model, double creaseDegrees = kCreaseDegrees,
                                            double* volume = nullptr);
+/// RoundedFaceAreas of the classified surface's model, read off the same classification.
+KTools::Dict<int, double> RoundedFaceAreas(const SurfaceShapes& shapes, double* volume = nullptr);
 
 /// The volume of the solid elements, 1/3 of the closed integral of (x - c).n dA over the faces
 /// of CollectElemFaces (crack faces and section interfaces come in opposite pairs and cancel),
@@ -92,6 +131,9 @@ constexpr double kVolumeTolerance = 1e-4;
 /// batch run's log), as the load balance's lines do; beyond it, it is a warning.
 CurvedBoundaryFit FitAndLogCurvedBoundary(const KTools::FemModel& uncracked, KTools::FemModel& cracked, bool crack,
                                           double creaseDegrees = kCreaseDegrees,
+                                          KELCoreStatusHandler* status = nullptr);
+/// FitAndLogCurvedBoundary on the classified surface of the uncracked model (and its crease angle).
+CurvedBoundaryFit FitAndLogCurvedBoundary(const SurfaceShapes& uncracked, KTools::FemModel& cracked, bool crack,
                                           KELCoreStatusHandler* status = nullptr);
 
 /// Sets every coordinate of a node of `model` that is subnormal (nonzero and below the smallest

@@ -715,3 +715,86 @@ TEST(CurvedBoundary, SubnormalCoordinatesBecomeZeroAndNormalOnesStay)
 }
 
 }  // namespace
+
+// The classification of the uncracked surface, against the geometry each model is made of: a
+// face is curved where its shape leaves its flat facet (a face on a curve, or one with a curved
+// edge) or where it turns from a neighbour it meets smoothly (a facet of a coarse cylinder), and
+// flat where it is a plane with straight edges among coplanar neighbours. No flat face gets a
+// rounding allowance, and a model of flat faces none at all.
+TEST(CurvedBoundary, FacesAreCurvedWhereTheirShapesOrNeighboursLeaveTheirPlanes)
+{
+    using Centre = std::function<bool(const Vec3D&)>;
+    struct Case {
+        const char* name;
+        std::function<FemModel()> make;
+        Centre curved;   // from the face's corner centre: whether the geometry makes it curved
+    };
+    // A plate turned off the axes, so that its faces' normals and its rounding's arithmetic are
+    // inexact: its faces are planes all the same, to round-off.
+    const auto flatPlace = [](double u, double v, double w) {
+        const Vec3D e1 = Vec3D(2.0, 1.0, 2.0) * (1.0 / 3.0), e2 = Vec3D(-2.0, 2.0, 1.0) * (1.0 / 3.0);
+        const Vec3D e3 = e1.Cross(e2);
+        return Vec3D(3.1, -0.7, 5.3) + e1 * (10.0 * u) + e2 * (2.0 * v) + e3 * (4.0 * w);
+    };
+    const Case cases[] = {
+        // Twenty-node bricks under the parabola: the top faces, and the front and back faces whose
+        // top edge is the parabola; the bottom and the two ends are planes with straight edges.
+        {"quadratic block under a parabola", [] { return Uncracked(); },
+         [](const Vec3D& c) {
+             const bool end = c.x < 1e-9 || c.x > kL - 1e-9;
+             return c.z < 1e-9 || c.z > kW - 1e-9 || (!end && c.y > 0.5 * kH);
+         }},
+        // A plate of eight-node bricks, opened as the program opens it: all flat.
+        {"opened plate", [&] {
+             FemModel plate = LinearBlock(4, 1, 2, 1, flatPlace);
+             plate.ConvertToQuadratic();
+             return plate;
+         },
+         [](const Vec3D&) { return false; }},
+        // The opened quarter tube: the facets on both cylinders turn from each other, and the
+        // ends' rims are rounded onto the arcs; the two cuts are planes with straight edges.
+        {"opened quarter tube", [] {
+             FemModel tube = LinearBlock(1, kTubeOldCells, 2, 1, OnTube);
+             tube.ConvertToQuadratic();
+             return tube;
+         },
+         [](const Vec3D& c) { return std::abs(c.x) > 1e-9 && std::abs(c.y) > 1e-9; }},
+        // The same tube of the user's own straight mid-side nodes keeps its flat facets: only
+        // those on the cylinders turn from their neighbours; the ends and cuts are planes.
+        {"quarter tube of straight quadratic faces", [] {
+             FemModel tube = LinearBlock(1, kTubeOldCells, 2, 1, OnTube);
+             tube.ConvertToQuadratic();
+             FemModel::RemoveValue(tube.modelValues, KTools::kCompletedMidsidesValueName);
+             return tube;
+         },
+         [](const Vec3D& c) {
+             return std::abs(c.x) > 1e-9 && std::abs(c.y) > 1e-9 && c.z > 1e-9 && c.z < kTubeLength - 1e-9;
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const FemModel model = k.make();
+        const KCore::SurfaceShapes shapes(model);
+        KTools::Dict<FemModel::Face, FemModel::Face> exterior;
+        model.CollectElemFaces(exterior);
+        int curved = 0, flat = 0;
+        for (auto it = exterior.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Face& f = it.Value();
+            Vec3D centre;
+            for (int c = 0; c < f.cornerCount; ++c) centre += model.nodes.Lookup(f.nodes[c])->position;
+            centre = centre * (1.0 / f.cornerCount);
+            SCOPED_TRACE(::testing::Message() << "face at " << centre.x << ", " << centre.y << ", " << centre.z);
+            const bool expected = k.curved(centre);
+            EXPECT_EQ(shapes.FaceCurved(FemModel::FaceKey(f.elemId, f.faceIndex)), expected);
+            (expected ? curved : flat) += 1;
+        }
+        EXPECT_GT(flat, 0);
+        double volume = -1.0;
+        const KTools::Dict<int, double> areas = KCore::RoundedFaceAreas(shapes, &volume);
+        for (auto it = areas.Begin(); it.Valid(); it.Next()) EXPECT_TRUE(shapes.FaceCurved(it.Key()));
+        if (curved == 0) {
+            EXPECT_EQ(areas.Count(), 0);
+            EXPECT_EQ(volume, 0.0);
+        }
+    }
+}

@@ -24,6 +24,7 @@
 #include "core/app/insert/held_nodes.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/wrapper_support.hpp"
 #include "coupling/cracked_model.hpp"
 #include "coupling/fem_model_adapters.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
@@ -399,8 +400,18 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     regionHolder.reset();
     // The remesh takes the part's surface as flat facets through the old corners; its new
     // boundary nodes go back onto the part's own curved faces before anything judges the model.
+    // The uncracked surface is classified once, flat faces from curved ones: the fit and the
+    // load check's allowance for the faces read linear both read it, and the allowance is taken
+    // here, while the model the flaw went into is still there.
     const double creaseDegrees = std::clamp(180.0 - edgeExtractParams.kink_angle, 1.0, kCreaseDegrees);
-    if (!surfaceModel) FitAndLogCurvedBoundary(*model, *result, flaw.kind == FlawGeometry::kCrack, creaseDegrees, status);
+    double roundingVolume = 0.0;
+    KTools::Dict<int, double> rounding;
+    if (!surfaceModel) {
+        WrapperSupport::TimerScope timer("Fit the curved boundary", 4);
+        const SurfaceShapes shapes(*model, creaseDegrees);
+        FitAndLogCurvedBoundary(shapes, *result, flaw.kind == FlawGeometry::kCrack, status);
+        if (origModel && origModelQueries) rounding = RoundedFaceAreas(shapes, &roundingVolume);
+    }
     ZeroSubnormalCoordinates(*result);
     // The mesher's success is not taken on trust: a model it has corrupted fails here, before
     // the core lets go of the model it has.
@@ -433,9 +444,6 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         // reference node balances whether or not its coupling came with it.
         if (!surfaceModel) CheckConstraintsCarried(*origModel, *model);
         // Faces read linear may change their area by what the rounded surface has over them.
-        double roundingVolume = 0.0;
-        const KTools::Dict<int, double> rounding =
-            surfaceModel ? KTools::Dict<int, double>() : RoundedFaceAreas(*origModel, creaseDegrees, &roundingVolume);
         CheckLoadBalance(*origModel, *model, status, flaw.symmetric ? CrackSurfaceArea(*model) : 0.0, &rounding,
                          roundingVolume, LoadsStanding(modelType));
         // The surfaces ties, contact pairs and couplings act through, as the loads.
