@@ -120,7 +120,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         UiPrompter::Current().Message(MessageKind::Warning, window, KTools::Translate(kNoLifeTitle),
                                       FX::FXString(KelCmd::NoLifeScheduleWarning().CStr()),
                                       FX::MBOX_YES_NO) != KELMessageBox::ID_CLICKED_YES) {
-        if (changed) KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+        if (changed) KCore::SettingsFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
         return;
     }
 
