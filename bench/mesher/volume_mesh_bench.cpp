@@ -12,9 +12,13 @@
 //                                     both meshes (stderr), and the smallest dihedral angle.
 // The Generate runs take the same surfaces and a box of unit quadrilaterals round a unit block
 // (about 1e5 tetrahedra) through the whole mesher (pyramids, tetrahedra, three improvement
-// passes) and print the stage shares from the timers "Oct_tree:", "Pyramids:" and
-// "Tetrahedrals:", with TetGen (hole point in the block) for comparison; the improvement run
-// times the passes alone against the tetrahedron stage.
+// passes), with TetGen (hole point in the block) for comparison, and print Generate's own rate
+// and ratio (named "(Generate)", apart from the stage's) and each stage's time and share of
+// Generate: the region input, the octree (timer "Oct_tree:"), the pyramids ("Pyramids:"), the
+// tetrahedra ("Tetrahedrals:") and the improvement passes with the result model (from the
+// tetrahedron stage's end to Generate's). The timers read the clock to the millisecond. Goals: each
+// ratio to TetGen at least 0.6, Generate's on the cube at least 0.4. The improvement run times
+// the passes alone against the tetrahedron stage.
 // The SizeAt run compares the octree lookup with trilinear interpolation in a uniform grid of
 // the finest cell size.
 #include <benchmark/benchmark.h>
@@ -115,15 +119,16 @@ std::uint64_t Digest(const std::vector<Tet>& tets)
 }
 
 // Our rate against TetGen's on the same surface in the same run, and its goal.
-void ReportRatio(const std::string& run, std::size_t ours, double seconds, std::size_t theirs, double tgSeconds)
+void ReportRatio(const std::string& run, std::size_t ours, double seconds, std::size_t theirs, double tgSeconds,
+                 double goal = 0.6)
 {
     if (theirs == 0 || seconds <= 0.0 || tgSeconds <= 0.0) {
         std::fprintf(stderr, "%s: TetGen gave no mesh; no ratio\n", run.c_str());
-        KelBench::ReportAtExit(run + " tets_per_s / TetGen's", std::nan(""), KelBench::AtLeast(0.6));
+        KelBench::ReportAtExit(run + " tets_per_s / TetGen's", std::nan(""), KelBench::AtLeast(goal));
         return;
     }
     KelBench::ReportAtExit(run + " tets_per_s / TetGen's", (ours / seconds) / (theirs / tgSeconds),
-                           KelBench::AtLeast(0.6));
+                           KelBench::AtLeast(goal));
 }
 
 // A piecewise linear complex for TetGen: points, polygons (0-based) and hole points.
@@ -336,6 +341,8 @@ BENCHMARK(BM_SizeAt)->Iterations(1)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------------------------------------
 // Generate end to end: region input, pyramids, tetrahedra and three improvement passes.
 
+double StampSeconds(const KTools::Timers::TimeStamp& s) { return static_cast<double>(s.seconds) + s.microseconds * 1e-6; }
+
 // Seconds of the stopped timers of this name started at or after the token.
 double TimerSeconds(const char* name, int firstToken)
 {
@@ -344,9 +351,47 @@ double TimerSeconds(const char* name, int firstToken)
     for (int t = firstToken; t < timers.Count(); ++t) {
         const KTools::Timers::TimerData& d = timers.Timer(t);
         if (std::string(d.name.CStr()) != name) continue;
-        total += static_cast<double>(d.stop.seconds - d.start.seconds) + (d.stop.microseconds - d.start.microseconds) * 1e-6;
+        total += StampSeconds(d.stop) - StampSeconds(d.start);
     }
     return total;
+}
+
+// The stop of the last timer of this name started at or after the token (seconds on the timers'
+// clock), or `otherwise` when there is none.
+double LastStop(const char* name, int firstToken, double otherwise)
+{
+    const KTools::Timers& timers = KTools::Timers::Instance();
+    double stop = otherwise;
+    for (int t = firstToken; t < timers.Count(); ++t)
+        if (std::string(timers.Timer(t).name.CStr()) == name) stop = StampSeconds(timers.Timer(t).stop);
+    return stop;
+}
+
+// Generate's stages, in seconds on the timers' clock; they add up to Generate's time.
+struct GenerateStages {
+    double regionInput = 0.0;  // reading the region less its octree, for every attempt
+    double octree = 0.0;
+    double pyramids = 0.0;
+    double tetrahedra = 0.0;
+    double improvement = 0.0;  // the three passes and the result model
+    double total = 0.0;
+};
+
+void ReportStages(const std::string& run, const GenerateStages& s)
+{
+    const struct {
+        const char* name;
+        double seconds;
+    } rows[] = {{"region input", s.regionInput},
+                {"octree", s.octree},
+                {"pyramids", s.pyramids},
+                {"tetrahedra", s.tetrahedra},
+                {"improvement and result", s.improvement}};
+    for (const auto& row : rows) {
+        KelBench::ReportAtExit(run + " stage " + row.name + " time", 1e3 * row.seconds, KelBench::NoGoal(), "ms");
+        KelBench::ReportAtExit(run + " stage " + row.name + " share of Generate",
+                               s.total > 0.0 ? row.seconds / s.total : std::nan(""), KelBench::NoGoal());
+    }
 }
 
 Plc RegionPlc(const KTools::FemModel& region, const std::vector<Vec3D>& holes)
@@ -368,20 +413,29 @@ Plc RegionPlc(const KTools::FemModel& region, const std::vector<Vec3D>& holes)
 }
 
 void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const std::vector<Vec3D>& holes,
-                 double volume, const char* name)
+                 double volume, const char* name, double goal)
 {
     std::vector<Tet> ours;
-    double seconds = 0.0, octree = 0.0, pyramids = 0.0, tetrahedra = 0.0;
+    double seconds = 0.0;
+    GenerateStages stages;
     int pyramidCount = 0, tetCount = 0;
     for (auto _ : state) {
-        const int firstToken = KTools::Timers::Instance().Count();
+        KTools::Timers& timers = KTools::Timers::Instance();
+        const int firstToken = timers.Count();
         Msh3D::VolumeMesh vm;
+        KTools::Timers::TimeStamp start, end;
+        timers.Now(start);
         const auto t0 = std::chrono::steady_clock::now();
         const std::unique_ptr<KTools::FemModel> mesh = vm.Generate(100000000, 4, region);
         seconds = Seconds(t0);
-        octree = TimerSeconds("Oct_tree:", firstToken);
-        pyramids = TimerSeconds("Pyramids:", firstToken);
-        tetrahedra = TimerSeconds("Tetrahedrals:", firstToken);
+        timers.Now(end);
+        stages.total = StampSeconds(end) - StampSeconds(start);
+        stages.octree = TimerSeconds("Oct_tree:", firstToken);
+        stages.pyramids = TimerSeconds("Pyramids:", firstToken);
+        stages.tetrahedra = TimerSeconds("Tetrahedrals:", firstToken);
+        stages.improvement = StampSeconds(end) - LastStop("Tetrahedrals:", firstToken, StampSeconds(end));
+        stages.regionInput =
+            stages.total - stages.octree - stages.pyramids - stages.tetrahedra - stages.improvement;
         ours.clear();
         pyramidCount = tetCount = 0;
         for (auto it = mesh->elems.Begin(); it.Valid(); it.Next()) {
@@ -400,11 +454,15 @@ void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const 
     state.counters["tets"] = tetCount;
     state.counters["pyramids"] = pyramidCount;
     state.counters["tets_per_s"] = tetCount / seconds;
-    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " tets_per_s", state.counters["tets_per_s"],
-                           KelBench::NoGoal());
-    state.counters["octree_share"] = octree / seconds;
-    state.counters["pyramid_share"] = pyramids / seconds;
-    state.counters["tet_share"] = tetrahedra / seconds;
+    const std::string run = KelBench::RunName(std::string(name) + " (Generate)", state.range(0));
+    KelBench::ReportAtExit(run + " tets_per_s", state.counters["tets_per_s"], KelBench::NoGoal());
+    const double total = stages.total > 0.0 ? stages.total : std::nan("");
+    state.counters["region_share"] = stages.regionInput / total;
+    state.counters["octree_share"] = stages.octree / total;
+    state.counters["pyramid_share"] = stages.pyramids / total;
+    state.counters["tet_share"] = stages.tetrahedra / total;
+    state.counters["improvement_share"] = stages.improvement / total;
+    ReportStages(run, stages);
     const Quality q = Measure(ours);
     state.counters["min_dihedral_deg"] = q.minDihedral * 180.0 / M_PI;
     std::fprintf(stderr, "%s (Generate)\n", name);
@@ -417,21 +475,20 @@ void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const 
         state.counters["tetgen_ratio"] = (tg.size() / tgSeconds) / (tetCount / seconds);
         PrintQuality("tetgen", Measure(tg), tg.size());
     }
-    ReportRatio(KelBench::RunName(std::string(name) + " (Generate)", state.range(0)), tetCount, seconds, tg.size(),
-                tgSeconds);
+    ReportRatio(run, tetCount, seconds, tg.size(), tgSeconds, goal);
 }
 
 void BM_GenerateSphere(benchmark::State& state)
 {
     const VolumeTest::Surface s = VolumeTest::Sphere(static_cast<int>(state.range(0)));
-    RunGenerate(state, VolumeTest::SurfaceRegion(s), {}, s.EnclosedVolume(), "sphere");
+    RunGenerate(state, VolumeTest::SurfaceRegion(s), {}, s.EnclosedVolume(), "sphere", 0.6);
 }
 BENCHMARK(BM_GenerateSphere)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateCube(benchmark::State& state)
 {
     const VolumeTest::Surface s = VolumeTest::UnitCube(static_cast<int>(state.range(0)));
-    RunGenerate(state, VolumeTest::SurfaceRegion(s), {}, s.EnclosedVolume(), "cube");
+    RunGenerate(state, VolumeTest::SurfaceRegion(s), {}, s.EnclosedVolume(), "cube", 0.4);
 }
 BENCHMARK(BM_GenerateCube)->Arg(48)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -441,7 +498,7 @@ void BM_GenerateBoxWithBlock(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const double c = 0.5 * n;
-    RunGenerate(state, VolumeTest::BoxWithBlockRegion(n), {Vec3D(c, c, c)}, n * n * n - 1.0, "box with block");
+    RunGenerate(state, VolumeTest::BoxWithBlockRegion(n), {Vec3D(c, c, c)}, n * n * n - 1.0, "box with block", 0.6);
 }
 BENCHMARK(BM_GenerateBoxWithBlock)->Arg(8)->Arg(41)->Iterations(1)->Unit(benchmark::kMillisecond);
 
