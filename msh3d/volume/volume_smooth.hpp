@@ -74,37 +74,6 @@ public:
         bool operator==(const EdgeKey&) const = default;
     };
 
-    /// The tetrahedra around each edge, chained so that (a, b, d, e) is each tetrahedron in its
-    /// own orientation and one entry's e is the next entry's d. Entries come from pooled blocks.
-    class EdgeRingTable {
-    public:
-        struct Entry {
-            std::int32_t element = 0, d = 0, e = 0;
-            Entry* next = nullptr;
-        };
-        struct Ring {
-            Entry* first = nullptr;
-            int count = 0;  // entries in the chain
-            int Count() const { return count; }
-        };
-
-        EdgeRingTable() = default;
-        EdgeRingTable(const EdgeRingTable&) = delete;
-        EdgeRingTable& operator=(const EdgeRingTable&) = delete;
-        ~EdgeRingTable();
-
-        void AddTetrahedron(int element, const std::array<int, 4>& nodes);
-        KTools::Dict<EdgeKey, Ring>& Rings() { return rings_; }
-
-    private:
-        Entry* Take();
-        void Add(int a, int b, int element, int d, int e);
-
-        KTools::Dict<EdgeKey, Ring> rings_;
-        KTools::List<Entry*> blocks_;
-        int used_ = 0;
-    };
-
     /// One free node's problem: its elements and, per element, its four positions with the
     /// free node last (all elements share the free node's position object).
     struct LocalProblem {
