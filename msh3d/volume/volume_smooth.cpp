@@ -271,19 +271,15 @@ inline QualityParts PartsOf(const KTools::Vec3D& p0, const KTools::Vec3D& p1, co
     return r;
 }
 
-inline double QualityAt(const std::array<KTools::Vec3D*, 4>& p)
+inline QualityParts PartsAt(const std::array<KTools::Vec3D*, 4>& p)
 {
-    return PartsOf(*p[0], *p[1], *p[2], *p[3]).q;
+    return PartsOf(*p[0], *p[1], *p[2], *p[3]);
 }
 
-}  // namespace
-
-KTools::Pair<double, KTools::Vec3D> VolumeSmooth::QualityAndGradient(const KTools::Vec3D& p0,
-                                                                     const KTools::Vec3D& p1,
-                                                                     const KTools::Vec3D& p2,
-                                                                     const KTools::Vec3D& p3)
+// The gradient with respect to p3 of the quality whose parts are r (PartsOf the same points).
+KTools::Vec3D GradientOf(const QualityParts& r, const KTools::Vec3D& p0, const KTools::Vec3D& p1,
+                         const KTools::Vec3D& p2, const KTools::Vec3D& p3)
 {
-    const QualityParts r = PartsOf(p0, p1, p2, p3);
     const KTools::Vec3D* corner[3] = {&p0, &p1, &p2};
     const KTools::Vec3D gradV = r.base * (1.0 / 6.0);
     const KTools::Vec3D gradL = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / (6.0 * r.l));
@@ -294,8 +290,18 @@ KTools::Pair<double, KTools::Vec3D> VolumeSmooth::QualityAndGradient(const KTool
         gradA = gradA + r.normal[i].Cross(y - x);
     }
     gradA = gradA * (1.0 / (16.0 * r.a));
-    const KTools::Vec3D grad = (gradV * (1.0 / r.volume) - gradL * (1.0 / r.l) - gradA * (1.0 / r.a)) * r.q;
-    return {r.q, grad};
+    return (gradV * (1.0 / r.volume) - gradL * (1.0 / r.l) - gradA * (1.0 / r.a)) * r.q;
+}
+
+}  // namespace
+
+KTools::Pair<double, KTools::Vec3D> VolumeSmooth::QualityAndGradient(const KTools::Vec3D& p0,
+                                                                     const KTools::Vec3D& p1,
+                                                                     const KTools::Vec3D& p2,
+                                                                     const KTools::Vec3D& p3)
+{
+    const QualityParts r = PartsOf(p0, p1, p2, p3);
+    return {r.q, GradientOf(r, p0, p1, p2, p3)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,15 +410,21 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
     current.q.resize(static_cast<std::size_t>(count));
     current.g.resize(static_cast<std::size_t>(count));
     current.active.resize(static_cast<std::size_t>(count));
+    // Each element's quality parts at the node's position, when `partsHere`: a step that passes
+    // the check below has them all, and its full evaluation then adds only the gradients.
+    std::vector<QualityParts> parts(static_cast<std::size_t>(count));
+    bool partsHere = false;
     auto evaluate = [&] {
         int first = -1;
         for (int k = 0; k < count; ++k) {
             const auto& p = problem.points[k];
-            const auto qg = QualityAndGradient(*p[0], *p[1], *p[2], *p[3]);
-            current.q[k] = qg.first;
-            current.g[k] = qg.second;
-            if (first < 0 || qg.first < current.q[first]) first = k;
+            QualityParts& r = parts[static_cast<std::size_t>(k)];
+            if (!partsHere) r = PartsAt(p);
+            current.q[k] = r.q;
+            current.g[k] = GradientOf(r, *p[0], *p[1], *p[2], *p[3]);
+            if (first < 0 || r.q < current.q[first]) first = k;
         }
+        partsHere = false;
         current.qMin = current.q[first];
         for (int k = 0; k < count; ++k) current.active[k] = std::fabs(current.q[k] - current.q[first]) < kActiveBand;
     };
@@ -420,8 +432,13 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
     // the smallest quality, which the step is judged by, is at most that one, so the step fails
     // too. (A quality that is not a number is passed over, as the smallest-quality pick does.)
     auto fails = [&](double qMin, double gain) {
-        for (int k = 0; k < count; ++k)
-            if ((QualityAt(problem.points[k]) - qMin) / gain < 0.9) return true;
+        partsHere = false;
+        for (int k = 0; k < count; ++k) {
+            QualityParts& r = parts[static_cast<std::size_t>(k)];
+            r = PartsAt(problem.points[k]);
+            if ((r.q - qMin) / gain < 0.9) return true;
+        }
+        partsHere = true;
         return false;
     };
 
