@@ -431,13 +431,22 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
     // Whether some element's quality at the trial position already fails the sufficient gain:
     // the smallest quality, which the step is judged by, is at most that one, so the step fails
     // too. (A quality that is not a number is passed over, as the smallest-quality pick does.)
+    // The answer does not depend on the order the elements are tried in: the likeliest to fail
+    // goes first, the one that failed the last try, else the one that bounds the step.
+    int suspect = -1;
     auto fails = [&](double qMin, double gain) {
         partsHere = false;
-        for (int k = 0; k < count; ++k) {
+        auto failsAt = [&](int k) {
             QualityParts& r = parts[static_cast<std::size_t>(k)];
             r = PartsAt(problem.points[k]);
-            if ((r.q - qMin) / gain < 0.9) return true;
-        }
+            return (r.q - qMin) / gain < 0.9;
+        };
+        if (suspect >= 0 && failsAt(suspect)) return true;
+        for (int k = 0; k < count; ++k)
+            if (k != suspect && failsAt(k)) {
+                suspect = k;
+                return true;
+            }
         partsHere = true;
         return false;
     };
@@ -470,10 +479,14 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
         }
         const double dd = d.Dot(d);
         double alpha = 10000.0;
+        suspect = -1;
         for (int k = 0; k < count; ++k) {
             if (current.active[k]) continue;
             const double w = (current.q[k] - qMin) / (dd - d.Dot(current.g[k]));
-            if (w > 0.0) alpha = std::min(alpha, w);
+            if (w > 0.0 && w < alpha) {
+                alpha = w;
+                suspect = k;
+            }
         }
         if (alpha == 10000.0) break;
         const KTools::Vec3D from = *node;
