@@ -23,10 +23,10 @@ constexpr double kQualityConstant = 3.674234614174767;  // 3 sqrt(6) / 2: 1 for 
 constexpr double kPoorQuality = 0.5;
 constexpr double kActiveBand = 0.001;
 
-// Keyed tables of every edge or face of the mesh, made anew in each pass, are walked in the
-// order a KTools::Dict filled in the order the keys are first met would walk them: the passes'
-// changes depend on that order. Such a table costs a cache miss or more per entry, the
-// tetrahedra coming in no order of place; the passes group their entries by key with a radix
+// The passes' tables of every free node, edge or face of the mesh, made anew in each pass, are
+// walked in the order a KTools::Dict filled in the order the keys are first met would walk them:
+// the passes' changes depend on that order. Such a table costs a cache miss or more per entry,
+// the tetrahedra coming in no order of place; the passes group their entries by key with a radix
 // sort instead, and take the walk order from the keys in first-met order.
 
 // W key components (each a non-negative id), then the index of the record they key.
@@ -91,6 +91,12 @@ struct Grouped {
                 groupAt[static_cast<std::size_t>(items[i][W])] = static_cast<int>(i);
         for (const int at : groupAt)
             if (at >= 0) groups.push_back(at);
+    }
+    /// Keeps the groups whose key passes, in their order.
+    template <class Pass>
+    void Keep(Pass pass)
+    {
+        std::erase_if(groups, [&](int at) { return !pass(items[static_cast<std::size_t>(at)]); });
     }
     /// The place in `items` after the group that starts at `at`.
     int End(int at) const
@@ -567,46 +573,56 @@ const std::array<int, 4>* VolumeSmooth::Element(int number) const
     return number > 0 ? tetrahedra_.Lookup(number) : halves_.Lookup(number);
 }
 
-void VolumeSmooth::BuildNodeElements()
-{
-    nodeElements_.Clear();
-    auto enter = [this](const Tets& table) {
-        for (auto it = table.Begin(); it.Valid(); it.Next()) {
-            for (int j = 0; j < 4; ++j) {
-                const int n = it.Value()[j];
-                if (boundary_.Contains(n)) continue;
-                nodeElements_.FindOrInsert(n).Append({it.Key(), j});
-            }
-        }
-    };
-    enter(tetrahedra_);
-    enter(halves_);
-}
-
 void VolumeSmooth::SmoothNodes()
 {
-    BuildNodeElements();
+    // Each corner of the tetrahedra, then of the pyramid halves, in the order their walks meet
+    // them: the element and the corner.
+    struct Use {
+        std::int32_t element = 0;
+        std::int32_t corner = 0;
+    };
+    std::vector<Use> uses;
+    std::vector<Keyed<1>> keyed;
+    uses.reserve(4 * static_cast<std::size_t>(tetrahedra_.Count() + halves_.Count()));
+    keyed.reserve(uses.capacity());
+    for (const Tets* table : {&tetrahedra_, &halves_})
+        for (auto it = table->Begin(); it.Valid(); it.Next())
+            for (int j = 0; j < 4; ++j) {
+                keyed.push_back({it.Value()[j], static_cast<std::int32_t>(uses.size())});
+                uses.push_back({it.Key(), j});
+            }
+    // The free nodes, each with its uses, walked as a KTools::Dict keyed by node and filled in
+    // the order the nodes are first met would walk them (the moves depend on the order).
+    Grouped<1> nodes(std::move(keyed), static_cast<int>(uses.size()));
+    nodes.Keep([this](const Keyed<1>& x) { return !boundary_.Contains(x[0]); });
+    const std::vector<int> walk = nodes.WalkOrder<int>([](const Keyed<1>& x) { return x[0]; });
     // The corner at which the free node sits -> the order that puts it last (an even permutation).
     static constexpr int kOrder[4][4] = {{2, 1, 3, 0}, {0, 2, 3, 1}, {3, 1, 0, 2}, {0, 1, 2, 3}};
-    for (auto it = nodeElements_.Begin(); it.Valid(); it.Next()) {
+    for (const int g : walk) {
+        const int at = nodes.groups[static_cast<std::size_t>(g)];
+        const int end = nodes.End(at);
+        auto useAt = [&](int i) -> const Use& {
+            return uses[static_cast<std::size_t>(nodes.items[static_cast<std::size_t>(i)][1])];
+        };
         bool poor = false;
-        for (const KTools::UPair<int>& use : it.Value()) {
-            const double* q = qualities_.Lookup(use.first);
-            if (q != nullptr && *q < kPoorQuality) poor = true;
+        for (int i = at; i < end && !poor; ++i) {
+            const double* q = qualities_.Lookup(useAt(i).element);
+            poor = q != nullptr && *q < kPoorQuality;
         }
         if (!poor) continue;
         // The optimisations of the poor nodes are the long part: the user's stop ends the pass.
         if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         LocalProblem problem;
-        for (const KTools::UPair<int>& use : it.Value()) {
-            const std::array<int, 4>* nodes = Element(use.first);
-            KEL_ASSERT(nodes != nullptr);
+        for (int i = at; i < end; ++i) {
+            const Use& use = useAt(i);
+            const std::array<int, 4>* corners = Element(use.element);
+            KEL_ASSERT(corners != nullptr);
             std::array<KTools::Vec3D*, 4> points;
             for (int k = 0; k < 4; ++k) {
-                points[k] = positions_.Lookup((*nodes)[kOrder[use.second][k]]);
+                points[k] = positions_.Lookup((*corners)[kOrder[use.corner][k]]);
                 KEL_ASSERT(points[k] != nullptr);
             }
-            problem.elements.Append(use.first);
+            problem.elements.Append(use.element);
             problem.points.Append(points);
         }
         OptimizeNode(problem);

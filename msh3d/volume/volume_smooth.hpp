@@ -2,8 +2,8 @@
 // Msh3D::VolumeSmooth: improves the tetrahedra of a finished volume mesh by moving free nodes
 // (a non-smooth ascent on the smallest element quality), by replacing the ring of tetrahedra
 // around an interior edge with fewer ones and by the 2-3 face flip. Borrows the mesh's
-// tetrahedra, pyramids, positions and fixed (boundary) vertices; owns the pyramid halves, the
-// qualities and the node-element lists. Pyramids and boundary faces never change. Model units.
+// tetrahedra, pyramids, positions and fixed (boundary) vertices; owns the pyramid halves and the
+// qualities. Pyramids and boundary faces never change. Model units.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -118,7 +118,6 @@ public:
 
 private:
     void SplitPyramids(const Pyramids& pyramids);
-    void BuildNodeElements();
     const std::array<int, 4>* Element(int number) const;
     double QualityOf(const std::array<int, 4>& nodes) const;
     void TryEdgeRemoval(int a, int b, const KTools::List<int>& ring, const KTools::List<int>& r, double qOld,
@@ -129,7 +128,6 @@ private:
     Positions& positions_;
     const KTools::Set<int>& boundary_;
     KTools::Dict<int, double> qualities_;
-    KTools::Dict<int, KTools::List<KTools::UPair<int>>> nodeElements_;
 };
 
 }  // namespace Msh3D
