@@ -645,12 +645,15 @@ void VolumeSmooth::RemoveEdges(std::int32_t& nextElemId)
                                          {0, 3, 1, 2}, {1, 3, 2, 0}, {2, 3, 0, 1}};
     std::vector<RingEntry> entries;
     std::vector<Keyed<2>> keyed;
+    std::vector<char> poor;  // by tetrahedron walked: its quality is poor
     entries.reserve(6 * static_cast<std::size_t>(tetrahedra_.Count()));
     keyed.reserve(entries.capacity());
+    poor.reserve(static_cast<std::size_t>(tetrahedra_.Count()));
     for (auto it = tetrahedra_.Begin(); it.Valid(); it.Next()) {
         const std::array<int, 4>& n = it.Value();
         const double* known = qualities_.Lookup(it.Key());
         const double quality = known != nullptr ? *known : std::nan("");
+        poor.push_back(quality < kPoorQuality);
         for (const auto& k : kEdges) {
             int a = n[k[0]], b = n[k[1]], d = n[k[2]], e = n[k[3]];
             if (a > b) {
@@ -668,6 +671,11 @@ void VolumeSmooth::RemoveEdges(std::int32_t& nextElemId)
         const int at = rings.groups[static_cast<std::size_t>(g)];
         const int m = rings.End(at) - at;
         if (m < 3 || m > 7) continue;
+        // The smallest quality of a ring without a poor element is not poor: most rings end here.
+        bool anyPoor = false;
+        for (int i = at; i < at + m && !anyPoor; ++i)
+            anyPoor = poor[static_cast<std::size_t>(rings.items[static_cast<std::size_t>(i)][2] / 6)];
+        if (!anyPoor) continue;
         // The ring's chain: each entry in the order met goes after the entry whose e is its d,
         // else at the end.
         const RingEntry* chain[7];
@@ -780,12 +788,16 @@ void VolumeSmooth::FlipFaces(std::int32_t& nextElemId)
     };
     std::vector<FaceUse> uses;
     std::vector<Keyed<3>> keyed;
+    auto good = [](double q) { return !(q < kPoorQuality) && !std::isnan(q); };
+    std::vector<char> notGood;  // by tetrahedron walked: its quality is poor or not a number
     uses.reserve(4 * static_cast<std::size_t>(tetrahedra_.Count()));
     keyed.reserve(uses.capacity());
+    notGood.reserve(static_cast<std::size_t>(tetrahedra_.Count()));
     for (auto it = tetrahedra_.Begin(); it.Valid(); it.Next()) {
         const std::array<int, 4>& n = it.Value();
         const double* known = qualities_.Lookup(it.Key());
         const double quality = known != nullptr ? *known : std::nan("");
+        notGood.push_back(!good(quality));
         for (const auto& f : kFaces) {
             const int x = n[f[0]], y = n[f[1]], z = n[f[2]];
             const FaceKey key = FaceKey::Of(x, y, z);
@@ -798,15 +810,20 @@ void VolumeSmooth::FlipFaces(std::int32_t& nextElemId)
     const Grouped<3> faces(std::move(keyed), static_cast<int>(uses.size()));
     const std::vector<int> walk =
         faces.WalkOrder<FaceKey>([](const Keyed<3>& x) { return FaceKey{x[0], x[1], x[2]}; });
-    auto good = [](double q) { return !(q < kPoorQuality) && !std::isnan(q); };
     // The flips change the element tables, never this one: it is walked as it stands.
     for (const int g : walk) {
         const int at = faces.groups[static_cast<std::size_t>(g)];
         const Keyed<3>& key = faces.items[static_cast<std::size_t>(at)];
         const FaceKey f{key[0], key[1], key[2]};
+        // A face between good tetrahedra only is passed over at once: most faces end here.
+        const int end = faces.End(at);
+        bool anyNotGood = false;
+        for (int i = at; i < end && !anyNotGood; ++i)
+            anyNotGood = notGood[static_cast<std::size_t>(faces.items[static_cast<std::size_t>(i)][3] / 4)];
+        if (!anyNotGood) continue;
         // The tetrahedra on the face's two sides, the last one met on each (-1 for none).
         const FaceUse* side[2] = {nullptr, nullptr};
-        for (int i = at, end = faces.End(at); i < end; ++i) {
+        for (int i = at; i < end; ++i) {
             const FaceUse& use = uses[static_cast<std::size_t>(faces.items[static_cast<std::size_t>(i)][3])];
             side[use.even ? 0 : 1] = &use;
         }
