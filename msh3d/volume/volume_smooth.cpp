@@ -34,23 +34,29 @@ template <int W>
 using Keyed = std::array<std::int32_t, W + 1>;
 
 // Sorts by key, stably (records with one key stay in the order given): a least-significant-digit
-// radix sort over the components, last one first, each below 2^bits.
+// radix sort of the key read as one number, its components (each below 2^bits) written one after
+// the other, the first one highest.
 template <int W>
 void SortByKey(std::vector<Keyed<W>>& items, int bits)
 {
     constexpr int kDigitBits = 11;
+    static_assert(kDigitBits <= 31);  // a digit spans at most two components
     std::vector<Keyed<W>> sorted(items.size());
     std::vector<std::size_t> start((std::size_t{1} << kDigitBits) + 1);
-    for (int c = W - 1; c >= 0; --c) {
-        for (int shift = 0; shift < bits; shift += kDigitBits) {
-            const std::uint32_t mask = (1u << std::min(kDigitBits, bits - shift)) - 1;
-            auto digit = [&](const Keyed<W>& x) { return (static_cast<std::uint32_t>(x[c]) >> shift) & mask; };
-            std::fill(start.begin(), start.end(), 0);
-            for (const Keyed<W>& x : items) ++start[digit(x) + 1];
-            for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-            for (const Keyed<W>& x : items) sorted[start[digit(x)]++] = x;
-            items.swap(sorted);
-        }
+    for (int p = 0; p < W * bits; p += kDigitBits) {
+        const int c = W - 1 - p / bits;  // the component holding bit p of the number
+        const int shift = p % bits;
+        const std::uint32_t mask = (1u << std::min(kDigitBits, W * bits - p)) - 1;
+        auto digit = [&](const Keyed<W>& x) {
+            std::uint64_t v = static_cast<std::uint32_t>(x[c]) >> shift;
+            if (c > 0) v |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(x[c - 1])) << (bits - shift);
+            return static_cast<std::uint32_t>(v) & mask;
+        };
+        std::fill(start.begin(), start.end(), 0);
+        for (const Keyed<W>& x : items) ++start[digit(x) + 1];
+        for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        for (const Keyed<W>& x : items) sorted[start[digit(x)]++] = x;
+        items.swap(sorted);
     }
 }
 
