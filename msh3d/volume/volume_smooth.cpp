@@ -589,14 +589,23 @@ void VolumeSmooth::SmoothNodes()
     };
     std::vector<Use> uses;
     std::vector<Keyed<1>> keyed;
+    // By element walked (use / 4): whether its quality was poor when the pass began, and whether
+    // a node of it has been optimised since (only that rewrites an element's quality).
+    std::vector<char> poorAtStart;
+    std::vector<char> rewritten;
     uses.reserve(4 * static_cast<std::size_t>(tetrahedra_.Count() + halves_.Count()));
     keyed.reserve(uses.capacity());
+    poorAtStart.reserve(uses.capacity() / 4);
     for (const Tets* table : {&tetrahedra_, &halves_})
-        for (auto it = table->Begin(); it.Valid(); it.Next())
+        for (auto it = table->Begin(); it.Valid(); it.Next()) {
+            const double* q = qualities_.Lookup(it.Key());
+            poorAtStart.push_back(q != nullptr && *q < kPoorQuality);
             for (int j = 0; j < 4; ++j) {
                 keyed.push_back({it.Value()[j], static_cast<std::int32_t>(uses.size())});
                 uses.push_back({it.Key(), j});
             }
+        }
+    rewritten.assign(poorAtStart.size(), 0);
     // The free nodes, each with its uses, walked as a KTools::Dict keyed by node and filled in
     // the order the nodes are first met would walk them (the moves depend on the order).
     Grouped<1> nodes(std::move(keyed), static_cast<int>(uses.size()));
@@ -610,8 +619,17 @@ void VolumeSmooth::SmoothNodes()
         auto useAt = [&](int i) -> const Use& {
             return uses[static_cast<std::size_t>(nodes.items[static_cast<std::size_t>(i)][1])];
         };
+        auto elementAt = [&](int i) {
+            return static_cast<std::size_t>(nodes.items[static_cast<std::size_t>(i)][1] / 4);
+        };
+        // A node is poor when one of its elements is: an element not rewritten since the pass
+        // began has the quality it had then.
         bool poor = false;
         for (int i = at; i < end && !poor; ++i) {
+            if (!rewritten[elementAt(i)]) {
+                poor = poorAtStart[elementAt(i)] != 0;
+                continue;
+            }
             const double* q = qualities_.Lookup(useAt(i).element);
             poor = q != nullptr && *q < kPoorQuality;
         }
@@ -632,6 +650,7 @@ void VolumeSmooth::SmoothNodes()
             problem.points.Append(points);
         }
         OptimizeNode(problem);
+        for (int i = at; i < end; ++i) rewritten[elementAt(i)] = 1;
     }
 }
 
