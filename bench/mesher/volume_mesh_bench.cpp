@@ -11,12 +11,14 @@
 //                                     face area (1 for the regular tetrahedron), in ten bins, for
 //                                     both meshes (stderr), and the smallest dihedral angle.
 // The Generate runs take the same surfaces and a box of unit quadrilaterals round a unit block
-// (about 1e5 tetrahedra) through the whole mesher (region input, pyramids, tetrahedra, three
-// improvement passes, output) and print, under "<surface> (Generate)", the whole call's rate and
-// its ratio to TetGen's (hole point in the block) against Generate's goal, the tetrahedron
-// stage's rate inside the call against TetGen's, and each stage's seconds and share from the
-// timers Generate writes; the improvement run times the passes alone against the tetrahedron
-// stage.
+// (about 1e5 tetrahedra) through the whole mesher (pyramids, tetrahedra, three improvement
+// passes), with TetGen (hole point in the block) for comparison, and print Generate's own rate
+// and ratio (named "(Generate)", apart from the stage's) and each stage's time and share of
+// Generate: the region input, the octree (timer "Oct_tree:"), the pyramids ("Pyramids:"), the
+// tetrahedra ("Tetrahedrals:") and the improvement passes with the result model (from the
+// tetrahedron stage's end to Generate's). The timers read the clock to the millisecond. Goals: each
+// ratio to TetGen at least 0.6, Generate's on the cube at least 0.4. The improvement run times
+// the passes alone against the tetrahedron stage.
 // The SizeAt run compares the octree lookup with trilinear interpolation in a uniform grid of
 // the finest cell size.
 #include <benchmark/benchmark.h>
@@ -28,8 +30,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
-#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -341,6 +341,8 @@ BENCHMARK(BM_SizeAt)->Iterations(1)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------------------------------------
 // Generate end to end: region input, pyramids, tetrahedra and three improvement passes.
 
+double StampSeconds(const KTools::Timers::TimeStamp& s) { return static_cast<double>(s.seconds) + s.microseconds * 1e-6; }
+
 // Seconds of the stopped timers of this name started at or after the token.
 double TimerSeconds(const char* name, int firstToken)
 {
@@ -349,9 +351,47 @@ double TimerSeconds(const char* name, int firstToken)
     for (int t = firstToken; t < timers.Count(); ++t) {
         const KTools::Timers::TimerData& d = timers.Timer(t);
         if (std::string(d.name.CStr()) != name) continue;
-        total += static_cast<double>(d.stop.seconds - d.start.seconds) + (d.stop.microseconds - d.start.microseconds) * 1e-6;
+        total += StampSeconds(d.stop) - StampSeconds(d.start);
     }
     return total;
+}
+
+// The stop of the last timer of this name started at or after the token (seconds on the timers'
+// clock), or `otherwise` when there is none.
+double LastStop(const char* name, int firstToken, double otherwise)
+{
+    const KTools::Timers& timers = KTools::Timers::Instance();
+    double stop = otherwise;
+    for (int t = firstToken; t < timers.Count(); ++t)
+        if (std::string(timers.Timer(t).name.CStr()) == name) stop = StampSeconds(timers.Timer(t).stop);
+    return stop;
+}
+
+// Generate's stages, in seconds on the timers' clock; they add up to Generate's time.
+struct GenerateStages {
+    double regionInput = 0.0;  // reading the region less its octree, for every attempt
+    double octree = 0.0;
+    double pyramids = 0.0;
+    double tetrahedra = 0.0;
+    double improvement = 0.0;  // the three passes and the result model
+    double total = 0.0;
+};
+
+void ReportStages(const std::string& run, const GenerateStages& s)
+{
+    const struct {
+        const char* name;
+        double seconds;
+    } rows[] = {{"region input", s.regionInput},
+                {"octree", s.octree},
+                {"pyramids", s.pyramids},
+                {"tetrahedra", s.tetrahedra},
+                {"improvement and result", s.improvement}};
+    for (const auto& row : rows) {
+        KelBench::ReportAtExit(run + " stage " + row.name + " time", 1e3 * row.seconds, KelBench::NoGoal(), "ms");
+        KelBench::ReportAtExit(run + " stage " + row.name + " share of Generate",
+                               s.total > 0.0 ? row.seconds / s.total : std::nan(""), KelBench::NoGoal());
+    }
 }
 
 Plc RegionPlc(const KTools::FemModel& region, const std::vector<Vec3D>& holes)
@@ -372,27 +412,30 @@ Plc RegionPlc(const KTools::FemModel& region, const std::vector<Vec3D>& holes)
     return plc;
 }
 
-// Generate's stages as its timers name them; the region input holds the octree's build.
-constexpr const char* kStages[] = {"Region input:", "Oct_tree:", "Pyramids:", "Tetrahedrals:", "Improvement:",
-                                   "Volume output:"};
-
-// Generate on the region, its figures named "<name> (Generate)/<arg>": the rate of the whole call
-// and its ratio to TetGen's with `goal`, and each stage's seconds and share of the call (stderr
-// and counters), the share left to none of them included.
 void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const std::vector<Vec3D>& holes,
                  double volume, const char* name, double goal)
 {
     std::vector<Tet> ours;
     double seconds = 0.0;
-    double stageSeconds[std::size(kStages)] = {};
+    GenerateStages stages;
     int pyramidCount = 0, tetCount = 0;
     for (auto _ : state) {
-        const int firstToken = KTools::Timers::Instance().Count();
+        KTools::Timers& timers = KTools::Timers::Instance();
+        const int firstToken = timers.Count();
         Msh3D::VolumeMesh vm;
+        KTools::Timers::TimeStamp start, end;
+        timers.Now(start);
         const auto t0 = std::chrono::steady_clock::now();
         const std::unique_ptr<KTools::FemModel> mesh = vm.Generate(100000000, 4, region);
         seconds = Seconds(t0);
-        for (std::size_t k = 0; k < std::size(kStages); ++k) stageSeconds[k] = TimerSeconds(kStages[k], firstToken);
+        timers.Now(end);
+        stages.total = StampSeconds(end) - StampSeconds(start);
+        stages.octree = TimerSeconds("Oct_tree:", firstToken);
+        stages.pyramids = TimerSeconds("Pyramids:", firstToken);
+        stages.tetrahedra = TimerSeconds("Tetrahedrals:", firstToken);
+        stages.improvement = StampSeconds(end) - LastStop("Tetrahedrals:", firstToken, StampSeconds(end));
+        stages.regionInput =
+            stages.total - stages.octree - stages.pyramids - stages.tetrahedra - stages.improvement;
         ours.clear();
         pyramidCount = tetCount = 0;
         for (auto it = mesh->elems.Begin(); it.Valid(); it.Next()) {
@@ -408,25 +451,18 @@ void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const 
             }
         }
     }
-    const std::string run = KelBench::RunName(std::string(name) + " (Generate)", state.range(0));
     state.counters["tets"] = tetCount;
     state.counters["pyramids"] = pyramidCount;
     state.counters["tets_per_s"] = tetCount / seconds;
+    const std::string run = KelBench::RunName(std::string(name) + " (Generate)", state.range(0));
     KelBench::ReportAtExit(run + " tets_per_s", state.counters["tets_per_s"], KelBench::NoGoal());
-    std::fprintf(stderr, "%s stages, of %.3f s:", run.c_str(), seconds);
-    double staged = 0.0;
-    for (std::size_t k = 0; k < std::size(kStages); ++k) {
-        std::string counter = kStages[k];
-        counter.pop_back();  // the colon
-        for (char& c : counter) c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        state.counters[counter + "_share"] = stageSeconds[k] / seconds;
-        std::fprintf(stderr, " %s %.3f s (%.1f %%)", kStages[k], stageSeconds[k], 100.0 * stageSeconds[k] / seconds);
-        if (k != 1) staged += stageSeconds[k];  // the octree is timed inside the region input
-    }
-    state.counters["other_share"] = (seconds - staged) / seconds;
-    std::fprintf(stderr, " other %.3f s\n", seconds - staged);
-    // The tetrahedron stage inside Generate at Generate's count: the stage's own rate there.
-    const double tetStage = stageSeconds[3];
+    const double total = stages.total > 0.0 ? stages.total : std::nan("");
+    state.counters["region_share"] = stages.regionInput / total;
+    state.counters["octree_share"] = stages.octree / total;
+    state.counters["pyramid_share"] = stages.pyramids / total;
+    state.counters["tet_share"] = stages.tetrahedra / total;
+    state.counters["improvement_share"] = stages.improvement / total;
+    ReportStages(run, stages);
     const Quality q = Measure(ours);
     state.counters["min_dihedral_deg"] = q.minDihedral * 180.0 / M_PI;
     std::fprintf(stderr, "%s (Generate)\n", name);
@@ -440,9 +476,6 @@ void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const 
         PrintQuality("tetgen", Measure(tg), tg.size());
     }
     ReportRatio(run, tetCount, seconds, tg.size(), tgSeconds, goal);
-    if (!tg.empty() && tetStage > 0.0)
-        KelBench::ReportAtExit(run + " tetrahedron stage tets_per_s / TetGen's",
-                               (tetCount / tetStage) / (tg.size() / tgSeconds), KelBench::NoGoal());
 }
 
 void BM_GenerateSphere(benchmark::State& state)

@@ -4,6 +4,9 @@
 #include "msh3d/volume/volume_smooth.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -19,7 +22,109 @@ namespace {
 constexpr double kQualityConstant = 3.674234614174767;  // 3 sqrt(6) / 2: 1 for the regular tetrahedron
 constexpr double kPoorQuality = 0.5;
 constexpr double kActiveBand = 0.001;
-constexpr int kRingBlock = 2000;
+
+// The passes' tables of every free node, edge or face of the mesh, made anew in each pass, are
+// walked in the order a KTools::Dict filled in the order the keys are first met would walk them:
+// the passes' changes depend on that order. Such a table costs a cache miss or more per entry,
+// the tetrahedra coming in no order of place; the passes group their entries by key with a radix
+// sort instead, and take the walk order from the keys in first-met order.
+
+// W key components (each a non-negative id), then the index of the record they key.
+template <int W>
+using Keyed = std::array<std::int32_t, W + 1>;
+
+// Sorts by key, stably (records with one key stay in the order given): a least-significant-digit
+// radix sort of the key read as one number, its components (each below 2^bits) written one after
+// the other, the first one highest.
+template <int W>
+void SortByKey(std::vector<Keyed<W>>& items, int bits)
+{
+    constexpr int kDigitBits = 11;
+    static_assert(kDigitBits <= 31);  // a digit spans at most two components
+    std::vector<Keyed<W>> sorted(items.size());
+    std::vector<std::size_t> start((std::size_t{1} << kDigitBits) + 1);
+    for (int p = 0; p < W * bits; p += kDigitBits) {
+        const int c = W - 1 - p / bits;  // the component holding bit p of the number
+        const int shift = p % bits;
+        const std::uint32_t mask = (1u << std::min(kDigitBits, W * bits - p)) - 1;
+        auto digit = [&](const Keyed<W>& x) {
+            std::uint64_t v = static_cast<std::uint32_t>(x[c]) >> shift;
+            if (c > 0) v |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(x[c - 1])) << (bits - shift);
+            return static_cast<std::uint32_t>(v) & mask;
+        };
+        std::fill(start.begin(), start.end(), 0);
+        for (const Keyed<W>& x : items) ++start[digit(x) + 1];
+        for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        for (const Keyed<W>& x : items) sorted[start[digit(x)]++] = x;
+        items.swap(sorted);
+    }
+}
+
+template <int W>
+bool SameKey(const Keyed<W>& x, const Keyed<W>& y)
+{
+    for (int c = 0; c < W; ++c)
+        if (x[c] != y[c]) return false;
+    return true;
+}
+
+// The bits the largest component of the keys needs.
+template <int W>
+int KeyBits(const std::vector<Keyed<W>>& items)
+{
+    std::uint32_t largest = 0;
+    for (const Keyed<W>& x : items)
+        for (int c = 0; c < W; ++c) {
+            KEL_ASSERT(x[c] >= 0);
+            largest = std::max(largest, static_cast<std::uint32_t>(x[c]));
+        }
+    return static_cast<int>(std::bit_width(largest));
+}
+
+// Records grouped by key: `items` sorted, and its groups of one key each by their first place in
+// it, in the order of their first records (`records` records in all).
+template <int W>
+struct Grouped {
+    std::vector<Keyed<W>> items;
+    std::vector<int> groups;
+
+    Grouped(std::vector<Keyed<W>> keyed, int records) : items(std::move(keyed))
+    {
+        SortByKey<W>(items, KeyBits<W>(items));
+        std::vector<int> groupAt(static_cast<std::size_t>(records), -1);  // by first record
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (i == 0 || !SameKey<W>(items[i], items[i - 1]))
+                groupAt[static_cast<std::size_t>(items[i][W])] = static_cast<int>(i);
+        for (const int at : groupAt)
+            if (at >= 0) groups.push_back(at);
+    }
+    /// Keeps the groups whose key passes, in their order.
+    template <class Pass>
+    void Keep(Pass pass)
+    {
+        std::erase_if(groups, [&](int at) { return !pass(items[static_cast<std::size_t>(at)]); });
+    }
+    /// The place in `items` after the group that starts at `at`.
+    int End(int at) const
+    {
+        const Keyed<W>& first = items[static_cast<std::size_t>(at)];
+        int end = at + 1;
+        while (end < static_cast<int>(items.size()) && SameKey<W>(items[static_cast<std::size_t>(end)], first)) ++end;
+        return end;
+    }
+    /// The groups in the walk order of a KTools::Dict of these keys (made by `key`) filled in
+    /// first-met order, as indices into `groups`.
+    template <class Key, class MakeKey>
+    std::vector<int> WalkOrder(MakeKey key) const
+    {
+        std::vector<Key> keys;
+        keys.reserve(groups.size());
+        for (const int at : groups) keys.push_back(key(items[static_cast<std::size_t>(at)]));
+        std::vector<int> order;
+        KTools::Dict<Key, int>::WalkOrderOfAllNew(keys.data(), static_cast<int>(keys.size()), order);
+        return order;
+    }
+};
 
 }  // namespace
 
@@ -116,57 +221,6 @@ VolumeSmooth::FaceKey VolumeSmooth::FaceKey::Of(int x, int y, int z)
     return FaceKey{v[0], v[1], v[2]};
 }
 
-VolumeSmooth::EdgeRingTable::~EdgeRingTable()
-{
-    for (Entry* block : blocks_) delete[] block;
-}
-
-VolumeSmooth::EdgeRingTable::Entry* VolumeSmooth::EdgeRingTable::Take()
-{
-    if (blocks_.Count() == 0 || used_ == kRingBlock) {
-        blocks_.Append(new Entry[kRingBlock]);
-        used_ = 0;
-    }
-    return &blocks_[blocks_.Count() - 1][used_++];
-}
-
-void VolumeSmooth::EdgeRingTable::Add(int a, int b, int element, int d, int e)
-{
-    if (a > b) {
-        std::swap(a, b);
-        std::swap(d, e);
-    }
-    const EdgeKey key{a, b};
-    Ring* ring = &rings_.FindOrInsert(key);
-    Entry* entry = Take();
-    *entry = Entry{element, d, e, nullptr};
-    ++ring->count;
-    if (ring->first == nullptr) {
-        ring->first = entry;
-        return;
-    }
-    Entry* last = nullptr;
-    for (Entry* x = ring->first; x != nullptr; x = x->next) {
-        if (x->e == d) {
-            entry->next = x->next;
-            x->next = entry;
-            return;
-        }
-        last = x;
-    }
-    last->next = entry;
-}
-
-void VolumeSmooth::EdgeRingTable::AddTetrahedron(int element, const std::array<int, 4>& n)
-{
-    Add(n[0], n[1], element, n[2], n[3]);
-    Add(n[1], n[2], element, n[0], n[3]);
-    Add(n[2], n[0], element, n[1], n[3]);
-    Add(n[0], n[3], element, n[1], n[2]);
-    Add(n[1], n[3], element, n[2], n[0]);
-    Add(n[2], n[3], element, n[0], n[1]);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Quality
 
@@ -229,19 +283,15 @@ inline QualityParts PartsOf(const KTools::Vec3D& p0, const KTools::Vec3D& p1, co
     return r;
 }
 
-inline double QualityAt(const std::array<KTools::Vec3D*, 4>& p)
+inline QualityParts PartsAt(const std::array<KTools::Vec3D*, 4>& p)
 {
-    return PartsOf(*p[0], *p[1], *p[2], *p[3]).q;
+    return PartsOf(*p[0], *p[1], *p[2], *p[3]);
 }
 
-}  // namespace
-
-KTools::Pair<double, KTools::Vec3D> VolumeSmooth::QualityAndGradient(const KTools::Vec3D& p0,
-                                                                     const KTools::Vec3D& p1,
-                                                                     const KTools::Vec3D& p2,
-                                                                     const KTools::Vec3D& p3)
+// The gradient with respect to p3 of the quality whose parts are r (PartsOf the same points).
+KTools::Vec3D GradientOf(const QualityParts& r, const KTools::Vec3D& p0, const KTools::Vec3D& p1,
+                         const KTools::Vec3D& p2, const KTools::Vec3D& p3)
 {
-    const QualityParts r = PartsOf(p0, p1, p2, p3);
     const KTools::Vec3D* corner[3] = {&p0, &p1, &p2};
     const KTools::Vec3D gradV = r.base * (1.0 / 6.0);
     const KTools::Vec3D gradL = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / (6.0 * r.l));
@@ -252,8 +302,18 @@ KTools::Pair<double, KTools::Vec3D> VolumeSmooth::QualityAndGradient(const KTool
         gradA = gradA + r.normal[i].Cross(y - x);
     }
     gradA = gradA * (1.0 / (16.0 * r.a));
-    const KTools::Vec3D grad = (gradV * (1.0 / r.volume) - gradL * (1.0 / r.l) - gradA * (1.0 / r.a)) * r.q;
-    return {r.q, grad};
+    return (gradV * (1.0 / r.volume) - gradL * (1.0 / r.l) - gradA * (1.0 / r.a)) * r.q;
+}
+
+}  // namespace
+
+KTools::Pair<double, KTools::Vec3D> VolumeSmooth::QualityAndGradient(const KTools::Vec3D& p0,
+                                                                     const KTools::Vec3D& p1,
+                                                                     const KTools::Vec3D& p2,
+                                                                     const KTools::Vec3D& p3)
+{
+    const QualityParts r = PartsOf(p0, p1, p2, p3);
+    return {r.q, GradientOf(r, p0, p1, p2, p3)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,24 +422,44 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
     current.q.resize(static_cast<std::size_t>(count));
     current.g.resize(static_cast<std::size_t>(count));
     current.active.resize(static_cast<std::size_t>(count));
+    // Each element's quality parts at the node's position, when `partsHere`: a step that passes
+    // the check below has them all, and its full evaluation then adds only the gradients.
+    std::vector<QualityParts> parts(static_cast<std::size_t>(count));
+    bool partsHere = false;
     auto evaluate = [&] {
         int first = -1;
         for (int k = 0; k < count; ++k) {
             const auto& p = problem.points[k];
-            const auto qg = QualityAndGradient(*p[0], *p[1], *p[2], *p[3]);
-            current.q[k] = qg.first;
-            current.g[k] = qg.second;
-            if (first < 0 || qg.first < current.q[first]) first = k;
+            QualityParts& r = parts[static_cast<std::size_t>(k)];
+            if (!partsHere) r = PartsAt(p);
+            current.q[k] = r.q;
+            current.g[k] = GradientOf(r, *p[0], *p[1], *p[2], *p[3]);
+            if (first < 0 || r.q < current.q[first]) first = k;
         }
+        partsHere = false;
         current.qMin = current.q[first];
         for (int k = 0; k < count; ++k) current.active[k] = std::fabs(current.q[k] - current.q[first]) < kActiveBand;
     };
     // Whether some element's quality at the trial position already fails the sufficient gain:
     // the smallest quality, which the step is judged by, is at most that one, so the step fails
     // too. (A quality that is not a number is passed over, as the smallest-quality pick does.)
+    // The answer does not depend on the order the elements are tried in: the likeliest to fail
+    // goes first, the one that failed the last try, else the one that bounds the step.
+    int suspect = -1;
     auto fails = [&](double qMin, double gain) {
+        partsHere = false;
+        auto failsAt = [&](int k) {
+            QualityParts& r = parts[static_cast<std::size_t>(k)];
+            r = PartsAt(problem.points[k]);
+            return (r.q - qMin) / gain < 0.9;
+        };
+        if (suspect >= 0 && failsAt(suspect)) return true;
         for (int k = 0; k < count; ++k)
-            if ((QualityAt(problem.points[k]) - qMin) / gain < 0.9) return true;
+            if (k != suspect && failsAt(k)) {
+                suspect = k;
+                return true;
+            }
+        partsHere = true;
         return false;
     };
 
@@ -411,10 +491,14 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
         }
         const double dd = d.Dot(d);
         double alpha = 10000.0;
+        suspect = -1;
         for (int k = 0; k < count; ++k) {
             if (current.active[k]) continue;
             const double w = (current.q[k] - qMin) / (dd - d.Dot(current.g[k]));
-            if (w > 0.0) alpha = std::min(alpha, w);
+            if (w > 0.0 && w < alpha) {
+                alpha = w;
+                suspect = k;
+            }
         }
         if (alpha == 10000.0) break;
         const KTools::Vec3D from = *node;
@@ -495,49 +579,78 @@ const std::array<int, 4>* VolumeSmooth::Element(int number) const
     return number > 0 ? tetrahedra_.Lookup(number) : halves_.Lookup(number);
 }
 
-void VolumeSmooth::BuildNodeElements()
-{
-    nodeElements_.Clear();
-    auto enter = [this](const Tets& table) {
-        for (auto it = table.Begin(); it.Valid(); it.Next()) {
-            for (int j = 0; j < 4; ++j) {
-                const int n = it.Value()[j];
-                if (boundary_.Contains(n)) continue;
-                nodeElements_.FindOrInsert(n).Append({it.Key(), j});
-            }
-        }
-    };
-    enter(tetrahedra_);
-    enter(halves_);
-}
-
 void VolumeSmooth::SmoothNodes()
 {
-    BuildNodeElements();
+    // Each corner of the tetrahedra, then of the pyramid halves, in the order their walks meet
+    // them: the element and the corner.
+    struct Use {
+        std::int32_t element = 0;
+        std::int32_t corner = 0;
+    };
+    std::vector<Use> uses;
+    std::vector<Keyed<1>> keyed;
+    // By element walked (use / 4): whether its quality was poor when the pass began, and whether
+    // a node of it has been optimised since (only that rewrites an element's quality).
+    std::vector<char> poorAtStart;
+    std::vector<char> rewritten;
+    uses.reserve(4 * static_cast<std::size_t>(tetrahedra_.Count() + halves_.Count()));
+    keyed.reserve(uses.capacity());
+    poorAtStart.reserve(uses.capacity() / 4);
+    for (const Tets* table : {&tetrahedra_, &halves_})
+        for (auto it = table->Begin(); it.Valid(); it.Next()) {
+            const double* q = qualities_.Lookup(it.Key());
+            poorAtStart.push_back(q != nullptr && *q < kPoorQuality);
+            for (int j = 0; j < 4; ++j) {
+                keyed.push_back({it.Value()[j], static_cast<std::int32_t>(uses.size())});
+                uses.push_back({it.Key(), j});
+            }
+        }
+    rewritten.assign(poorAtStart.size(), 0);
+    // The free nodes, each with its uses, walked as a KTools::Dict keyed by node and filled in
+    // the order the nodes are first met would walk them (the moves depend on the order).
+    Grouped<1> nodes(std::move(keyed), static_cast<int>(uses.size()));
+    nodes.Keep([this](const Keyed<1>& x) { return !boundary_.Contains(x[0]); });
+    const std::vector<int> walk = nodes.WalkOrder<int>([](const Keyed<1>& x) { return x[0]; });
     // The corner at which the free node sits -> the order that puts it last (an even permutation).
     static constexpr int kOrder[4][4] = {{2, 1, 3, 0}, {0, 2, 3, 1}, {3, 1, 0, 2}, {0, 1, 2, 3}};
-    for (auto it = nodeElements_.Begin(); it.Valid(); it.Next()) {
+    for (const int g : walk) {
+        const int at = nodes.groups[static_cast<std::size_t>(g)];
+        const int end = nodes.End(at);
+        auto useAt = [&](int i) -> const Use& {
+            return uses[static_cast<std::size_t>(nodes.items[static_cast<std::size_t>(i)][1])];
+        };
+        auto elementAt = [&](int i) {
+            return static_cast<std::size_t>(nodes.items[static_cast<std::size_t>(i)][1] / 4);
+        };
+        // A node is poor when one of its elements is: an element not rewritten since the pass
+        // began has the quality it had then.
         bool poor = false;
-        for (const KTools::UPair<int>& use : it.Value()) {
-            const double* q = qualities_.Lookup(use.first);
-            if (q != nullptr && *q < kPoorQuality) poor = true;
+        for (int i = at; i < end && !poor; ++i) {
+            if (!rewritten[elementAt(i)]) {
+                poor = poorAtStart[elementAt(i)] != 0;
+                continue;
+            }
+            const double* q = qualities_.Lookup(useAt(i).element);
+            poor = q != nullptr && *q < kPoorQuality;
         }
         if (!poor) continue;
         // The optimisations of the poor nodes are the long part: the user's stop ends the pass.
         if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         LocalProblem problem;
-        for (const KTools::UPair<int>& use : it.Value()) {
-            const std::array<int, 4>* nodes = Element(use.first);
-            KEL_ASSERT(nodes != nullptr);
+        for (int i = at; i < end; ++i) {
+            const Use& use = useAt(i);
+            const std::array<int, 4>* corners = Element(use.element);
+            KEL_ASSERT(corners != nullptr);
             std::array<KTools::Vec3D*, 4> points;
             for (int k = 0; k < 4; ++k) {
-                points[k] = positions_.Lookup((*nodes)[kOrder[use.second][k]]);
+                points[k] = positions_.Lookup((*corners)[kOrder[use.corner][k]]);
                 KEL_ASSERT(points[k] != nullptr);
             }
-            problem.elements.Append(use.first);
+            problem.elements.Append(use.element);
             problem.points.Append(points);
         }
         OptimizeNode(problem);
+        for (int i = at; i < end; ++i) rewritten[elementAt(i)] = 1;
     }
 }
 
@@ -546,39 +659,92 @@ void VolumeSmooth::SmoothNodes()
 
 void VolumeSmooth::RemoveEdges(std::int32_t& nextElemId)
 {
-    EdgeRingTable table;
-    for (auto it = tetrahedra_.Begin(); it.Valid(); it.Next()) table.AddTetrahedron(it.Key(), it.Value());
-    for (auto it = table.Rings().Begin(); it.Valid(); it.Next()) {
-        const EdgeRingTable::Ring& ring = it.Value();
-        const int m = ring.Count();
+    // The tetrahedra round each edge a < b, each as (element, d, e) with (a, b, d, e) in its own
+    // orientation, and its quality now (not a number when it has none); record 6 t + k is edge k
+    // of the t-th tetrahedron walked.
+    struct RingEntry {
+        std::int32_t element = 0, d = 0, e = 0;
+        double quality = 0.0;
+    };
+    static constexpr int kEdges[6][4] = {{0, 1, 2, 3}, {1, 2, 0, 3}, {2, 0, 1, 3},
+                                         {0, 3, 1, 2}, {1, 3, 2, 0}, {2, 3, 0, 1}};
+    std::vector<RingEntry> entries;
+    std::vector<Keyed<2>> keyed;
+    std::vector<char> poor;  // by tetrahedron walked: its quality is poor
+    entries.reserve(6 * static_cast<std::size_t>(tetrahedra_.Count()));
+    keyed.reserve(entries.capacity());
+    poor.reserve(static_cast<std::size_t>(tetrahedra_.Count()));
+    for (auto it = tetrahedra_.Begin(); it.Valid(); it.Next()) {
+        const std::array<int, 4>& n = it.Value();
+        const double* known = qualities_.Lookup(it.Key());
+        const double quality = known != nullptr ? *known : std::nan("");
+        poor.push_back(quality < kPoorQuality);
+        for (const auto& k : kEdges) {
+            int a = n[k[0]], b = n[k[1]], d = n[k[2]], e = n[k[3]];
+            if (a > b) {
+                std::swap(a, b);
+                std::swap(d, e);
+            }
+            keyed.push_back({a, b, static_cast<std::int32_t>(entries.size())});
+            entries.push_back({it.Key(), d, e, quality});
+        }
+    }
+    const int records = static_cast<int>(entries.size());
+    const Grouped<2> rings(std::move(keyed), records);
+    const std::vector<int> walk = rings.WalkOrder<EdgeKey>([](const Keyed<2>& x) { return EdgeKey{x[0], x[1]}; });
+    for (const int g : walk) {
+        const int at = rings.groups[static_cast<std::size_t>(g)];
+        const int m = rings.End(at) - at;
         if (m < 3 || m > 7) continue;
-        // One walk of the chain: it must close round the edge (each entry's e the next one's d,
-        // the last one's e the first one's d) and every element must have a quality, the
-        // smallest of them poor.
+        // The smallest quality of a ring without a poor element is not poor: most rings end here.
+        bool anyPoor = false;
+        for (int i = at; i < at + m && !anyPoor; ++i)
+            anyPoor = poor[static_cast<std::size_t>(rings.items[static_cast<std::size_t>(i)][2] / 6)];
+        if (!anyPoor) continue;
+        // The ring's chain: each entry in the order met goes after the entry whose e is its d,
+        // else at the end.
+        const RingEntry* chain[7];
+        int length = 0;
+        for (int i = at; i < at + m; ++i) {
+            const std::size_t record = static_cast<std::size_t>(rings.items[static_cast<std::size_t>(i)][2]);
+            const RingEntry* entry = &entries[record];
+            int place = length;
+            for (int x = 0; x < length; ++x)
+                if (chain[x]->e == entry->d) {
+                    place = x + 1;
+                    break;
+                }
+            for (int x = length; x > place; --x) chain[x] = chain[x - 1];
+            chain[place] = entry;
+            ++length;
+        }
+        // The chain must close round the edge (each entry's e the next one's d, the last one's e
+        // the first one's d) and every element must still have a quality, the smallest of them
+        // poor. The pass moves no node, so an element still there has the quality it had when
+        // the ring was made: those judge the ring, and only a ring they pass is looked up for
+        // elements an earlier removal took (most rings hold no poor element).
         bool closed = true;
-        bool missing = false;
         double qOld = 0.0;
-        for (const EdgeRingTable::Entry* e = ring.first; e != nullptr; e = e->next) {
-            if (e->e != (e->next != nullptr ? e->next->d : ring.first->d)) {
+        for (int x = 0; x < m; ++x) {
+            if (chain[x]->e != chain[(x + 1) % m]->d) {
                 closed = false;
                 break;
             }
-            const double* q = qualities_.Lookup(e->element);
-            if (q == nullptr) {
-                missing = true;
-                break;
-            }
-            qOld = e == ring.first ? *q : std::min(qOld, *q);
+            qOld = x == 0 ? chain[x]->quality : std::min(qOld, chain[x]->quality);
         }
-        if (!closed || missing || !(qOld < kPoorQuality)) continue;
+        if (!closed || !(qOld < kPoorQuality)) continue;
+        bool missing = false;
+        for (int x = 0; x < m && !missing; ++x) missing = qualities_.Lookup(chain[x]->element) == nullptr;
+        if (missing) continue;
         KTools::List<int> elements;
         KTools::List<int> r;
-        for (const EdgeRingTable::Entry* e = ring.first; e != nullptr; e = e->next) {
-            elements.Append(e->element);
-            r.Append(e->d);
+        for (int x = 0; x < m; ++x) {
+            elements.Append(chain[x]->element);
+            r.Append(chain[x]->d);
         }
         if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's stop, as in SmoothNodes
-        TryEdgeRemoval(it.Key().a, it.Key().b, elements, r, qOld, nextElemId);
+        const Keyed<2>& key = rings.items[static_cast<std::size_t>(at)];
+        TryEdgeRemoval(key[0], key[1], elements, r, qOld, nextElemId);
     }
 }
 
@@ -638,30 +804,64 @@ void VolumeSmooth::TryEdgeRemoval(int a, int b, const KTools::List<int>& ring, c
 void VolumeSmooth::FlipFaces(std::int32_t& nextElemId)
 {
     static constexpr int kFaces[4][3] = {{0, 1, 2}, {1, 3, 2}, {3, 0, 2}, {1, 0, 3}};
-    KTools::Dict<FaceKey, KTools::Pair<int, int>> table;
+    // Record 4 t + k is face k of the t-th tetrahedron walked: the tetrahedron, and whether the
+    // face runs its key an even way round.
+    struct FaceUse {
+        std::int32_t element = 0;
+        bool even = false;
+        double quality = 0.0;  // the tetrahedron's now, not a number when it has none
+    };
+    std::vector<FaceUse> uses;
+    std::vector<Keyed<3>> keyed;
+    auto good = [](double q) { return !(q < kPoorQuality) && !std::isnan(q); };
+    std::vector<char> notGood;  // by tetrahedron walked: its quality is poor or not a number
+    uses.reserve(4 * static_cast<std::size_t>(tetrahedra_.Count()));
+    keyed.reserve(uses.capacity());
+    notGood.reserve(static_cast<std::size_t>(tetrahedra_.Count()));
     for (auto it = tetrahedra_.Begin(); it.Valid(); it.Next()) {
         const std::array<int, 4>& n = it.Value();
+        const double* known = qualities_.Lookup(it.Key());
+        const double quality = known != nullptr ? *known : std::nan("");
+        notGood.push_back(!good(quality));
         for (const auto& f : kFaces) {
             const int x = n[f[0]], y = n[f[1]], z = n[f[2]];
             const FaceKey key = FaceKey::Of(x, y, z);
             // A cyclic rotation of the ascending key is an even permutation of it.
             const bool even = (x == key.a && y == key.b) || (x == key.b && y == key.c) || (x == key.c && y == key.a);
-            const int before = table.Count();
-            KTools::Pair<int, int>& sides = table.FindOrInsert(key);
-            if (table.Count() != before) sides = KTools::Pair<int, int>{-1, -1};
-            (even ? sides.first : sides.second) = it.Key();
+            keyed.push_back({key.a, key.b, key.c, static_cast<std::int32_t>(uses.size())});
+            uses.push_back({it.Key(), even, quality});
         }
     }
+    const Grouped<3> faces(std::move(keyed), static_cast<int>(uses.size()));
+    const std::vector<int> walk =
+        faces.WalkOrder<FaceKey>([](const Keyed<3>& x) { return FaceKey{x[0], x[1], x[2]}; });
     // The flips change the element tables, never this one: it is walked as it stands.
-    for (auto it = table.Begin(); it.Valid(); it.Next()) {
-        const FaceKey& f = it.Key();
-        const int t0 = it.Value().first;
-        const int t1 = it.Value().second;
-        if (t0 == -1 || t1 == -1) continue;
+    for (const int g : walk) {
+        const int at = faces.groups[static_cast<std::size_t>(g)];
+        const Keyed<3>& key = faces.items[static_cast<std::size_t>(at)];
+        const FaceKey f{key[0], key[1], key[2]};
+        // A face between good tetrahedra only is passed over at once: most faces end here.
+        const int end = faces.End(at);
+        bool anyNotGood = false;
+        for (int i = at; i < end && !anyNotGood; ++i)
+            anyNotGood = notGood[static_cast<std::size_t>(faces.items[static_cast<std::size_t>(i)][3] / 4)];
+        if (!anyNotGood) continue;
+        // The tetrahedra on the face's two sides, the last one met on each (-1 for none).
+        const FaceUse* side[2] = {nullptr, nullptr};
+        for (int i = at; i < end; ++i) {
+            const FaceUse& use = uses[static_cast<std::size_t>(faces.items[static_cast<std::size_t>(i)][3])];
+            side[use.even ? 0 : 1] = &use;
+        }
+        if (side[0] == nullptr || side[1] == nullptr) continue;
+        // The pass moves no node, so a tetrahedron still there has the quality it had when the
+        // table was made: a face between two good ones is passed over without a look-up.
+        if (good(side[0]->quality) && good(side[1]->quality)) continue;
+        const int t0 = side[0]->element;
+        const int t1 = side[1]->element;
         const double* q0 = qualities_.Lookup(t0);
         const double* q1 = qualities_.Lookup(t1);
         if (q0 == nullptr || q1 == nullptr) continue;
-        if (!(*q0 < kPoorQuality) && !(*q1 < kPoorQuality) && !std::isnan(*q0) && !std::isnan(*q1)) continue;
+        if (good(*q0) && good(*q1)) continue;
         auto apexOf = [&f](const std::array<int, 4>& n) {
             for (const int v : n)
                 if (v != f.a && v != f.b && v != f.c) return v;

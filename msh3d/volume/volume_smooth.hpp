@@ -2,8 +2,8 @@
 // Msh3D::VolumeSmooth: improves the tetrahedra of a finished volume mesh by moving free nodes
 // (a non-smooth ascent on the smallest element quality), by replacing the ring of tetrahedra
 // around an interior edge with fewer ones and by the 2-3 face flip. Borrows the mesh's
-// tetrahedra, pyramids, positions and fixed (boundary) vertices; owns the pyramid halves, the
-// qualities and the node-element lists. Pyramids and boundary faces never change. Model units.
+// tetrahedra, pyramids, positions and fixed (boundary) vertices; owns the pyramid halves and the
+// qualities. Pyramids and boundary faces never change. Model units.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -74,37 +74,6 @@ public:
         bool operator==(const EdgeKey&) const = default;
     };
 
-    /// The tetrahedra around each edge, chained so that (a, b, d, e) is each tetrahedron in its
-    /// own orientation and one entry's e is the next entry's d. Entries come from pooled blocks.
-    class EdgeRingTable {
-    public:
-        struct Entry {
-            std::int32_t element = 0, d = 0, e = 0;
-            Entry* next = nullptr;
-        };
-        struct Ring {
-            Entry* first = nullptr;
-            int count = 0;  // entries in the chain
-            int Count() const { return count; }
-        };
-
-        EdgeRingTable() = default;
-        EdgeRingTable(const EdgeRingTable&) = delete;
-        EdgeRingTable& operator=(const EdgeRingTable&) = delete;
-        ~EdgeRingTable();
-
-        void AddTetrahedron(int element, const std::array<int, 4>& nodes);
-        KTools::Dict<EdgeKey, Ring>& Rings() { return rings_; }
-
-    private:
-        Entry* Take();
-        void Add(int a, int b, int element, int d, int e);
-
-        KTools::Dict<EdgeKey, Ring> rings_;
-        KTools::List<Entry*> blocks_;
-        int used_ = 0;
-    };
-
     /// One free node's problem: its elements and, per element, its four positions with the
     /// free node last (all elements share the free node's position object).
     struct LocalProblem {
@@ -149,7 +118,6 @@ public:
 
 private:
     void SplitPyramids(const Pyramids& pyramids);
-    void BuildNodeElements();
     const std::array<int, 4>* Element(int number) const;
     double QualityOf(const std::array<int, 4>& nodes) const;
     void TryEdgeRemoval(int a, int b, const KTools::List<int>& ring, const KTools::List<int>& r, double qOld,
@@ -160,7 +128,6 @@ private:
     Positions& positions_;
     const KTools::Set<int>& boundary_;
     KTools::Dict<int, double> qualities_;
-    KTools::Dict<int, KTools::List<KTools::UPair<int>>> nodeElements_;
 };
 
 }  // namespace Msh3D

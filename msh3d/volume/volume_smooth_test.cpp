@@ -388,6 +388,94 @@ TEST(VolumeSmooth, TwoTetrahedraAcrossAFaceBecomeThree)
     EXPECT_GT(after.minQuality, before.minQuality);
 }
 
+// The passes group the mesh's edges and faces by their node ids: ids of any size, far apart or
+// straddling powers of two, and elements in any order, must group as well as small ones.
+struct RenumberedCase {
+    const char* what;
+    int node[5];     // the fixture's nodes 1..5 renumbered
+    int element[3];  // its elements renumbered
+};
+const RenumberedCase kRenumbered[] = {
+    {"small ids", {1, 2, 3, 4, 5}, {1, 2, 3}},
+    {"ids across one sort digit", {2047, 2048, 4095, 4096, 1}, {3, 1, 2}},
+    {"the edge's ends in falling order", {4194309, 4194308, 7, 1073741825, 2147483646}, {1000000, 5, 70000}},
+    {"ids one apart at the top", {2147483645, 2147483646, 2147483644, 2147483643, 2147483642}, {2, 3, 1}},
+};
+
+TEST(VolumeSmooth, ARingRoundAnEdgeIsRemovedWhateverItsIds)
+{
+    for (const RenumberedCase& c : kRenumbered) {
+        SCOPED_TRACE(c.what);
+        // Edge (1, 2) from (0,0,-2) to (0,0,2) inside the counter-clockwise ring 3, 4, 5 of radius
+        // 1, as the fixture above, renumbered.
+        auto id = [&c](int n) { return c.node[n - 1]; };
+        Tets tets;
+        VolumeSmooth::Positions pos;
+        pos.Insert(id(1), Vec3D(0, 0, -2));
+        pos.Insert(id(2), Vec3D(0, 0, 2));
+        for (int k = 0; k < 3; ++k)
+            pos.Insert(id(3 + k), Vec3D(std::cos(2 * M_PI * k / 3), std::sin(2 * M_PI * k / 3), 0));
+        for (int k = 0; k < 3; ++k) tets.Insert(c.element[k], {id(1), id(2), id(3 + k), id(3 + (k + 1) % 3)});
+        const MeshState before = State(tets, pos);
+        ASSERT_EQ(before.nonPositive, 0);
+        KTools::Set<int> boundary;
+        for (int n = 1; n <= 5; ++n) boundary.Insert(id(n));
+        const KTools::Dict<int, std::array<int, 5>> noPyramids;
+        VolumeSmooth smooth(tets, noPyramids, pos, boundary);
+        std::int32_t next = 2000000;
+        smooth.RemoveEdges(next);
+        EXPECT_EQ(next, 2000002);
+        ASSERT_EQ(tets.Count(), 2);
+        // The ring's triangle with each end of the edge; the edge itself is gone.
+        std::set<std::set<int>> corners;
+        for (auto it = tets.Begin(); it.Valid(); it.Next()) corners.insert({it.Value().begin(), it.Value().end()});
+        const std::set<std::set<int>> expected = {{id(3), id(4), id(5), id(1)}, {id(3), id(4), id(5), id(2)}};
+        EXPECT_EQ(corners, expected);
+        const MeshState after = State(tets, pos);
+        EXPECT_EQ(after.nonPositive, 0);
+        EXPECT_EQ(after.badFaces, 0);
+        EXPECT_NEAR(after.volume, before.volume, 1e-12 * before.volume);
+        EXPECT_GT(after.minQuality, before.minQuality);
+    }
+}
+
+TEST(VolumeSmooth, AFaceBetweenTwoTetrahedraIsFlippedWhateverItsIds)
+{
+    for (const RenumberedCase& c : kRenumbered) {
+        SCOPED_TRACE(c.what);
+        // Face 1, 2, 3 between apexes 4 at +0.2 and 5 at -0.2, as the fixture above, renumbered.
+        auto id = [&c](int n) { return c.node[n - 1]; };
+        Tets tets;
+        VolumeSmooth::Positions pos;
+        for (int k = 0; k < 3; ++k)
+            pos.Insert(id(1 + k), Vec3D(std::cos(2 * M_PI * k / 3), std::sin(2 * M_PI * k / 3), 0));
+        pos.Insert(id(4), Vec3D(0, 0, 0.2));
+        pos.Insert(id(5), Vec3D(0, 0, -0.2));
+        tets.Insert(c.element[0], {id(1), id(2), id(3), id(4)});
+        tets.Insert(c.element[1], {id(1), id(3), id(2), id(5)});
+        const MeshState before = State(tets, pos);
+        ASSERT_EQ(before.nonPositive, 0);
+        KTools::Set<int> boundary;
+        const KTools::Dict<int, std::array<int, 5>> noPyramids;
+        VolumeSmooth smooth(tets, noPyramids, pos, boundary);
+        std::int32_t next = 2000000;
+        smooth.FlipFaces(next);
+        EXPECT_EQ(next, 2000003);
+        ASSERT_EQ(tets.Count(), 3);
+        // Each new tetrahedron holds the two apexes and one side of the old face.
+        std::set<std::set<int>> corners;
+        for (auto it = tets.Begin(); it.Valid(); it.Next()) corners.insert({it.Value().begin(), it.Value().end()});
+        const std::set<std::set<int>> expected = {
+            {id(4), id(5), id(1), id(2)}, {id(4), id(5), id(2), id(3)}, {id(4), id(5), id(3), id(1)}};
+        EXPECT_EQ(corners, expected);
+        const MeshState after = State(tets, pos);
+        EXPECT_EQ(after.nonPositive, 0);
+        EXPECT_EQ(after.badFaces, 0);
+        EXPECT_NEAR(after.volume, before.volume, 1e-12 * before.volume);
+        EXPECT_GT(after.minQuality, before.minQuality);
+    }
+}
+
 TEST(VolumeSmooth, PyramidHalvesTakeTheShorterDiagonal)
 {
     VolumeSmooth::Positions pos;
