@@ -57,6 +57,7 @@
 #include "bench/goal_line.hpp"
 #include "bench/timer_seconds.hpp"
 #include "core/app/code_wrapper.hpp"
+#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/core_owner.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
@@ -139,7 +140,8 @@ int RunCloseChild(const std::string& deck)
     const KCore::CoreHandle handle = KCore::MakeCore();
     KCore::ModelFront& core = KCore::ModelFrontOf(*handle);
     const long heapBefore = HeapInUse(), rssBefore = ResidentKb();
-    core.OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
+    KCore::AnalysisFrontOf(*handle).OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr,
+                                                  nullptr, true, true, false);
     if (!core.CurrentModel() || !core.ModelRecon()) return 3;
     const long heapOpen = HeapInUse(), rssOpen = ResidentKb();
     core.CloseModel();
@@ -176,8 +178,8 @@ int RunChild(const std::string& what, const std::string& deck)
         KCore::InstallCodeWrappers();
         const KCore::CoreHandle handle = KCore::MakeCore();
         KCore::ModelFront& core = KCore::ModelFrontOf(*handle);
-        core.OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true,
-                           false);
+        KCore::AnalysisFrontOf(*handle).OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false,
+                                                      nullptr, nullptr, true, true, false);
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!core.CurrentModel() || !core.ModelRecon()) return 3;
         elems = core.CurrentModel()->elems.Count();
