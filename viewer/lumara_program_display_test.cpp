@@ -90,7 +90,8 @@ std::string MainWindowId(const std::string& scratch)
     while (Clock::now() < end) {
         const std::string found = Output({"xdotool", "search", "--onlyvisible", "--name", "^Lumara$"}, scratch);
         if (!found.empty()) return found.substr(0, found.find('\n'));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pause between two looks
+        // fixed wait: the pause between two looks of a poll bounded by the deadline
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return {};
 }
@@ -111,6 +112,7 @@ std::string SettledPicture(const std::string& window, const std::string& scratch
             if (picture == previous) return picture;
             previous = picture;
         }
+        // fixed wait: the pause between two captures of a poll bounded by the deadline
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return {};
@@ -141,6 +143,7 @@ std::string StartCaptureAndQuit(const std::string& home, const std::string& png)
     bool ended = false;
     for (const auto end = Clock::now() + kDeadline; !ended && Clock::now() < end;) {
         ended = waitpid(pid, &status, WNOHANG) == pid;
+        // fixed wait: the pause between two looks of a poll bounded by the deadline
         if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!ended) {

@@ -5,7 +5,7 @@
 #include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/command_logic/toolkit_font.hpp"
+#include "gui/base/toolkit_font.hpp"
 #include "ktools/io/settings.hpp"
 #include "viewer/lumara.hpp"
 #include "viewer/models/startup_rules.hpp"

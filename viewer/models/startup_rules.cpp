@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "gui/command_logic/toolkit_font.hpp"
+#include "gui/base/toolkit_font.hpp"
 
 namespace Viewer {
 

@@ -3,7 +3,7 @@
 // window size (with its fallbacks and limits, doubled with SETTINGS / doublesize), the analysis
 // codes the wizards offer, the optional menus and the starting projection. Toolkit-free.
 #include "gui/app/framework/main_menu.hpp"
-#include "gui/command_logic/toolkit_font.hpp"
+#include "gui/base/toolkit_font.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/settings.hpp"
 

@@ -239,11 +239,12 @@ TEST_F(FatigueCommandsTest, GrowthHistoryComputesMissingSifsOnlyWithResults)
         int computed;
         std::vector<std::string> titles;
     };
+    const char* const kEditor = "Create Growth History";  // the history editor's title
     const Case cases[] = {
-        {"SIFs there", true, true, true, {kCancel}, 0, {""}},
-        {"no SIFs, no results", false, false, false, {kCancel}, 0, {""}},
-        {"no SIFs, stored options", false, true, true, {kCancel}, 1, {""}},
-        {"no SIFs, options asked", false, true, false, {kAccept, kCancel}, 1, {"Compute SIFs", ""}},
+        {"SIFs there", true, true, true, {kCancel}, 0, {kEditor}},
+        {"no SIFs, no results", false, false, false, {kCancel}, 0, {kEditor}},
+        {"no SIFs, stored options", false, true, true, {kCancel}, 1, {kEditor}},
+        {"no SIFs, options asked", false, true, false, {kAccept, kCancel}, 1, {"Compute SIFs", kEditor}},
         {"no SIFs, options cancelled", false, true, false, {kCancel}, 0, {"Compute SIFs"}},
     };
     for (const Case& c : cases) {

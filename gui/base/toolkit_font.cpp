@@ -1,4 +1,4 @@
-#include "gui/command_logic/toolkit_font.hpp"
+#include "gui/base/toolkit_font.hpp"
 
 #include <cstdlib>
 
