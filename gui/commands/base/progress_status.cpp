@@ -119,11 +119,12 @@ MeshingStageStatus::MeshingStageStatus(KELMainWindow* owner, const char* title, 
       modal_(modal)
 {
     if (window == nullptr) return;
-    CreateHidden(window, modal_);
-    // Wide enough from the start for every stage's progress line with room for its seconds.
+    // Wide enough from the start for every stage's progress line with room for its seconds,
+    // reserved before the windows are made so that they are made at that width.
     for (int line = 0; line < 3; ++line)
         window->ReserveProgressWidth(MeshingStage(stageName_, line) + ": 9999 s (99999 s " +
                                      KTools::Translate("in all") + ")");
+    CreateHidden(window, modal_);
     owns_.emplace(*window);
 }
 

@@ -60,7 +60,10 @@ void KELStatusMessage::CreateOnce()
 {
     if (created) return;
     // The windows only: the pop-up stays hidden until its owner shows it, so an operation that
-    // makes its status pop-up ahead of the work flashes nothing on the screen.
+    // makes its status pop-up ahead of the work flashes nothing on the screen. The windows are
+    // made at the size the lines and reserved widths ask for: a resize after they exist comes
+    // back from the display as a stream of sizes, and one read while they arrive is a stale one.
+    GrowToFit();
     create();
     created = true;
 }
