@@ -580,7 +580,7 @@ void ExtendNodeSets(FemModel& model, const Midsides& midsides)
 
 // Warns about the elements that hold a mid-side id no node got, because an end node of its edge
 // is missing: written out as they are, they would name a node that does not exist.
-void WarnDanglingMidsides(const FemModel& model, const List<int>& changedElems, const Dict<int, int>& dangling)
+void WarnDanglingMidsides(const FemModel& model, const std::vector<int>& changedElems, const Dict<int, int>& dangling)
 {
     if (dangling.Count() == 0) return;
     List<int> broken;
@@ -617,7 +617,10 @@ Vec3D FemModel::MidsidePosition(const Vec3D& a, const Vec3D& b, bool frontA, boo
 void FemModel::ConvertToQuadratic()
 {
     MidsideIds midsides(*this);
-    List<int> changedElems;
+    // At most every element changes: room for all of them at once, so that a list of a million
+    // is not grown through fresh blocks twenty times over.
+    std::vector<int> changedElems;
+    changedElems.reserve(static_cast<std::size_t>(elems.Count()));
 
     // The quadratic solids for the second pass, in table order, so that it does not walk every
     // element again. An element made quadratic here has only ids handed out in its mid-side
@@ -641,7 +644,7 @@ void FemModel::ConvertToQuadratic()
             return form->cornerCount + form->edgeCount;
         });
         elem.type = form->quadratic;
-        changedElems.Append(it.Key());
+        changedElems.push_back(it.Key());
         if (handsOutZero && IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);
     }
 
@@ -662,7 +665,7 @@ void FemModel::ConvertToQuadratic()
             elem.nodes[k] = midsides.Of(elem.nodes[end1], elem.nodes[end2]);
             changed = true;
         }
-        if (changed) changedElems.Append(elemId);
+        if (changed) changedElems.push_back(elemId);
     }
 
     Midsides made;
