@@ -36,8 +36,17 @@ List<int> UsedSectionIds(const FemModel& model)
 {
     Dict<int, int> seen;
     List<int> ids;
-    for (auto it = model.elems.Begin(); it.Valid(); it.Next())
-        if (seen.Insert(it.Value().section)) ids.Append(it.Value().section);
+    // Most elements share the section of the one met before them (a big model has a handful of
+    // sections for a million elements): that section is known without asking the table.
+    bool any = false;
+    int last = 0;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const int section = it.Value().section;
+        if (any && section == last) continue;
+        if (seen.Insert(section)) ids.Append(section);
+        any = true;
+        last = section;
+    }
     return ids;
 }
 

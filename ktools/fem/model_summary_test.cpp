@@ -167,6 +167,8 @@ TEST(ModelSummaryMaterials, HasElasticData)
         {"Poisson ratio alone", true, kPoissonOnly, {{1, 0, 1}}, {1}, false},
         {"a section naming a missing material", true, kYoungAndMajor, {{1, 0, 1}, {2, 0, 8}}, {1, 2}, false},
         {"an element of a missing section", true, kYoungAndMajor, {{1, 0, 1}}, {1, 7}, true},
+        {"a missing material behind a run of one section", true, kYoungAndMajor, {{1, 0, 1}, {2, 0, 8}},
+         {1, 1, 1, 1, 2, 1, 1}, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
