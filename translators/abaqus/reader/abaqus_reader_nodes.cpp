@@ -137,6 +137,11 @@ void DropMissingNodes(FemModel& model, const String& name, bool hasMembers)
         set->AddIds(present, false);
         return;
     }
+    // A set that stands for the whole model lists the model's nodes: none is missing.
+    if ((set->flags & FemModel::IdSet::kWholeModel) != 0 && set->model == &model) {
+        if (model.nodes.Count() == 0 && !hasMembers) model.RemoveNodeSetByName(name);
+        return;
+    }
     List<int> ids;
     set->GetNodeIds(ids, true);
     List<int> missing;
