@@ -40,11 +40,15 @@ void CarrySetPart(const FemModel::IdSet& s, const List<int>& ids, Make make)
     // The members are looked up only to restrict the value tables.
     const bool tables = s.valueTables.Count() > 0;
     Dict<int, int> members;
-    for (int i = 0; i < ids.Count(); ++i) {
-        if (paired) t->AddIdValue(ids[i], s.GetPairedValue(ids[i]));
-        else t->AddId(ids[i]);
-        if (tables) members.Insert(ids[i], 0);
+    if (paired) {
+        for (int i = 0; i < ids.Count(); ++i) t->AddIdValue(ids[i], s.GetPairedValue(ids[i]));
+    } else {
+        // In one go, as the ids one by one would leave it: the sets of a big model's nodes hold
+        // millions.
+        t->AddIds(ids, (t->flags & FemModel::IdSet::kOrderedList) != 0);
     }
+    if (tables)
+        for (int i = 0; i < ids.Count(); ++i) members.Insert(ids[i], 0);
     t->values = s.values;
     for (int k = 0; k < s.valueTables.Count(); ++k) {
         Dict<int, double> table;

@@ -308,7 +308,9 @@ std::unique_ptr<KTools::AtomicFile> KELCore::OpenOutputFile(const String& fileNa
 {
     RefuseWritingOverTheModel(fileName);
     RefuseWritingOverTheCase(fileName, own);
-    auto file = std::make_unique<KTools::AtomicFile>(fileName.CStr());
+    // A case's own files are saved with the fingerprints its database records of them.
+    auto file = std::make_unique<KTools::AtomicFile>(
+        fileName.CStr(), own != CaseFile::kNone ? KTools::AtomicFile::Sum::kKept : KTools::AtomicFile::Sum::kNone);
     if (!file->Good()) throw BadFilename(fileName, file->Error());
     return file;
 }

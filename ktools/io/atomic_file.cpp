@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 #include <streambuf>
 #include <string>
@@ -94,8 +95,8 @@ void RemoveLeftovers(const std::string& folder, const std::string& target)
 // nothing more is written and the stream goes bad.
 class AtomicFile::FileBuffer : public std::streambuf {
 public:
-    FileBuffer(int fd, std::size_t size, bool faulted)
-        : fd_(fd), data_(size == 0 ? kBufferBytes : size), faulted_(faulted)
+    FileBuffer(int fd, std::size_t size, bool faulted, bool summed)
+        : fd_(fd), data_(size == 0 ? kBufferBytes : size), faulted_(faulted), summed_(summed)
     {
         setp(data_.data(), data_.data() + data_.size());
     }
@@ -136,7 +137,7 @@ private:
             failed_ = true;
         } else if (!WriteAll(fd_, pbase(), size)) {
             failed_ = true;
-        } else {
+        } else if (summed_) {
             sum_.Add(pbase(), size);
         }
         // A zero-byte write sets no errno: the disk took nothing, as when it is full.
@@ -148,13 +149,14 @@ private:
     int fd_;
     std::vector<char> data_;
     bool faulted_;  ///< the test hook's fault applies to this file
+    bool summed_;   ///< the bytes handed to the file go into sum_
     long writes_ = 0;
     FingerprintBuilder sum_;
     bool failed_ = false;
     int error_ = 0;
 };
 
-AtomicFile::AtomicFile(const std::string& target) : target_(target), stream_(nullptr)
+AtomicFile::AtomicFile(const std::string& target, Sum sum) : target_(target), sum_(sum), stream_(nullptr)
 {
     const std::string folder = FolderOf(target);
     RemoveLeftovers(folder, target);
@@ -176,7 +178,7 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target), stream_(nul
     const bool faulted = target.size() >= gFaultTargetEnding.size() &&
                          target.compare(target.size() - gFaultTargetEnding.size(), std::string::npos,
                                         gFaultTargetEnding) == 0;
-    buffer_ = std::make_unique<FileBuffer>(fd_, faulted ? gPieceBytes : 0, faulted);
+    buffer_ = std::make_unique<FileBuffer>(fd_, faulted ? gPieceBytes : 0, faulted, sum == Sum::kKept);
     stream_.rdbuf(buffer_.get());
     if (fd_ < 0) stream_.setstate(std::ios::badbit);
 }
@@ -191,6 +193,8 @@ bool AtomicFile::Good() const { return fd_ >= 0 && !buffer_->Failed() && !stream
 
 FileFingerprint AtomicFile::Fingerprint()
 {
+    // A hash begun late would be of the tail alone: a file opened without one has none to give.
+    if (sum_ != Sum::kKept) throw std::logic_error("AtomicFile::Fingerprint of " + target_ + ", opened without Sum::kKept");
     stream_.flush();
     return buffer_->Fingerprint();
 }

@@ -24,9 +24,14 @@ namespace KTools {
 
 class AtomicFile {
 public:
+    /// Whether the file keeps the size and hash of its text as it goes to disk (Fingerprint).
+    /// Hashing goes byte by byte: a deck of half a gigabyte no one asks it of is written
+    /// without it.
+    enum class Sum : bool { kNone, kKept };
+
     /// Opens the temporary in the folder of `target`. Good() answers false when that fails
     /// (no such folder, no permission); Stream() then accepts and drops everything.
-    explicit AtomicFile(const std::string& target);
+    explicit AtomicFile(const std::string& target, Sum sum = Sum::kNone);
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
     /// Removes the temporary unless Commit succeeded.
@@ -48,7 +53,8 @@ public:
     /// The target path.
     const std::string& Target() const { return target_; }
     /// The size and hash of the text written so far (the stream flushed first): what the file
-    /// will hold once committed, without reading it back.
+    /// will hold once committed, without reading it back. Only of a file opened with
+    /// Sum::kKept; std::logic_error for one opened without.
     FileFingerprint Fingerprint();
     /// The system's error number of the first failure (opening, a write, the sync, the close or
     /// the rename), 0 while nothing has failed: a failed save can say why.
@@ -93,6 +99,7 @@ private:
 
     std::string target_;
     std::string temporaryName_;  ///< the named temporary, or "" for an unnamed one
+    Sum sum_;
     int fd_ = -1;
     bool committed_ = false;
     bool prepared_ = false;

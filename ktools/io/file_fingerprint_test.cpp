@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "ktools/io/atomic_file.hpp"
@@ -61,7 +63,7 @@ TEST(FileFingerprint, AnAtomicSaveKnowsTheFingerprintOfWhatItWrote)
         SCOPED_TRACE(pieces);
         KTools::AtomicFile::SetWriteFaultForTest(0, pieces);
         const fs::path target = folder / "mesh.inp";
-        KTools::AtomicFile file(target.string());
+        KTools::AtomicFile file(target.string(), KTools::AtomicFile::Sum::kKept);
         file.Stream() << text;
         const KTools::FileFingerprint written = file.Fingerprint();
         ASSERT_TRUE(file.Commit());
@@ -76,6 +78,22 @@ TEST(FileFingerprint, AnAtomicSaveKnowsTheFingerprintOfWhatItWrote)
     KTools::AtomicFile::SetWriteFaultForTest(0, 0);
     EXPECT_FALSE(KTools::FingerprintOfFile(folder.string()));
     EXPECT_FALSE(KTools::FingerprintOfFile((folder / "none.inp").string()));
+    fs::remove_all(folder);
+}
+
+// A save made without its sum cannot give one: a hash of what it wrote since would pass for
+// the file's. Its text reaches the disk all the same.
+TEST(FileFingerprint, ASaveOpenedWithoutItsSumRefusesToGiveOne)
+{
+    const fs::path folder = Folder("unsummed");
+    const fs::path target = folder / "global.inp";
+    KTools::AtomicFile file(target.string());
+    file.Stream() << "*Node\n1, 0., 0., 0.\n";
+    EXPECT_THROW(file.Fingerprint(), std::logic_error);
+    ASSERT_TRUE(file.Commit());
+    std::ifstream in(target, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, "*Node\n1, 0., 0., 0.\n");
     fs::remove_all(folder);
 }
 

@@ -334,18 +334,7 @@ void ReadElset(AbaqusModelReader& reader)
             Triple t{};
             if (AbaqusSets::ReadTriple(files, "*ELSET", t)) triples.Append(t);
         } else {
-            const int n = files.NumValues();
-            for (int i = 0; i < n; ++i) {
-                const String& value = files[i];
-                if (value.IsEmpty()) continue;
-                // A name starts with a letter: a member that starts with a digit is an id, read
-                // whole ("15abc" is refused, not read as 15).
-                const int id = std::isdigit(static_cast<unsigned char>(value.CharAt(0))) != 0 ? DeckNumbers::Integer(value) : 0;
-                if (id >= 1)
-                    ids.Append(id);
-                else
-                    members.Append(ToModelName(value));  // named as its set was: "Set 1" is Set_1
-            }
+            AbaqusSets::ReadMembers(files, ids, members);
         }
         files.NextLine();
     }

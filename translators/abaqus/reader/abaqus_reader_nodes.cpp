@@ -38,6 +38,19 @@ bool ReadTriple(AbaqusFileStack& files, const char* keyword, Triple& triple)
     return true;
 }
 
+void ReadMembers(AbaqusFileStack& files, List<int>& ids, List<String>& members)
+{
+    for (const std::string_view value : files.Fields()) {
+        if (value.empty()) continue;
+        // A name starts with a letter: a member that starts with a digit is an id.
+        const int id = std::isdigit(static_cast<unsigned char>(value[0])) != 0 ? DeckNumbers::IntegerOf(value) : 0;
+        if (id >= 1)
+            ids.Append(id);
+        else
+            members.Append(ToModelName(String(value.data(), static_cast<int>(value.size()))));
+    }
+}
+
 int NextId(int highest, const char* what)
 {
     if (highest == INT_MAX)
@@ -122,6 +135,11 @@ void DropMissingNodes(FemModel& model, const String& name, bool hasMembers)
         // What removing the missing ids one by one leaves: the present ids, unordered.
         AbaqusSets::ResetIds(*set);
         set->AddIds(present, false);
+        return;
+    }
+    // A set that stands for the whole model lists the model's nodes: none is missing.
+    if ((set->flags & FemModel::IdSet::kWholeModel) != 0 && set->model == &model) {
+        if (model.nodes.Count() == 0 && !hasMembers) model.RemoveNodeSetByName(name);
         return;
     }
     List<int> ids;
@@ -271,18 +289,7 @@ void ReadNset(AbaqusModelReader& reader)
             Triple t{};
             if (AbaqusSets::ReadTriple(files, "*NSET", t)) triples.Append(t);
         } else {
-            const int n = files.NumValues();
-            for (int i = 0; i < n; ++i) {
-                const String& value = files[i];
-                if (value.IsEmpty()) continue;
-                // A name starts with a letter: a member that starts with a digit is an id, read
-                // whole ("15abc" is refused, not read as 15).
-                const int id = std::isdigit(static_cast<unsigned char>(value.CharAt(0))) != 0 ? DeckNumbers::Integer(value) : 0;
-                if (id >= 1)
-                    ids.Append(id);
-                else
-                    members.Append(ToModelName(value));  // named as its set was: "Set 1" is Set_1
-            }
+            AbaqusSets::ReadMembers(files, ids, members);
         }
         files.NextLine();
     }

@@ -212,6 +212,46 @@ TEST(AbaqusReadNset, HugeRangesAreCheckedWithoutExpansion)
     EXPECT_EQ(Sorted(NodeSetIds(model, "R")), (std::vector<int>{1, 20000001}));
 }
 
+// A set keeps the ids that name nodes of the deck and loses the others, whether it holds a few
+// of the nodes or most of them, and whatever the spread of the node ids (one far beyond the
+// rest among them or not); the set of the whole model loses none.
+TEST(AbaqusReadNset, KeepsTheIdsOfNodesTheDeckHolds)
+{
+    struct Case {
+        const char* name;
+        int farNode;  // a node id beyond the others, 0 for none
+    };
+    for (const Case c : {Case{"dense ids", 0}, Case{"one id far beyond the rest", 100000000}}) {
+        SCOPED_TRACE(c.name);
+        std::string deck = "*NODE\n";
+        for (int id = 1; id <= 40; ++id) deck += std::to_string(id) + ", 0., 0., 0.\n";
+        deck += "1000, 1., 0., 0.\n";
+        if (c.farNode != 0) deck += std::to_string(c.farNode) + ", 2., 0., 0.\n";
+        deck += "*NSET, NSET=FEW\n5, 77\n";
+        deck += "*NSET, NSET=MANY\n";
+        for (int id = 1; id <= 30; ++id) deck += std::to_string(id) + (id % 8 == 0 ? "\n" : ", ");
+        deck += "77, 78, 1000, 5000\n";
+        deck += "*NSET, NSET=NONE\n41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51\n";
+        deck += "*NSET, NSET=FRONT_NODES_2\n3, 99, 3, 1000, 2\n";
+        deck += "*NSET, NSET=all_nodes\n1, 2, 3\n";
+        FemModel model;
+        ASSERT_TRUE(Read(model, "abaqus_nset_missing", deck));
+        EXPECT_EQ(Sorted(NodeSetIds(model, "FEW")), (std::vector<int>{5}));
+        std::vector<int> many;
+        for (int id = 1; id <= 30; ++id) many.push_back(id);
+        many.push_back(1000);
+        EXPECT_EQ(Sorted(NodeSetIds(model, "MANY")), many);
+        EXPECT_EQ(model.FindNodeSet("NONE"), nullptr);
+        EXPECT_EQ(NodeSetIds(model, "front_nodes_2"), (std::vector<int>{3, 3, 1000, 2}));
+        // The set of the whole model holds every node of the deck, whatever its lines list.
+        std::vector<int> all;
+        for (int id = 1; id <= 40; ++id) all.push_back(id);
+        all.push_back(1000);
+        if (c.farNode != 0) all.push_back(c.farNode);
+        EXPECT_EQ(Sorted(NodeSetIds(model, "all_nodes")), all);
+    }
+}
+
 TEST(AbaqusReadNset, NamesAreResolvedBeforeTheirDefinition)
 {
     FemModel model;

@@ -34,6 +34,13 @@ struct Triple {
 /// `keyword` and the line, and false.
 bool ReadTriple(AbaqusFileStack& files, const char* keyword, Triple& triple);
 
+/// Adds the members of the current data line of a set: a field that starts with a digit is an
+/// id, read whole ("15abc" throws DeckNumbers::NotAnIntegerField), and goes to `ids` when it is
+/// 1 or more; every other field but an empty one goes to `members`, named as its set was ("Set
+/// 1" is Set_1). The fields are read where they lie in the line: the sets of a big model hold
+/// millions of ids.
+void ReadMembers(AbaqusFileStack& files, KTools::List<int>& ids, KTools::List<KTools::String>& members);
+
 /// The id a node or element placed at assembly level takes: one above the model's highest.
 /// Throws KTools::ExceptBase when no id is left.
 int NextId(int highest, const char* what);

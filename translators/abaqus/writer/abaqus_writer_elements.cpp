@@ -73,9 +73,23 @@ void AbaqusModelWriter::WriteElements()
     // type their section recorded. A linear name on an element made quadratic becomes the plain
     // quadratic name.
     Dict<int, String> typeName;
+    // The elements of one block of the deck read share their type's text: a run of them with
+    // the same type, node count and text would enter the same name again.
+    struct Seen {
+        int type = -1;
+        int nodeCount = -1;
+        const char* text = nullptr;
+    } last;
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
         const int type = static_cast<int>(elem.type);
+        const char* text = nullptr;
+        if (elem.values.FindString(kNativeElementTypeValue, text)) {
+            if (type == last.type && elem.nodes.Count() == last.nodeCount && text == last.text) continue;
+            last = {type, elem.nodes.Count(), text};
+        } else {
+            last = Seen{};
+        }
         String native = NativeType(elem, kNativeElementTypeValue);
         if (!native.IsEmpty()) {
             if (Types::ShapeIndex(elem.type) >= 0) {
@@ -216,15 +230,21 @@ void AbaqusModelWriter::WriteElements()
     if (outputMode == kAbaqusOutSurfaceMesh)
         blocks.Append({String("S3"), nullptr, 3, FemModel::kTriangle3, 0, FemModel::kSurfTriangle3});
     // Each block walks the elements in id order: they are looked up once for all the blocks.
+    // Their types side by side, so that each block's walk reads no element.
     std::vector<const FemModel::Elem*> ordered;
+    std::vector<int> types;
     ordered.reserve(static_cast<size_t>(ids.Count()));
-    for (int id : ids) ordered.push_back(model.elems.Lookup(id));
+    types.reserve(static_cast<size_t>(ids.Count()));
+    for (int id : ids) {
+        ordered.push_back(model.elems.Lookup(id));
+        types.push_back(static_cast<int>(ordered.back()->type));
+    }
     std::vector<int> inBlock;  // indices into ids
     for (const Block& block : blocks) {
         inBlock.clear();
         for (int i = 0; i < ids.Count(); ++i) {
             const int id = ids[i];
-            const int type = static_cast<int>(ordered[static_cast<size_t>(i)]->type);
+            const int type = types[static_cast<size_t>(i)];
             if (type != block.type && type != block.otherType) continue;
             if (block.templateChoice == 1 && isTemplate(id)) continue;
             if (block.templateChoice == 2 && !isTemplate(id)) continue;
