@@ -321,6 +321,25 @@ public:
     /// skipped one: TriangleHitsFaces for each, with each candidate face read once.
     bool TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3], int count,
                            const KTools::List<int>& candidates) const;
+    /// The new triangles of one such check (at most 3), with their planes and their corners'
+    /// coincident vertices made once for all the faces they are held against.
+    struct NewTriangles {
+        struct Plane {
+            KTools::Vec3D n;
+            double offset = 0.0;
+            double area = 0.0;
+            double d = 0.0;
+            double tolerance = 0.0;  ///< the side tolerance's share of this triangle
+            const KTools::List<Vertex*>* coincident[3] = {};
+        };
+        const Vertex* tri[3][3] = {};
+        Plane plane[3];
+        int count = 0;
+        bool anyCoincident = false;
+    };
+    void PrepareNewTriangles(const Vertex* const tris[][3], int count, NewTriangles& t) const;
+    /// Whether a new triangle hits the front face of this id (none when the id is not a face).
+    bool NewTrianglesHitFace(const NewTriangles& t, int faceId) const;
     bool CoplanarTrianglesOverlap(const Vertex* const cand[3], const Vertex* const tri[3],
                                   const int candMatch[3], const int triMatch[3], int shared,
                                   const KTools::Vec3D& n) const;

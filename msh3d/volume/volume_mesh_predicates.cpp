@@ -376,91 +376,93 @@ bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const tri[3], c
 bool VolumeMesh::TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3], int count,
                                    const KTools::List<int>& candidates) const
 {
+    NewTriangles t;
+    PrepareNewTriangles(tris, count, t);
+    for (const int id : candidates)
+        if (id != skipFaceId && NewTrianglesHitFace(t, id)) return true;
+    return false;
+}
+
+void VolumeMesh::PrepareNewTriangles(const Vertex* const tris[][3], int count, NewTriangles& t) const
+{
     // Each new triangle's plane, and each corner's coincident vertices, looked up once: the
     // match below pairs the nine corners both ways round, as IsCoincident would, without a
     // table lookup per pair. A front without coincident vertices needs no lookup at all.
-    using Coincident = KTools::List<Vertex*>;
-    const bool anyCoincident = coincidentVertices.Count() > 0;
-    auto coincident = [&](const Vertex* v) -> const Coincident* {
-        return anyCoincident ? coincidentVertices.Lookup(v->id) : nullptr;
-    };
-    struct NewTriangle {
-        KTools::Vec3D n;
-        double offset = 0.0;
-        double area = 0.0;
-        double d = 0.0;
-        double tolerance = 0.0;  // the side tolerance's share of this triangle
-        const Coincident* coincident[3] = {};
-    };
-    NewTriangle planes[3];
     KEL_ASSERT(count >= 0 && count <= 3);
+    t.count = count;
+    t.anyCoincident = coincidentVertices.Count() > 0;
     for (int k = 0; k < count; ++k) {
         const Vertex* const* tri = tris[k];
+        for (int j = 0; j < 3; ++j) t.tri[k][j] = tri[j];
         const KTools::Vec3D& p0 = tri[0]->position;
         const KTools::Vec3D& p1 = tri[1]->position;
         const KTools::Vec3D& p2 = tri[2]->position;
         const KTools::Vec3D bigN = (p2 - p1).Cross(p0 - p1);
         const double len = bigN.Length();
-        NewTriangle& plane = planes[k];
+        NewTriangles::Plane& plane = t.plane[k];
         plane.area = len / 2.0;
         plane.n = len > 0.0 ? bigN * (1.0 / len) : KTools::Vec3D();
         plane.offset = plane.n.Dot(p1);
         plane.d = 0.15 * std::sqrt(plane.area);
         plane.tolerance = 0.0015 * std::sqrt(plane.area);
-        for (int j = 0; j < 3; ++j) plane.coincident[j] = coincident(tri[j]);
+        for (int j = 0; j < 3; ++j)
+            plane.coincident[j] = t.anyCoincident ? coincidentVertices.Lookup(tri[j]->id) : nullptr;
     }
+}
+
+bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
+{
+    using Coincident = KTools::List<Vertex*>;
+    auto coincident = [&](const Vertex* v) -> const Coincident* {
+        return t.anyCoincident ? coincidentVertices.Lookup(v->id) : nullptr;
+    };
     auto listed = [](const Coincident* list, const Vertex* x) {
         if (list == nullptr) return false;
         for (const Vertex* y : *list)
             if (y == x) return true;
         return false;
     };
-
-    for (const int id : candidates) {
-        if (id == skipFaceId) continue;
-        const Face* f = faces.Lookup(id);
-        if (f == nullptr) continue;
-        const int triangles = f->IsQuad() ? 2 : 1;
-        // The side tolerance of a pair is the smaller share of its two triangles' (a
-        // quadrilateral's halves take the whole face's).
-        const double faceTolerance = 0.0015 * std::sqrt(f->area);
-        for (int t = 0; t < triangles; ++t) {
-            const Vertex* cand[3];
-            KTools::Vec3D m;
-            if (t == 0) {
-                cand[0] = f->v[0];
-                cand[1] = f->v[1];
-                cand[2] = f->v[2];
-                m = f->normal;
-            } else {
-                cand[0] = f->v[2];
-                cand[1] = f->v[3];
-                cand[2] = f->v[0];
-                m = Unit((cand[2]->position - cand[1]->position).Cross(cand[0]->position - cand[1]->position));
-            }
-            const Coincident* candCoincident[3] = {coincident(cand[0]), coincident(cand[1]), coincident(cand[2])};
-            for (int k = 0; k < count; ++k) {
-                const Vertex* const* tri = tris[k];
-                const NewTriangle& plane = planes[k];
-                int candMatch[3] = {-1, -1, -1};
-                int triMatch[3] = {-1, -1, -1};
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j)
-                        if (cand[i] == tri[j] || listed(plane.coincident[j], cand[i]) ||
-                            listed(candCoincident[i], tri[j])) {
-                            candMatch[i] = j;
-                            triMatch[j] = i;
-                        }
-                int shared = 0;
+    const Face* f = faces.Lookup(id);
+    if (f == nullptr) return false;
+    const int triangles = f->IsQuad() ? 2 : 1;
+    // The side tolerance of a pair is the smaller share of its two triangles' (a
+    // quadrilateral's halves take the whole face's).
+    const double faceTolerance = 0.0015 * std::sqrt(f->area);
+    for (int h = 0; h < triangles; ++h) {
+        const Vertex* cand[3];
+        KTools::Vec3D m;
+        if (h == 0) {
+            cand[0] = f->v[0];
+            cand[1] = f->v[1];
+            cand[2] = f->v[2];
+            m = f->normal;
+        } else {
+            cand[0] = f->v[2];
+            cand[1] = f->v[3];
+            cand[2] = f->v[0];
+            m = Unit((cand[2]->position - cand[1]->position).Cross(cand[0]->position - cand[1]->position));
+        }
+        const Coincident* candCoincident[3] = {coincident(cand[0]), coincident(cand[1]), coincident(cand[2])};
+        for (int k = 0; k < t.count; ++k) {
+            const Vertex* const* tri = t.tri[k];
+            const NewTriangles::Plane& plane = t.plane[k];
+            int candMatch[3] = {-1, -1, -1};
+            int triMatch[3] = {-1, -1, -1};
+            for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j)
-                    if (triMatch[j] != -1) ++shared;
-                if (std::fabs(m.Dot(plane.n)) > 0.999 && std::fabs(plane.n.Dot(cand[0]->position) - plane.offset) < plane.d) {
-                    if (CoplanarTrianglesOverlap(cand, tri, candMatch, triMatch, shared, plane.n)) return true;
-                } else if (shared != 2) {
-                    if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, plane.n,
-                                           std::min(faceTolerance, plane.tolerance)))
-                        return true;
-                }
+                    if (cand[i] == tri[j] || listed(plane.coincident[j], cand[i]) || listed(candCoincident[i], tri[j])) {
+                        candMatch[i] = j;
+                        triMatch[j] = i;
+                    }
+            int shared = 0;
+            for (int j = 0; j < 3; ++j)
+                if (triMatch[j] != -1) ++shared;
+            if (std::fabs(m.Dot(plane.n)) > 0.999 && std::fabs(plane.n.Dot(cand[0]->position) - plane.offset) < plane.d) {
+                if (CoplanarTrianglesOverlap(cand, tri, candMatch, triMatch, shared, plane.n)) return true;
+            } else if (shared != 2) {
+                if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, plane.n,
+                                       std::min(faceTolerance, plane.tolerance)))
+                    return true;
             }
         }
     }
