@@ -317,6 +317,17 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
                                     const KTools::Vec3D& n, double tau) const
 {
     int signsT[3], signsC[3];
+    if (shared == 1) {
+        // The shared corner takes sign 0 in both triangles, so neither lies wholly on one side
+        // of the other's plane; the new triangle's signs are worked out only when the
+        // candidate's do not already decide.
+        SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
+        bool verdict = false;
+        if (SharedVertexTouch(triMatch, signsC, cand, tri, n, &verdict)) return verdict;
+        SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
+        if (SharedVertexTouch(candMatch, signsT, tri, cand, m, &verdict)) return verdict;
+        return OppositeEdgeCrossing(candMatch, cand, tri, n) || OppositeEdgeCrossing(triMatch, tri, cand, m);
+    }
     auto allSame = [](const int s[3]) { return s[0] != 0 && s[0] == s[1] && s[1] == s[2]; };
     // One triangle wholly on one side of the other's plane: the other side's signs are not needed.
     SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
@@ -331,11 +342,6 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
             if (signsT[i] == 0 && InsideVertexAngle(pc, 0, m, pt[i]) && InsideVertexAngle(pc, 1, m, pt[i])) return true;
         for (int i = 0; i < 3; ++i)
             if (signsC[i] == 0 && InsideVertexAngle(pt, 0, n, pc[i]) && InsideVertexAngle(pt, 1, n, pc[i])) return true;
-    } else if (shared == 1) {
-        bool verdict = false;
-        if (SharedVertexTouch(triMatch, signsC, cand, tri, n, &verdict)) return verdict;
-        if (SharedVertexTouch(candMatch, signsT, tri, cand, m, &verdict)) return verdict;
-        return OppositeEdgeCrossing(candMatch, cand, tri, n) || OppositeEdgeCrossing(triMatch, tri, cand, m);
     }
     const int* signs[2] = {signsT, signsC};
     for (const int* s : signs)
