@@ -454,12 +454,23 @@ bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
             const NewTriangles::Plane& plane = t.plane[k];
             int candMatch[3] = {-1, -1, -1};
             int triMatch[3] = {-1, -1, -1};
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    if (cand[i] == tri[j] || listed(plane.coincident[j], cand[i]) || listed(candCoincident[i], tri[j])) {
-                        candMatch[i] = j;
-                        triMatch[j] = i;
-                    }
+            if (!t.anyCoincident) {
+                // No vertex has a coincident partner: corners match only when they are one.
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        if (cand[i] == tri[j]) {
+                            candMatch[i] = j;
+                            triMatch[j] = i;
+                        }
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        if (cand[i] == tri[j] || listed(plane.coincident[j], cand[i]) ||
+                            listed(candCoincident[i], tri[j])) {
+                            candMatch[i] = j;
+                            triMatch[j] = i;
+                        }
+            }
             int shared = 0;
             for (int j = 0; j < 3; ++j)
                 if (triMatch[j] != -1) ++shared;
