@@ -4,6 +4,7 @@
 // filled; every front normal points into that part. The object owns its records, keyed tables,
 // search trees, queue and sizing octree; vertex records never move once created. Model units.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -238,7 +239,16 @@ public:
     int UnlinkFaceFromEdge(Edge& edge, int faceId);
     void LinkFaces(Face& f, Face& g, const Edge& edge);
     static double DihedralAngle(const KTools::Vec3D& nF, const KTools::Vec3D& nG, const KTools::Vec3D& d);
-    static double HalfAngleCode(const KTools::Vec3D& r, const KTools::Vec3D& u);
+    /// cos(phi/2) of the direction u from r about the z axis, signed by the side of r it lies on
+    /// (0 straight back). Inline: the radial order and the corner tests call it in their loops.
+    static double HalfAngleCode(const KTools::Vec3D& r, const KTools::Vec3D& u)
+    {
+        const double c = r.Dot(u);
+        const double s = r.x * u.y - r.y * u.x;
+        if (c <= -1.0) return 0.0;
+        const double code = std::sqrt((c + 1.0) / 2.0);
+        return s >= 0.0 ? code : -code;
+    }
     void ComputeEdgePlanes(Face& face) const;
     KTools::List<int> FaceVertexIds(int faceId) const;
     KTools::List<int> EdgeFaceIds(const Edge& edge) const;
@@ -350,10 +360,29 @@ public:
                          const KTools::Vec3D& point, double tol, int signs[3]);
     static bool InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KTools::Vec3D& n,
                                   const KTools::Vec3D& p);
+    /// The angles at a triangle's corners seen along a normal, tested as InsideVertexAngle tests
+    /// them: a corner's frame is worked out the first time a point is tried against it and then
+    /// held, so that the several tests of one pair of triangles at a corner make it once.
+    class CornerAngles {
+    public:
+        CornerAngles(const Vertex* const v[3], const KTools::Vec3D& n) : v_(v), n_(n) {}
+        /// InsideVertexAngle(the corners' positions, i, n, p).
+        bool Holds(int i, const KTools::Vec3D& p);
+
+    private:
+        const Vertex* const* v_;
+        const KTools::Vec3D& n_;
+        KTools::Vec3D e1_[3];
+        KTools::Vec3D w_[3];
+        double limit_[3] = {};
+        std::uint8_t known_ = 0;
+    };
+    /// `anglesA` the angles of a's corners seen along nA.
     bool SharedVertexTouch(const int matchA[3], const int signsB[3], const Vertex* const b[3],
-                           const Vertex* const a[3], const KTools::Vec3D& nA, bool* verdict) const;
+                           const KTools::Vec3D& nA, CornerAngles& anglesA, bool* verdict) const;
+    /// `anglesB` the angles of b's corners seen along nB.
     static bool OppositeEdgeCrossing(const int match[3], const Vertex* const a[3], const Vertex* const b[3],
-                                     const KTools::Vec3D& nB);
+                                     const KTools::Vec3D& nB, CornerAngles& anglesB);
     static KTools::Pair<bool, double> SegmentFaceIntersection(const KTools::Vec3D& p0, const KTools::Vec3D& p1,
                                                               const Face& face);
     static void PlaneTriangleSection(const int codes[3], const KTools::Vec3D tri[3], const KTools::Vec3D& nT,

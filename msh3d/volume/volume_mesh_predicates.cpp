@@ -22,6 +22,25 @@ double Code(const KTools::Vec3D& d, const KTools::Vec3D& e1, const KTools::Vec3D
     return VolumeMesh::HalfAngleCode(KTools::Vec3D(1, 0, 0), KTools::Vec3D(u.Dot(e1), u.Dot(w), 0));
 }
 
+// The frame of the angle at corner vi between the edges to `next` and `prev`, seen along n:
+// e1 along the edge to next, w across it, and the code of the edge to prev. A point is inside
+// the angle when its direction's code passes that one.
+struct CornerFrame {
+    KTools::Vec3D e1;
+    KTools::Vec3D w;
+    double limit = 0.0;
+};
+
+CornerFrame FrameAt(const KTools::Vec3D& vi, const KTools::Vec3D& next, const KTools::Vec3D& prev,
+                    const KTools::Vec3D& n)
+{
+    CornerFrame f;
+    f.e1 = Unit(next - vi);
+    f.w = Unit(n.Cross(f.e1));
+    f.limit = Code(prev - vi, f.e1, f.w);
+    return f;
+}
+
 double Orient2(const double a[2], const double b[2], const double c[2])
 {
     return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
@@ -86,9 +105,22 @@ bool VolumeMesh::IsCoincident(const Vertex* u, const Vertex* w) const
 bool VolumeMesh::InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KTools::Vec3D& n, const KTools::Vec3D& p)
 {
     const KTools::Vec3D& vi = tri[i % 3];
-    const KTools::Vec3D e1 = Unit(tri[(i + 1) % 3] - vi);
-    const KTools::Vec3D w = Unit(n.Cross(e1));
-    return Code(tri[(i + 2) % 3] - vi, e1, w) < Code(p - vi, e1, w);
+    const CornerFrame f = FrameAt(vi, tri[(i + 1) % 3], tri[(i + 2) % 3], n);
+    return f.limit < Code(p - vi, f.e1, f.w);
+}
+
+bool VolumeMesh::CornerAngles::Holds(int i, const KTools::Vec3D& p)
+{
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    const KTools::Vec3D& vi = v_[i]->position;
+    if ((known_ & bit) == 0) {
+        const CornerFrame f = FrameAt(vi, v_[(i + 1) % 3]->position, v_[(i + 2) % 3]->position, n_);
+        e1_[i] = f.e1;
+        w_[i] = f.w;
+        limit_[i] = f.limit;
+        known_ = static_cast<std::uint8_t>(known_ | bit);
+    }
+    return limit_[i] < Code(p - vi, e1_[i], w_[i]);
 }
 
 int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
@@ -119,9 +151,8 @@ int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const 
 }
 
 bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], const Vertex* const b[3],
-                                   const Vertex* const a[3], const KTools::Vec3D& nA, bool* verdict) const
+                                   const KTools::Vec3D& nA, CornerAngles& anglesA, bool* verdict) const
 {
-    const KTools::Vec3D pa[3] = {a[0]->position, a[1]->position, a[2]->position};
     for (int i = 0; i < 3; ++i) {
         const int j = matchA[i];
         if (j == -1) continue;
@@ -133,7 +164,7 @@ bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], con
             *verdict = false;
             if (mode == 1) {
                 for (const KTools::Vec3D* q : {&pr, &ps}) {
-                    if (std::fabs(nA.Dot(Unit(*q - b[j]->position))) < 0.087 && InsideVertexAngle(pa, i, nA, *q)) {
+                    if (std::fabs(nA.Dot(Unit(*q - b[j]->position))) < 0.087 && anglesA.Holds(i, *q)) {
                         *verdict = true;
                         break;
                     }
@@ -141,7 +172,7 @@ bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], con
             }
             return true;
         }
-        if ((signsB[r] == 0 && InsideVertexAngle(pa, i, nA, pr)) || (signsB[s] == 0 && InsideVertexAngle(pa, i, nA, ps))) {
+        if ((signsB[r] == 0 && anglesA.Holds(i, pr)) || (signsB[s] == 0 && anglesA.Holds(i, ps))) {
             *verdict = true;
             return true;
         }
@@ -150,7 +181,7 @@ bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], con
 }
 
 bool VolumeMesh::OppositeEdgeCrossing(const int match[3], const Vertex* const a[3], const Vertex* const b[3],
-                                      const KTools::Vec3D& n)
+                                      const KTools::Vec3D& n, CornerAngles& anglesB)
 {
     int i = -1;
     for (int k = 0; k < 3; ++k)
@@ -169,8 +200,7 @@ bool VolumeMesh::OppositeEdgeCrossing(const int match[3], const Vertex* const a[
     double beta = n.Dot(p2 - q0);
     beta = std::fabs(beta) <= eps ? 0.0 : beta / w;
     const KTools::Vec3D x = p2 + (s - p2) * beta;
-    const KTools::Vec3D pb[3] = {b[0]->position, b[1]->position, b[2]->position};
-    return InsideVertexAngle(pb, j, n, x);
+    return anglesB.Holds(j, x);
 }
 
 KTools::Pair<bool, double> VolumeMesh::SegmentFaceIntersection(const KTools::Vec3D& p0, const KTools::Vec3D& p1,
@@ -321,12 +351,14 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
         // The shared corner takes sign 0 in both triangles, so neither lies wholly on one side
         // of the other's plane; the new triangle's signs are worked out only when the
         // candidate's do not already decide.
+        CornerAngles triAngles(tri, n), candAngles(cand, m);
         SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
         bool verdict = false;
-        if (SharedVertexTouch(triMatch, signsC, cand, tri, n, &verdict)) return verdict;
+        if (SharedVertexTouch(triMatch, signsC, cand, n, triAngles, &verdict)) return verdict;
         SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
-        if (SharedVertexTouch(candMatch, signsT, tri, cand, m, &verdict)) return verdict;
-        return OppositeEdgeCrossing(candMatch, cand, tri, n) || OppositeEdgeCrossing(triMatch, tri, cand, m);
+        if (SharedVertexTouch(candMatch, signsT, tri, m, candAngles, &verdict)) return verdict;
+        return OppositeEdgeCrossing(candMatch, cand, tri, n, triAngles) ||
+               OppositeEdgeCrossing(triMatch, tri, cand, m, candAngles);
     }
     auto allSame = [](const int s[3]) { return s[0] != 0 && s[0] == s[1] && s[1] == s[2]; };
     // One triangle wholly on one side of the other's plane: the other side's signs are not needed.
@@ -338,10 +370,11 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
     const KTools::Vec3D pc[3] = {cand[0]->position, cand[1]->position, cand[2]->position};
     const KTools::Vec3D pt[3] = {tri[0]->position, tri[1]->position, tri[2]->position};
     if (shared == 0) {
+        CornerAngles candAngles(cand, m), triAngles(tri, n);
         for (int i = 0; i < 3; ++i)
-            if (signsT[i] == 0 && InsideVertexAngle(pc, 0, m, pt[i]) && InsideVertexAngle(pc, 1, m, pt[i])) return true;
+            if (signsT[i] == 0 && candAngles.Holds(0, pt[i]) && candAngles.Holds(1, pt[i])) return true;
         for (int i = 0; i < 3; ++i)
-            if (signsC[i] == 0 && InsideVertexAngle(pt, 0, n, pc[i]) && InsideVertexAngle(pt, 1, n, pc[i])) return true;
+            if (signsC[i] == 0 && triAngles.Holds(0, pc[i]) && triAngles.Holds(1, pc[i])) return true;
     }
     const int* signs[2] = {signsT, signsC};
     for (const int* s : signs)
