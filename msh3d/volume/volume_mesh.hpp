@@ -372,9 +372,10 @@ public:
     private:
         const Vertex* const* v_;
         const KTools::Vec3D& n_;
-        KTools::Vec3D e1_[3];
-        KTools::Vec3D w_[3];
-        double limit_[3] = {};
+        // Each corner's frame (e1, w and the limit code), written when its bit in known_ is set
+        // and read only then: left uninitialised so that a pair of triangles that never tests a
+        // point costs nothing here.
+        double frame_[3][7];
         std::uint8_t known_ = 0;
     };
     /// `anglesA` the angles of a's corners seen along nA.

@@ -113,14 +113,16 @@ bool VolumeMesh::CornerAngles::Holds(int i, const KTools::Vec3D& p)
 {
     const auto bit = static_cast<std::uint8_t>(1u << i);
     const KTools::Vec3D& vi = v_[i]->position;
+    double* frame = frame_[i];
     if ((known_ & bit) == 0) {
         const CornerFrame f = FrameAt(vi, v_[(i + 1) % 3]->position, v_[(i + 2) % 3]->position, n_);
-        e1_[i] = f.e1;
-        w_[i] = f.w;
-        limit_[i] = f.limit;
+        const double parts[7] = {f.e1.x, f.e1.y, f.e1.z, f.w.x, f.w.y, f.w.z, f.limit};
+        for (int k = 0; k < 7; ++k) frame[k] = parts[k];
         known_ = static_cast<std::uint8_t>(known_ | bit);
     }
-    return limit_[i] < Code(p - vi, e1_[i], w_[i]);
+    const KTools::Vec3D e1(frame[0], frame[1], frame[2]);
+    const KTools::Vec3D w(frame[3], frame[4], frame[5]);
+    return frame[6] < Code(p - vi, e1, w);
 }
 
 int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
