@@ -62,6 +62,20 @@ public:
     /// query's id is not used.
     List<int> FindOverlapping(const AABB& query) const;
 
+    /// Whether `test(int id)` answers true for the id of some live box that overlaps the query
+    /// box: the ids are tried in the order FindOverlapping lists them and the walk stops at the
+    /// first true, with no list made.
+    template <class Test>
+    bool AnyOverlappingWith(const AABB& query, Test&& test) const
+    {
+        const double lo[3] = {query.minX, query.minY, query.minZ};
+        const double hi[3] = {query.maxX, query.maxY, query.maxZ};
+        bool any = false;
+        SpatialDetail::WalkOverlappingBoxes<3>(
+            tree_.Root(), lo, hi, [&](int id) { return any = test(id); }, [](const TreeNode&) { return true; });
+        return any;
+    }
+
     /// Releases every node and empties the id map.
     void Clear() { tree_.Clear(); }
 

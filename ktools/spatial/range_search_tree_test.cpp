@@ -388,6 +388,54 @@ TEST(RangeSearchTree, RebuildsGrowingWithSizeWaitForHalfTheLiveCount)
     }
 }
 
+TEST(RangeSearchTree, BoxAnyOverlappingTriesTheListedIdsInOrderAndStopsAtTheFirst)
+{
+    // Random boxes in space after inserts and removes (some removals rebuild the tree); the
+    // predicate holds for ids divisible by 11. The answer is whether the full list holds such an
+    // id, the ids tried are the list's leading ones, and the last one tried is the first such id.
+    RangeSearchTree tree;
+    std::uint64_t state = 987654321;
+    const auto draw = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    for (int k = 0; k < 5000; ++k) {
+        const double x = draw() * 50, y = draw() * 50, z = draw() * 50, w = draw() * 2;
+        tree.Insert({x - w, y - w, z - w, x + w, y + w, z + w, k});
+        if (k % 3 == 0) tree.Remove(k / 2);
+    }
+    int answeredTrue = 0;
+    for (int q = 0; q < 300; ++q) {
+        const double x = draw() * 50, y = draw() * 50, z = draw() * 50, w = draw() * 8;
+        const Box query{x - w, y - w, z - w, x + w, y + w, z + w, -1};
+        const KTools::List<int> all = tree.FindOverlapping(query);
+        int expectedFirst = -1;
+        for (const int id : all)
+            if (id % 11 == 0) {
+                expectedFirst = id;
+                break;
+            }
+        std::vector<int> tested;
+        const bool any = tree.AnyOverlappingWith(query, [&](int id) {
+            tested.push_back(id);
+            return id % 11 == 0;
+        });
+        EXPECT_EQ(any, expectedFirst != -1);
+        const std::vector<int> listed(all.begin(), all.end());
+        ASSERT_LE(tested.size(), listed.size());
+        EXPECT_TRUE(std::equal(tested.begin(), tested.end(), listed.begin())) << "tried in list order";
+        if (any) {
+            ++answeredTrue;
+            EXPECT_EQ(tested.back(), expectedFirst) << "stops at the first";
+        } else {
+            EXPECT_EQ(tested.size(), listed.size()) << "a false answer tries every listed id";
+        }
+    }
+    // Both answers occur, so both ways through the walk are exercised.
+    EXPECT_GT(answeredTrue, 0);
+    EXPECT_LT(answeredTrue, 300);
+}
+
 TEST(RangeSearchTree, AnyOverlappingAgreesWithTheFullListAndStopsAtTheFirst)
 {
     // Random boxes after inserts and removes. Plain: the predicate holds for ids divisible by 7.

@@ -4,6 +4,7 @@
 // filled; every front normal points into that part. The object owns its records, keyed tables,
 // search trees, queue and sizing octree; vertex records never move once created. Model units.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -238,7 +239,16 @@ public:
     int UnlinkFaceFromEdge(Edge& edge, int faceId);
     void LinkFaces(Face& f, Face& g, const Edge& edge);
     static double DihedralAngle(const KTools::Vec3D& nF, const KTools::Vec3D& nG, const KTools::Vec3D& d);
-    static double HalfAngleCode(const KTools::Vec3D& r, const KTools::Vec3D& u);
+    /// cos(phi/2) of the direction u from r about the z axis, signed by the side of r it lies on
+    /// (0 straight back). Inline: the radial order and the corner tests call it in their loops.
+    static double HalfAngleCode(const KTools::Vec3D& r, const KTools::Vec3D& u)
+    {
+        const double c = r.Dot(u);
+        const double s = r.x * u.y - r.y * u.x;
+        if (c <= -1.0) return 0.0;
+        const double code = std::sqrt((c + 1.0) / 2.0);
+        return s >= 0.0 ? code : -code;
+    }
     void ComputeEdgePlanes(Face& face) const;
     KTools::List<int> FaceVertexIds(int faceId) const;
     KTools::List<int> EdgeFaceIds(const Edge& edge) const;
@@ -321,6 +331,25 @@ public:
     /// skipped one: TriangleHitsFaces for each, with each candidate face read once.
     bool TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3], int count,
                            const KTools::List<int>& candidates) const;
+    /// The new triangles of one such check (at most 3), with their planes and their corners'
+    /// coincident vertices made once for all the faces they are held against.
+    struct NewTriangles {
+        struct Plane {
+            KTools::Vec3D n;
+            double offset = 0.0;
+            double area = 0.0;
+            double d = 0.0;
+            double tolerance = 0.0;  ///< the side tolerance's share of this triangle
+            const KTools::List<Vertex*>* coincident[3] = {};
+        };
+        const Vertex* tri[3][3] = {};
+        Plane plane[3];
+        int count = 0;
+        bool anyCoincident = false;
+    };
+    void PrepareNewTriangles(const Vertex* const tris[][3], int count, NewTriangles& t) const;
+    /// Whether a new triangle hits the front face of this id (none when the id is not a face).
+    bool NewTrianglesHitFace(const NewTriangles& t, int faceId) const;
     bool CoplanarTrianglesOverlap(const Vertex* const cand[3], const Vertex* const tri[3],
                                   const int candMatch[3], const int triMatch[3], int shared,
                                   const KTools::Vec3D& n) const;
@@ -331,10 +360,30 @@ public:
                          const KTools::Vec3D& point, double tol, int signs[3]);
     static bool InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KTools::Vec3D& n,
                                   const KTools::Vec3D& p);
+    /// The angles at a triangle's corners seen along a normal, tested as InsideVertexAngle tests
+    /// them: a corner's frame is worked out the first time a point is tried against it and then
+    /// held, so that the several tests of one pair of triangles at a corner make it once.
+    class CornerAngles {
+    public:
+        CornerAngles(const Vertex* const v[3], const KTools::Vec3D& n) : v_(v), n_(n) {}
+        /// InsideVertexAngle(the corners' positions, i, n, p).
+        bool Holds(int i, const KTools::Vec3D& p);
+
+    private:
+        const Vertex* const* v_;
+        const KTools::Vec3D& n_;
+        // Each corner's frame (e1, w and the limit code), written when its bit in known_ is set
+        // and read only then: left uninitialised so that a pair of triangles that never tests a
+        // point costs nothing here.
+        double frame_[3][7];
+        std::uint8_t known_ = 0;
+    };
+    /// `anglesA` the angles of a's corners seen along nA.
     bool SharedVertexTouch(const int matchA[3], const int signsB[3], const Vertex* const b[3],
-                           const Vertex* const a[3], const KTools::Vec3D& nA, bool* verdict) const;
+                           const KTools::Vec3D& nA, CornerAngles& anglesA, bool* verdict) const;
+    /// `anglesB` the angles of b's corners seen along nB.
     static bool OppositeEdgeCrossing(const int match[3], const Vertex* const a[3], const Vertex* const b[3],
-                                     const KTools::Vec3D& nB);
+                                     const KTools::Vec3D& nB, CornerAngles& anglesB);
     static KTools::Pair<bool, double> SegmentFaceIntersection(const KTools::Vec3D& p0, const KTools::Vec3D& p1,
                                                               const Face& face);
     static void PlaneTriangleSection(const int codes[3], const KTools::Vec3D tri[3], const KTools::Vec3D& nT,

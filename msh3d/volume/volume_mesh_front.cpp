@@ -367,15 +367,6 @@ void VolumeMesh::CloseFace(int faceId, int elementId)
 // ---------------------------------------------------------------------------------------------
 // Radial lists and links
 
-double VolumeMesh::HalfAngleCode(const KTools::Vec3D& r, const KTools::Vec3D& u)
-{
-    const double c = r.Dot(u);
-    const double s = r.x * u.y - r.y * u.x;
-    if (c <= -1.0) return 0.0;
-    const double code = std::sqrt((c + 1.0) / 2.0);
-    return s >= 0.0 ? code : -code;
-}
-
 double VolumeMesh::DihedralAngle(const KTools::Vec3D& nF, const KTools::Vec3D& nG, const KTools::Vec3D& d)
 {
     const double x = std::clamp(nF.Dot(nG), -1.0, 1.0);

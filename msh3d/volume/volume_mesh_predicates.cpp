@@ -22,6 +22,25 @@ double Code(const KTools::Vec3D& d, const KTools::Vec3D& e1, const KTools::Vec3D
     return VolumeMesh::HalfAngleCode(KTools::Vec3D(1, 0, 0), KTools::Vec3D(u.Dot(e1), u.Dot(w), 0));
 }
 
+// The frame of the angle at corner vi between the edges to `next` and `prev`, seen along n:
+// e1 along the edge to next, w across it, and the code of the edge to prev. A point is inside
+// the angle when its direction's code passes that one.
+struct CornerFrame {
+    KTools::Vec3D e1;
+    KTools::Vec3D w;
+    double limit = 0.0;
+};
+
+CornerFrame FrameAt(const KTools::Vec3D& vi, const KTools::Vec3D& next, const KTools::Vec3D& prev,
+                    const KTools::Vec3D& n)
+{
+    CornerFrame f;
+    f.e1 = Unit(next - vi);
+    f.w = Unit(n.Cross(f.e1));
+    f.limit = Code(prev - vi, f.e1, f.w);
+    return f;
+}
+
 double Orient2(const double a[2], const double b[2], const double c[2])
 {
     return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
@@ -86,9 +105,24 @@ bool VolumeMesh::IsCoincident(const Vertex* u, const Vertex* w) const
 bool VolumeMesh::InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KTools::Vec3D& n, const KTools::Vec3D& p)
 {
     const KTools::Vec3D& vi = tri[i % 3];
-    const KTools::Vec3D e1 = Unit(tri[(i + 1) % 3] - vi);
-    const KTools::Vec3D w = Unit(n.Cross(e1));
-    return Code(tri[(i + 2) % 3] - vi, e1, w) < Code(p - vi, e1, w);
+    const CornerFrame f = FrameAt(vi, tri[(i + 1) % 3], tri[(i + 2) % 3], n);
+    return f.limit < Code(p - vi, f.e1, f.w);
+}
+
+bool VolumeMesh::CornerAngles::Holds(int i, const KTools::Vec3D& p)
+{
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    const KTools::Vec3D& vi = v_[i]->position;
+    double* frame = frame_[i];
+    if ((known_ & bit) == 0) {
+        const CornerFrame f = FrameAt(vi, v_[(i + 1) % 3]->position, v_[(i + 2) % 3]->position, n_);
+        const double parts[7] = {f.e1.x, f.e1.y, f.e1.z, f.w.x, f.w.y, f.w.z, f.limit};
+        for (int k = 0; k < 7; ++k) frame[k] = parts[k];
+        known_ = static_cast<std::uint8_t>(known_ | bit);
+    }
+    const KTools::Vec3D e1(frame[0], frame[1], frame[2]);
+    const KTools::Vec3D w(frame[3], frame[4], frame[5]);
+    return frame[6] < Code(p - vi, e1, w);
 }
 
 int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
@@ -119,9 +153,8 @@ int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const 
 }
 
 bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], const Vertex* const b[3],
-                                   const Vertex* const a[3], const KTools::Vec3D& nA, bool* verdict) const
+                                   const KTools::Vec3D& nA, CornerAngles& anglesA, bool* verdict) const
 {
-    const KTools::Vec3D pa[3] = {a[0]->position, a[1]->position, a[2]->position};
     for (int i = 0; i < 3; ++i) {
         const int j = matchA[i];
         if (j == -1) continue;
@@ -133,7 +166,7 @@ bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], con
             *verdict = false;
             if (mode == 1) {
                 for (const KTools::Vec3D* q : {&pr, &ps}) {
-                    if (std::fabs(nA.Dot(Unit(*q - b[j]->position))) < 0.087 && InsideVertexAngle(pa, i, nA, *q)) {
+                    if (std::fabs(nA.Dot(Unit(*q - b[j]->position))) < 0.087 && anglesA.Holds(i, *q)) {
                         *verdict = true;
                         break;
                     }
@@ -141,7 +174,7 @@ bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], con
             }
             return true;
         }
-        if ((signsB[r] == 0 && InsideVertexAngle(pa, i, nA, pr)) || (signsB[s] == 0 && InsideVertexAngle(pa, i, nA, ps))) {
+        if ((signsB[r] == 0 && anglesA.Holds(i, pr)) || (signsB[s] == 0 && anglesA.Holds(i, ps))) {
             *verdict = true;
             return true;
         }
@@ -150,7 +183,7 @@ bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], con
 }
 
 bool VolumeMesh::OppositeEdgeCrossing(const int match[3], const Vertex* const a[3], const Vertex* const b[3],
-                                      const KTools::Vec3D& n)
+                                      const KTools::Vec3D& n, CornerAngles& anglesB)
 {
     int i = -1;
     for (int k = 0; k < 3; ++k)
@@ -169,8 +202,7 @@ bool VolumeMesh::OppositeEdgeCrossing(const int match[3], const Vertex* const a[
     double beta = n.Dot(p2 - q0);
     beta = std::fabs(beta) <= eps ? 0.0 : beta / w;
     const KTools::Vec3D x = p2 + (s - p2) * beta;
-    const KTools::Vec3D pb[3] = {b[0]->position, b[1]->position, b[2]->position};
-    return InsideVertexAngle(pb, j, n, x);
+    return anglesB.Holds(j, x);
 }
 
 KTools::Pair<bool, double> VolumeMesh::SegmentFaceIntersection(const KTools::Vec3D& p0, const KTools::Vec3D& p1,
@@ -317,6 +349,19 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
                                     const KTools::Vec3D& n, double tau) const
 {
     int signsT[3], signsC[3];
+    if (shared == 1) {
+        // The shared corner takes sign 0 in both triangles, so neither lies wholly on one side
+        // of the other's plane; the new triangle's signs are worked out only when the
+        // candidate's do not already decide.
+        CornerAngles triAngles(tri, n), candAngles(cand, m);
+        SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
+        bool verdict = false;
+        if (SharedVertexTouch(triMatch, signsC, cand, n, triAngles, &verdict)) return verdict;
+        SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
+        if (SharedVertexTouch(candMatch, signsT, tri, m, candAngles, &verdict)) return verdict;
+        return OppositeEdgeCrossing(candMatch, cand, tri, n, triAngles) ||
+               OppositeEdgeCrossing(triMatch, tri, cand, m, candAngles);
+    }
     auto allSame = [](const int s[3]) { return s[0] != 0 && s[0] == s[1] && s[1] == s[2]; };
     // One triangle wholly on one side of the other's plane: the other side's signs are not needed.
     SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
@@ -327,15 +372,11 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
     const KTools::Vec3D pc[3] = {cand[0]->position, cand[1]->position, cand[2]->position};
     const KTools::Vec3D pt[3] = {tri[0]->position, tri[1]->position, tri[2]->position};
     if (shared == 0) {
+        CornerAngles candAngles(cand, m), triAngles(tri, n);
         for (int i = 0; i < 3; ++i)
-            if (signsT[i] == 0 && InsideVertexAngle(pc, 0, m, pt[i]) && InsideVertexAngle(pc, 1, m, pt[i])) return true;
+            if (signsT[i] == 0 && candAngles.Holds(0, pt[i]) && candAngles.Holds(1, pt[i])) return true;
         for (int i = 0; i < 3; ++i)
-            if (signsC[i] == 0 && InsideVertexAngle(pt, 0, n, pc[i]) && InsideVertexAngle(pt, 1, n, pc[i])) return true;
-    } else if (shared == 1) {
-        bool verdict = false;
-        if (SharedVertexTouch(triMatch, signsC, cand, tri, n, &verdict)) return verdict;
-        if (SharedVertexTouch(candMatch, signsT, tri, cand, m, &verdict)) return verdict;
-        return OppositeEdgeCrossing(candMatch, cand, tri, n) || OppositeEdgeCrossing(triMatch, tri, cand, m);
+            if (signsC[i] == 0 && triAngles.Holds(0, pc[i]) && triAngles.Holds(1, pc[i])) return true;
     }
     const int* signs[2] = {signsT, signsC};
     for (const int* s : signs)
@@ -376,74 +417,87 @@ bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const tri[3], c
 bool VolumeMesh::TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3], int count,
                                    const KTools::List<int>& candidates) const
 {
+    NewTriangles t;
+    PrepareNewTriangles(tris, count, t);
+    for (const int id : candidates)
+        if (id != skipFaceId && NewTrianglesHitFace(t, id)) return true;
+    return false;
+}
+
+void VolumeMesh::PrepareNewTriangles(const Vertex* const tris[][3], int count, NewTriangles& t) const
+{
     // Each new triangle's plane, and each corner's coincident vertices, looked up once: the
     // match below pairs the nine corners both ways round, as IsCoincident would, without a
     // table lookup per pair. A front without coincident vertices needs no lookup at all.
-    using Coincident = KTools::List<Vertex*>;
-    const bool anyCoincident = coincidentVertices.Count() > 0;
-    auto coincident = [&](const Vertex* v) -> const Coincident* {
-        return anyCoincident ? coincidentVertices.Lookup(v->id) : nullptr;
-    };
-    struct NewTriangle {
-        KTools::Vec3D n;
-        double offset = 0.0;
-        double area = 0.0;
-        double d = 0.0;
-        double tolerance = 0.0;  // the side tolerance's share of this triangle
-        const Coincident* coincident[3] = {};
-    };
-    NewTriangle planes[3];
     KEL_ASSERT(count >= 0 && count <= 3);
+    t.count = count;
+    t.anyCoincident = coincidentVertices.Count() > 0;
     for (int k = 0; k < count; ++k) {
         const Vertex* const* tri = tris[k];
+        for (int j = 0; j < 3; ++j) t.tri[k][j] = tri[j];
         const KTools::Vec3D& p0 = tri[0]->position;
         const KTools::Vec3D& p1 = tri[1]->position;
         const KTools::Vec3D& p2 = tri[2]->position;
         const KTools::Vec3D bigN = (p2 - p1).Cross(p0 - p1);
         const double len = bigN.Length();
-        NewTriangle& plane = planes[k];
+        NewTriangles::Plane& plane = t.plane[k];
         plane.area = len / 2.0;
         plane.n = len > 0.0 ? bigN * (1.0 / len) : KTools::Vec3D();
         plane.offset = plane.n.Dot(p1);
         plane.d = 0.15 * std::sqrt(plane.area);
         plane.tolerance = 0.0015 * std::sqrt(plane.area);
-        for (int j = 0; j < 3; ++j) plane.coincident[j] = coincident(tri[j]);
+        for (int j = 0; j < 3; ++j)
+            plane.coincident[j] = t.anyCoincident ? coincidentVertices.Lookup(tri[j]->id) : nullptr;
     }
+}
+
+bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
+{
+    using Coincident = KTools::List<Vertex*>;
+    auto coincident = [&](const Vertex* v) -> const Coincident* {
+        return t.anyCoincident ? coincidentVertices.Lookup(v->id) : nullptr;
+    };
     auto listed = [](const Coincident* list, const Vertex* x) {
         if (list == nullptr) return false;
         for (const Vertex* y : *list)
             if (y == x) return true;
         return false;
     };
-
-    for (const int id : candidates) {
-        if (id == skipFaceId) continue;
-        const Face* f = faces.Lookup(id);
-        if (f == nullptr) continue;
-        const int triangles = f->IsQuad() ? 2 : 1;
-        // The side tolerance of a pair is the smaller share of its two triangles' (a
-        // quadrilateral's halves take the whole face's).
-        const double faceTolerance = 0.0015 * std::sqrt(f->area);
-        for (int t = 0; t < triangles; ++t) {
-            const Vertex* cand[3];
-            KTools::Vec3D m;
-            if (t == 0) {
-                cand[0] = f->v[0];
-                cand[1] = f->v[1];
-                cand[2] = f->v[2];
-                m = f->normal;
+    const Face* f = faces.Lookup(id);
+    if (f == nullptr) return false;
+    const int triangles = f->IsQuad() ? 2 : 1;
+    // The side tolerance of a pair is the smaller share of its two triangles' (a
+    // quadrilateral's halves take the whole face's).
+    const double faceTolerance = 0.0015 * std::sqrt(f->area);
+    for (int h = 0; h < triangles; ++h) {
+        const Vertex* cand[3];
+        KTools::Vec3D m;
+        if (h == 0) {
+            cand[0] = f->v[0];
+            cand[1] = f->v[1];
+            cand[2] = f->v[2];
+            m = f->normal;
+        } else {
+            cand[0] = f->v[2];
+            cand[1] = f->v[3];
+            cand[2] = f->v[0];
+            m = Unit((cand[2]->position - cand[1]->position).Cross(cand[0]->position - cand[1]->position));
+        }
+        const Coincident* candCoincident[3] = {coincident(cand[0]), coincident(cand[1]), coincident(cand[2])};
+        for (int k = 0; k < t.count; ++k) {
+            const Vertex* const* tri = t.tri[k];
+            const NewTriangles::Plane& plane = t.plane[k];
+            int candMatch[3] = {-1, -1, -1};
+            int triMatch[3] = {-1, -1, -1};
+            if (!t.anyCoincident) {
+                // No vertex has a coincident partner: corners match only when they are one.
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        if (cand[i] == tri[j]) {
+                            candMatch[i] = j;
+                            triMatch[j] = i;
+                        }
             } else {
-                cand[0] = f->v[2];
-                cand[1] = f->v[3];
-                cand[2] = f->v[0];
-                m = Unit((cand[2]->position - cand[1]->position).Cross(cand[0]->position - cand[1]->position));
-            }
-            const Coincident* candCoincident[3] = {coincident(cand[0]), coincident(cand[1]), coincident(cand[2])};
-            for (int k = 0; k < count; ++k) {
-                const Vertex* const* tri = tris[k];
-                const NewTriangle& plane = planes[k];
-                int candMatch[3] = {-1, -1, -1};
-                int triMatch[3] = {-1, -1, -1};
                 for (int i = 0; i < 3; ++i)
                     for (int j = 0; j < 3; ++j)
                         if (cand[i] == tri[j] || listed(plane.coincident[j], cand[i]) ||
@@ -451,16 +505,16 @@ bool VolumeMesh::TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3]
                             candMatch[i] = j;
                             triMatch[j] = i;
                         }
-                int shared = 0;
-                for (int j = 0; j < 3; ++j)
-                    if (triMatch[j] != -1) ++shared;
-                if (std::fabs(m.Dot(plane.n)) > 0.999 && std::fabs(plane.n.Dot(cand[0]->position) - plane.offset) < plane.d) {
-                    if (CoplanarTrianglesOverlap(cand, tri, candMatch, triMatch, shared, plane.n)) return true;
-                } else if (shared != 2) {
-                    if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, plane.n,
-                                           std::min(faceTolerance, plane.tolerance)))
-                        return true;
-                }
+            }
+            int shared = 0;
+            for (int j = 0; j < 3; ++j)
+                if (triMatch[j] != -1) ++shared;
+            if (std::fabs(m.Dot(plane.n)) > 0.999 && std::fabs(plane.n.Dot(cand[0]->position) - plane.offset) < plane.d) {
+                if (CoplanarTrianglesOverlap(cand, tri, candMatch, triMatch, shared, plane.n)) return true;
+            } else if (shared != 2) {
+                if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, plane.n,
+                                       std::min(faceTolerance, plane.tolerance)))
+                    return true;
             }
         }
     }

@@ -128,7 +128,6 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
         box.maxY = std::max(box.maxY, p.y);
         box.maxZ = std::max(box.maxZ, p.z);
     }
-    const KTools::List<int> candidates = faceBoxes.FindOverlapping(box);
     const Vertex* sides[3][3];
     int count = 0;
     for (int i = 0; i < 3; ++i) {
@@ -138,7 +137,14 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
         sides[count][2] = &apex;
         ++count;
     }
-    if (count > 0 && TrianglesHitFaces(f.id, sides, count, candidates)) return false;
+    // The faces near the tetrahedron are tried as the index finds them, up to the first hit:
+    // the answer is whether any is hit, whatever the order.
+    if (count > 0) {
+        NewTriangles t;
+        PrepareNewTriangles(sides, count, t);
+        if (faceBoxes.AnyOverlappingWith(box, [&](int id) { return id != f.id && NewTrianglesHitFace(t, id); }))
+            return false;
+    }
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& p = f.v[i]->position;
         const KTools::Vec3D& q = f.v[(i + 1) % 3]->position;
