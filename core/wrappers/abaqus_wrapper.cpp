@@ -53,20 +53,22 @@ namespace fs = std::filesystem;
 
 constexpr const char* kScriptName = "stressDtpFile.py";
 
-// The words of a line, split at blanks and tabs (a CR left by a CRLF file is no word).
-std::vector<std::string> Words(const std::string& line)
+// The words of a line, split at blanks and tabs (a CR left by a CRLF file is no word); the first
+// `most` of them when a caller looks at no more (a data file's lines are judged by their first
+// two words, and it has hundreds of thousands of lines).
+std::vector<std::string> Words(const std::string& line, std::size_t most = std::string::npos)
 {
     std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (words.size() < most) {
+        while (i < n && blank(line[i])) ++i;
+        if (i == n) break;
+        const std::size_t start = i;
+        while (i < n && !blank(line[i])) ++i;
+        words.emplace_back(line, start, i - start);
     }
-    if (!word.empty()) words.push_back(word);
     return words;
 }
 
@@ -76,22 +78,34 @@ std::string Upper(std::string s)
     return s;
 }
 
-// Reads lines ending in LF, CRLF or CR.
+// Reads lines ending in LF, CRLF or CR. The characters come from the stream's buffer directly:
+// a data file of tens of megabytes read a character at a time through the stream's checks took
+// a noticeable part of every run. The end of the input leaves the stream at its end (eof and
+// fail set), as reading it a character at a time does.
 bool NextLine(std::istream& in, std::string& line)
 {
     line.clear();
-    int c;
+    std::streambuf* buffer = in.rdbuf();
+    if (!in.good() || buffer == nullptr) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    using Traits = std::char_traits<char>;
     bool any = false;
-    while ((c = in.get()) != EOF) {
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (Traits::eq_int_type(c, Traits::eof())) {
+            in.setstate(std::ios::eofbit | std::ios::failbit);
+            return any;
+        }
         any = true;
         if (c == '\n') return true;
         if (c == '\r') {
-            if (in.peek() == '\n') in.get();
+            if (buffer->sgetc() == '\n') buffer->sbumpc();
             return true;
         }
-        line += static_cast<char>(c);
+        line += Traits::to_char_type(c);
     }
-    return any;
 }
 
 // The job's data file: code 202 for an error line or a missing completion line, or for a data
@@ -422,7 +436,7 @@ int AbaqusWrapper::ScanDataFile(std::istream& in)
 {
     std::string line;
     while (NextLine(in, line)) {
-        const std::vector<std::string> w = Words(line);
+        const std::vector<std::string> w = Words(line, 2);
         if (w.empty()) continue;
         if (Upper(w[0]) == "***ERROR:") return -1;
         if (w.size() >= 2 && Upper(w[0]) == "ANALYSIS" && Upper(w[1]) == "COMPLETE") return 1;

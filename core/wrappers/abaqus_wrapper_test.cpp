@@ -777,6 +777,42 @@ TEST_F(AbaqusWrapperRun, MutatedDataFilesEndInAnErrorOrSuccess)
     }
 }
 
+// The outcome of a data file by its line ends and its words: LF, CRLF and a lone CR each end a
+// line, a last line without its end counts, only the first two words of a line decide, and a
+// file read from disk gives what its text gives however its lines fall across the reads.
+TEST_F(AbaqusWrapperRun, DataFileOutcomeByLineEndsAndWords)
+{
+    const std::string longLine(70000, 'x');
+    struct Case {
+        const char* what;
+        std::string dat;
+        int outcome;
+    } cases[] = {
+        {"lone CR ends", "header\r ANALYSIS COMPLETE\r", 1},
+        {"CRLF ends", "header\r\n\r\n\tANALYSIS\tCOMPLETE\r\n", 1},
+        {"no end on the last line", "header\nANALYSIS COMPLETE", 1},
+        {"CR splits the pair", "ANALYSIS\rCOMPLETE\n", 0},
+        {"third word free", "ANALYSIS COMPLETE AT 12:00\n", 1},
+        {"longer second word", "ANALYSIS COMPLETED\n", 0},
+        {"error after a lone CR", "ok\r***Error: x\rANALYSIS COMPLETE\r", -1},
+        {"error glued to a word", "***ERROR:x\nANALYSIS COMPLETE\n", 1},
+        {"completion before an error", "ANALYSIS COMPLETE\n***ERROR: later\n", 1},
+        {"after a line longer than a read", longLine + " y\r\n ANALYSIS COMPLETE\r\n", 1},
+        {"a long first word", longLine + "\n", 0},
+        {"CRLF across a read", std::string(65535, ' ') + "\r\n***ERROR: x\n", -1},
+        {"empty", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream text(c.dat);
+        EXPECT_EQ(AbaqusWrapper::ScanDataFile(text), c.outcome);
+        Touch(dir_ / "scan.dat", c.dat);
+        std::ifstream file(dir_ / "scan.dat", std::ios::binary);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(AbaqusWrapper::ScanDataFile(file), c.outcome);
+    }
+}
+
 TEST_F(AbaqusWrapperRun, VolumeMesherOutputIsCheckedForTetrahedra)
 {
     const String job = (dir_ / "c b/surf.inp").c_str();

@@ -95,8 +95,10 @@ struct FacePoint {
 };
 
 // The quadrature points of a face of a solid element, the area vectors pointing out of the
-// element. Empty for a face without a surface class or points.
-std::vector<FacePoint> FacePoints(const FemModel& model, const FemModelTools::FaceInfo& face)
+// element. Empty for a face without a surface class or points. `withShape` false leaves the
+// shape functions at the points zero: a volume integral over every element of the model needs
+// the points and areas alone.
+std::vector<FacePoint> FacePoints(const FemModel& model, const FemModelTools::FaceInfo& face, bool withShape = true)
 {
     std::vector<FacePoint> points;
     if (face.surfClass == nullptr || face.coords.Count() < face.numNodes || face.numNodes < 3) return points;
@@ -113,7 +115,7 @@ std::vector<FacePoint> FacePoints(const FemModel& model, const FemModelTools::Fa
     }
     for (const QuadPoint& q : FaceRule(face.numCorners)) {
         FacePoint p;
-        cls.ShapeFunctions2D(q.nat, p.N);
+        if (withShape) cls.ShapeFunctions2D(q.nat, p.N);
         p.x = cls.InterpolatePoint(q.nat, pts);
         cls.Tangents(pts, q.nat, t);
         p.dA = Vec3D(t[6], t[7], t[8]) * (sign * q.weight);
@@ -429,7 +431,7 @@ void ElemMoments(const FemModel& model, FemModelTools& tools, int elemId, const 
     for (int f = 0; f < cls->NumFaces(); ++f) {
         // The points alone: the face's own tangents and outward normal give the area vectors.
         const FemModelTools::FaceInfo face = tools.GetFacePoints(FemModel::FaceKey(elemId, f));
-        for (const FacePoint& q : FacePoints(model, face)) {
+        for (const FacePoint& q : FacePoints(model, face, false)) {
             const Vec3D r = q.x - a;
             const double flux = r.Dot(q.dA);
             volume += flux / 3.0;
