@@ -935,9 +935,14 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const OldSurface& surfac
                 }
         return false;
     };
+    // A node the uncracked model has under the same id at the very same place (one not made by
+    // the completion) is one the search finds: asked first, it spares the search for kept nodes.
     auto isNew = [&](int id) {
         const Vec3D* now = placed.Lookup(id);
-        return now != nullptr && !oldNodeThere(*now);
+        if (now == nullptr) return false;
+        const FemModel::Node* old = uncracked.FindNode(id);
+        if (old != nullptr && old->position == *now && !completed.Contains(id)) return false;
+        return !oldNodeThere(*now);
     };
     Dict<UPair<int>, int> midsides;
     cracked.BuildEdgeMidsideMap(midsides);
@@ -997,9 +1002,20 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const OldSurface& surfac
         if (d == nullptr) d = carried.Lookup(n);
         return d != nullptr ? *d : Vec3D();
     };
+    // The folded elements of the cracked model as it stands: the whole model's check, made again
+    // only once nodes have moved (the last round of step 3 that moves none leaves step 4's first
+    // answer found).
+    List<FoldedElement> folds;
+    bool foldsCurrent = false;
+    const auto foldedNow = [&]() -> const List<FoldedElement>& {
+        if (!foldsCurrent) folds = FindFoldedElements(cracked);
+        foldsCurrent = true;
+        return folds;
+    };
     auto apply = [&](const Dict<int, Vec3D>& carried) {
         for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next())
             it.Value().position = *placed.Lookup(it.Key()) + displacement(carried, it.Key());
+        foldsCurrent = false;
     };
     Dict<int, Vec3D> carried;
     carryMidsides(carried);
@@ -1024,7 +1040,7 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const OldSurface& surfac
     const auto innerCorner = [&](int n) { return !staying.Contains(n) && !endsOf.Contains(n) && isNew(n); };
     for (int round = 0; round < kMaxCarryRounds; ++round) {
         bool changed = false;
-        for (const FoldedElement& folded : FindFoldedElements(cracked)) {
+        for (const FoldedElement& folded : foldedNow()) {
             const FemModel::Elem* elem = cracked.FindElem(folded.id);
             if (elem == nullptr) continue;
             Vec3D lead;
@@ -1048,7 +1064,7 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const OldSurface& surfac
     // 4. An element that folds all the same gets its moved nodes back where the remesh put them.
     for (int round = 0; round < kMaxKeepRounds; ++round) {
         bool changed = false;
-        for (const FoldedElement& folded : FindFoldedElements(cracked)) {
+        for (const FoldedElement& folded : foldedNow()) {
             const FemModel::Elem* elem = cracked.FindElem(folded.id);
             if (elem == nullptr) continue;
             auto keep = [&](int n) {
