@@ -74,6 +74,17 @@ MeshState State(const Tets& tets, const VolumeSmooth::Positions& pos)
     return s;
 }
 
+// A local change kept the mesh sound (no inverted tetrahedron, no face used twice the same way
+// round), kept its volume and raised its worst quality.
+void ExpectSoundAndBetter(const MeshState& before, const Tets& tets, const VolumeSmooth::Positions& pos)
+{
+    const MeshState after = State(tets, pos);
+    EXPECT_EQ(after.nonPositive, 0);
+    EXPECT_EQ(after.badFaces, 0);
+    EXPECT_NEAR(after.volume, before.volume, 1e-12 * before.volume);
+    EXPECT_GT(after.minQuality, before.minQuality);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Quality and its gradient
 
@@ -381,11 +392,7 @@ TEST(VolumeSmooth, TwoTetrahedraAcrossAFaceBecomeThree)
     EXPECT_EQ(*tets.Lookup(20), (std::array<int, 4>{4, 5, 2, 1}));
     EXPECT_EQ(*tets.Lookup(21), (std::array<int, 4>{4, 5, 3, 2}));
     EXPECT_EQ(*tets.Lookup(22), (std::array<int, 4>{4, 5, 1, 3}));
-    const MeshState after = State(tets, pos);
-    EXPECT_EQ(after.nonPositive, 0);
-    EXPECT_EQ(after.badFaces, 0);
-    EXPECT_NEAR(after.volume, before.volume, 1e-12 * before.volume);
-    EXPECT_GT(after.minQuality, before.minQuality);
+    ExpectSoundAndBetter(before, tets, pos);
 }
 
 // The passes group the mesh's edges and faces by their node ids: ids of any size, far apart or
@@ -431,11 +438,7 @@ TEST(VolumeSmooth, ARingRoundAnEdgeIsRemovedWhateverItsIds)
         for (auto it = tets.Begin(); it.Valid(); it.Next()) corners.insert({it.Value().begin(), it.Value().end()});
         const std::set<std::set<int>> expected = {{id(3), id(4), id(5), id(1)}, {id(3), id(4), id(5), id(2)}};
         EXPECT_EQ(corners, expected);
-        const MeshState after = State(tets, pos);
-        EXPECT_EQ(after.nonPositive, 0);
-        EXPECT_EQ(after.badFaces, 0);
-        EXPECT_NEAR(after.volume, before.volume, 1e-12 * before.volume);
-        EXPECT_GT(after.minQuality, before.minQuality);
+        ExpectSoundAndBetter(before, tets, pos);
     }
 }
 
@@ -468,11 +471,7 @@ TEST(VolumeSmooth, AFaceBetweenTwoTetrahedraIsFlippedWhateverItsIds)
         const std::set<std::set<int>> expected = {
             {id(4), id(5), id(1), id(2)}, {id(4), id(5), id(2), id(3)}, {id(4), id(5), id(3), id(1)}};
         EXPECT_EQ(corners, expected);
-        const MeshState after = State(tets, pos);
-        EXPECT_EQ(after.nonPositive, 0);
-        EXPECT_EQ(after.badFaces, 0);
-        EXPECT_NEAR(after.volume, before.volume, 1e-12 * before.volume);
-        EXPECT_GT(after.minQuality, before.minQuality);
+        ExpectSoundAndBetter(before, tets, pos);
     }
 }
 

@@ -149,6 +149,18 @@ TEST(MapBoundaryConditions, CarriesTheSupportsOntoTheNewMesh)
     EXPECT_NE(core.CurrentModel()->FindNodeSet(FemModel::kAllNodesSetName), nullptr);
 }
 
+// The load check told to warn instead of stopping, for the life of the object.
+struct LoadCheckWarnsOnly {
+    LoadCheckWarnsOnly()
+    {
+        KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, "1");
+    }
+    ~LoadCheckWarnsOnly()
+    {
+        KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey);
+    }
+};
+
 }  // namespace
 
 namespace {
@@ -214,16 +226,7 @@ TEST(MapBoundaryConditions, ConcentratedLoadsKeepTheirResultantThroughAnInsertio
 // z = 10, and together they cover the block's 20 x 20 top.
 TEST(MapBoundaryConditions, NoFaceOfACrackJustUnderAPressedFaceTakesItsPressure)
 {
-    struct WarnOnly {
-        WarnOnly()
-        {
-            KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, "1");
-        }
-        ~WarnOnly()
-        {
-            KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey);
-        }
-    } warnOnly;
+    const LoadCheckWarnsOnly warnOnly;
     KelTest::InTempDir here("kel_bc_mapping_shallow");
     auto core = std::make_unique<KCore::KELCore>();
     KelTest::ModelsOf(*core).origModel = Block();
@@ -344,16 +347,7 @@ TEST(CheckLoadBalance, EachLossIsOneLineWithItsCauseAndTheWaysOn)
                   std::string::npos)
             << text;
     }
-    struct WarnOnly {
-        WarnOnly()
-        {
-            KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, "1");
-        }
-        ~WarnOnly()
-        {
-            KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey);
-        }
-    } warnOnly;
+    const LoadCheckWarnsOnly warnOnly;
     KelTest::LogCapture log;
     KCore::CheckLoadBalance(*uncracked, *cracked, nullptr, 0.0);
     // The warnings say the insertion goes on as asked, not to give the setting already given.
