@@ -119,6 +119,20 @@ protected:
         return wizard;
     }
 
+    // A wizard whose contours come from the four-node life model, shown and walked to its
+    // contour page.
+    FrettingNucleationWizard* WalkToFourNodeContours()
+    {
+        FrettingNucleationWizard* wizard = Make();
+        wizard->contourPage->modelFactory = [](int, const KTools::Dict<String, double>&, int) {
+            return std::make_unique<FourNodeLife>();
+        };
+        Show(wizard);
+        Next(wizard);
+        Next(wizard);
+        return wizard;
+    }
+
     // Next and Back as the buttons send them; the switcher then lays out (showing the new page,
     // hiding the old) and the page is painted.
     void Next(FrettingNucleationWizard* wizard)
@@ -453,13 +467,7 @@ TEST_F(NucleationWizardTest, TheResultsPageLabelsAndBandsTheComputedCycles)
         quad.node_points.Append(corners[i]);
     }
     contact.contact_facets.Append(quad);
-    FrettingNucleationWizard* wizard = Make();
-    wizard->contourPage->modelFactory = [](int, const KTools::Dict<String, double>&, int) {
-        return std::make_unique<FourNodeLife>();
-    };
-    Show(wizard);
-    Next(wizard);
-    Next(wizard);
+    FrettingNucleationWizard* wizard = WalkToFourNodeContours();
     ASSERT_TRUE(On(wizard, wizard->contourPage));
     ASSERT_TRUE(WaitFor([&] { return wizard->contourPage->painted; }, "the contour page's first paint"));
     FrettingContourPanel& page = *wizard->contourPage;
@@ -484,13 +492,7 @@ TEST_F(NucleationWizardTest, ContoursWithoutAFacetSayNoData)
 {
     WithResults(true, true);
     record.contact_data.valid = true;
-    FrettingNucleationWizard* wizard = Make();
-    wizard->contourPage->modelFactory = [](int, const KTools::Dict<String, double>&, int) {
-        return std::make_unique<FourNodeLife>();
-    };
-    Show(wizard);
-    Next(wizard);
-    Next(wizard);
+    FrettingNucleationWizard* wizard = WalkToFourNodeContours();
     ASSERT_TRUE(On(wizard, wizard->contourPage));
     ASSERT_TRUE(WaitFor([&] { return wizard->contourPage->painted; }, "the contour page's first paint"));
     FrettingContourPanel& page = *wizard->contourPage;
