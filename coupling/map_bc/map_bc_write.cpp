@@ -327,14 +327,20 @@ bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSea
 {
     const FemModelTools::FaceInfo A = newTools.GetFaceInfo(newFace);
     if (A.surfClass == nullptr || A.numCorners < 3 || A.coords.Count() < A.numNodes ||
-        A.normals.Count() < A.numCorners)
+        A.normals.Count() < A.numNodes)
         return false;
-    Vec3D normal;
-    for (int i = 0; i < A.numCorners; ++i) normal += A.normals[i];
-    normal = normal.Normalized();
+    // The points held to the old faces, each with the new face's own normal there: its nodes
+    // and its centre.
     List<Vec3D> points;
-    for (int i = 0; i < A.numNodes; ++i) points.Append(A.coords[i]);
+    List<Vec3D> normals;
+    Vec3D mean;
+    for (int i = 0; i < A.numNodes; ++i) {
+        points.Append(A.coords[i]);
+        normals.Append(A.normals[i]);
+        mean += A.normals[i];
+    }
     points.Append(A.surfClass->InterpolatePoint(A.surfClass->CenterPoint(), A.coords.begin()));
+    normals.Append(mean.Normalized());
     Vec3D lo = A.coords[0];
     Vec3D hi = A.coords[0];
     for (const Vec3D& p : points) {
@@ -343,8 +349,8 @@ bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSea
     }
     const double e = 0.25 * (hi - lo).Length();
     const RangeSearchTree::AABB query{lo.x - e, lo.y - e, lo.z - e, hi.x + e, hi.y + e, hi.z + e, 0};
-    // The old faces of the surface near the new one that face its way, with their mean edge:
-    // all in the cache before any is held by address (an insertion may move the others).
+    // The old faces of the surface near the new one, with their mean edge: all in the cache
+    // before any is held by address (an insertion may move the others).
     List<int> keys;
     Set<int> seen;
     for (const int k : faceTree.FindOverlapping(query)) {
@@ -357,11 +363,8 @@ bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSea
     for (const int k : keys) {
         const FemModelTools::FaceInfo* B = oldFaceCache.Lookup(k);
         if (B->surfClass == nullptr || B->numCorners < 3 || B->coords.Count() < B->numNodes ||
-            B->normals.Count() < B->numCorners)
+            B->normals.Count() < B->numNodes)
             continue;
-        Vec3D nB;
-        for (int i = 0; i < B->numCorners; ++i) nB += B->normals[i];
-        if (std::abs(normal.Dot(nB.Normalized())) < NodeUse::kFaceCos) continue;
         double edgeSum = 0.0;
         for (int i = 0; i < B->numCorners; ++i) edgeSum += (B->coords[(i + 1) % B->numCorners] - B->coords[i]).Length();
         near.Append(B);
@@ -373,15 +376,24 @@ bool MapBc::FaceOnOldFaces(int newFace, const Set<int>& oldFaces, const RangeSea
     // onto the curve, a chord's sag above its old face, and the centre of a new face lies on the
     // new face's own shape, which its nodes on the old faces only approach. The faces must share
     // their surface to a tenth of the old face's mean edge, as the overlap of valued faces asks.
+    // They face the same way where the point lies, each by its own normal there: on a curved
+    // surface divided coarsely a new face's mean normal is far from that of an old face under
+    // its corner, while across an edge of the body the normals at one point differ by the
+    // edge's angle.
     constexpr double kRim = 1e-3;
     constexpr double kOffShape = 0.1;
-    for (const Vec3D& p : points) {
+    for (int i = 0; i < points.Count(); ++i) {
+        const Vec3D& p = points[i];
         bool on = false;
         for (int j = 0; j < near.Count() && !on; ++j) {
+            const FemModelTools::FaceInfo& B = *near[j];
             Vec3D foot;
             Vec2D uv;
-            on = FemModelTools::ProjectToFace(*near[j], p, foot, uv) && (foot - p).Length() <= kOffShape * edges[j] &&
-                 near[j]->surfClass->IsInside2D(uv, kRim);
+            if (!FemModelTools::ProjectToFace(B, p, foot, uv) || (foot - p).Length() > kOffShape * edges[j] ||
+                !B.surfClass->IsInside2D(uv, kRim))
+                continue;
+            const Vec3D nB = B.surfClass->InterpolatePoint(uv, B.normals.begin()).Normalized();
+            on = std::abs(normals[i].Dot(nB)) >= NodeUse::kFaceCos;
         }
         if (!on) return false;
     }

@@ -533,11 +533,15 @@ constexpr double kPlateThickness = 6.0;
 double HoleRadiusAt(const Vec3D& p) { return std::hypot(p.x - kHoleX, p.z - kHoleZ); }
 
 // The plate of the .geo as an ABAQUS deck of ten-node tetrahedra, held at its end x = 0.
+// The plate's deck: held on x = 0, and pinned through its hole as a CAE tool writes a pin: a
+// distributing coupling of the hole's faces (element surface HOLE, its faces by their labels) to
+// a reference node at the hole's centre, held there.
 std::string PlateDeck(const Tube& plate)
 {
     std::ostringstream deck;
     deck << "*HEADING\nplate with a hole\n*NODE\n";
     for (const auto& [id, p] : plate.nodes) deck << id << ", " << Number(p.x) << ", " << Number(p.y) << ", " << Number(p.z) << '\n';
+    deck << "99999, " << Number(kHoleX) << ", " << Number(0.5 * kPlateThickness) << ", " << Number(kHoleZ) << '\n';
     deck << "*ELEMENT, TYPE=C3D10, ELSET=EALL\n";
     for (size_t e = 0; e < plate.tets.size(); ++e) {
         deck << e + 1;
@@ -547,8 +551,25 @@ std::string PlateDeck(const Tube& plate)
     deck << "*NSET, NSET=HELD\n";
     for (const auto& [id, p] : plate.nodes)
         if (std::fabs(p.x) < 1e-9) deck << id << '\n';
+    deck << "*NSET, NSET=PIN\n99999\n";
+    std::string surface = "*SURFACE, TYPE=ELEMENT, NAME=HOLE\n";
+    for (int k = 1; k <= 4; ++k) {
+        std::vector<size_t> onHole;
+        for (size_t e = 0; e < plate.tets.size(); ++e) {
+            const std::vector<int> nodes(plate.tets[e].begin(), plate.tets[e].end());
+            bool on = true;
+            for (const int c : FaceCorners("C3D10", nodes, k))
+                on = on && std::fabs(HoleRadiusAt(plate.nodes.at(c)) - kHoleRadius) < 1e-6 * kHoleRadius;
+            if (on) onHole.push_back(e + 1);
+        }
+        if (onHole.empty()) continue;
+        deck << "*ELSET, ELSET=HOLE_S" << k << '\n';
+        for (const size_t e : onHole) deck << e << '\n';
+        surface += "HOLE_S" + std::to_string(k) + ", S" + std::to_string(k) + '\n';
+    }
+    deck << surface << "*COUPLING, CONSTRAINT NAME=PINNED, REF NODE=PIN, SURFACE=HOLE\n*DISTRIBUTING\n";
     deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC\n"
-            "*BOUNDARY\nHELD, 1, 3\n*END STEP\n";
+            "*BOUNDARY\nHELD, 1, 3\nPIN, 1, 3\n*END STEP\n";
     return deck.str();
 }
 
@@ -580,9 +601,9 @@ std::array<double, 4> CornerJacobians(const std::vector<Vec3D>& x)
     return dets;
 }
 
-// Every node of the written deck's exterior faces on the hole: faces whose corners all lie
-// near its circle and off the plate's two faces, by the faces' own node tables.
-std::set<int> HoleNodes(const Written& deck)
+// The written deck's exterior faces on the hole, by their sorted corners (the faces' own node
+// tables as the value): faces whose corners all lie near its circle and off the plate's two faces.
+std::map<std::vector<int>, std::vector<int>> HoleFaces(const Written& deck)
 {
     std::map<std::vector<int>, int> count;
     std::map<std::vector<int>, std::vector<int>> nodesOf;
@@ -594,7 +615,7 @@ std::set<int> HoleNodes(const Written& deck)
             nodesOf[corners] = FaceNodes(elem.first, elem.second, k);
         }
     }
-    std::set<int> hole;
+    std::map<std::vector<int>, std::vector<int>> hole;
     for (const auto& [corners, n] : count) {
         if (n != 1) continue;
         bool near = true, plane = true;
@@ -603,8 +624,16 @@ std::set<int> HoleNodes(const Written& deck)
             near = near && std::fabs(HoleRadiusAt(p) - kHoleRadius) < 0.15 * kHoleRadius;
             plane = plane && (std::fabs(p.y) < 1e-9 || std::fabs(p.y - kPlateThickness) < 1e-9);
         }
-        if (near && !plane) hole.insert(nodesOf[corners].begin(), nodesOf[corners].end());
+        if (near && !plane) hole.emplace(corners, nodesOf[corners]);
     }
+    return hole;
+}
+
+// Every node of the written deck's exterior faces on the hole.
+std::set<int> HoleNodes(const Written& deck)
+{
+    std::set<int> hole;
+    for (const auto& [corners, nodes] : HoleFaces(deck)) hole.insert(nodes.begin(), nodes.end());
     return hole;
 }
 
@@ -616,6 +645,9 @@ std::set<int> HoleNodes(const Written& deck)
 // ten-node tetrahedron keeps a positive Jacobian at its corners, and nothing is warned. The
 // volume of the solid elements is the batch log's line, the plate's own 40 x 6 x 30 less the
 // hole's pi 3^2 6 to within the deck's faces.
+// The pin through the hole (a distributing coupling of its faces) comes back on every face of
+// the hole, though the remesh divides the hole anew in faces as coarse as its own, whose corners
+// lie under old faces turned by most of a face's span from the new face's middle.
 TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoElementFolds)
 {
     struct Case {
@@ -669,6 +701,9 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
             if (off > 1e-3 * kHoleRadius) ++offCircle;
         }
         EXPECT_EQ(offCircle, 0) << "worst " << worst << " mm off the circle";
+        std::set<std::vector<int>> holeFaces;
+        for (const auto& [corners, nodes] : HoleFaces(deck)) holeFaces.insert(corners);
+        EXPECT_EQ(SurfaceFaces(deck, "HOLE"), holeFaces) << "the pin's surface is not the hole's faces";
         int tets = 0, folded = 0;
         for (const auto& [id, elem] : deck.elems) {
             if (elem.first != "C3D10") continue;

@@ -544,11 +544,34 @@ KTools::Vec3D CrackPlaneNormal(const KTools::FemModel& model)
 
 namespace {
 
+// What a curved face's area may move by when its surface is divided anew: a face whose shape
+// bulges from its corner facet by the part d of its area (d = 1 - facet / shape) is off the
+// smooth surface it stands for by about 0.6 d^2 of its area (a quadratic arc through the ends
+// and middle of a circular one: 0.56 d^2 at every angle up to 70 degrees), so a division of the
+// same surface into other faces of the kind moves by no more than A d^2 from each side. A flat
+// face, with d = 0, allows nothing, and a lost face (all of its area) is far above it while d is
+// small.
+double RedivisionAllowance(const KTools::FemModelTools::FaceInfo& face, double shapeArea)
+{
+    if (face.numCorners < 3 || face.numNodes <= face.numCorners || shapeArea <= 0.0) return 0.0;
+    const auto triangle = [&](int a, int b, int c) {
+        return 0.5 * (face.coords[b] - face.coords[a]).Cross(face.coords[c] - face.coords[a]).Length();
+    };
+    // A four-cornered facet by both of its diagonals, which agree for a plane one.
+    const double facet = face.numCorners == 3
+                             ? triangle(0, 1, 2)
+                             : 0.5 * (triangle(0, 1, 2) + triangle(0, 2, 3) + triangle(0, 1, 3) + triangle(1, 2, 3));
+    const double d = 1.0 - facet / shapeArea;
+    return shapeArea * d * d;
+}
+
 // The area of the faces of solid elements of the model's element surface `name`; -1 when the
 // model has no such surface or it has no face to measure. rounding (when not null): by face
-// key, what each face gains rounded; their sum (as sizes) goes to roundingSum.
+// key, what each face gains rounded; their sum (as sizes) goes to roundingSum. redivision (when
+// not null): the sum of the faces' RedivisionAllowance.
 double ElementSurfaceArea(KTools::FemModel& model, const KTools::String& name,
-                          const KTools::Dict<int, double>* rounding = nullptr, double* roundingSum = nullptr)
+                          const KTools::Dict<int, double>* rounding = nullptr, double* roundingSum = nullptr,
+                          double* redivision = nullptr)
 {
     const int* id = model.surfaceNames.Lookup(name);
     const KTools::FemModel::Surface* surface = id != nullptr ? model.surfaces.Lookup(*id) : nullptr;
@@ -566,8 +589,10 @@ double ElementSurfaceArea(KTools::FemModel& model, const KTools::String& name,
             if (!faces.Insert(key)) continue;
             const KTools::FemModelTools::FaceInfo face = tools.GetFacePoints(key);
             if (face.surfClass == nullptr || face.coords.Count() < face.numNodes) continue;
-            area += face.surfClass->Area(face.coords.begin());
+            const double shapeArea = face.surfClass->Area(face.coords.begin());
+            area += shapeArea;
             measured = true;
+            if (redivision != nullptr) *redivision += RedivisionAllowance(face, shapeArea);
             const double* gain = rounding != nullptr ? rounding->Lookup(key) : nullptr;
             if (gain != nullptr && roundingSum != nullptr) *roundingSum += std::abs(*gain);
         }
@@ -637,16 +662,19 @@ KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncr
     }
     for (const KTools::String& surface : surfaces) {
         double rounded = 0.0;
-        const double before = ElementSurfaceArea(uncracked, surface, rounding, &rounded);
+        double redivided = 0.0;
+        const double before = ElementSurfaceArea(uncracked, surface, rounding, &rounded, &redivided);
         if (before <= 0.0) continue;
-        const double after = std::max(ElementSurfaceArea(cracked, surface), 0.0);
+        const double after = std::max(ElementSurfaceArea(cracked, surface, nullptr, nullptr, &redivided), 0.0);
         const double change = after - before;
-        if (std::abs(change) <= 1e-4 * before + rounded) continue;
+        if (std::abs(change) <= 1e-4 * before + rounded + redivided) continue;
         KTools::String line = *namers.Lookup(surface) + ": surface " + surface + " covers " + AreaNumber(after) +
                               " in the cracked model against " + AreaNumber(before) +
                               " in the uncracked one (" + (change > 0.0 ? "+" : "") + AreaNumber(change) + ", " +
                               (change > 0.0 ? "+" : "") + AreaNumber(100.0 * change / before) + " %)";
         if (rounded > 0.0) line += ", more than rounding its faces read linear allows (" + AreaNumber(rounded) + ")";
+        if (redivided > 0.0)
+            line += ", more than dividing its curved faces anew allows (" + AreaNumber(redivided) + ")";
         line += change < 0.0 ? ": the remesh divided its faces anew across its border, and part of it is lost"
                              : ": the remesh divided its faces anew across its border, and it reaches past it";
         line += (warnOnly ? "; " : "; ways on: keep its border's nodes with a retained-nodes file, move the flaw box "
