@@ -142,6 +142,17 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
         }
     }
 
+    // A reference node among the mesh nodes of a set (the pilot of a pin held in the same list
+    // as the face it pins, as a NASTRAN SPC1 lists them) is carried by its id, as a set of
+    // reference nodes alone is: the new model keeps it where it was, and no new node lies there.
+    for (auto it = uses.Begin(); it.Valid(); it.Next()) {
+        const NodeUse& use = it.Key();
+        if (use.kind != NodeUse::kRefNode) continue;
+        const FemModel::Node* kept = newModel->refNodes.Lookup(use.node);
+        if (kept == nullptr) continue;
+        const NodeUse itself(use.node, kept->position, Vec3D(), NodeUse::Unset(), NodeUse::kPoint, use.csys);
+        for (const SetRef& r : it.Value()) RecordPointMatch(result, itself, r, use.node);
+    }
     if (pending.Count() > 0) TransferLeftoverPointUses(pending, rf, uses, result);
     RebuiltColumns rebuilt;
     WriteMappedTargets(rebuilt, result, re, faceTree.get());

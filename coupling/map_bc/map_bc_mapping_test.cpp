@@ -192,33 +192,42 @@ TEST(MapBoundarySets, BlockAsTet10TakesItsSetsByGeometry)
     CheckGeometry(old.model, newModel, mesher.NodeAt({1, 1, kL}) + 100000);
 }
 
-// One support on a face and a lone point (an ANSYS D run of one label on the bottom face's nodes
-// and the top corner): the new set holds the new face's nodes and the new corner, not the face
-// alone.
+// One support on a face and a lone point: the new set holds the new face's nodes and the point,
+// not the face alone. The point is a mesh node (an ANSYS D run of one label on the bottom face's
+// nodes and the top corner), which the new mesh numbers anew, or a reference node off the body
+// (a NASTRAN SPC1 of the bottom's grids and the pilot of an RBE3), which it keeps by its id.
 TEST(MapBoundarySets, APointThatSharesItsSupportWithAFaceIsKept)
 {
-    OldBlock old;
-    FemModel::IdSet* mixed = old.model.GetOrAddNodeSet("mixed");
-    for (const int n : NodesWhere(old.model, AtBottom)) mixed->AddId(n);
-    mixed->AddId(old.corner);
-    AddNamedBc(old.model, "MIXED", BC::kDisp, BC::kTargetNodeSet, mixed->id, 0.0);
-    for (const FemModel::ElemType type : {FemModel::kBrick20, FemModel::kTet10}) {
-        SCOPED_TRACE(type);
-        FemModel scratch;
-        KelTest::BlockMesher mesher(scratch);
-        if (type == FemModel::kBrick20)
-            mesher.AddBlock({0, 0, 0}, {1, 1, kL}, 3, 3, 5, type);
-        else
-            mesher.AddBlock({0, 0, 0}, {1, 1, kL}, 2, 2, 4, type);
-        FemModel newModel;
-        CopyRenumbered(scratch, newModel, 100000, 100000);
-        MapBc mapper(&old.model, &newModel);
-        mapper.TransferDefinitions();
-        mapper.MapBoundarySets(Dict<int, int>(), Vec3D());
-        mapper.MapNodalTables();
-        std::set<int> expected = NodesWhere(newModel, AtBottom);
-        expected.insert(mesher.NodeAt({1, 1, kL}) + 100000);
-        EXPECT_EQ(Members(*newModel.FindNodeSet("mixed")), expected);
+    constexpr int kPilot = 900;
+    const Vec3D pilotPlace(0.5, 0.5, kL + 1.0);
+    for (const bool reference : {false, true}) {
+        OldBlock old;
+        if (reference) old.model.AddRefNode(kPilot, pilotPlace);
+        FemModel::IdSet* mixed = old.model.GetOrAddNodeSet("mixed");
+        for (const int n : NodesWhere(old.model, AtBottom)) mixed->AddId(n);
+        mixed->AddId(reference ? kPilot : old.corner);
+        AddNamedBc(old.model, "MIXED", BC::kDisp, BC::kTargetNodeSet, mixed->id, 0.0);
+        for (const FemModel::ElemType type : {FemModel::kBrick20, FemModel::kTet10}) {
+            SCOPED_TRACE(std::string(reference ? "a reference node" : "a mesh node") + ", element type " +
+                         std::to_string(type));
+            FemModel scratch;
+            KelTest::BlockMesher mesher(scratch);
+            if (type == FemModel::kBrick20)
+                mesher.AddBlock({0, 0, 0}, {1, 1, kL}, 3, 3, 5, type);
+            else
+                mesher.AddBlock({0, 0, 0}, {1, 1, kL}, 2, 2, 4, type);
+            FemModel newModel;
+            CopyRenumbered(scratch, newModel, 100000, 100000);
+            // The insertion's transfer of the model's definitions keeps the reference nodes.
+            if (reference) newModel.AddRefNode(kPilot, pilotPlace);
+            MapBc mapper(&old.model, &newModel);
+            mapper.TransferDefinitions();
+            mapper.MapBoundarySets(Dict<int, int>(), Vec3D());
+            mapper.MapNodalTables();
+            std::set<int> expected = NodesWhere(newModel, AtBottom);
+            expected.insert(reference ? kPilot : mesher.NodeAt({1, 1, kL}) + 100000);
+            EXPECT_EQ(Members(*newModel.FindNodeSet("mixed")), expected);
+        }
     }
 }
 
