@@ -357,7 +357,10 @@ void SortById(std::vector<Item>& items, IdOf idOf)
     int place = 0;
     for (int& at : places) at = at != 0 ? place++ : -1;
     std::vector<Item> sorted(items.size());
-    for (const Item& item : items) sorted[static_cast<std::size_t>(places[static_cast<std::size_t>(idOf(item) - low)])] = item;
+    for (const Item& item : items) {
+        const int at = places[static_cast<std::size_t>(idOf(item) - low)];
+        sorted[static_cast<std::size_t>(at)] = item;
+    }
     items.swap(sorted);
 }
 

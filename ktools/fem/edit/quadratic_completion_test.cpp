@@ -187,7 +187,8 @@ TEST(QuadraticCompletion, BlockWalkedByIdGetsOneMidsideNodePerEdgeAtItsMiddle)
                 const int id = elem->nodes[slot];
                 const auto known = idOfEdge.find(edge);
                 if (known == idOfEdge.end()) {
-                    EXPECT_EQ(id, firstId + static_cast<int>(idOfEdge.size())) << "element " << elemId << " slot " << slot;
+                    EXPECT_EQ(id, firstId + static_cast<int>(idOfEdge.size()))
+                        << "element " << elemId << " slot " << slot;
                     idOfEdge[edge] = id;
                     EXPECT_TRUE(edgeOfId.emplace(id, edge).second) << "id " << id << " on two edges";
                 } else {
