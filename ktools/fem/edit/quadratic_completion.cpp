@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "ktools/base/dict.hpp"
@@ -331,6 +334,49 @@ void AddInBucketOrder(const Dict<int, V>& table, std::vector<Item>& items, KeyOf
     }
 }
 
+// Puts items in ascending order of their ids (each id once). The completion hands out the
+// mid-side ids in a walk of the elements by id, so that the ids a deck gets follow its element
+// numbering and not the buckets the ids fall into. Ids filling their range densely (a read deck
+// is numbered 1 to n) are placed by id in one pass; others are sorted.
+template <class Item, class IdOf>
+void SortById(std::vector<Item>& items, IdOf idOf)
+{
+    if (items.empty()) return;
+    long long low = idOf(items[0]), high = low;
+    for (const Item& item : items) {
+        low = std::min<long long>(low, idOf(item));
+        high = std::max<long long>(high, idOf(item));
+    }
+    if (high - low + 1 > 4 * static_cast<long long>(items.size()) + 1024) {
+        std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) { return idOf(x) < idOf(y); });
+        return;
+    }
+    // Each id's place among the sorted ones: a mark per id over the range, then counted up.
+    std::vector<int> places(static_cast<std::size_t>(high - low + 1), 0);
+    for (const Item& item : items) places[static_cast<std::size_t>(idOf(item) - low)] = 1;
+    int place = 0;
+    for (int& at : places) at = at != 0 ? place++ : -1;
+    std::vector<Item> sorted(items.size());
+    for (const Item& item : items) {
+        const int at = places[static_cast<std::size_t>(idOf(item) - low)];
+        sorted[static_cast<std::size_t>(at)] = item;
+    }
+    items.swap(sorted);
+}
+
+// A linear element on its way to its quadratic form: its id, the place of its mid-side ids in the
+// run of all of them, its form and its corners, copied out of the table so that the walk by id
+// reads one flat array instead of two scattered records per element.
+struct LinearElem {
+    static constexpr int kMostCorners = 8;
+    int id = 0;
+    std::size_t firstEdge = 0;
+    const LinearForm* form = nullptr;
+    int corners[kMostCorners] = {};
+};
+static_assert(std::all_of(std::begin(kLinearForms), std::end(kLinearForms),
+                          [](const LinearForm& form) { return form.cornerCount <= LinearElem::kMostCorners; }));
+
 // The nodes of the edges whose end nodes both exist: at the quarter point next to the front node
 // when exactly one end is a front node, else at the middle. The walk settles everything in the
 // order the nodes would be added one by one, the coordinate systems included (an averaged system
@@ -622,13 +668,18 @@ void FemModel::ConvertToQuadratic()
     std::vector<int> changedElems;
     changedElems.reserve(static_cast<std::size_t>(elems.Count()));
 
-    // The quadratic solids for the second pass, in table order, so that it does not walk every
+    // The quadratic solids for the second pass, in id order, so that it does not walk every
     // element again. An element made quadratic here has only ids handed out in its mid-side
     // slots, and those are never 0 unless the first id is 0 or less.
     std::vector<std::pair<int, Elem*>> quadraticSolids;
     const bool handsOutZero = midsides.FirstId() <= 0;
 
-    // Linear elements become quadratic; elements sharing an edge share its new node.
+    // Linear elements become quadratic; elements sharing an edge share its new node. The edges
+    // get their ids in a walk by ascending id; the ids go into one flat run laid out in the
+    // table's order, from which the node lists are written in a walk of the table, so that they
+    // lie in memory in the order every later walk of the table reads them.
+    std::vector<LinearElem> linear;
+    std::size_t edgeCount = 0;
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         Elem& elem = it.Value();
         const LinearForm* form = FindLinearForm(elem.type);
@@ -636,17 +687,41 @@ void FemModel::ConvertToQuadratic()
             if (IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);
             continue;
         }
+        LinearElem& item = linear.emplace_back();
+        item.id = it.Key();
+        item.firstEdge = edgeCount;
+        item.form = form;
+        std::copy(elem.nodes.begin(), elem.nodes.begin() + form->cornerCount, item.corners);
+        edgeCount += static_cast<std::size_t>(form->edgeCount);
+    }
+    SortById(linear, [](const LinearElem& item) { return item.id; });
+    std::vector<int> edgeIds(edgeCount);
+    for (const LinearElem& item : linear) {
+        const LinearForm& form = *item.form;
+        for (int e = 0; e < form.edgeCount; ++e)
+            edgeIds[item.firstEdge + static_cast<std::size_t>(e)] =
+                midsides.Of(item.corners[form.edges[e][0]], item.corners[form.edges[e][1]]);
+        changedElems.push_back(item.id);
+    }
+    std::vector<LinearElem>().swap(linear);
+    std::size_t next = 0;
+    for (auto it = elems.Begin(); it.Valid() && next < edgeCount; it.Next()) {
+        Elem& elem = it.Value();
+        const LinearForm* form = FindLinearForm(elem.type);
+        if (form == nullptr || elem.nodes.Count() < form->cornerCount) continue;
         const int* corners = elem.nodes.begin();
+        const int* ids = edgeIds.data() + next;
         elem.nodes = List<int>::Written(form->cornerCount + form->edgeCount, [&](int* slots) {
             std::copy(corners, corners + form->cornerCount, slots);
-            for (int e = 0; e < form->edgeCount; ++e)
-                slots[form->cornerCount + e] = midsides.Of(slots[form->edges[e][0]], slots[form->edges[e][1]]);
+            std::copy(ids, ids + form->edgeCount, slots + form->cornerCount);
             return form->cornerCount + form->edgeCount;
         });
         elem.type = form->quadratic;
-        changedElems.push_back(it.Key());
+        next += static_cast<std::size_t>(form->edgeCount);
         if (handsOutZero && IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);
     }
+    std::vector<int>().swap(edgeIds);
+    SortById(quadraticSolids, [](const std::pair<int, Elem*>& solid) { return solid.first; });
 
     // Quadratic solid elements read with 0 in place of some mid-side ids (-1, a node dropped on
     // purpose, stays).

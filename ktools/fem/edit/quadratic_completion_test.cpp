@@ -81,7 +81,6 @@ TEST(QuadraticCompletion, TwoTetrahedraSharingAFaceGetNineNodes)
     for (int i = 0; i < 5; ++i) model.AddNode(i + 1, points[i], 0);
     model.AddElem(1, 1, FemModel::kTet4, List<int>{1, 2, 3, 4});
     model.AddElem(2, 1, FemModel::kTet4, List<int>{2, 3, 4, 5});   // shares the face 2-3-4
-    const bool firstIsOne = model.elems.Begin().Key() == 1;
 
     model.ConvertToQuadratic();
 
@@ -89,12 +88,10 @@ TEST(QuadraticCompletion, TwoTetrahedraSharingAFaceGetNineNodes)
     EXPECT_TRUE(model.quarterPointNodesPlaced);
     // The ids numbered after the completion start past the new nodes.
     EXPECT_EQ(model.highestIds.node, 14);
-    // New ids in the walk's order, each element's in the edge order (0,1) (1,2) (0,2) (2,3) (1,3)
+    // New ids by element id, each element's in the edge order (0,1) (1,2) (0,2) (2,3) (1,3)
     // (0,3); shared edges keep the first id given.
-    const std::vector<int> first = firstIsOne ? std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11}
-                                              : std::vector<int>{1, 2, 3, 4, 12, 6, 13, 7, 8, 14};
-    const std::vector<int> second = firstIsOne ? std::vector<int>{2, 3, 4, 5, 7, 9, 10, 12, 13, 14}
-                                               : std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const std::vector<int> first{1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
+    const std::vector<int> second{2, 3, 4, 5, 7, 9, 10, 12, 13, 14};
     EXPECT_EQ(model.FindElem(1)->type, FemModel::kTet10);
     EXPECT_EQ(model.FindElem(2)->type, FemModel::kTet10);
     EXPECT_EQ(ToVector(model.FindElem(1)->nodes), first);
@@ -108,6 +105,99 @@ TEST(QuadraticCompletion, TwoTetrahedraSharingAFaceGetNineNodes)
             const Vec3D b = model.FindNode(n[ends[e][1]])->position;
             ExpectAt(model, n[4 + e], (a + b) * 0.5);
         }
+    }
+}
+
+// A block of n x n x n bricks whose elements go into the table in one order or another, numbered
+// densely or spread thinly: the completion walks them by ascending id, so each edge's mid-side id
+// is the next one counting up from one past the largest node id at the first element (by id) that
+// has the edge. The block keeps its nodes and elements with their ids, positions and corners, has
+// (n + 1)^3 + 3 n (n + 1)^2 nodes afterwards, one per edge, each at its edge's midpoint, and the
+// elements sharing an edge share its node.
+TEST(QuadraticCompletion, BlockWalkedByIdGetsOneMidsideNodePerEdgeAtItsMiddle)
+{
+    constexpr int n = 4;
+    constexpr int m = n + 1;
+    auto at = [](int i, int j, int k) { return 1 + i + m * (j + m * k); };
+    auto place = [](int i, int j, int k) { return Vec3D(2.0 * i, 3.0 * j, 5.0 * k); };
+    struct Case {
+        const char* name;
+        int (*elemId)(int cell);   // the id of the cell's brick, cells counted i fastest
+        int (*insertAt)(int step);   // the cell that goes into the table at each step
+    };
+    constexpr int cells = n * n * n;
+    const Case cases[] = {
+        {"dense, entered by id", [](int c) { return 1 + c; }, [](int s) { return s; }},
+        {"dense, entered in reverse", [](int c) { return 1 + c; }, [](int s) { return cells - 1 - s; }},
+        {"spread thinly, entered out of turn", [](int c) { return 7 + 1009 * c; },
+         [](int s) { return (s * 37) % cells; }},   // 37 is prime to 64: every cell once
+        {"dense, numbered against the cells", [](int c) { return cells - c; }, [](int s) { return (s * 21) % cells; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        std::map<int, Vec3D> input;
+        for (int k = 0; k < m; ++k)
+            for (int j = 0; j < m; ++j)
+                for (int i = 0; i < m; ++i) {
+                    model.AddNode(at(i, j, k), place(i, j, k), 0);
+                    input[at(i, j, k)] = place(i, j, k);
+                }
+        std::map<int, std::vector<int>> corners;   // by element id: the order the walk must take
+        for (int step = 0; step < cells; ++step) {
+            const int cell = c.insertAt(step);
+            const int i = cell % n, j = (cell / n) % n, k = cell / (n * n);
+            // Corner b of the brick class sits at the offsets of its bits (x, y, z).
+            List<int> nodes;
+            for (int b = 0; b < 8; ++b) nodes.Append(at(i + (b & 1), j + ((b >> 1) & 1), k + ((b >> 2) & 1)));
+            model.AddElem(c.elemId(cell), 1, FemModel::kBrick8, nodes);
+            corners[c.elemId(cell)] = ToVector(nodes);
+        }
+        // The table's own walk goes another way than by id, or the case would show nothing.
+        std::vector<int> tableWalk;
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) tableWalk.push_back(it.Key());
+        std::vector<int> byId;
+        for (const auto& entry : corners) byId.push_back(entry.first);
+        EXPECT_NE(tableWalk, byId);
+
+        model.ConvertToQuadratic();
+
+        EXPECT_EQ(model.elems.Count(), cells);
+        EXPECT_EQ(model.nodes.Count(), m * m * m + 3 * n * m * m);
+        for (const auto& [id, position] : input) {
+            const FemModel::Node* node = model.FindNode(id);
+            ASSERT_NE(node, nullptr) << "node " << id;
+            EXPECT_EQ(node->position, position) << "node " << id;
+        }
+        const KTools::ElemClass* brick = nullptr;
+        FemModel::GetSolidElemClass(FemModel::kBrick20, brick);
+        std::map<std::pair<int, int>, int> idOfEdge;
+        std::map<int, std::pair<int, int>> edgeOfId;
+        const int firstId = m * m * m + 1;
+        for (const auto& [elemId, given] : corners) {
+            const FemModel::Elem* elem = model.FindElem(elemId);
+            ASSERT_NE(elem, nullptr) << "element " << elemId;
+            ASSERT_EQ(elem->type, FemModel::kBrick20);
+            ASSERT_EQ(elem->nodes.Count(), 20);
+            EXPECT_EQ(std::vector<int>(elem->nodes.begin(), elem->nodes.begin() + 8), given) << "element " << elemId;
+            for (int slot = 8; slot < 20; ++slot) {
+                int a = slot, b = slot;
+                brick->MidsideEnds(slot, a, b);
+                const std::pair<int, int> edge{std::min(given[a], given[b]), std::max(given[a], given[b])};
+                const int id = elem->nodes[slot];
+                const auto known = idOfEdge.find(edge);
+                if (known == idOfEdge.end()) {
+                    EXPECT_EQ(id, firstId + static_cast<int>(idOfEdge.size()))
+                        << "element " << elemId << " slot " << slot;
+                    idOfEdge[edge] = id;
+                    EXPECT_TRUE(edgeOfId.emplace(id, edge).second) << "id " << id << " on two edges";
+                } else {
+                    EXPECT_EQ(id, known->second) << "element " << elemId << " slot " << slot;
+                }
+                ExpectAt(model, id, (input[edge.first] + input[edge.second]) * 0.5);
+            }
+        }
+        EXPECT_EQ(idOfEdge.size(), static_cast<std::size_t>(3 * n * m * m));
     }
 }
 
@@ -693,8 +783,8 @@ TEST(QuadraticCompletion, TablesWalkAsIfTheNewNodesWentInOneByOne)
 
 // The same bricks and tetrahedron numbered densely from 1 or from 1000, in reverse, or spread
 // thinly over the ids, with the tetrahedron naming a node the model lacks whose id lies below all
-// others: however the nodes are numbered, the mid-side ids go one per edge in the order the
-// element walk first meets the edges, counting up from one past the largest node id, the nodes
+// others: however the nodes are numbered, the mid-side ids go one per edge in the order a walk of
+// the elements by ascending id first meets the edges, counting up from one past the largest node id, the nodes
 // made sit at the middle of their edges, and the edges to the missing node get ids but no node.
 TEST(QuadraticCompletion, MidsideIdsFollowTheEdgesWhateverTheNodeNumbering)
 {
@@ -744,8 +834,9 @@ TEST(QuadraticCompletion, MidsideIdsFollowTheEdgesWhateverTheNodeNumbering)
         std::map<int, std::pair<int, int>> edgeOfId;
         std::vector<std::vector<int>> ranks;
         int nextRank = 0;
-        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
-            const FemModel::Elem& elem = it.Value();
+        for (int walked = 1; walked <= elemId; ++walked) {
+            ASSERT_NE(model.FindElem(walked), nullptr) << "element " << walked;
+            const FemModel::Elem& elem = *model.FindElem(walked);
             ASSERT_TRUE(elem.type == FemModel::kBrick20 || elem.type == FemModel::kTet10);
             const KTools::ElemClass* elemClass = nullptr;
             FemModel::GetSolidElemClass(elem.type, elemClass);
