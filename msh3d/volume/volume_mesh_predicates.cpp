@@ -126,7 +126,7 @@ bool VolumeMesh::CornerAngles::Holds(int i, const KTools::Vec3D& p)
 }
 
 int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
-                          const KTools::Vec3D& point, double tol, int signs[3])
+                          const KTools::Vec3D& point, double tol, int signs[3], double dots[3])
 {
     int zeros = 0;
     for (int i = 0; i < 3; ++i) {
@@ -141,6 +141,7 @@ int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const 
         int sign = 0;
         if (shared != -1) {
             const double s = Unit(tri[i]->position - tri[shared]->position).Dot(normal);
+            dots[i] = s;
             sign = s > 0.001745 ? 1 : (s < -0.001745 ? -1 : 0);
         } else {
             const double delta = normal.Dot(tri[i]->position - point);
@@ -152,8 +153,8 @@ int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const 
     return zeros;
 }
 
-bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], const Vertex* const b[3],
-                                   const KTools::Vec3D& nA, CornerAngles& anglesA, bool* verdict) const
+bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], const double dotsB[3],
+                                   const Vertex* const b[3], CornerAngles& anglesA, bool* verdict) const
 {
     for (int i = 0; i < 3; ++i) {
         const int j = matchA[i];
@@ -165,8 +166,10 @@ bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], con
         if (signsB[r] != 0 && signsB[r] == signsB[s]) {
             *verdict = false;
             if (mode == 1) {
-                for (const KTools::Vec3D* q : {&pr, &ps}) {
-                    if (std::fabs(nA.Dot(Unit(*q - b[j]->position))) < 0.087 && anglesA.Holds(i, *q)) {
+                // r and s were signed by their directions from corner j: dotsB holds nA . Unit(q - b[j]).
+                const int others[2] = {r, s};
+                for (const int k : others) {
+                    if (std::fabs(dotsB[k]) < 0.087 && anglesA.Holds(i, b[k]->position)) {
                         *verdict = true;
                         break;
                     }
@@ -349,24 +352,25 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
                                     const KTools::Vec3D& n, double tau) const
 {
     int signsT[3], signsC[3];
+    double dotsT[3], dotsC[3];
     if (shared == 1) {
         // The shared corner takes sign 0 in both triangles, so neither lies wholly on one side
         // of the other's plane; the new triangle's signs are worked out only when the
         // candidate's do not already decide.
         CornerAngles triAngles(tri, n), candAngles(cand, m);
-        SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
+        SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC, dotsC);
         bool verdict = false;
-        if (SharedVertexTouch(triMatch, signsC, cand, n, triAngles, &verdict)) return verdict;
-        SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
-        if (SharedVertexTouch(candMatch, signsT, tri, m, candAngles, &verdict)) return verdict;
+        if (SharedVertexTouch(triMatch, signsC, dotsC, cand, triAngles, &verdict)) return verdict;
+        SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT, dotsT);
+        if (SharedVertexTouch(candMatch, signsT, dotsT, tri, candAngles, &verdict)) return verdict;
         return OppositeEdgeCrossing(candMatch, cand, tri, n, triAngles) ||
                OppositeEdgeCrossing(triMatch, tri, cand, m, candAngles);
     }
     auto allSame = [](const int s[3]) { return s[0] != 0 && s[0] == s[1] && s[1] == s[2]; };
     // One triangle wholly on one side of the other's plane: the other side's signs are not needed.
-    SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
+    SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT, dotsT);
     if (allSame(signsT)) return false;
-    SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
+    SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC, dotsC);
     if (allSame(signsC)) return false;
 
     const KTools::Vec3D pc[3] = {cand[0]->position, cand[1]->position, cand[2]->position};
@@ -453,6 +457,12 @@ void VolumeMesh::PrepareNewTriangles(const Vertex* const tris[][3], int count, N
 
 bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
 {
+    const Face* f = faces.Lookup(id);
+    return f != nullptr && NewTrianglesHitFace(t, *f);
+}
+
+bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, const Face& face) const
+{
     using Coincident = KTools::List<Vertex*>;
     auto coincident = [&](const Vertex* v) -> const Coincident* {
         return t.anyCoincident ? coincidentVertices.Lookup(v->id) : nullptr;
@@ -463,8 +473,7 @@ bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
             if (y == x) return true;
         return false;
     };
-    const Face* f = faces.Lookup(id);
-    if (f == nullptr) return false;
+    const Face* f = &face;
     const int triangles = f->IsQuad() ? 2 : 1;
     // The side tolerance of a pair is the smaller share of its two triangles' (a
     // quadrilateral's halves take the whole face's).

@@ -112,12 +112,8 @@ bool VolumeMesh::AnyVertexInside(const Face& f, const KTools::Vec3D& apex, const
     return false;
 }
 
-bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex& apex,
-                                  const KTools::List<const Vertex*>& avoid) const
+KTools::RangeSearchTree::AABB VolumeMesh::TetBox(const Face& f, const KTools::Vec3D& a)
 {
-    const KTools::Vec3D& a = apex.position;
-    if ((a - f.centroid).Dot(f.normal) < 0.0) return false;
-    if (AnyVertexInside(f, a, avoid)) return false;
     KTools::RangeSearchTree::AABB box{a.x, a.y, a.z, a.x, a.y, a.z, 0};
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& p = f.v[i]->position;
@@ -128,6 +124,29 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
         box.maxY = std::max(box.maxY, p.y);
         box.maxZ = std::max(box.maxZ, p.z);
     }
+    return box;
+}
+
+void VolumeMesh::GatherNearFaces(const KTools::RangeSearchTree::AABB& reach, NearFaces& near) const
+{
+    near.reach = reach;
+    near.faces.clear();
+    for (const int id : faceBoxes.FindOverlapping(reach)) {
+        const Face* g = faces.Lookup(id);
+        if (g == nullptr) continue;
+        KTools::RangeSearchTree::AABB box;
+        FaceBox(*g, &box);  // the box the face index took for it: the face's corners never move
+        near.faces.emplace_back(g, box);
+    }
+}
+
+bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex& apex,
+                                  const KTools::List<const Vertex*>& avoid, const NearFaces* near) const
+{
+    const KTools::Vec3D& a = apex.position;
+    if ((a - f.centroid).Dot(f.normal) < 0.0) return false;
+    if (AnyVertexInside(f, a, avoid)) return false;
+    const KTools::RangeSearchTree::AABB box = TetBox(f, a);
     const Vertex* sides[3][3];
     int count = 0;
     for (int i = 0; i < 3; ++i) {
@@ -137,13 +156,24 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
         sides[count][2] = &apex;
         ++count;
     }
-    // The faces near the tetrahedron are tried as the index finds them, up to the first hit:
-    // the answer is whether any is hit, whatever the order.
+    // The faces near the tetrahedron are tried as the index (or the gathered list) gives them, up
+    // to the first hit: the answer is whether any is hit, whatever the order.
     if (count > 0) {
         NewTriangles t;
         PrepareNewTriangles(sides, count, t);
-        if (faceBoxes.AnyOverlappingWith(box, [&](int id) { return id != f.id && NewTrianglesHitFace(t, id); }))
+        if (near != nullptr) {
+            KEL_ASSERT(near->reach.minX <= box.minX && near->reach.minY <= box.minY && near->reach.minZ <= box.minZ &&
+                       box.maxX <= near->reach.maxX && box.maxY <= near->reach.maxY && box.maxZ <= near->reach.maxZ);
+            for (const auto& [g, b] : near->faces) {
+                // The index's own closed overlap test, so that the list yields the faces it would.
+                if (!(b.minX <= box.maxX && box.minX <= b.maxX && b.minY <= box.maxY && box.minY <= b.maxY &&
+                      b.minZ <= box.maxZ && box.minZ <= b.maxZ))
+                    continue;
+                if (g != &f && NewTrianglesHitFace(t, *g)) return false;
+            }
+        } else if (faceBoxes.AnyOverlappingWith(box, [&](int id) { return id != f.id && NewTrianglesHitFace(t, id); })) {
             return false;
+        }
     }
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& p = f.v[i]->position;
@@ -153,11 +183,11 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
     return true;
 }
 
-bool VolumeMesh::IsApexValidForFace(const Face& f, const KTools::Vec3D& position) const
+bool VolumeMesh::IsApexValidForFace(const Face& f, const KTools::Vec3D& position, const NearFaces* near) const
 {
     const Vertex trial{nextVertexId, 0, position, KTools::Vec3D()};
     const int none[3] = {0, 0, 0};
-    return CheckTetrahedron(f, none, trial, {});
+    return CheckTetrahedron(f, none, trial, {}, near);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,7 +305,7 @@ VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::
     // own shape, and the mesh would change with every change in when the index rebalances.
     KTools::List<int> nearby = faceBoxes.FindOverlapping(box);
     std::sort(nearby.begin(), nearby.end());
-    KTools::List<const Face*> list{&f};
+    KTools::List<const Face*> considered;
     for (int k = 0; k < nearby.Count(); ++k) {
         const int id = nearby[k];
         if (k > 0 && nearby[k - 1] == id) continue;
@@ -288,14 +318,37 @@ VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::
         for (int i = 0; i < 3; ++i)
             if (h->edgePlaneNormal[i].Dot(p) + h->edgePlaneOffset[i] > 0.0) outside = true;
         if (outside) continue;
-        if (CheckTetrahedron(*h, none, trial, n)) list.Append(h);
+        considered.Append(h);
+    }
+    // The checks of one round lie near one another and the front does not change between them:
+    // the faces near all of them are gathered once.
+    NearFaces near;
+    auto gather = [&](const KTools::List<const Face*>& group, const KTools::Vec3D& apex) {
+        KTools::RangeSearchTree::AABB reach = TetBox(*group[0], apex);
+        for (const Face* g : group) {
+            const KTools::RangeSearchTree::AABB b = TetBox(*g, apex);
+            reach.minX = std::min(reach.minX, b.minX);
+            reach.minY = std::min(reach.minY, b.minY);
+            reach.minZ = std::min(reach.minZ, b.minZ);
+            reach.maxX = std::max(reach.maxX, b.maxX);
+            reach.maxY = std::max(reach.maxY, b.maxY);
+            reach.maxZ = std::max(reach.maxZ, b.maxZ);
+        }
+        GatherNearFaces(reach, near);
+    };
+    KTools::List<const Face*> list{&f};
+    if (considered.Count() > 0) {
+        gather(considered, p);
+        for (const Face* h : considered)
+            if (CheckTetrahedron(*h, none, trial, n, &near)) list.Append(h);
     }
     for (;;) {
         const KTools::Vec3D q = OptimalApexPoint(list);
         KTools::List<const Face*> kept;
         bool anyFailed = false;
+        gather(list, q);
         for (const Face* g : list) {
-            if (IsApexValidForFace(*g, q)) {
+            if (IsApexValidForFace(*g, q, &near)) {
                 kept.Append(g);
                 continue;
             }
