@@ -136,6 +136,8 @@ public:
         double planeOffset = 0.0;
         KTools::Vec3D edgePlaneNormal[3];
         double edgePlaneOffset[3] = {};
+        /// Unit(v[i + 1] - v[i]) round the first three corners (a quadrilateral's first half).
+        KTools::Vec3D edgeUnit[3];
         std::int32_t level = 0;
         std::int32_t attempts = 0;
         double area = 0.0;
@@ -346,6 +348,8 @@ public:
         };
         const Vertex* tri[3][3] = {};
         Plane plane[3];
+        /// Unit(tri[k][j + 1] - tri[k][j]) of each new triangle's edge j.
+        KTools::Vec3D edgeUnit[3][3];
         int count = 0;
         bool anyCoincident = false;
     };
@@ -357,14 +361,19 @@ public:
     bool CoplanarTrianglesOverlap(const Vertex* const cand[3], const Vertex* const tri[3],
                                   const int candMatch[3], const int triMatch[3], int shared,
                                   const KTools::Vec3D& n) const;
+    /// `candUnits` and `triUnits` the edges' directions of cand and tri, as Face::edgeUnit.
     bool TrianglesIntersect(const Vertex* const cand[3], const Vertex* const tri[3],
                             const int candMatch[3], const int triMatch[3], int shared,
-                            const KTools::Vec3D& m, const KTools::Vec3D& n, double tau) const;
+                            const KTools::Vec3D& m, const KTools::Vec3D& n, double tau,
+                            const KTools::Vec3D candUnits[3], const KTools::Vec3D triUnits[3]) const;
     /// The sign of each corner of tri against the plane (normal, point): 0 for a matched corner.
     /// A corner next to a matched one is judged by its direction from it, whose dot product with
-    /// the normal goes to `dots` (read only there).
+    /// the normal goes to `dots` (read only there). `units` tri's edges' directions, as
+    /// Face::edgeUnit: the direction back along an edge is the one forward negated, which is
+    /// exact (a - b is -(b - a), and both have one length).
     static int SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
-                         const KTools::Vec3D& point, double tol, int signs[3], double dots[3]);
+                         const KTools::Vec3D& point, double tol, const KTools::Vec3D units[3], int signs[3],
+                         double dots[3]);
     static bool InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KTools::Vec3D& n,
                                   const KTools::Vec3D& p);
     /// The angles at a triangle's corners seen along a normal, tested as InsideVertexAngle tests
@@ -372,13 +381,18 @@ public:
     /// held, so that the several tests of one pair of triangles at a corner make it once.
     class CornerAngles {
     public:
-        CornerAngles(const Vertex* const v[3], const KTools::Vec3D& n) : v_(v), n_(n) {}
+        /// `units` the edges' directions, as Face::edgeUnit.
+        CornerAngles(const Vertex* const v[3], const KTools::Vec3D& n, const KTools::Vec3D units[3])
+            : v_(v), n_(n), units_(units)
+        {
+        }
         /// InsideVertexAngle(the corners' positions, i, n, p).
         bool Holds(int i, const KTools::Vec3D& p);
 
     private:
         const Vertex* const* v_;
         const KTools::Vec3D& n_;
+        const KTools::Vec3D* units_;
         // Each corner's frame (e1, w and the limit code), written when its bit in known_ is set
         // and read only then: left uninitialised so that a pair of triangles that never tests a
         // point costs nothing here.
