@@ -388,6 +388,8 @@ public:
         }
         /// InsideVertexAngle(the corners' positions, i, n, p).
         bool Holds(int i, const KTools::Vec3D& p);
+        /// Holds(i, p) given u = Unit(p - corner i), known already.
+        bool HoldsDirection(int i, const KTools::Vec3D& u);
 
     private:
         const Vertex* const* v_;
@@ -400,9 +402,10 @@ public:
         std::uint8_t known_ = 0;
     };
     /// `anglesA` the angles of a's corners seen along a's normal nA; `signsB` and `dotsB` b's as
-    /// SideSigns of b against nA left them.
-    bool SharedVertexTouch(const int matchA[3], const int signsB[3], const double dotsB[3], const Vertex* const b[3],
-                           CornerAngles& anglesA, bool* verdict) const;
+    /// SideSigns of b against nA left them, `unitsB` b's edges' directions.
+    bool SharedVertexTouch(const Vertex* const a[3], const int matchA[3], const int signsB[3], const double dotsB[3],
+                           const Vertex* const b[3], const KTools::Vec3D unitsB[3], CornerAngles& anglesA,
+                           bool* verdict) const;
     /// `anglesB` the angles of b's corners seen along nB.
     static bool OppositeEdgeCrossing(const int match[3], const Vertex* const a[3], const Vertex* const b[3],
                                      const KTools::Vec3D& nB, CornerAngles& anglesB);

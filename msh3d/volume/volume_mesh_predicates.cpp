@@ -125,8 +125,12 @@ bool VolumeMesh::InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KToo
 
 bool VolumeMesh::CornerAngles::Holds(int i, const KTools::Vec3D& p)
 {
+    return HoldsDirection(i, Unit(p - v_[i]->position));
+}
+
+bool VolumeMesh::CornerAngles::HoldsDirection(int i, const KTools::Vec3D& u)
+{
     const auto bit = static_cast<std::uint8_t>(1u << i);
-    const KTools::Vec3D& vi = v_[i]->position;
     double* frame = frame_[i];
     if ((known_ & bit) == 0) {
         // Along edge i to the next corner, and back along edge i + 2 to the previous one.
@@ -137,7 +141,7 @@ bool VolumeMesh::CornerAngles::Holds(int i, const KTools::Vec3D& p)
     }
     const KTools::Vec3D e1(frame[0], frame[1], frame[2]);
     const KTools::Vec3D w(frame[3], frame[4], frame[5]);
-    return frame[6] < Code(p - vi, e1, w);
+    return frame[6] < VolumeMesh::HalfAngleCode(KTools::Vec3D(1, 0, 0), KTools::Vec3D(u.Dot(e1), u.Dot(w), 0));
 }
 
 int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
@@ -170,31 +174,29 @@ int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const 
     return zeros;
 }
 
-bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], const double dotsB[3],
-                                   const Vertex* const b[3], CornerAngles& anglesA, bool* verdict) const
+bool VolumeMesh::SharedVertexTouch(const Vertex* const a[3], const int matchA[3], const int signsB[3],
+                                   const double dotsB[3], const Vertex* const b[3], const KTools::Vec3D unitsB[3],
+                                   CornerAngles& anglesA, bool* verdict) const
 {
     for (int i = 0; i < 3; ++i) {
         const int j = matchA[i];
         if (j == -1) continue;
         const int r = (j + 1) % 3;
         const int s = (j + 2) % 3;
-        const KTools::Vec3D& pr = b[r]->position;
-        const KTools::Vec3D& ps = b[s]->position;
+        // Where the two share the very vertex, a point of b less the corner is one of b's edges:
+        // forward along edge j to r, back along edge s to s.
+        const bool same = a[i] == b[j];
+        auto holdsR = [&] { return same ? anglesA.HoldsDirection(i, unitsB[j]) : anglesA.Holds(i, b[r]->position); };
+        auto holdsS = [&] { return same ? anglesA.HoldsDirection(i, -unitsB[s]) : anglesA.Holds(i, b[s]->position); };
         if (signsB[r] != 0 && signsB[r] == signsB[s]) {
             *verdict = false;
             if (mode == 1) {
                 // r and s were signed by their directions from corner j: dotsB holds nA . Unit(q - b[j]).
-                const int others[2] = {r, s};
-                for (const int k : others) {
-                    if (std::fabs(dotsB[k]) < 0.087 && anglesA.Holds(i, b[k]->position)) {
-                        *verdict = true;
-                        break;
-                    }
-                }
+                *verdict = (std::fabs(dotsB[r]) < 0.087 && holdsR()) || (std::fabs(dotsB[s]) < 0.087 && holdsS());
             }
             return true;
         }
-        if ((signsB[r] == 0 && anglesA.Holds(i, pr)) || (signsB[s] == 0 && anglesA.Holds(i, ps))) {
+        if ((signsB[r] == 0 && holdsR()) || (signsB[s] == 0 && holdsS())) {
             *verdict = true;
             return true;
         }
@@ -378,9 +380,9 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
         CornerAngles triAngles(tri, n, triUnits), candAngles(cand, m, candUnits);
         SideSigns(cand, candMatch, n, tri[0]->position, tau, candUnits, signsC, dotsC);
         bool verdict = false;
-        if (SharedVertexTouch(triMatch, signsC, dotsC, cand, triAngles, &verdict)) return verdict;
+        if (SharedVertexTouch(tri, triMatch, signsC, dotsC, cand, candUnits, triAngles, &verdict)) return verdict;
         SideSigns(tri, triMatch, m, cand[0]->position, tau, triUnits, signsT, dotsT);
-        if (SharedVertexTouch(candMatch, signsT, dotsT, tri, candAngles, &verdict)) return verdict;
+        if (SharedVertexTouch(cand, candMatch, signsT, dotsT, tri, triUnits, candAngles, &verdict)) return verdict;
         return OppositeEdgeCrossing(candMatch, cand, tri, n, triAngles) ||
                OppositeEdgeCrossing(triMatch, tri, cand, m, candAngles);
     }
