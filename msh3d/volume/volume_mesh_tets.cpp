@@ -91,6 +91,7 @@ int VolumeMesh::AddTet(Vertex* const a[4], int elementId)
 
 bool VolumeMesh::AnyVertexInside(const Face& f, const KTools::Vec3D& apex, const KTools::List<const Vertex*>& list) const
 {
+    if (list.Count() == 0) return false;  // most checks avoid no vertex: no planes to make
     const double s = std::sqrt(f.area);
     KTools::Vec3D normal[4];
     double offset[4];
