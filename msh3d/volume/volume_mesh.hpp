@@ -428,8 +428,10 @@ public:
 
     void MeshTetrahedra();
     int AddTet(Vertex* const a[4], int elementId);
-    Vertex* FindExistingApex(Face& face, const KTools::Vec3D& ideal);
-    NewApexResult PlaceNewApex(const Face& face, const KTools::Vec3D& ideal);
+    /// `neighbourApex` NeighbourApex(face, i) for its three edges, found once by the caller.
+    Vertex* FindExistingApex(Face& face, const KTools::Vec3D& ideal, Vertex* const neighbourApex[3]);
+    /// `neighbourApex` as for FindExistingApex.
+    NewApexResult PlaceNewApex(const Face& face, const KTools::Vec3D& ideal, Vertex* const neighbourApex[3]);
     /// Whether the tetrahedron on the face and the apex may be added. With `near` (gathered for a
     /// reach that holds the tetrahedron's box) the front faces are read from it, else from the
     /// face index: the same faces either way, so the same answer.

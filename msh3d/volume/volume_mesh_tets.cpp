@@ -194,7 +194,7 @@ bool VolumeMesh::IsApexValidForFace(const Face& f, const KTools::Vec3D& position
 // ---------------------------------------------------------------------------------------------
 // Apex searches
 
-VolumeMesh::Vertex* VolumeMesh::FindExistingApex(Face& f, const KTools::Vec3D& ideal)
+VolumeMesh::Vertex* VolumeMesh::FindExistingApex(Face& f, const KTools::Vec3D& ideal, Vertex* const neighbourApex[3])
 {
     const double h = (ideal - f.centroid).Length();
     KTools::List<Vertex*> candidates;
@@ -206,7 +206,7 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingApex(Face& f, const KTools::Vec3D& i
     KTools::List<const Vertex*> nearList;
     KTools::List<const Vertex*> avoid;
     for (int i = 0; i < 3; ++i) {
-        Vertex* n = NeighbourApex(f, i);
+        Vertex* n = neighbourApex[i];
         if (n == nullptr) continue;
         if (f.angle[i] < 2.1) {
             candidates.Append(n);
@@ -290,12 +290,13 @@ KTools::Vec3D VolumeMesh::OptimalApexPoint(const KTools::List<const Face*>& list
     return best;
 }
 
-VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::Vec3D& p)
+VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::Vec3D& p,
+                                                  Vertex* const neighbourApex[3])
 {
     NewApexResult result;
     KTools::List<const Vertex*> n;
     for (int i = 0; i < 3; ++i)
-        if (const Vertex* v = NeighbourApex(f, i)) n.Append(v);
+        if (const Vertex* v = neighbourApex[i]) n.Append(v);
     if (AnyVertexInside(f, p, n)) return result;
     const double r = 1.1 * (p - f.centroid).Length();
     const KTools::RangeSearchTree::AABB box{p.x - r, p.y - r, p.z - r, p.x + r, p.y + r, p.z + r, 0};
@@ -412,9 +413,12 @@ void VolumeMesh::MeshTetrahedra()
         mode = f.attempts > 0 ? 2 : 1;
         const int faceId = f.id;
 
-        // 1. The common apex of two front neighbours.
+        // 1. The common apex of two front neighbours. The apexes are found once for all three
+        // steps: the front does not change until a tetrahedron is added.
+        Vertex* neighbourApex[3];
+        for (int i = 0; i < 3; ++i) neighbourApex[i] = NeighbourApex(f, i);
         Vertex* n[3];
-        for (int i = 0; i < 3; ++i) n[i] = f.angle[i] < 3.0 ? NeighbourApex(f, i) : nullptr;
+        for (int i = 0; i < 3; ++i) n[i] = f.angle[i] < 3.0 ? neighbourApex[i] : nullptr;
         Vertex* candidate = nullptr;
         Vertex* other = nullptr;
         bool decided = false;
@@ -446,7 +450,7 @@ void VolumeMesh::MeshTetrahedra()
         KTools::Vec3D ideal;
         if (apex == nullptr) {
             ideal = IdealApex(f).first;
-            apex = FindExistingApex(f, ideal);
+            apex = FindExistingApex(f, ideal, neighbourApex);
         }
         if (apex != nullptr) {
             Vertex* const a[4] = {f.v[0], f.v[1], f.v[2], apex};
@@ -458,7 +462,7 @@ void VolumeMesh::MeshTetrahedra()
         const Vertex trial{nextVertexId, 0, ideal, KTools::Vec3D()};
         const int none[3] = {0, 0, 0};
         if (CheckTetrahedron(f, none, trial, {})) {
-            const NewApexResult r = PlaceNewApex(f, ideal);
+            const NewApexResult r = PlaceNewApex(f, ideal, neighbourApex);
             if (r.faces.Count() > 0) {
                 KTools::List<int> served;
                 for (const Face* g : r.faces) served.Append(g->id);
