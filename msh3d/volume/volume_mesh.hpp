@@ -124,23 +124,25 @@ public:
 
 
     struct Face {
+        // What the crossing tests read of every face near a new element comes first, so that
+        // it shares the record's first cache lines.
         std::int32_t id = 0;
         Vertex* v[4] = {};
+        KTools::Vec3D normal;
+        double area = 0.0;
+        /// Unit(v[i + 1] - v[i]) round the first three corners (a quadrilateral's first half).
+        KTools::Vec3D edgeUnit[3];
         std::int32_t edge[4] = {};
         std::int32_t neighbour[4] = {};
         std::uint8_t neighbourEdge[4] = {15, 15, 15, 15};
         std::uint8_t minAngleEdge = 15;
         double angle[4] = {1000.0, 1000.0, 1000.0, 1000.0};
-        KTools::Vec3D normal;
         KTools::Vec3D centroid;
         double planeOffset = 0.0;
         KTools::Vec3D edgePlaneNormal[3];
         double edgePlaneOffset[3] = {};
-        /// Unit(v[i + 1] - v[i]) round the first three corners (a quadrilateral's first half).
-        KTools::Vec3D edgeUnit[3];
         std::int32_t level = 0;
         std::int32_t attempts = 0;
-        double area = 0.0;
         double targetSize = 0.0;
         KTools::Heap<const Face*>::Handle* queueHandle = nullptr;
 
