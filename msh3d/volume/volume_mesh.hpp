@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/except.hpp"
@@ -122,21 +124,25 @@ public:
 
 
     struct Face {
+        // What the crossing tests read of every face near a new element comes first, so that
+        // it shares the record's first cache lines.
         std::int32_t id = 0;
         Vertex* v[4] = {};
+        KTools::Vec3D normal;
+        double area = 0.0;
+        /// Unit(v[i + 1] - v[i]) round the first three corners (a quadrilateral's first half).
+        KTools::Vec3D edgeUnit[3];
         std::int32_t edge[4] = {};
         std::int32_t neighbour[4] = {};
         std::uint8_t neighbourEdge[4] = {15, 15, 15, 15};
         std::uint8_t minAngleEdge = 15;
         double angle[4] = {1000.0, 1000.0, 1000.0, 1000.0};
-        KTools::Vec3D normal;
         KTools::Vec3D centroid;
         double planeOffset = 0.0;
         KTools::Vec3D edgePlaneNormal[3];
         double edgePlaneOffset[3] = {};
         std::int32_t level = 0;
         std::int32_t attempts = 0;
-        double area = 0.0;
         double targetSize = 0.0;
         KTools::Heap<const Face*>::Handle* queueHandle = nullptr;
 
@@ -344,20 +350,32 @@ public:
         };
         const Vertex* tri[3][3] = {};
         Plane plane[3];
+        /// Unit(tri[k][j + 1] - tri[k][j]) of each new triangle's edge j.
+        KTools::Vec3D edgeUnit[3][3];
         int count = 0;
         bool anyCoincident = false;
     };
     void PrepareNewTriangles(const Vertex* const tris[][3], int count, NewTriangles& t) const;
     /// Whether a new triangle hits the front face of this id (none when the id is not a face).
     bool NewTrianglesHitFace(const NewTriangles& t, int faceId) const;
+    /// Whether a new triangle hits this front face.
+    bool NewTrianglesHitFace(const NewTriangles& t, const Face& face) const;
     bool CoplanarTrianglesOverlap(const Vertex* const cand[3], const Vertex* const tri[3],
                                   const int candMatch[3], const int triMatch[3], int shared,
                                   const KTools::Vec3D& n) const;
+    /// `candUnits` and `triUnits` the edges' directions of cand and tri, as Face::edgeUnit.
     bool TrianglesIntersect(const Vertex* const cand[3], const Vertex* const tri[3],
                             const int candMatch[3], const int triMatch[3], int shared,
-                            const KTools::Vec3D& m, const KTools::Vec3D& n, double tau) const;
+                            const KTools::Vec3D& m, const KTools::Vec3D& n, double tau,
+                            const KTools::Vec3D candUnits[3], const KTools::Vec3D triUnits[3]) const;
+    /// The sign of each corner of tri against the plane (normal, point): 0 for a matched corner.
+    /// A corner next to a matched one is judged by its direction from it, whose dot product with
+    /// the normal goes to `dots` (read only there). `units` tri's edges' directions, as
+    /// Face::edgeUnit: the direction back along an edge is the one forward negated, which is
+    /// exact (a - b is -(b - a), and both have one length).
     static int SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
-                         const KTools::Vec3D& point, double tol, int signs[3]);
+                         const KTools::Vec3D& point, double tol, const KTools::Vec3D units[3], int signs[3],
+                         double dots[3]);
     static bool InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KTools::Vec3D& n,
                                   const KTools::Vec3D& p);
     /// The angles at a triangle's corners seen along a normal, tested as InsideVertexAngle tests
@@ -365,22 +383,31 @@ public:
     /// held, so that the several tests of one pair of triangles at a corner make it once.
     class CornerAngles {
     public:
-        CornerAngles(const Vertex* const v[3], const KTools::Vec3D& n) : v_(v), n_(n) {}
+        /// `units` the edges' directions, as Face::edgeUnit.
+        CornerAngles(const Vertex* const v[3], const KTools::Vec3D& n, const KTools::Vec3D units[3])
+            : v_(v), n_(n), units_(units)
+        {
+        }
         /// InsideVertexAngle(the corners' positions, i, n, p).
         bool Holds(int i, const KTools::Vec3D& p);
+        /// Holds(i, p) given u = Unit(p - corner i), known already.
+        bool HoldsDirection(int i, const KTools::Vec3D& u);
 
     private:
         const Vertex* const* v_;
         const KTools::Vec3D& n_;
+        const KTools::Vec3D* units_;
         // Each corner's frame (e1, w and the limit code), written when its bit in known_ is set
         // and read only then: left uninitialised so that a pair of triangles that never tests a
         // point costs nothing here.
         double frame_[3][7];
         std::uint8_t known_ = 0;
     };
-    /// `anglesA` the angles of a's corners seen along nA.
-    bool SharedVertexTouch(const int matchA[3], const int signsB[3], const Vertex* const b[3],
-                           const KTools::Vec3D& nA, CornerAngles& anglesA, bool* verdict) const;
+    /// `anglesA` the angles of a's corners seen along a's normal nA; `signsB` and `dotsB` b's as
+    /// SideSigns of b against nA left them, `unitsB` b's edges' directions.
+    bool SharedVertexTouch(const Vertex* const a[3], const int matchA[3], const int signsB[3], const double dotsB[3],
+                           const Vertex* const b[3], const KTools::Vec3D unitsB[3], CornerAngles& anglesA,
+                           bool* verdict) const;
     /// `anglesB` the angles of b's corners seen along nB.
     static bool OppositeEdgeCrossing(const int match[3], const Vertex* const a[3], const Vertex* const b[3],
                                      const KTools::Vec3D& nB, CornerAngles& anglesB);
@@ -390,14 +417,30 @@ public:
                                      const KTools::Vec3D& nC, const KTools::Vec3D& pointC, KTools::Vec3D out[2]);
 
     // --- tetrahedron stage ----------------------------------------------------------------------
+    /// The front faces whose index boxes meet one box (`reach`), each with its box as the face
+    /// index holds it: gathered once for several tetrahedron checks that lie inside the reach,
+    /// so that each check reads the list instead of walking the index again.
+    struct NearFaces {
+        KTools::RangeSearchTree::AABB reach;
+        std::vector<std::pair<const Face*, KTools::RangeSearchTree::AABB>> faces;
+    };
+    /// The box of the tetrahedron on a face's three corners and an apex.
+    static KTools::RangeSearchTree::AABB TetBox(const Face& face, const KTools::Vec3D& apex);
+    void GatherNearFaces(const KTools::RangeSearchTree::AABB& reach, NearFaces& near) const;
+
     void MeshTetrahedra();
     int AddTet(Vertex* const a[4], int elementId);
-    Vertex* FindExistingApex(Face& face, const KTools::Vec3D& ideal);
-    NewApexResult PlaceNewApex(const Face& face, const KTools::Vec3D& ideal);
+    /// `neighbourApex` NeighbourApex(face, i) for its three edges, found once by the caller.
+    Vertex* FindExistingApex(Face& face, const KTools::Vec3D& ideal, Vertex* const neighbourApex[3]);
+    /// `neighbourApex` as for FindExistingApex.
+    NewApexResult PlaceNewApex(const Face& face, const KTools::Vec3D& ideal, Vertex* const neighbourApex[3]);
+    /// Whether the tetrahedron on the face and the apex may be added. With `near` (gathered for a
+    /// reach that holds the tetrahedron's box) the front faces are read from it, else from the
+    /// face index: the same faces either way, so the same answer.
     bool CheckTetrahedron(const Face& face, const int sideFaceIds[3], const Vertex& apex,
-                          const KTools::List<const Vertex*>& avoid) const;
+                          const KTools::List<const Vertex*>& avoid, const NearFaces* near = nullptr) const;
     bool AnyVertexInside(const Face& face, const KTools::Vec3D& apex, const KTools::List<const Vertex*>& list) const;
-    bool IsApexValidForFace(const Face& face, const KTools::Vec3D& position) const;
+    bool IsApexValidForFace(const Face& face, const KTools::Vec3D& position, const NearFaces* near = nullptr) const;
     KTools::Vec3D OptimalApexPoint(const KTools::List<const Face*>& faceList) const;
     void FindSideFaces(const int ids[3], int apexId, int sideFaceIds[3]) const;
     int FindTetFaces(Vertex* const a[4], int faceIds[4], Vertex* faceVertices[4][3]);

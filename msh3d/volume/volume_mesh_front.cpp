@@ -153,10 +153,12 @@ VolumeMesh::Vertex* VolumeMesh::AddVertex(const KTools::Vec3D& position)
 
 VolumeMesh::Face& VolumeMesh::NewFaceRecord(int id)
 {
-    Face record;
+    // One walk of the id's chain: the entry goes where Insert would put it, and a record the
+    // id still held is replaced as Insert would replace it.
+    Face& record = faces.FindOrInsert(id);
+    record = Face();
     record.id = id;
-    faces.Insert(id, record);
-    return *faces.Lookup(id);
+    return record;
 }
 
 KTools::List<int> VolumeMesh::FaceVertexIds(int faceId) const
@@ -205,6 +207,7 @@ void VolumeMesh::ComputeEdgePlanes(Face& face) const
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& p = face.v[i]->position;
         const KTools::Vec3D e = Unit(face.v[(i + 1) % 3]->position - p);
+        face.edgeUnit[i] = e;
         const KTools::Vec3D r = n * c2 + e.Cross(n) * s2 + e * ((1.0 - c2) * e.Dot(n));
         face.edgePlaneNormal[i] = r;
         face.edgePlaneOffset[i] = -r.Dot(p);
@@ -229,6 +232,7 @@ void VolumeMesh::FaceGeometry(Face& face, bool meshed) const
         const KTools::Vec3D& p3 = face.v[3]->position;
         face.area += (p0 - p3).Cross(p2 - p3).Length() / 2.0;
         face.centroid = (p0 + p1 + p2 + p3) * 0.25;
+        for (int i = 0; i < 3; ++i) face.edgeUnit[i] = Unit(face.v[(i + 1) % 3]->position - face.v[i]->position);
     }
 }
 
@@ -296,8 +300,10 @@ void VolumeMesh::AddBoundaryFace(int count, Vertex* const* v)
 int VolumeMesh::AddFace(Vertex* a, Vertex* b, Vertex* c, int level, int elementId)
 {
     const TriKey key = KeyOf(a->id, b->id, c->id);
-    const int* known = faceKeys.Lookup(key);
-    const int id = known != nullptr ? std::abs(*known) : nextFaceId++;
+    // The key's entry, made now when it is missing (face ids are never 0), and given the id once
+    // the face is linked: one walk of its chain where a look-up and an insert took two.
+    int& known = faceKeys.FindOrInsert(key);
+    const int id = known != 0 ? std::abs(known) : nextFaceId++;
     Face& face = NewFaceRecord(id);
     face.level = level;
     face.v[0] = a;
@@ -305,11 +311,13 @@ int VolumeMesh::AddFace(Vertex* a, Vertex* b, Vertex* c, int level, int elementI
     face.v[2] = b;
 
     const bool s = FollowsInKey(key, a->id, c->id);
-    if (KTools::Pair<int, int>* sides = triangleSides.Lookup(key)) {
+    const int sidesBefore = triangleSides.Count();
+    KTools::Pair<int, int>& sides = triangleSides.FindOrInsert(key);
+    if (triangleSides.Count() == sidesBefore) {
         const bool second = (mode == 3) ? !s : s;
-        (second ? sides->second : sides->first) = elementId;
+        (second ? sides.second : sides.first) = elementId;
     } else {
-        triangleSides.Insert(key, s ? KTools::Pair<int, int>{-1, elementId} : KTools::Pair<int, int>{elementId, -1});
+        sides = s ? KTools::Pair<int, int>{-1, elementId} : KTools::Pair<int, int>{elementId, -1};
     }
     for (int i = 0; i < 3; ++i) face.edge[i] = EdgeFor(face.v[i], face.v[(i + 1) % 3]);
     FaceGeometry(face, true);
@@ -317,7 +325,7 @@ int VolumeMesh::AddFace(Vertex* a, Vertex* b, Vertex* c, int level, int elementI
         Edge& e = *edges.Lookup(std::abs(face.edge[i]));
         InsertFaceAtEdge(e, face.edge[i] > 0 ? id : -id, face);
     }
-    faceKeys.Insert(key, id);
+    known = id;
     face.queueHandle = faceQueue.PushWithHandle(&face);
     KTools::RangeSearchTree::AABB box;
     FaceBox(face, &box);

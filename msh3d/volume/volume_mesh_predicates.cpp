@@ -31,14 +31,28 @@ struct CornerFrame {
     double limit = 0.0;
 };
 
+// The frame from the unit directions along the corner's two edges, to next and to prev.
+CornerFrame FrameOfUnits(const KTools::Vec3D& toNext, const KTools::Vec3D& toPrev, const KTools::Vec3D& n)
+{
+    CornerFrame f;
+    f.e1 = toNext;
+    f.w = Unit(n.Cross(f.e1));
+    f.limit = VolumeMesh::HalfAngleCode(KTools::Vec3D(1, 0, 0), KTools::Vec3D(toPrev.Dot(f.e1), toPrev.Dot(f.w), 0));
+    return f;
+}
+
 CornerFrame FrameAt(const KTools::Vec3D& vi, const KTools::Vec3D& next, const KTools::Vec3D& prev,
                     const KTools::Vec3D& n)
 {
-    CornerFrame f;
-    f.e1 = Unit(next - vi);
-    f.w = Unit(n.Cross(f.e1));
-    f.limit = Code(prev - vi, f.e1, f.w);
-    return f;
+    return FrameOfUnits(Unit(next - vi), Unit(prev - vi), n);
+}
+
+// The three edges' directions of a triangle, as Face::edgeUnit.
+void EdgeUnits(const KTools::Vec3D& p0, const KTools::Vec3D& p1, const KTools::Vec3D& p2, KTools::Vec3D units[3])
+{
+    units[0] = Unit(p1 - p0);
+    units[1] = Unit(p2 - p1);
+    units[2] = Unit(p0 - p2);
 }
 
 double Orient2(const double a[2], const double b[2], const double c[2])
@@ -111,22 +125,28 @@ bool VolumeMesh::InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KToo
 
 bool VolumeMesh::CornerAngles::Holds(int i, const KTools::Vec3D& p)
 {
+    return HoldsDirection(i, Unit(p - v_[i]->position));
+}
+
+bool VolumeMesh::CornerAngles::HoldsDirection(int i, const KTools::Vec3D& u)
+{
     const auto bit = static_cast<std::uint8_t>(1u << i);
-    const KTools::Vec3D& vi = v_[i]->position;
     double* frame = frame_[i];
     if ((known_ & bit) == 0) {
-        const CornerFrame f = FrameAt(vi, v_[(i + 1) % 3]->position, v_[(i + 2) % 3]->position, n_);
+        // Along edge i to the next corner, and back along edge i + 2 to the previous one.
+        const CornerFrame f = FrameOfUnits(units_[i], -units_[(i + 2) % 3], n_);
         const double parts[7] = {f.e1.x, f.e1.y, f.e1.z, f.w.x, f.w.y, f.w.z, f.limit};
         for (int k = 0; k < 7; ++k) frame[k] = parts[k];
         known_ = static_cast<std::uint8_t>(known_ | bit);
     }
     const KTools::Vec3D e1(frame[0], frame[1], frame[2]);
     const KTools::Vec3D w(frame[3], frame[4], frame[5]);
-    return frame[6] < Code(p - vi, e1, w);
+    return frame[6] < VolumeMesh::HalfAngleCode(KTools::Vec3D(1, 0, 0), KTools::Vec3D(u.Dot(e1), u.Dot(w), 0));
 }
 
 int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
-                          const KTools::Vec3D& point, double tol, int signs[3])
+                          const KTools::Vec3D& point, double tol, const KTools::Vec3D units[3], int signs[3],
+                          double dots[3])
 {
     int zeros = 0;
     for (int i = 0; i < 3; ++i) {
@@ -140,7 +160,9 @@ int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const 
         const int shared = match[next] != -1 ? next : (match[prev] != -1 ? prev : -1);
         int sign = 0;
         if (shared != -1) {
-            const double s = Unit(tri[i]->position - tri[shared]->position).Dot(normal);
+            // Unit(tri[i] - tri[shared]): back along edge i, or forward along edge shared.
+            const double s = shared == next ? -units[i].Dot(normal) : units[shared].Dot(normal);
+            dots[i] = s;
             sign = s > 0.001745 ? 1 : (s < -0.001745 ? -1 : 0);
         } else {
             const double delta = normal.Dot(tri[i]->position - point);
@@ -152,29 +174,29 @@ int VolumeMesh::SideSigns(const Vertex* const tri[3], const int match[3], const 
     return zeros;
 }
 
-bool VolumeMesh::SharedVertexTouch(const int matchA[3], const int signsB[3], const Vertex* const b[3],
-                                   const KTools::Vec3D& nA, CornerAngles& anglesA, bool* verdict) const
+bool VolumeMesh::SharedVertexTouch(const Vertex* const a[3], const int matchA[3], const int signsB[3],
+                                   const double dotsB[3], const Vertex* const b[3], const KTools::Vec3D unitsB[3],
+                                   CornerAngles& anglesA, bool* verdict) const
 {
     for (int i = 0; i < 3; ++i) {
         const int j = matchA[i];
         if (j == -1) continue;
         const int r = (j + 1) % 3;
         const int s = (j + 2) % 3;
-        const KTools::Vec3D& pr = b[r]->position;
-        const KTools::Vec3D& ps = b[s]->position;
+        // Where the two share the very vertex, a point of b less the corner is one of b's edges:
+        // forward along edge j to r, back along edge s to s.
+        const bool same = a[i] == b[j];
+        auto holdsR = [&] { return same ? anglesA.HoldsDirection(i, unitsB[j]) : anglesA.Holds(i, b[r]->position); };
+        auto holdsS = [&] { return same ? anglesA.HoldsDirection(i, -unitsB[s]) : anglesA.Holds(i, b[s]->position); };
         if (signsB[r] != 0 && signsB[r] == signsB[s]) {
             *verdict = false;
             if (mode == 1) {
-                for (const KTools::Vec3D* q : {&pr, &ps}) {
-                    if (std::fabs(nA.Dot(Unit(*q - b[j]->position))) < 0.087 && anglesA.Holds(i, *q)) {
-                        *verdict = true;
-                        break;
-                    }
-                }
+                // r and s were signed by their directions from corner j: dotsB holds nA . Unit(q - b[j]).
+                *verdict = (std::fabs(dotsB[r]) < 0.087 && holdsR()) || (std::fabs(dotsB[s]) < 0.087 && holdsS());
             }
             return true;
         }
-        if ((signsB[r] == 0 && anglesA.Holds(i, pr)) || (signsB[s] == 0 && anglesA.Holds(i, ps))) {
+        if ((signsB[r] == 0 && holdsR()) || (signsB[s] == 0 && holdsS())) {
             *verdict = true;
             return true;
         }
@@ -346,33 +368,35 @@ bool VolumeMesh::CoplanarTrianglesOverlap(const Vertex* const cand[3], const Ver
 
 bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* const tri[3], const int candMatch[3],
                                     const int triMatch[3], int shared, const KTools::Vec3D& m,
-                                    const KTools::Vec3D& n, double tau) const
+                                    const KTools::Vec3D& n, double tau, const KTools::Vec3D candUnits[3],
+                                    const KTools::Vec3D triUnits[3]) const
 {
     int signsT[3], signsC[3];
+    double dotsT[3], dotsC[3];
     if (shared == 1) {
         // The shared corner takes sign 0 in both triangles, so neither lies wholly on one side
         // of the other's plane; the new triangle's signs are worked out only when the
         // candidate's do not already decide.
-        CornerAngles triAngles(tri, n), candAngles(cand, m);
-        SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
+        CornerAngles triAngles(tri, n, triUnits), candAngles(cand, m, candUnits);
+        SideSigns(cand, candMatch, n, tri[0]->position, tau, candUnits, signsC, dotsC);
         bool verdict = false;
-        if (SharedVertexTouch(triMatch, signsC, cand, n, triAngles, &verdict)) return verdict;
-        SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
-        if (SharedVertexTouch(candMatch, signsT, tri, m, candAngles, &verdict)) return verdict;
+        if (SharedVertexTouch(tri, triMatch, signsC, dotsC, cand, candUnits, triAngles, &verdict)) return verdict;
+        SideSigns(tri, triMatch, m, cand[0]->position, tau, triUnits, signsT, dotsT);
+        if (SharedVertexTouch(cand, candMatch, signsT, dotsT, tri, triUnits, candAngles, &verdict)) return verdict;
         return OppositeEdgeCrossing(candMatch, cand, tri, n, triAngles) ||
                OppositeEdgeCrossing(triMatch, tri, cand, m, candAngles);
     }
     auto allSame = [](const int s[3]) { return s[0] != 0 && s[0] == s[1] && s[1] == s[2]; };
     // One triangle wholly on one side of the other's plane: the other side's signs are not needed.
-    SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
+    SideSigns(tri, triMatch, m, cand[0]->position, tau, triUnits, signsT, dotsT);
     if (allSame(signsT)) return false;
-    SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
+    SideSigns(cand, candMatch, n, tri[0]->position, tau, candUnits, signsC, dotsC);
     if (allSame(signsC)) return false;
 
     const KTools::Vec3D pc[3] = {cand[0]->position, cand[1]->position, cand[2]->position};
     const KTools::Vec3D pt[3] = {tri[0]->position, tri[1]->position, tri[2]->position};
     if (shared == 0) {
-        CornerAngles candAngles(cand, m), triAngles(tri, n);
+        CornerAngles candAngles(cand, m, candUnits), triAngles(tri, n, triUnits);
         for (int i = 0; i < 3; ++i)
             if (signsT[i] == 0 && candAngles.Holds(0, pt[i]) && candAngles.Holds(1, pt[i])) return true;
         for (int i = 0; i < 3; ++i)
@@ -435,6 +459,7 @@ void VolumeMesh::PrepareNewTriangles(const Vertex* const tris[][3], int count, N
     for (int k = 0; k < count; ++k) {
         const Vertex* const* tri = tris[k];
         for (int j = 0; j < 3; ++j) t.tri[k][j] = tri[j];
+        EdgeUnits(tri[0]->position, tri[1]->position, tri[2]->position, t.edgeUnit[k]);
         const KTools::Vec3D& p0 = tri[0]->position;
         const KTools::Vec3D& p1 = tri[1]->position;
         const KTools::Vec3D& p2 = tri[2]->position;
@@ -453,6 +478,12 @@ void VolumeMesh::PrepareNewTriangles(const Vertex* const tris[][3], int count, N
 
 bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
 {
+    const Face* f = faces.Lookup(id);
+    return f != nullptr && NewTrianglesHitFace(t, *f);
+}
+
+bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, const Face& face) const
+{
     using Coincident = KTools::List<Vertex*>;
     auto coincident = [&](const Vertex* v) -> const Coincident* {
         return t.anyCoincident ? coincidentVertices.Lookup(v->id) : nullptr;
@@ -463,8 +494,7 @@ bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
             if (y == x) return true;
         return false;
     };
-    const Face* f = faces.Lookup(id);
-    if (f == nullptr) return false;
+    const Face* f = &face;
     const int triangles = f->IsQuad() ? 2 : 1;
     // The side tolerance of a pair is the smaller share of its two triangles' (a
     // quadrilateral's halves take the whole face's).
@@ -472,6 +502,8 @@ bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
     for (int h = 0; h < triangles; ++h) {
         const Vertex* cand[3];
         KTools::Vec3D m;
+        KTools::Vec3D secondHalfUnits[3];
+        const KTools::Vec3D* candUnits = f->edgeUnit;
         if (h == 0) {
             cand[0] = f->v[0];
             cand[1] = f->v[1];
@@ -482,6 +514,8 @@ bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
             cand[1] = f->v[3];
             cand[2] = f->v[0];
             m = Unit((cand[2]->position - cand[1]->position).Cross(cand[0]->position - cand[1]->position));
+            EdgeUnits(cand[0]->position, cand[1]->position, cand[2]->position, secondHalfUnits);
+            candUnits = secondHalfUnits;
         }
         const Coincident* candCoincident[3] = {coincident(cand[0]), coincident(cand[1]), coincident(cand[2])};
         for (int k = 0; k < t.count; ++k) {
@@ -513,7 +547,7 @@ bool VolumeMesh::NewTrianglesHitFace(const NewTriangles& t, int id) const
                 if (CoplanarTrianglesOverlap(cand, tri, candMatch, triMatch, shared, plane.n)) return true;
             } else if (shared != 2) {
                 if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, plane.n,
-                                       std::min(faceTolerance, plane.tolerance)))
+                                       std::min(faceTolerance, plane.tolerance), candUnits, t.edgeUnit[k]))
                     return true;
             }
         }

@@ -420,6 +420,59 @@ TEST(VolumeMesh, TriangleHitsFacesAgainstTheFront)
     EXPECT_TRUE(vm.TriangleHitsFaces(-1, t4, all));
 }
 
+TEST(VolumeMesh, TetrahedronCheckGivesTheSameAnswerFromAGatheredFaceList)
+{
+    // A cube of two squares an edge; the front normals point into it. Apexes on a bottom
+    // triangle (z = 0) whose answers the geometry tells: a short tetrahedron inside the cube is
+    // free, one reaching through the top (z = 1) or out through the wall x = 0 cuts the front,
+    // and one behind the face is refused before any face is read.
+    VolumeMesh vm;
+    VolumeTest::LoadSurface(vm, VolumeTest::UnitCube(2), 1);
+    const VolumeMesh::Face* base = nullptr;
+    for (auto it = vm.faces.Begin(); it.Valid() && base == nullptr; it.Next()) {
+        const VolumeMesh::Face& f = it.Value();
+        bool low = true;
+        for (int i = 0; i < 3; ++i) low = low && f.v[i]->position.z == 0.0 && f.v[i]->position.x <= 0.5 &&
+                                               f.v[i]->position.y <= 0.5;
+        if (low) base = &f;
+    }
+    ASSERT_NE(base, nullptr);
+    ASSERT_GT(base->normal.z, 0.99);
+    const Vec3D c = base->centroid;
+    const struct {
+        const char* name;
+        Vec3D apex;
+        bool valid;
+    } cases[] = {
+        {"short, inside", c + Vec3D(0, 0, 0.3), true},
+        {"through the top", c + Vec3D(0, 0, 1.5), false},
+        {"out through the wall x = 0", Vec3D(-0.4, c.y, 0.3), false},
+        {"behind the face", c - Vec3D(0, 0, 0.3), false},
+    };
+    // One reach for all the cases, as a round of checks gathers it, and each case's own box.
+    KTools::RangeSearchTree::AABB all = VolumeMesh::TetBox(*base, cases[0].apex);
+    for (const auto& k : cases) {
+        const KTools::RangeSearchTree::AABB b = VolumeMesh::TetBox(*base, k.apex);
+        all.minX = std::min(all.minX, b.minX);
+        all.minY = std::min(all.minY, b.minY);
+        all.minZ = std::min(all.minZ, b.minZ);
+        all.maxX = std::max(all.maxX, b.maxX);
+        all.maxY = std::max(all.maxY, b.maxY);
+        all.maxZ = std::max(all.maxZ, b.maxZ);
+    }
+    VolumeMesh::NearFaces shared;
+    vm.GatherNearFaces(all, shared);
+    EXPECT_LT(shared.faces.size(), static_cast<std::size_t>(vm.faces.Count()));  // the reach leaves some out
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        VolumeMesh::NearFaces own;
+        vm.GatherNearFaces(VolumeMesh::TetBox(*base, k.apex), own);
+        EXPECT_EQ(vm.IsApexValidForFace(*base, k.apex), k.valid);
+        EXPECT_EQ(vm.IsApexValidForFace(*base, k.apex, &shared), k.valid);
+        EXPECT_EQ(vm.IsApexValidForFace(*base, k.apex, &own), k.valid);
+    }
+}
+
 TEST(VolumeMesh, SurfacesThatEncloseNoCavityEndWithAnError)
 {
     // An open box: the front leaks out and would grow for ever; the element limit stops it.

@@ -91,6 +91,7 @@ int VolumeMesh::AddTet(Vertex* const a[4], int elementId)
 
 bool VolumeMesh::AnyVertexInside(const Face& f, const KTools::Vec3D& apex, const KTools::List<const Vertex*>& list) const
 {
+    if (list.Count() == 0) return false;  // most checks avoid no vertex: no planes to make
     const double s = std::sqrt(f.area);
     KTools::Vec3D normal[4];
     double offset[4];
@@ -112,12 +113,8 @@ bool VolumeMesh::AnyVertexInside(const Face& f, const KTools::Vec3D& apex, const
     return false;
 }
 
-bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex& apex,
-                                  const KTools::List<const Vertex*>& avoid) const
+KTools::RangeSearchTree::AABB VolumeMesh::TetBox(const Face& f, const KTools::Vec3D& a)
 {
-    const KTools::Vec3D& a = apex.position;
-    if ((a - f.centroid).Dot(f.normal) < 0.0) return false;
-    if (AnyVertexInside(f, a, avoid)) return false;
     KTools::RangeSearchTree::AABB box{a.x, a.y, a.z, a.x, a.y, a.z, 0};
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& p = f.v[i]->position;
@@ -128,6 +125,29 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
         box.maxY = std::max(box.maxY, p.y);
         box.maxZ = std::max(box.maxZ, p.z);
     }
+    return box;
+}
+
+void VolumeMesh::GatherNearFaces(const KTools::RangeSearchTree::AABB& reach, NearFaces& near) const
+{
+    near.reach = reach;
+    near.faces.clear();
+    for (const int id : faceBoxes.FindOverlapping(reach)) {
+        const Face* g = faces.Lookup(id);
+        if (g == nullptr) continue;
+        KTools::RangeSearchTree::AABB box;
+        FaceBox(*g, &box);  // the box the face index took for it: the face's corners never move
+        near.faces.emplace_back(g, box);
+    }
+}
+
+bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex& apex,
+                                  const KTools::List<const Vertex*>& avoid, const NearFaces* near) const
+{
+    const KTools::Vec3D& a = apex.position;
+    if ((a - f.centroid).Dot(f.normal) < 0.0) return false;
+    if (AnyVertexInside(f, a, avoid)) return false;
+    const KTools::RangeSearchTree::AABB box = TetBox(f, a);
     const Vertex* sides[3][3];
     int count = 0;
     for (int i = 0; i < 3; ++i) {
@@ -137,13 +157,24 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
         sides[count][2] = &apex;
         ++count;
     }
-    // The faces near the tetrahedron are tried as the index finds them, up to the first hit:
-    // the answer is whether any is hit, whatever the order.
+    // The faces near the tetrahedron are tried as the index (or the gathered list) gives them, up
+    // to the first hit: the answer is whether any is hit, whatever the order.
     if (count > 0) {
         NewTriangles t;
         PrepareNewTriangles(sides, count, t);
-        if (faceBoxes.AnyOverlappingWith(box, [&](int id) { return id != f.id && NewTrianglesHitFace(t, id); }))
+        if (near != nullptr) {
+            KEL_ASSERT(near->reach.minX <= box.minX && near->reach.minY <= box.minY && near->reach.minZ <= box.minZ &&
+                       box.maxX <= near->reach.maxX && box.maxY <= near->reach.maxY && box.maxZ <= near->reach.maxZ);
+            for (const auto& [g, b] : near->faces) {
+                // The index's own closed overlap test, so that the list yields the faces it would.
+                if (!(b.minX <= box.maxX && box.minX <= b.maxX && b.minY <= box.maxY && box.minY <= b.maxY &&
+                      b.minZ <= box.maxZ && box.minZ <= b.maxZ))
+                    continue;
+                if (g != &f && NewTrianglesHitFace(t, *g)) return false;
+            }
+        } else if (faceBoxes.AnyOverlappingWith(box, [&](int id) { return id != f.id && NewTrianglesHitFace(t, id); })) {
             return false;
+        }
     }
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& p = f.v[i]->position;
@@ -153,17 +184,17 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
     return true;
 }
 
-bool VolumeMesh::IsApexValidForFace(const Face& f, const KTools::Vec3D& position) const
+bool VolumeMesh::IsApexValidForFace(const Face& f, const KTools::Vec3D& position, const NearFaces* near) const
 {
     const Vertex trial{nextVertexId, 0, position, KTools::Vec3D()};
     const int none[3] = {0, 0, 0};
-    return CheckTetrahedron(f, none, trial, {});
+    return CheckTetrahedron(f, none, trial, {}, near);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Apex searches
 
-VolumeMesh::Vertex* VolumeMesh::FindExistingApex(Face& f, const KTools::Vec3D& ideal)
+VolumeMesh::Vertex* VolumeMesh::FindExistingApex(Face& f, const KTools::Vec3D& ideal, Vertex* const neighbourApex[3])
 {
     const double h = (ideal - f.centroid).Length();
     KTools::List<Vertex*> candidates;
@@ -175,7 +206,7 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingApex(Face& f, const KTools::Vec3D& i
     KTools::List<const Vertex*> nearList;
     KTools::List<const Vertex*> avoid;
     for (int i = 0; i < 3; ++i) {
-        Vertex* n = NeighbourApex(f, i);
+        Vertex* n = neighbourApex[i];
         if (n == nullptr) continue;
         if (f.angle[i] < 2.1) {
             candidates.Append(n);
@@ -259,12 +290,13 @@ KTools::Vec3D VolumeMesh::OptimalApexPoint(const KTools::List<const Face*>& list
     return best;
 }
 
-VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::Vec3D& p)
+VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::Vec3D& p,
+                                                  Vertex* const neighbourApex[3])
 {
     NewApexResult result;
     KTools::List<const Vertex*> n;
     for (int i = 0; i < 3; ++i)
-        if (const Vertex* v = NeighbourApex(f, i)) n.Append(v);
+        if (const Vertex* v = neighbourApex[i]) n.Append(v);
     if (AnyVertexInside(f, p, n)) return result;
     const double r = 1.1 * (p - f.centroid).Length();
     const KTools::RangeSearchTree::AABB box{p.x - r, p.y - r, p.z - r, p.x + r, p.y + r, p.z + r, 0};
@@ -275,7 +307,7 @@ VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::
     // own shape, and the mesh would change with every change in when the index rebalances.
     KTools::List<int> nearby = faceBoxes.FindOverlapping(box);
     std::sort(nearby.begin(), nearby.end());
-    KTools::List<const Face*> list{&f};
+    KTools::List<const Face*> considered;
     for (int k = 0; k < nearby.Count(); ++k) {
         const int id = nearby[k];
         if (k > 0 && nearby[k - 1] == id) continue;
@@ -288,14 +320,37 @@ VolumeMesh::NewApexResult VolumeMesh::PlaceNewApex(const Face& f, const KTools::
         for (int i = 0; i < 3; ++i)
             if (h->edgePlaneNormal[i].Dot(p) + h->edgePlaneOffset[i] > 0.0) outside = true;
         if (outside) continue;
-        if (CheckTetrahedron(*h, none, trial, n)) list.Append(h);
+        considered.Append(h);
+    }
+    // The checks of one round lie near one another and the front does not change between them:
+    // the faces near all of them are gathered once.
+    NearFaces near;
+    auto gather = [&](const KTools::List<const Face*>& group, const KTools::Vec3D& apex) {
+        KTools::RangeSearchTree::AABB reach = TetBox(*group[0], apex);
+        for (const Face* g : group) {
+            const KTools::RangeSearchTree::AABB b = TetBox(*g, apex);
+            reach.minX = std::min(reach.minX, b.minX);
+            reach.minY = std::min(reach.minY, b.minY);
+            reach.minZ = std::min(reach.minZ, b.minZ);
+            reach.maxX = std::max(reach.maxX, b.maxX);
+            reach.maxY = std::max(reach.maxY, b.maxY);
+            reach.maxZ = std::max(reach.maxZ, b.maxZ);
+        }
+        GatherNearFaces(reach, near);
+    };
+    KTools::List<const Face*> list{&f};
+    if (considered.Count() > 0) {
+        gather(considered, p);
+        for (const Face* h : considered)
+            if (CheckTetrahedron(*h, none, trial, n, &near)) list.Append(h);
     }
     for (;;) {
         const KTools::Vec3D q = OptimalApexPoint(list);
         KTools::List<const Face*> kept;
         bool anyFailed = false;
+        gather(list, q);
         for (const Face* g : list) {
-            if (IsApexValidForFace(*g, q)) {
+            if (IsApexValidForFace(*g, q, &near)) {
                 kept.Append(g);
                 continue;
             }
@@ -358,9 +413,12 @@ void VolumeMesh::MeshTetrahedra()
         mode = f.attempts > 0 ? 2 : 1;
         const int faceId = f.id;
 
-        // 1. The common apex of two front neighbours.
+        // 1. The common apex of two front neighbours. The apexes are found once for all three
+        // steps: the front does not change until a tetrahedron is added.
+        Vertex* neighbourApex[3];
+        for (int i = 0; i < 3; ++i) neighbourApex[i] = NeighbourApex(f, i);
         Vertex* n[3];
-        for (int i = 0; i < 3; ++i) n[i] = f.angle[i] < 3.0 ? NeighbourApex(f, i) : nullptr;
+        for (int i = 0; i < 3; ++i) n[i] = f.angle[i] < 3.0 ? neighbourApex[i] : nullptr;
         Vertex* candidate = nullptr;
         Vertex* other = nullptr;
         bool decided = false;
@@ -392,7 +450,7 @@ void VolumeMesh::MeshTetrahedra()
         KTools::Vec3D ideal;
         if (apex == nullptr) {
             ideal = IdealApex(f).first;
-            apex = FindExistingApex(f, ideal);
+            apex = FindExistingApex(f, ideal, neighbourApex);
         }
         if (apex != nullptr) {
             Vertex* const a[4] = {f.v[0], f.v[1], f.v[2], apex};
@@ -404,7 +462,7 @@ void VolumeMesh::MeshTetrahedra()
         const Vertex trial{nextVertexId, 0, ideal, KTools::Vec3D()};
         const int none[3] = {0, 0, 0};
         if (CheckTetrahedron(f, none, trial, {})) {
-            const NewApexResult r = PlaceNewApex(f, ideal);
+            const NewApexResult r = PlaceNewApex(f, ideal, neighbourApex);
             if (r.faces.Count() > 0) {
                 KTools::List<int> served;
                 for (const Face* g : r.faces) served.Append(g->id);
