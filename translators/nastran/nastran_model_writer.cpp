@@ -12,6 +12,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/common/constraints_without_form.hpp"
 #include "translators/common/deck_numbers.hpp"
 
 namespace {
@@ -70,6 +71,10 @@ bool WriteNastranModel(std::ostream& out, FemModel& model, const NastranOutOptio
         }
     } restore{out, oldLocale, oldFlags, oldPrecision};
 
+    DeckConstraints::Forms forms;
+    forms.nastranEquations = true;
+    forms.rigidElements = true;
+    DeckConstraints::WarnWithoutForm(model, forms, "NASTRAN");
     NastranModelWriter writer(out, model, options, writeMode);
     if (options.elem_order == 1 || !options.keep_midside) model.CollectMidsideNodes(writer.midsideNodes);
     model.BuildNodeElemMap();

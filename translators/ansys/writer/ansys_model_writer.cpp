@@ -13,6 +13,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
+#include "translators/common/constraints_without_form.hpp"
 #include "translators/common/deck_numbers.hpp"
 
 namespace {
@@ -99,6 +100,12 @@ bool WriteAnsysModel(std::ostream& out, FemModel& model, AnsysOutOptions& option
         }
     }
     writer.deckFileName = deckFileName;
+    // The deck for the outside volume mesher holds the surface mesh alone.
+    if (mode != kAnsysWriteVolumeMeshing) {
+        DeckConstraints::Forms forms;
+        forms.cpSets = true;
+        DeckConstraints::WarnWithoutForm(model, forms, "ANSYS");
+    }
     writer.Write();
     return true;
 }
