@@ -410,6 +410,9 @@ public:
         std::int64_t Ops() const noexcept { return ops_; }
         /// Entries the table holds after the run.
         std::int32_t Count() const noexcept { return count_; }
+        /// Growths of the table so far: each relinks every chain from its head onto the heads of
+        /// the new buckets, which turns round the entries of one key code.
+        int Growths() const noexcept { return growths_; }
 
     private:
         friend class Dict;
@@ -439,6 +442,25 @@ public:
 #endif
         FillAllNew(keys, n, growthAt, run.growths_, run.threshold_,
                    [values](V& slot, int i) { slot = values[i]; });
+    }
+    /// InsertLeftAfter for keys and values that move in (keys that own lists, as faces do): each
+    /// is moved from once, only after everything that can fail; on failure none has moved.
+    void MoveLeftAfter(const GrowthReplay& run, const std::int64_t* insertOps, K* keys, V* values, int n)
+        requires std::is_nothrow_move_assignable_v<K> && std::is_nothrow_move_assignable_v<V>
+    {
+        KEL_ASSERT(n == run.count_);
+        int growthAt[kMaxGrowths] = {};
+        int left = 0;  // keys entered up to the growth
+        for (int j = 0; j < run.growths_; ++j) {
+            while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
+            growthAt[j] = left;
+        }
+#ifndef NDEBUG
+        for (int i = 0; i + 1 < n; ++i) KEL_ASSERT(insertOps[i] < insertOps[i + 1]);
+#endif
+        FillAllNew(keys, n, growthAt, run.growths_, run.threshold_,
+                   [values](V& slot, int i) { slot = std::move(values[i]); },
+                   [keys](Node& node, int i) { node.SetKey(std::move(keys[i])); });
     }
 
     /// Calls visit(key, value) once for every entry, in the order the entries lie in the table's
@@ -697,6 +719,7 @@ private:
         V value{};
         const K& Key() const noexcept { return key; }
         void SetKey(const K& k) { key = k; }
+        void SetKey(K&& k) noexcept(std::is_nothrow_move_assignable_v<K>) { key = std::move(k); }
     };
     struct KeyInValueNode {
         Node* next = nullptr;
@@ -736,6 +759,14 @@ private:
     template <class Place>
     void FillAllNew(const K* keys, int n, const int* growthAt, int growths, std::int32_t threshold, Place place)
     {
+        FillAllNew(keys, n, growthAt, growths, threshold, place, [keys](Node& node, int i) { node.SetKey(keys[i]); });
+    }
+    // FillAllNew with placeKey(node, i) putting the i-th key into its node (after its bucket is
+    // known).
+    template <class Place, class PlaceKey>
+    void FillAllNew(const K* keys, int n, const int* growthAt, int growths, std::int32_t threshold, Place place,
+                    PlaceKey placeKey)
+    {
         KEL_ASSERT(n >= 0);
         if (n == 0 && growths == 0) return;  // no keys: any table stays as it is
         KEL_ASSERT(count_ == 0 && buckets_ == inlineBuckets_);
@@ -764,10 +795,10 @@ private:
             Node* node = freeNodes_;
             freeNodes_ = node->next;
             place(node->value, i);
-            node->SetKey(keys[i]);
+            placeKey(*node, i);
             node->next = buckets_[bucket];
             buckets_[bucket] = node;
-            WidenKeyBounds(keys[i]);
+            WidenKeyBounds(node->Key());
         };
         PrependInChainOrder(n, growthAt, growths, prepend);
         count_ = n;
