@@ -190,6 +190,17 @@ void FemModel::CollectElemFaces(Dict<Face, Face>& faces, const Set<int>* among) 
     std::vector<int> firstOp;
     walkFaces([&](const Elem& elem, int j, int count, const int* ids) {
         if (!toggled(count, ids)) return;
+        if (meetings.capacity() == 0 && among == nullptr) {
+            // As many as the first element's faces for every element: one block, not a run of
+            // copies as the list grows.
+            const ElemClass* elemClass = nullptr;
+            const SurfElemClass* surfClass = nullptr;
+            GetElemClass(elem.type, elemClass, surfClass);
+            const std::size_t elemCount = static_cast<std::size_t>(elems.Count());
+            meetings.reserve(elemCount * static_cast<std::size_t>(elemClass->NumFaces()));
+            walked.reserve(elemCount);
+            firstOp.reserve(elemCount);
+        }
         if (walked.empty() || walked.back() != &elem) {
             walked.push_back(&elem);
             firstOp.push_back(static_cast<int>(meetings.size()));
