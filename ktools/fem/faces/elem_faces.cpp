@@ -168,8 +168,9 @@ void FemModel::CollectElemFaces(Dict<Face, Face>& faces, const Set<int>* among) 
             if (!wantedCorners.Contains(ids[i])) return false;
         return wanted.Contains(Face(count, ids, 0));
     };
-    if (faces.Count() > 0) {
-        // Faces already there: each face met is toggled against them in turn.
+    if (faces.Count() > 0 || faces.BucketCount() != Dict<Face, Face>::kInlineBuckets) {
+        // Faces already there, or a table grown before: each face met is toggled against them
+        // in turn.
         walkFaces([&](const Elem& elem, int j, int count, const int* ids) {
             if (!toggled(count, ids)) return;
             Face face(count, ids, elem.section);
@@ -181,7 +182,7 @@ void FemModel::CollectElemFaces(Dict<Face, Face>& faces, const Set<int>* among) 
         return;
     }
 
-    // Into an empty table the toggles are settled by sorting the faces met by their corners,
+    // Into an empty table as new the toggles are settled by sorting the faces met by their corners,
     // and only the faces left enter it (Dict::InsertLeftAfter), in the very buckets and chains
     // the toggles would leave: a table entry per face met is the dear part of a big model's
     // walk. The elements of the walk in order, and the first toggle of each.

@@ -420,11 +420,11 @@ TEST(ElemFacesCollect, AmongSomeNodesTheirFacesAreThoseOfTheWholeWalk)
     EXPECT_GT(listed, 0);
 }
 
-// The faces every element gives, each toggled in turn into a table by hand (removed when one
-// there matches it, else inserted): what CollectElemFaces into an empty table stands for. Counts
+// The faces every element gives, each toggled in turn into `table` by hand (removed when one
+// there matches it, else inserted): what CollectElemFaces stands for. Counts
 // in `tangles` the faces of section 0 met while two faces of other sections, each matching it,
 // lay there.
-Dict<Face, Face> ToggledByHand(const FemModel& model, const KTools::Set<int>* among, int* tangles)
+void ToggleByHand(const FemModel& model, const KTools::Set<int>* among, int* tangles, Dict<Face, Face>& table)
 {
     Dict<Face, Face> wanted;
     if (among != nullptr) {
@@ -444,7 +444,6 @@ Dict<Face, Face> ToggledByHand(const FemModel& model, const KTools::Set<int>* am
         }
     }
     std::map<std::vector<int>, std::vector<int>> there;   // corner set -> sections there
-    Dict<Face, Face> table;
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
         const KTools::ElemClass* cls = nullptr;
@@ -472,7 +471,6 @@ Dict<Face, Face> ToggledByHand(const FemModel& model, const KTools::Set<int>* am
             }
         }
     }
-    return table;
 }
 
 // What a walk of the table gives: element, face index, section and nodes of every entry, key and
@@ -565,7 +563,8 @@ TEST(ElemFacesCollect, AnEmptyTableHoldsWhatTogglingEveryFaceInTurnLeaves)
             for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
                 if (it.Key() % 5 == 0) among.Insert(it.Key());
         int tangles = 0;
-        const Dict<Face, Face> expected = ToggledByHand(model, c.among ? &among : nullptr, &tangles);
+        Dict<Face, Face> expected;
+        ToggleByHand(model, c.among ? &among : nullptr, &tangles, expected);
         if (c.twice) {
             EXPECT_GT(tangles, 0);   // the fixture shows the case it is for
         }
@@ -574,10 +573,22 @@ TEST(ElemFacesCollect, AnEmptyTableHoldsWhatTogglingEveryFaceInTurnLeaves)
         ASSERT_EQ(faces.Count(), expected.Count());
         EXPECT_EQ(faces.BucketCount(), expected.BucketCount());
         EXPECT_EQ(Walk(faces), Walk(expected));
-        // The table goes on as the toggled one would: a second walk toggles every face out again.
-        if (c.twice) continue;
-        model.CollectElemFaces(faces, c.among ? &among : nullptr);
-        EXPECT_EQ(faces.Count(), 0);
+        const int firstCount = faces.Count();
+        // The table goes on as the toggled one would: a second walk toggles the faces against
+        // those there, and a third walks into the table the second left (empty but grown when
+        // every face left it).
+        for (int walk = 2; walk <= 3; ++walk) {
+            SCOPED_TRACE(walk);
+            model.CollectElemFaces(faces, c.among ? &among : nullptr);
+            ToggleByHand(model, c.among ? &among : nullptr, nullptr, expected);
+            ASSERT_EQ(faces.Count(), expected.Count());
+            EXPECT_EQ(faces.BucketCount(), expected.BucketCount());
+            EXPECT_EQ(Walk(faces), Walk(expected));
+            // Each face of a mesh without copies met twice is toggled out, then in again.
+            if (!c.twice) {
+                EXPECT_EQ(faces.Count(), walk == 2 ? 0 : firstCount);
+            }
+        }
     }
 }
 
