@@ -941,16 +941,19 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const OldSurface& surfac
         return a.first < b.first;
     };
     std::sort(oldPlaces.begin(), oldPlaces.end(), byCell);
+    // The three cells along z next to each other lie in one run of the table: one search each
+    // for its first and its last.
     const auto oldNodeThere = [&](const Vec3D& p) {
         const auto [cx, cy, cz] = cellOf(p);
         for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    const std::pair<Cell, Vec3D> probe(Cell(cx + dx, cy + dy, cz + dz), Vec3D());
-                    const auto [from, to] = std::equal_range(oldPlaces.begin(), oldPlaces.end(), probe, byCell);
-                    for (auto at = from; at != to; ++at)
-                        if ((at->second - p).Length() <= cell) return true;
-                }
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const std::pair<Cell, Vec3D> low(Cell(cx + dx, cy + dy, cz - 1), Vec3D());
+                const std::pair<Cell, Vec3D> high(Cell(cx + dx, cy + dy, cz + 1), Vec3D());
+                const auto from = std::lower_bound(oldPlaces.begin(), oldPlaces.end(), low, byCell);
+                const auto to = std::upper_bound(from, oldPlaces.end(), high, byCell);
+                for (auto at = from; at != to; ++at)
+                    if ((at->second - p).Length() <= cell) return true;
+            }
         return false;
     };
     // A node the uncracked model has under the same id at the very same place (one not made by
