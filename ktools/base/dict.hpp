@@ -430,16 +430,8 @@ public:
     void InsertLeftAfter(const GrowthReplay& run, const std::int64_t* insertOps, const K* keys, const V* values, int n)
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_copy_assignable_v<V>
     {
-        KEL_ASSERT(n == run.count_);
         int growthAt[kMaxGrowths] = {};
-        int left = 0;  // keys entered up to the growth
-        for (int j = 0; j < run.growths_; ++j) {
-            while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
-            growthAt[j] = left;
-        }
-#ifndef NDEBUG
-        for (int i = 0; i + 1 < n; ++i) KEL_ASSERT(insertOps[i] < insertOps[i + 1]);
-#endif
+        GrowthsAmongLeft(run, insertOps, n, growthAt);
         FillAllNew(keys, n, growthAt, run.growths_, run.threshold_,
                    [values](V& slot, int i) { slot = values[i]; });
     }
@@ -448,16 +440,8 @@ public:
     void MoveLeftAfter(const GrowthReplay& run, const std::int64_t* insertOps, K* keys, V* values, int n)
         requires std::is_nothrow_move_assignable_v<K> && std::is_nothrow_move_assignable_v<V>
     {
-        KEL_ASSERT(n == run.count_);
         int growthAt[kMaxGrowths] = {};
-        int left = 0;  // keys entered up to the growth
-        for (int j = 0; j < run.growths_; ++j) {
-            while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
-            growthAt[j] = left;
-        }
-#ifndef NDEBUG
-        for (int i = 0; i + 1 < n; ++i) KEL_ASSERT(insertOps[i] < insertOps[i + 1]);
-#endif
+        GrowthsAmongLeft(run, insertOps, n, growthAt);
         FillAllNew(keys, n, growthAt, run.growths_, run.threshold_,
                    [values](V& slot, int i) { slot = std::move(values[i]); },
                    [keys](Node& node, int i) { node.SetKey(std::move(keys[i])); });
@@ -739,6 +723,21 @@ private:
     static bool GrowsAt(std::int32_t count, std::int32_t threshold) noexcept
     {
         return count >= threshold && threshold <= kLastGrowableThreshold;
+    }
+
+    // For InsertLeftAfter and MoveLeftAfter: growthAt[j], the keys left that the run entered up to
+    // its growth j.
+    static void GrowthsAmongLeft(const GrowthReplay& run, const std::int64_t* insertOps, int n, int* growthAt)
+    {
+        KEL_ASSERT(n == run.count_);
+        int left = 0;  // keys entered up to the growth
+        for (int j = 0; j < run.growths_; ++j) {
+            while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
+            growthAt[j] = left;
+        }
+#ifndef NDEBUG
+        for (int i = 0; i + 1 < n; ++i) KEL_ASSERT(insertOps[i] < insertOps[i + 1]);
+#endif
     }
 
     // InsertAllNew and MoveAllNew: the growths n inserts in a row make, then the one body.
