@@ -410,6 +410,9 @@ public:
         std::int64_t Ops() const noexcept { return ops_; }
         /// Entries the table holds after the run.
         std::int32_t Count() const noexcept { return count_; }
+        /// Growths of the table so far: each relinks every chain from its head onto the heads of
+        /// the new buckets, which turns round the entries of one key code.
+        int Growths() const noexcept { return growths_; }
 
     private:
         friend class Dict;
@@ -427,18 +430,21 @@ public:
     void InsertLeftAfter(const GrowthReplay& run, const std::int64_t* insertOps, const K* keys, const V* values, int n)
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_copy_assignable_v<V>
     {
-        KEL_ASSERT(n == run.count_);
         int growthAt[kMaxGrowths] = {};
-        int left = 0;  // keys entered up to the growth
-        for (int j = 0; j < run.growths_; ++j) {
-            while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
-            growthAt[j] = left;
-        }
-#ifndef NDEBUG
-        for (int i = 0; i + 1 < n; ++i) KEL_ASSERT(insertOps[i] < insertOps[i + 1]);
-#endif
+        GrowthsAmongLeft(run, insertOps, n, growthAt);
         FillAllNew(keys, n, growthAt, run.growths_, run.threshold_,
                    [values](V& slot, int i) { slot = values[i]; });
+    }
+    /// InsertLeftAfter for keys and values that move in (keys that own lists, as faces do): each
+    /// is moved from once, only after everything that can fail; on failure none has moved.
+    void MoveLeftAfter(const GrowthReplay& run, const std::int64_t* insertOps, K* keys, V* values, int n)
+        requires std::is_nothrow_move_assignable_v<K> && std::is_nothrow_move_assignable_v<V>
+    {
+        int growthAt[kMaxGrowths] = {};
+        GrowthsAmongLeft(run, insertOps, n, growthAt);
+        FillAllNew(keys, n, growthAt, run.growths_, run.threshold_,
+                   [values](V& slot, int i) { slot = std::move(values[i]); },
+                   [keys](Node& node, int i) { node.SetKey(std::move(keys[i])); });
     }
 
     /// Calls visit(key, value) once for every entry, in the order the entries lie in the table's
@@ -697,6 +703,7 @@ private:
         V value{};
         const K& Key() const noexcept { return key; }
         void SetKey(const K& k) { key = k; }
+        void SetKey(K&& k) noexcept(std::is_nothrow_move_assignable_v<K>) { key = std::move(k); }
     };
     struct KeyInValueNode {
         Node* next = nullptr;
@@ -718,6 +725,21 @@ private:
         return count >= threshold && threshold <= kLastGrowableThreshold;
     }
 
+    // For InsertLeftAfter and MoveLeftAfter: growthAt[j], the keys left that the run entered up to
+    // its growth j.
+    static void GrowthsAmongLeft(const GrowthReplay& run, const std::int64_t* insertOps, int n, int* growthAt)
+    {
+        KEL_ASSERT(n == run.count_);
+        int left = 0;  // keys entered up to the growth
+        for (int j = 0; j < run.growths_; ++j) {
+            while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
+            growthAt[j] = left;
+        }
+#ifndef NDEBUG
+        for (int i = 0; i + 1 < n; ++i) KEL_ASSERT(insertOps[i] < insertOps[i + 1]);
+#endif
+    }
+
     // InsertAllNew and MoveAllNew: the growths n inserts in a row make, then the one body.
     template <class Place>
     void FillInserted(const K* keys, int n, Place place)
@@ -735,6 +757,14 @@ private:
     // growths and the threshold `threshold`. place(value slot, i) puts the i-th value.
     template <class Place>
     void FillAllNew(const K* keys, int n, const int* growthAt, int growths, std::int32_t threshold, Place place)
+    {
+        FillAllNew(keys, n, growthAt, growths, threshold, place, [keys](Node& node, int i) { node.SetKey(keys[i]); });
+    }
+    // FillAllNew with placeKey(node, i) putting the i-th key into its node (after its bucket is
+    // known).
+    template <class Place, class PlaceKey>
+    void FillAllNew(const K* keys, int n, const int* growthAt, int growths, std::int32_t threshold, Place place,
+                    PlaceKey placeKey)
     {
         KEL_ASSERT(n >= 0);
         if (n == 0 && growths == 0) return;  // no keys: any table stays as it is
@@ -764,10 +794,10 @@ private:
             Node* node = freeNodes_;
             freeNodes_ = node->next;
             place(node->value, i);
-            node->SetKey(keys[i]);
+            placeKey(*node, i);
             node->next = buckets_[bucket];
             buckets_[bucket] = node;
-            WidenKeyBounds(keys[i]);
+            WidenKeyBounds(node->Key());
         };
         PrependInChainOrder(n, growthAt, growths, prepend);
         count_ = n;

@@ -51,6 +51,9 @@ constexpr double kPi = 3.14159265358979323846;
 // the facet's reach (the largest distance from its centre to a corner): the sag of a chord of a
 // curved face divided into four or more is far below it, a node of another surface far above.
 constexpr double kOnFaceBand = 0.25;
+// A facet's centre is taken to stand off a point by at least its distance less the facet's reach
+// and this part of the reach: far more than the rounding of a foot's distance.
+constexpr double kFootMargin = 1e-6;
 // A new boundary face and an old one turned by less than this (45 degrees) face the same way.
 constexpr double kSameSideCos = 0.7071067811865476;
 // A node on a crease of the new boundary (two of its new faces meet there at more than the crease
@@ -600,6 +603,15 @@ public:
         // The faces round a corner joined by an edge through it that is no crease share a normal.
         auto sectorNormal = [&](int node, int face, std::vector<int>* sectorOut = nullptr) {
             const List<UPair<int>>& list = *around.Lookup(node);
+            const Vec3D& own = faces_[static_cast<std::size_t>(face)].normal;
+            // Every face round the node of the very normal of its own: whatever the sector, it
+            // is a flat region's, which keeps that normal (below), and needs no walk.
+            if (sectorOut == nullptr) {
+                bool allOwn = true;
+                for (const UPair<int>& entry : list)
+                    allOwn = allOwn && faces_[static_cast<std::size_t>(entry.first)].normal == own;
+                if (allOwn) return own;
+            }
             std::vector<int> sector{face};
             for (std::size_t at = 0; at < sector.size(); ++at) {
                 const OldFace& f = faces_[static_cast<std::size_t>(sector[at])];
@@ -614,7 +626,6 @@ public:
             }
             Vec3D sum;
             bool allAlike = true;
-            const Vec3D& own = faces_[static_cast<std::size_t>(face)].normal;
             for (const UPair<int>& entry : list) {
                 if (std::find(sector.begin(), sector.end(), entry.first) == sector.end()) continue;
                 const OldFace& f = faces_[static_cast<std::size_t>(entry.first)];
@@ -674,9 +685,9 @@ public:
         // normal of their own middle. There the node takes the normals of its neighbours off the
         // line, each mirrored along its edge, as on an arc.
         auto nodeNormal = [&](int node, int face) {
+            if (!onCreaseLine(node)) return sectorNormal(node, face);
             std::vector<int> sector;
             const Vec3D own = sectorNormal(node, face, &sector);
-            if (!onCreaseLine(node)) return own;
             const Vec3D p = position(node);
             Vec3D sum;
             bool flat = true;
@@ -754,6 +765,13 @@ public:
         const double reach = std::max(widest_, edgeReach) * (1.0 + kOnFaceBand);
         for (const int i : faceIndex_->Near(p, reach)) {
             const OldFace& face = faces_[static_cast<std::size_t>(i)];
+            // Every point of a facet lies within its reach of its centre (a mean of its corners):
+            // a facet whose centre stands off by more than the reach and the band, or than the
+            // reach and the best foot so far, has no foot that could count (by far more than
+            // the feet's rounding: kFootMargin of the reach), and needs no steps to its foot.
+            const double nearest = (p - face.centre).Length() - face.reach * (1.0 + kFootMargin);
+            if (nearest > kOnFaceBand * std::max(face.reach, edgeReach)) continue;
+            if (best.face >= 0 && nearest > best.distance) continue;
             Foot foot = FootOnFacet(face, p);
             if (foot.distance > kOnFaceBand * std::max(face.reach, edgeReach)) continue;
             if (foot.distance > kOnFaceBand * face.reach && face.normal.Dot(normal) < kSameSideCos) continue;
@@ -923,16 +941,19 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const OldSurface& surfac
         return a.first < b.first;
     };
     std::sort(oldPlaces.begin(), oldPlaces.end(), byCell);
+    // The three cells along z next to each other lie in one run of the table: one search each
+    // for its first and its last.
     const auto oldNodeThere = [&](const Vec3D& p) {
         const auto [cx, cy, cz] = cellOf(p);
         for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    const std::pair<Cell, Vec3D> probe(Cell(cx + dx, cy + dy, cz + dz), Vec3D());
-                    const auto [from, to] = std::equal_range(oldPlaces.begin(), oldPlaces.end(), probe, byCell);
-                    for (auto at = from; at != to; ++at)
-                        if ((at->second - p).Length() <= cell) return true;
-                }
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const std::pair<Cell, Vec3D> low(Cell(cx + dx, cy + dy, cz - 1), Vec3D());
+                const std::pair<Cell, Vec3D> high(Cell(cx + dx, cy + dy, cz + 1), Vec3D());
+                const auto from = std::lower_bound(oldPlaces.begin(), oldPlaces.end(), low, byCell);
+                const auto to = std::upper_bound(from, oldPlaces.end(), high, byCell);
+                for (auto at = from; at != to; ++at)
+                    if ((at->second - p).Length() <= cell) return true;
+            }
         return false;
     };
     // A node the uncracked model has under the same id at the very same place (one not made by

@@ -1,6 +1,9 @@
 #include "ktools/fem/faces/elem_faces.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
@@ -39,6 +42,38 @@ Vec3D UnitNormal(const Vec3D& p0, const Vec3D& p1, const Vec3D& p2)
     return (p1 - p0).Cross(p2 - p0).Normalized();
 }
 
+// A face's key as FemModel::Face holds it: of count ids all up to four are corners, of more the
+// first half; ascending, the unused slots kNoCorner. Answers the corner count.
+int CornersOf(int count, const int* ids, int* corners)
+{
+    const int cornerCount = count > FemModel::Face::kMaxCorners ? count / 2 : count;
+    for (int i = 0; i < FemModel::Face::kMaxCorners; ++i)
+        corners[i] = i < cornerCount ? ids[i] : FemModel::Face::kNoCorner;
+    std::sort(corners, corners + cornerCount);
+    return cornerCount;
+}
+
+// One face met in the walk: its key (corner count, corners, section) and the index of the
+// toggle it makes in element and face order.
+struct Meeting {
+    int corners[FemModel::Face::kMaxCorners];
+    int section;
+    int op;
+    signed char cornerCount;
+    signed char faceIndex;
+};
+
+bool SameCorners(const Meeting& a, const Meeting& b)
+{
+    if (a.cornerCount != b.cornerCount) return false;
+    for (int i = 0; i < FemModel::Face::kMaxCorners; ++i)
+        if (a.corners[i] != b.corners[i]) return false;
+    return true;
+}
+
+// Face::operator== on two meetings of the same corners: section 0 matches any section.
+bool SectionsMatch(int a, int b) { return a == 0 || b == 0 || a == b; }
+
 }  // namespace
 
 // ----- Face -----
@@ -73,9 +108,7 @@ FemModel::Face::Face(int count, const List<int>& ids, int sectionIdValue)
 
 void FemModel::Face::SetCorners(int count, const int* ids)
 {
-    cornerCount = count > kMaxCorners ? count / 2 : count;
-    for (int i = 0; i < kMaxCorners; ++i) corners[i] = i < cornerCount ? ids[i] : kNoCorner;
-    std::sort(corners, corners + cornerCount);
+    cornerCount = CornersOf(count, ids, corners);
 }
 
 std::int32_t FemModel::Face::HashCode() const noexcept
@@ -128,19 +161,167 @@ void FemModel::CollectElemFaces(Dict<Face, Face>& faces, const Set<int>* among) 
             for (int i = 0; i < face.cornerCount; ++i) wantedCorners.Insert(face.corners[i]);
         });
     }
+    const auto toggled = [&](int count, const int* ids) {
+        if (among == nullptr) return true;
+        const int corners = count > Face::kMaxCorners ? count / 2 : count;
+        for (int i = 0; i < corners; ++i)
+            if (!wantedCorners.Contains(ids[i])) return false;
+        return wanted.Contains(Face(count, ids, 0));
+    };
+    if (faces.Count() > 0 || faces.BucketCount() != Dict<Face, Face>::kInlineBuckets) {
+        // Faces already there, or a table grown before: each face met is toggled against them
+        // in turn.
+        walkFaces([&](const Elem& elem, int j, int count, const int* ids) {
+            if (!toggled(count, ids)) return;
+            Face face(count, ids, elem.section);
+            face.elemId = elem.id;
+            face.faceIndex = j;
+            // A face met a second time is shared by two elements: it leaves the collection.
+            if (!faces.Remove(face)) faces.Insert(face, face);
+        });
+        return;
+    }
+
+    // Into an empty table as new the toggles are settled by sorting the faces met by their corners,
+    // and only the faces left enter it (Dict::InsertLeftAfter), in the very buckets and chains
+    // the toggles would leave: a table entry per face met is the dear part of a big model's
+    // walk. The elements of the walk in order, and the first toggle of each.
+    std::vector<Meeting> meetings;
+    std::vector<const Elem*> walked;
+    std::vector<int> firstOp;
     walkFaces([&](const Elem& elem, int j, int count, const int* ids) {
-        if (among != nullptr) {
-            const int corners = count > Face::kMaxCorners ? count / 2 : count;
-            for (int i = 0; i < corners; ++i)
-                if (!wantedCorners.Contains(ids[i])) return;
-            if (!wanted.Contains(Face(count, ids, 0))) return;
+        if (!toggled(count, ids)) return;
+        if (meetings.capacity() == 0 && among == nullptr) {
+            // As many as the first element's faces for every element: one block, not a run of
+            // copies as the list grows.
+            const ElemClass* elemClass = nullptr;
+            const SurfElemClass* surfClass = nullptr;
+            GetElemClass(elem.type, elemClass, surfClass);
+            const std::size_t elemCount = static_cast<std::size_t>(elems.Count());
+            meetings.reserve(elemCount * static_cast<std::size_t>(elemClass->NumFaces()));
+            walked.reserve(elemCount);
+            firstOp.reserve(elemCount);
         }
+        if (walked.empty() || walked.back() != &elem) {
+            walked.push_back(&elem);
+            firstOp.push_back(static_cast<int>(meetings.size()));
+        }
+        KEL_ASSERT(meetings.size() < static_cast<std::size_t>(INT32_MAX));
+        Meeting m;
+        m.cornerCount = static_cast<signed char>(CornersOf(count, ids, m.corners));
+        m.section = elem.section;
+        m.op = static_cast<int>(meetings.size());
+        m.faceIndex = static_cast<signed char>(j);
+        meetings.push_back(m);
+    });
+    const std::size_t opCount = meetings.size();
+    std::sort(meetings.begin(), meetings.end(), [](const Meeting& a, const Meeting& b) {
+        if (a.cornerCount != b.cornerCount) return a.cornerCount < b.cornerCount;
+        for (int i = 0; i < Face::kMaxCorners; ++i)
+            if (a.corners[i] != b.corners[i]) return a.corners[i] < b.corners[i];
+        return a.op < b.op;
+    });
+    // Each run of one corner set in toggle order: a face met removes the one there that matches
+    // it, else it enters. Where two there match it (sections 1 and 2 there, 0 met), the one
+    // removed is the one nearer its chain's head: such a corner set is played again below, in
+    // the order of all toggles, where the table's growths are known.
+    std::vector<char> removes(opCount, 0);
+    std::vector<Meeting> left, present;
+    std::vector<std::pair<std::size_t, std::size_t>> tangled;   // [first, end) of such corner sets
+    for (std::size_t k = 0; k < meetings.size();) {
+        std::size_t end = k + 1;
+        while (end < meetings.size() && SameCorners(meetings[end], meetings[k])) ++end;
+        present.clear();
+        bool tangle = false;
+        for (std::size_t r = k; r < end && !tangle; ++r) {
+            int matches = 0;
+            std::size_t match = 0;
+            for (std::size_t p = 0; p < present.size(); ++p)
+                if (SectionsMatch(present[p].section, meetings[r].section)) {
+                    ++matches;
+                    match = p;
+                }
+            if (matches == 0) {
+                present.push_back(meetings[r]);
+            } else if (matches == 1) {
+                present.erase(present.begin() + static_cast<std::ptrdiff_t>(match));
+                removes[static_cast<std::size_t>(meetings[r].op)] = 1;
+            } else {
+                tangle = true;
+            }
+        }
+        if (tangle) tangled.emplace_back(k, end);
+        else left.insert(left.end(), present.begin(), present.end());
+        k = end;
+    }
+    // The toggles in order, for the growths. A tangled corner set's faces there lie on one chain
+    // from its head (the newest first); a growth relinks a chain from its head onto the heads of
+    // the new buckets, which turns the set's faces round.
+    Dict<Face, Face>::GrowthReplay run;
+    std::vector<int> tangleOf;
+    struct Chain {
+        std::vector<Meeting> fromHead;
+        int growthsSeen = 0;
+    };
+    std::vector<Chain> chains(tangled.size());
+    if (!tangled.empty()) {
+        tangleOf.assign(opCount, -1);
+        for (std::size_t t = 0; t < tangled.size(); ++t)
+            for (std::size_t r = tangled[t].first; r < tangled[t].second; ++r)
+                tangleOf[static_cast<std::size_t>(meetings[r].op)] = static_cast<int>(t);
+    }
+    std::vector<const Meeting*> byOp;
+    if (!tangled.empty()) {
+        byOp.assign(opCount, nullptr);
+        for (const auto& [first, end] : tangled)
+            for (std::size_t r = first; r < end; ++r) byOp[static_cast<std::size_t>(meetings[r].op)] = &meetings[r];
+    }
+    for (std::size_t op = 0; op < opCount; ++op) {
+        if (tangleOf.empty() || tangleOf[op] < 0) {
+            if (removes[op] != 0) run.Remove();
+            else run.Insert();
+            continue;
+        }
+        Chain& chain = chains[static_cast<std::size_t>(tangleOf[op])];
+        if ((run.Growths() - chain.growthsSeen) % 2 != 0)
+            std::reverse(chain.fromHead.begin(), chain.fromHead.end());
+        chain.growthsSeen = run.Growths();
+        const Meeting& m = *byOp[op];
+        const auto there = std::find_if(chain.fromHead.begin(), chain.fromHead.end(),
+                                        [&](const Meeting& p) { return SectionsMatch(p.section, m.section); });
+        if (there != chain.fromHead.end()) {
+            chain.fromHead.erase(there);
+            run.Remove();
+        } else {
+            chain.fromHead.insert(chain.fromHead.begin(), m);
+            run.Insert();
+        }
+    }
+    for (const Chain& chain : chains) left.insert(left.end(), chain.fromHead.begin(), chain.fromHead.end());
+    std::vector<Meeting>().swap(meetings);
+    std::vector<char>().swap(removes);
+    std::sort(left.begin(), left.end(), [](const Meeting& a, const Meeting& b) { return a.op < b.op; });
+    std::vector<std::int64_t> ops(left.size());
+    std::vector<Face> keys(left.size()), kept(left.size());
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        const Meeting& m = left[k];
+        ops[k] = m.op;
+        const auto at = std::upper_bound(firstOp.begin(), firstOp.end(), m.op) - firstOp.begin() - 1;
+        const Elem& elem = *walked[static_cast<std::size_t>(at)];
+        const ElemClass* elemClass = nullptr;
+        const SurfElemClass* surfClass = nullptr;
+        GetElemClass(elem.type, elemClass, surfClass);
+        const int count = elemClass->NumFaceNodes(m.faceIndex);
+        const int* row = elemClass->FaceNodes(m.faceIndex);
+        int ids[Face::kMaxNodes];
+        for (int i = 0; i < count; ++i) ids[i] = ElemNodeId(elem, row[i]);
         Face face(count, ids, elem.section);
         face.elemId = elem.id;
-        face.faceIndex = j;
-        // A face met a second time is shared by two elements: it leaves the collection.
-        if (!faces.Remove(face)) faces.Insert(face, face);
-    });
+        face.faceIndex = m.faceIndex;
+        keys[k] = face;
+        kept[k] = std::move(face);
+    }
+    faces.MoveLeftAfter(run, ops.data(), keys.data(), kept.data(), static_cast<int>(kept.size()));
 }
 
 void FemModel::MapNodesToExteriorFaces(Dict<int, List<Face>>& nodeFaces, const Set<int>* among) const

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/io/logger.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -415,6 +418,178 @@ TEST(ElemFacesCollect, AmongSomeNodesTheirFacesAreThoseOfTheWholeWalk)
         ++listed;
     }
     EXPECT_GT(listed, 0);
+}
+
+// The faces every element gives, each toggled in turn into `table` by hand (removed when one
+// there matches it, else inserted): what CollectElemFaces stands for. Counts
+// in `tangles` the faces of section 0 met while two faces of other sections, each matching it,
+// lay there.
+void ToggleByHand(const FemModel& model, const KTools::Set<int>* among, int* tangles, Dict<Face, Face>& table)
+{
+    Dict<Face, Face> wanted;
+    if (among != nullptr) {
+        // The corner sets of the faces listing a node of `among`.
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Elem& elem = it.Value();
+            const KTools::ElemClass* cls = nullptr;
+            const KTools::SurfElemClass* unused = nullptr;
+            FemModel::GetElemClass(elem.type, cls, unused);
+            for (int j = 0; j < cls->NumFaces(); ++j) {
+                List<int> ids;
+                for (int i = 0; i < cls->NumFaceNodes(j); ++i) ids.Append(elem.nodes[cls->FaceNodes(j)[i]]);
+                bool listed = false;
+                for (const int id : ids) listed = listed || among->Contains(id);
+                if (listed) wanted.Insert(Face(ids.Count(), ids, 0), Face());
+            }
+        }
+    }
+    std::map<std::vector<int>, std::vector<int>> there;   // corner set -> sections there
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        const KTools::ElemClass* cls = nullptr;
+        const KTools::SurfElemClass* unused = nullptr;
+        FemModel::GetElemClass(elem.type, cls, unused);
+        for (int j = 0; j < cls->NumFaces(); ++j) {
+            List<int> ids;
+            for (int i = 0; i < cls->NumFaceNodes(j); ++i) ids.Append(elem.nodes[cls->FaceNodes(j)[i]]);
+            Face face(ids.Count(), ids, elem.section);
+            face.elemId = elem.id;
+            face.faceIndex = j;
+            if (among != nullptr && !wanted.Contains(Face(ids.Count(), ids, 0))) continue;
+            std::vector<int>& sections = there[std::vector<int>(face.corners, face.corners + Face::kMaxCorners)];
+            if (elem.section == 0 && sections.size() >= 2 && tangles != nullptr) ++*tangles;
+            if (table.Remove(face)) {
+                const auto match = std::find_if(sections.begin(), sections.end(), [&](int s) {
+                    return s == 0 || elem.section == 0 || s == elem.section;
+                });
+                // Which one a face of section 0 removes the count needs not know.
+                if (elem.section != 0 && match != sections.end()) sections.erase(match);
+                else sections.clear();
+            } else {
+                table.Insert(face, face);
+                sections.push_back(elem.section);
+            }
+        }
+    }
+}
+
+// What a walk of the table gives: element, face index, section and nodes of every entry, key and
+// value alike, in walk order.
+std::vector<std::vector<int>> Walk(const Dict<Face, Face>& table)
+{
+    std::vector<std::vector<int>> rows;
+    for (auto it = table.Begin(); it.Valid(); it.Next())
+        for (const Face* face : {&it.Key(), &it.Value()}) {
+            std::vector<int> row{face->elemId, face->faceIndex, face->sectionId, face->cornerCount};
+            row.insert(row.end(), face->nodes.begin(), face->nodes.end());
+            rows.push_back(row);
+        }
+    return rows;
+}
+
+// Into an empty table the collection leaves the very table the toggles of every face in turn
+// would: the same entries in the same buckets and chains, so that whatever walks it sees the same
+// order. Grids of bricks big enough for the table to grow many times, with one section, with
+// interfaces between sections, with elements of no section, and with elements laid twice over
+// others (a face of section 0 met where faces of two other sections lie), whole or among some
+// nodes; ten-node tetrahedra beside the bricks.
+TEST(ElemFacesCollect, AnEmptyTableHoldsWhatTogglingEveryFaceInTurnLeaves)
+{
+    struct Case {
+        const char* name;
+        int n;               // bricks along an edge
+        int sections;        // brick (i, j, k) of section (i + j + k) % sections + first
+        int first;
+        bool twice;          // every third brick laid again under sections 1, 2 and 0, and 3 and 0
+        bool among;          // only the faces listing a node whose id is a multiple of 5
+        bool tets;           // a column of tetrahedra on the block's side
+    };
+    const Case cases[] = {
+        {"one brick", 1, 1, 1, false, false, false},
+        {"one section", 9, 1, 1, false, false, false},
+        {"three sections", 8, 3, 1, false, false, false},
+        {"sections 0 and 1", 8, 2, 0, false, false, false},
+        {"laid twice", 8, 1, 1, true, false, false},
+        {"laid twice, among some nodes", 8, 2, 1, true, true, false},
+        {"sections 0 and 1 among some nodes", 7, 2, 0, false, true, false},
+        {"bricks and tetrahedra", 6, 1, 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        const int m = c.n + 1;
+        const auto nodeId = [m](int i, int j, int k) { return 1 + i + m * (j + m * k); };
+        for (int k = 0; k < m; ++k)
+            for (int j = 0; j < m; ++j)
+                for (int i = 0; i < m; ++i) model.AddNode(nodeId(i, j, k), Vec3D(i, j, k), 0);
+        int id = 1;
+        const int twiceFrom = 10 * c.n * c.n * c.n;
+        for (int k = 0; k < c.n; ++k)
+            for (int j = 0; j < c.n; ++j)
+                for (int i = 0; i < c.n; ++i, ++id) {
+                    const List<int> nodes = Ids({nodeId(i, j, k), nodeId(i + 1, j, k), nodeId(i + 1, j + 1, k),
+                                                 nodeId(i, j + 1, k), nodeId(i, j, k + 1), nodeId(i + 1, j, k + 1),
+                                                 nodeId(i + 1, j + 1, k + 1), nodeId(i, j + 1, k + 1)});
+                    model.AddElem(id, (i + j + k) % c.sections + c.first, FemModel::kBrick8, nodes);
+                    if (!c.twice || id % 3 != 0) continue;
+                    // Ids spread over the walk, so that the copies come before and after each other.
+                    const int sections[] = {1, 2, 0, 3, 0};
+                    for (int s = 0; s < 5; ++s)
+                        model.AddElem(twiceFrom + 7919 * s + 13 * id, sections[s], FemModel::kBrick8, nodes);
+                }
+        if (c.tets) {
+            // Ten-node tetrahedra on the face x = n: a corner fan round each unit square's centre.
+            for (int k = 0; k < c.n; ++k)
+                for (int j = 0; j < c.n; ++j) {
+                    const int apex = 100000 + id;
+                    model.AddNode(apex, Vec3D(c.n + 0.5, j + 0.5, k + 0.5), 0);
+                    const int ring[4] = {nodeId(c.n, j, k), nodeId(c.n, j + 1, k), nodeId(c.n, j + 1, k + 1),
+                                         nodeId(c.n, j, k + 1)};
+                    const int centre = 200000 + id;
+                    model.AddNode(centre, Vec3D(c.n, j + 0.5, k + 0.5), 0);
+                    for (int e = 0; e < 4; ++e, ++id) {
+                        List<int> nodes = Ids({ring[e], ring[(e + 1) % 4], centre, apex});
+                        // Mid-side nodes of their own for each tetrahedron: only corners key a face.
+                        for (int q = 0; q < 6; ++q) {
+                            model.AddNode(300000 + 10 * id + q, Vec3D(c.n + 0.25, j + 0.1 * q, k + 0.25), 0);
+                            nodes.Append(300000 + 10 * id + q);
+                        }
+                        model.AddElem(id, 1, FemModel::kTet10, nodes);
+                    }
+                }
+        }
+        KTools::Set<int> among;
+        if (c.among)
+            for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+                if (it.Key() % 5 == 0) among.Insert(it.Key());
+        int tangles = 0;
+        Dict<Face, Face> expected;
+        ToggleByHand(model, c.among ? &among : nullptr, &tangles, expected);
+        if (c.twice) {
+            EXPECT_GT(tangles, 0);   // the fixture shows the case it is for
+        }
+        Dict<Face, Face> faces;
+        model.CollectElemFaces(faces, c.among ? &among : nullptr);
+        ASSERT_EQ(faces.Count(), expected.Count());
+        EXPECT_EQ(faces.BucketCount(), expected.BucketCount());
+        EXPECT_EQ(Walk(faces), Walk(expected));
+        const int firstCount = faces.Count();
+        // The table goes on as the toggled one would: a second walk toggles the faces against
+        // those there, and a third walks into the table the second left (empty but grown when
+        // every face left it).
+        for (int walk = 2; walk <= 3; ++walk) {
+            SCOPED_TRACE(walk);
+            model.CollectElemFaces(faces, c.among ? &among : nullptr);
+            ToggleByHand(model, c.among ? &among : nullptr, nullptr, expected);
+            ASSERT_EQ(faces.Count(), expected.Count());
+            EXPECT_EQ(faces.BucketCount(), expected.BucketCount());
+            EXPECT_EQ(Walk(faces), Walk(expected));
+            // Each face of a mesh without copies met twice is toggled out, then in again.
+            if (!c.twice) {
+                EXPECT_EQ(faces.Count(), walk == 2 ? 0 : firstCount);
+            }
+        }
+    }
 }
 
 // ----- Face nodes into an id set -----
