@@ -42,11 +42,14 @@ Vec3D UnitNormal(const Vec3D& p0, const Vec3D& p1, const Vec3D& p2)
     return (p1 - p0).Cross(p2 - p0).Normalized();
 }
 
-// A face's key as FemModel::Face holds it: of count ids all up to four are corners, of more the
-// first half; ascending, the unused slots kNoCorner. Answers the corner count.
+// Of a face's count ids all up to four are corners, of more the first half.
+// A face's key as FemModel::Face holds it: its corners ascending, the unused slots kNoCorner.
+// Answers the corner count.
+int CornerCount(int count) { return count > FemModel::Face::kMaxCorners ? count / 2 : count; }
+
 int CornersOf(int count, const int* ids, int* corners)
 {
-    const int cornerCount = count > FemModel::Face::kMaxCorners ? count / 2 : count;
+    const int cornerCount = CornerCount(count);
     for (int i = 0; i < FemModel::Face::kMaxCorners; ++i)
         corners[i] = i < cornerCount ? ids[i] : FemModel::Face::kNoCorner;
     std::sort(corners, corners + cornerCount);
@@ -163,8 +166,7 @@ void FemModel::CollectElemFaces(Dict<Face, Face>& faces, const Set<int>* among) 
     }
     const auto toggled = [&](int count, const int* ids) {
         if (among == nullptr) return true;
-        const int corners = count > Face::kMaxCorners ? count / 2 : count;
-        for (int i = 0; i < corners; ++i)
+        for (int i = 0; i < CornerCount(count); ++i)
             if (!wantedCorners.Contains(ids[i])) return false;
         return wanted.Contains(Face(count, ids, 0));
     };
@@ -264,17 +266,15 @@ void FemModel::CollectElemFaces(Dict<Face, Face>& faces, const Set<int>* among) 
         int growthsSeen = 0;
     };
     std::vector<Chain> chains(tangled.size());
-    if (!tangled.empty()) {
-        tangleOf.assign(opCount, -1);
-        for (std::size_t t = 0; t < tangled.size(); ++t)
-            for (std::size_t r = tangled[t].first; r < tangled[t].second; ++r)
-                tangleOf[static_cast<std::size_t>(meetings[r].op)] = static_cast<int>(t);
-    }
     std::vector<const Meeting*> byOp;
     if (!tangled.empty()) {
+        tangleOf.assign(opCount, -1);
         byOp.assign(opCount, nullptr);
-        for (const auto& [first, end] : tangled)
-            for (std::size_t r = first; r < end; ++r) byOp[static_cast<std::size_t>(meetings[r].op)] = &meetings[r];
+        for (std::size_t t = 0; t < tangled.size(); ++t)
+            for (std::size_t r = tangled[t].first; r < tangled[t].second; ++r) {
+                tangleOf[static_cast<std::size_t>(meetings[r].op)] = static_cast<int>(t);
+                byOp[static_cast<std::size_t>(meetings[r].op)] = &meetings[r];
+            }
     }
     for (std::size_t op = 0; op < opCount; ++op) {
         if (tangleOf.empty() || tangleOf[op] < 0) {

@@ -426,9 +426,8 @@ TEST(ElemFacesCollect, AmongSomeNodesTheirFacesAreThoseOfTheWholeWalk)
 // lay there.
 void ToggleByHand(const FemModel& model, const KTools::Set<int>* among, int* tangles, Dict<Face, Face>& table)
 {
-    Dict<Face, Face> wanted;
-    if (among != nullptr) {
-        // The corner sets of the faces listing a node of `among`.
+    // visit(element, face index, node ids) for every face of every element, in table order.
+    const auto eachFace = [&model](const auto& visit) {
         for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
             const FemModel::Elem& elem = it.Value();
             const KTools::ElemClass* cls = nullptr;
@@ -437,40 +436,39 @@ void ToggleByHand(const FemModel& model, const KTools::Set<int>* among, int* tan
             for (int j = 0; j < cls->NumFaces(); ++j) {
                 List<int> ids;
                 for (int i = 0; i < cls->NumFaceNodes(j); ++i) ids.Append(elem.nodes[cls->FaceNodes(j)[i]]);
-                bool listed = false;
-                for (const int id : ids) listed = listed || among->Contains(id);
-                if (listed) wanted.Insert(Face(ids.Count(), ids, 0), Face());
+                visit(elem, j, ids);
             }
         }
+    };
+    Dict<Face, Face> wanted;
+    if (among != nullptr) {
+        // The corner sets of the faces listing a node of `among`.
+        eachFace([&](const FemModel::Elem&, int, const List<int>& ids) {
+            bool listed = false;
+            for (const int id : ids) listed = listed || among->Contains(id);
+            if (listed) wanted.Insert(Face(ids.Count(), ids, 0), Face());
+        });
     }
     std::map<std::vector<int>, std::vector<int>> there;   // corner set -> sections there
-    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Elem& elem = it.Value();
-        const KTools::ElemClass* cls = nullptr;
-        const KTools::SurfElemClass* unused = nullptr;
-        FemModel::GetElemClass(elem.type, cls, unused);
-        for (int j = 0; j < cls->NumFaces(); ++j) {
-            List<int> ids;
-            for (int i = 0; i < cls->NumFaceNodes(j); ++i) ids.Append(elem.nodes[cls->FaceNodes(j)[i]]);
-            Face face(ids.Count(), ids, elem.section);
-            face.elemId = elem.id;
-            face.faceIndex = j;
-            if (among != nullptr && !wanted.Contains(Face(ids.Count(), ids, 0))) continue;
-            std::vector<int>& sections = there[std::vector<int>(face.corners, face.corners + Face::kMaxCorners)];
-            if (elem.section == 0 && sections.size() >= 2 && tangles != nullptr) ++*tangles;
-            if (table.Remove(face)) {
-                const auto match = std::find_if(sections.begin(), sections.end(), [&](int s) {
-                    return s == 0 || elem.section == 0 || s == elem.section;
-                });
-                // Which one a face of section 0 removes the count needs not know.
-                if (elem.section != 0 && match != sections.end()) sections.erase(match);
-                else sections.clear();
-            } else {
-                table.Insert(face, face);
-                sections.push_back(elem.section);
-            }
+    eachFace([&](const FemModel::Elem& elem, int j, const List<int>& ids) {
+        Face face(ids.Count(), ids, elem.section);
+        face.elemId = elem.id;
+        face.faceIndex = j;
+        if (among != nullptr && !wanted.Contains(Face(ids.Count(), ids, 0))) return;
+        std::vector<int>& sections = there[std::vector<int>(face.corners, face.corners + Face::kMaxCorners)];
+        if (elem.section == 0 && sections.size() >= 2 && tangles != nullptr) ++*tangles;
+        if (table.Remove(face)) {
+            const auto match = std::find_if(sections.begin(), sections.end(), [&](int s) {
+                return s == 0 || elem.section == 0 || s == elem.section;
+            });
+            // Which one a face of section 0 removes the count needs not know.
+            if (elem.section != 0 && match != sections.end()) sections.erase(match);
+            else sections.clear();
+        } else {
+            table.Insert(face, face);
+            sections.push_back(elem.section);
         }
-    }
+    });
 }
 
 // What a walk of the table gives: element, face index, section and nodes of every entry, key and
