@@ -151,7 +151,7 @@ def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve, pause, w
             seen.append(line)
             if line.split()[:1] == ["waiting"]:
                 break
-        assert seen and seen[-1].split()[0] == "waiting", "".join(seen) + run.stderr.read()
+        assert seen and seen[-1].split()[:1] == ["waiting"], "".join(seen) + run.stderr.read()
         if solve:
             # The analysis code is running once it has written its pids.
             deadline = time.time() + 60
