@@ -100,7 +100,7 @@ SurfacePanel::SurfacePanel(FXComposite* parent, MeshInWizard* owner, MeshImportD
 {
     data = owner;
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4);
-    explanation = new FXLabel(column, Translate(kRetainExplanation), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    explanation = new FXLabel(column, Translate(kRetainExplanation), nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X);
     selector = new SelectSurface(column, view, import->model.get(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
 }
 
