@@ -11,7 +11,8 @@ namespace {
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-constexpr const char* kUsageLine = "Usage: kelvane [-batch | -b RECORD] [-language | -l LANGUAGE] [-glv1 | -glv4] [-h | --help]";
+constexpr const char* kUsageLine =
+    "Usage: kelvane [-batch | -b RECORD] [-language | -l LANGUAGE] [-glv1 | -glv4] [-h | --help]";
 constexpr const char* kWhereFilesOpen = "A database (.fdb) opens with File > Open, an FE model with File > Import.";
 
 bool Refuse(KelOptionError& error, int level, KTools::String message)

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/base/message_fit.hpp"
+#include "gui/base/window_placement.hpp"
 #include "gui/kit/controls/kel_equation.hpp"
 #include "gui/kit/dialogs/window_closing.hpp"
 #include "ktools/io/logger.hpp"
@@ -81,6 +81,16 @@ constexpr FXuint kButtonFrame = FRAME_RAISED | FRAME_THICK;
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
+FXString JoinLines(const std::vector<std::string>& lines)
+{
+    FXString text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i].c_str();
+    }
+    return text;
+}
+
 }  // namespace
 
 FXDEFMAP(KELMessageBox) KELMessageBoxMap[] = {
@@ -93,7 +103,8 @@ FXIMPLEMENT(KELMessageBox, FXDialogBox, KELMessageBoxMap, ARRAYNUMBER(KELMessage
 
 KELMessageBox::KELMessageBox(FXWindow* owner, const KTools::String& caption, const FXString& text, FXIcon* icon,
                              bool mathText, FXuint options, FXint x, FXint y, int level)
-    : FXDialogBox(owner, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0, 0, 0, 4, 4),
+    : FXDialogBox(owner, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0,
+                  0, 0, 4, 4),
       logLevel(level)
 {
     Build(text, icon, mathText, options);
@@ -101,7 +112,8 @@ KELMessageBox::KELMessageBox(FXWindow* owner, const KTools::String& caption, con
 
 KELMessageBox::KELMessageBox(FXApp* app, const KTools::String& caption, const FXString& text, FXIcon* icon,
                              bool mathText, FXuint options, FXint x, FXint y, int level)
-    : FXDialogBox(app, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0, 0, 0, 4, 4),
+    : FXDialogBox(app, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0,
+                  0, 0, 4, 4),
       logLevel(level)
 {
     Build(text, icon, mathText, options);
@@ -182,13 +194,13 @@ void KELMessageBox::FitToScreen(const FXString& text, FXPacker* content, FXPacke
 {
     FXFont* font = message->getFont();
     if (font->id() == 0) font->create();
-    const KelMessage::TextWidth width = [font](std::string_view s) {
+    const KelPlace::TextWidth width = [font](std::string_view s) {
         return font->getTextWidth(s.data(), static_cast<FXuint>(s.size()));
     };
     // Measured with the label still empty: what the box needs besides the text's own pixels.
     const int labelPadX = message->getPadLeft() + message->getPadRight() + 2 * message->getBorderWidth();
     const int labelPadY = message->getPadTop() + message->getPadBottom() + 2 * message->getBorderWidth();
-    KelMessage::BoxRoom room;
+    KelPlace::BoxRoom room;
     room.screenWidth = getRoot()->getWidth();
     room.screenHeight = getRoot()->getHeight();
     room.chromeWidth = getDefaultWidth() - content->getDefaultWidth() + content->getPadLeft() + content->getPadRight() +
@@ -198,12 +210,8 @@ void KELMessageBox::FitToScreen(const FXString& text, FXPacker* content, FXPacke
     room.lineHeight = font->getFontHeight();
     room.scrollBarWidth = getApp()->getScrollBarSize();
     const std::string whole(text.text(), static_cast<std::size_t>(text.length()));
-    const KelMessage::Fit fit = KelMessage::FitText(whole, room, width);
-    FXString wrapped;
-    for (std::size_t i = 0; i < fit.lines.size(); ++i) {
-        if (i > 0) wrapped += '\n';
-        wrapped += fit.lines[i].c_str();
-    }
+    const KelPlace::Fit fit = KelPlace::FitText(whole, room, width);
+    const FXString wrapped = JoinLines(fit.lines);
     if (!fit.scrolls) {
         message->setText(wrapped);
         return;
@@ -213,22 +221,17 @@ void KELMessageBox::FitToScreen(const FXString& text, FXPacker* content, FXPacke
     const FXuint labelOptions = message->getLayoutHints();
     const FXuint justify = message->getJustify();
     delete message;
-    scroller = new FXScrollWindow(info, FXuint(HSCROLLING_OFF) | LAYOUT_FILL | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0,
-                                  fit.textWidth + labelPadX + room.scrollBarWidth,
+    const FXuint scrollOptions = FXuint(HSCROLLING_OFF) | LAYOUT_FILL | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT;
+    scroller = new FXScrollWindow(info, scrollOptions, 0, 0, fit.textWidth + labelPadX + room.scrollBarWidth,
                                   fit.shownRows * room.lineHeight + labelPadY);
     message = new FXLabel(scroller, wrapped, nullptr, labelOptions, 0, 0, 0, 0, 2, 2, 2, 2);
     message->setJustify(justify);
     KTools::Logger& log = KTools::Logger::Instance();
     const KTools::LogSinks sinks = log.SinksFor(logLevel);
     log.Log(logLevel, KTools::String(whole.c_str()));
-    const int noteWidth = std::max(1, static_cast<int>(KelMessage::kScreenShare * room.screenWidth) - room.chromeWidth);
-    FXString note;
-    const std::vector<std::string> noteLines = KelMessage::WrapLines(KelMessage::KeptNote(sinks.files, sinks.stdErr).CStr(),
-                                                                     noteWidth, width);
-    for (std::size_t i = 0; i < noteLines.size(); ++i) {
-        if (i > 0) note += '\n';
-        note += noteLines[i].c_str();
-    }
+    const int boxWidth = static_cast<int>(KelPlace::kMessageScreenShare * room.screenWidth);
+    const KTools::String kept = KelPlace::KeptNote(sinks.files, sinks.stdErr);
+    const FXString note = JoinLines(KelPlace::WrapLines(kept.CStr(), std::max(1, boxWidth - room.chromeWidth), width));
     keptNote = new FXLabel(content, note, nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X, 0, 0, 0, 0, 12, 12, 0, 4);
     // Under the text, above the separator and the buttons.
     keptNote->reparent(content, info->getNext());
@@ -268,8 +271,9 @@ FXuint ShowWithIcon(FXWindow* owner, FXIcon* icon, const KTools::String& caption
         // Without an owner window (an error before the main window exists) the box belongs to
         // the application.
         std::unique_ptr<KELMessageBox> box =
-            owner != nullptr ? std::make_unique<KELMessageBox>(owner, caption, text, icon, false, MBOX_OK, 0, 0, level)
-                             : std::make_unique<KELMessageBox>(AppOf(owner), caption, text, icon, false, MBOX_OK, 0, 0, level);
+            owner != nullptr
+                ? std::make_unique<KELMessageBox>(owner, caption, text, icon, false, MBOX_OK, 0, 0, level)
+                : std::make_unique<KELMessageBox>(AppOf(owner), caption, text, icon, false, MBOX_OK, 0, 0, level);
         result = box->execute(PLACEMENT_SCREEN);
     }
     delete icon;

@@ -3,7 +3,7 @@
 // the top four bits of the options word (the toolkit's MBOX_* values). Its modal result is the
 // id of the pressed button (62 Yes to 69 Skip All); closing the box or Escape gives 65, Cancel,
 // in every set. The box owns none of what it is given; the icon must outlive it.
-// A plain text is wrapped to nine tenths of the screen's width (KelMessage::FitText); one taller
+// A plain text is wrapped to nine tenths of the screen's width (KelPlace::FitText); one taller
 // than nine tenths of the screen scrolls in a box that can be made larger, the box writes the
 // whole text to the log at its level, and a last line says where the log keeps it.
 #include <fx.h>

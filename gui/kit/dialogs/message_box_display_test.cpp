@@ -437,7 +437,9 @@ TEST_F(MessageBoxDisplayTest, ALongErrorOpensInABoxOnTheScreenWithItsLastLineVis
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int fullWidth = app->getNormalFont()->getTextWidth(c.text->c_str(), static_cast<FXuint>(c.text->size()));
-        if (!c.scrolls) EXPECT_GT(fullWidth, rootW) << "the line is wider than the screen unwrapped";
+        if (!c.scrolls) {
+            EXPECT_GT(fullWidth, rootW) << "the line is wider than the screen unwrapped";
+        }
         bool seen = false;
         std::function<void()> look;
         TimedAction poll([&] { look(); });

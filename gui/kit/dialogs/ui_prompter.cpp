@@ -72,8 +72,10 @@ FXuint MessageBoxPrompter::Message(MessageKind kind, FXWindow* owner, const KToo
     if (FXWindow* shown = ShownOwner(owner)) owner = shown;
     else owner = nullptr;
     std::unique_ptr<KELMessageBox> box;
-    if (owner != nullptr) box = std::make_unique<KELMessageBox>(owner, title, text, icon.get(), mathText, set, 0, 0, level);
-    else box = std::make_unique<KELMessageBox>(app, title, text, icon.get(), mathText, set, 0, 0, level);
+    if (owner != nullptr)
+        box = std::make_unique<KELMessageBox>(owner, title, text, icon.get(), mathText, set, 0, 0, level);
+    else
+        box = std::make_unique<KELMessageBox>(app, title, text, icon.get(), mathText, set, 0, 0, level);
     const FXuint result = box->execute(owner != nullptr ? PLACEMENT_OWNER : PLACEMENT_SCREEN);
     box.reset();  // the box before the icon it shows
     return result;
