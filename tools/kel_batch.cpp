@@ -11,11 +11,16 @@
 #include "core/wrappers/code_wrappers.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/language/kcl_batch.hpp"
+#include "ktools/base/help_word.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && KTools::IsHelpWord(argv[1])) {
+        std::cout << "usage: kel_batch RECORD_FILE\n";
+        return 0;
+    }
     if (argc != 2) {
         std::cerr << "usage: kel_batch RECORD_FILE" << std::endl;
         return 64;

@@ -39,6 +39,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ktools/base/help_word.hpp"
 #include "ktools/io/atomic_file.hpp"
 #include "tools/demo_timing.hpp"
 #include "ktools/io/settings.hpp"
@@ -256,8 +257,13 @@ bool Band(const char* text, double& band)
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER [K_BAND CYCLES_BAND]\n";
+    if (argc == 2 && KTools::IsHelpWord(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 6 && argc != 8) {
-        std::fprintf(stderr, "usage: kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER [K_BAND CYCLES_BAND]\n");
+        std::fputs(kUsage, stderr);
         return 64;
     }
     double kBand = 0.05, cyclesBand = 0.03;

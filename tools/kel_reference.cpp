@@ -5,10 +5,15 @@
 #include <fstream>
 #include <iostream>
 
+#include "ktools/base/help_word.hpp"
 #include "tools/reference_page.hpp"
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && KTools::IsHelpWord(argv[1])) {
+        std::cout << "usage: kel_reference OUTPUT\n";
+        return 0;
+    }
     if (argc != 2) {
         std::cerr << "usage: kel_reference OUTPUT\n";
         return 2;

@@ -169,6 +169,26 @@ std::string StartCaptureAndQuit(const std::string& home, const std::string& png)
     return picture;
 }
 
+// "--help" prints the usage on standard output and exits 0 before any window: without a display
+// too, and making no settings file.
+TEST(LumaraProgram, HelpPrintsTheUsageAndExitsZeroWithoutADisplay)
+{
+    for (const char* word : {"--help", "-h", "-help"}) {
+        SCOPED_TRACE(word);
+        const std::string home = KelTest::TempDir(std::string("lumara_help") + word);
+        const std::string log = home + "/out.txt";
+        EXPECT_EQ(KelTest::RunProgram({LUMARA_EXE, word}, home, log, {"DISPLAY=", "HOME=" + home, "USERPROFILE=" + home}),
+                  0);
+        const std::string out = KelTest::ReadFile(log);
+        EXPECT_EQ(out.rfind("Usage: lumara", 0), 0u) << out;
+        EXPECT_NE(out.find("-glv1"), std::string::npos) << out;
+        std::vector<std::string> made;
+        for (const auto& e : std::filesystem::directory_iterator(home))
+            if (e.path().filename() != "out.txt") made.push_back(e.path().filename().string());
+        EXPECT_EQ(made, std::vector<std::string>{});
+    }
+}
+
 }  // namespace
 
 // The first start writes no settings; its Quit writes them, font included, and the second start,

@@ -1,5 +1,7 @@
 #include "viewer/lumara_startup.hpp"
 
+#include <cstdio>
+
 #include <fx.h>
 
 #include "display/font_lookup.hpp"
@@ -45,6 +47,11 @@ Lumara* StartLumara(FX::FXApp& app, int argc, char** argv)
 
 int RunLumara(int argc, char** argv)
 {
+    // The usage needs no display: printed before the toolkit opens one.
+    if (ParseStartupArgs(argc, argv).help) {
+        std::fputs(LumaraHelpText().CStr(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     FX::FXApp app("", "");
     Lumara* viewer = StartLumara(app, argc, argv);
     app.create();

@@ -123,6 +123,7 @@ int StepIntegrator::IntegrateSteps(int start, KTools::List<std::int64_t>& cumula
     }
     std::int64_t S = 0;
     double T = 0.0;
+    std::int64_t P = 0;  // the passes of the schedule so far, counted on as a growth step counts them
     KTools::List<PointIntegrationState> states;
     for (int a = start;;) {
         const int c = a + 1;
@@ -131,8 +132,10 @@ int StepIntegrator::IntegrateSteps(int start, KTools::List<std::int64_t>& cumula
             (next.fronts[0].points[0].mask & FrontPoint::kKs) == 0)
             return 2;
         IntegrationData record;
-        const int code = AdvanceStep(a, S, T, 0, record, states, progress);
+        const int code = AdvanceStep(a, S, T, P, record, states, progress);
         if (code == StopCode::NUMERICAL_FAILURE) return code;
+        record.passes = record.totalPasses - P;
+        P = record.totalPasses;
         S += record.stepCycles;
         cumulative.Append(S);
         out.Append(record);

@@ -161,6 +161,27 @@ TEST(StepIntegration, SingleStepResumesThePassOfTheEarlierSteps)
     EXPECT_EQ(r.cumulativeCycles, steps[0].stepCycles + r.stepCycles);
 }
 
+// A schedule of one cycle a pass: each step's passes are its cycles and the running total of
+// the passes is that of the cycles, as a growth step stores them (the life counted none).
+TEST(StepIntegration, PassesOfALifeAreCountedOnFromStepToStep)
+{
+    std::vector<double> a{0.0, 0.01, 0.02, 0.035};
+    History h(a, 3, [](int s, int) { return 20.0 + 5.0 * s; });
+    h.Paris(1e-9, 3.0);
+    KTools::List<IntegrationData> steps;
+    StepIntegrationInput input{&h.cg, &h.gp, nullptr, 0.0};
+    ASSERT_EQ(RunStepIntegration(input, 0, 0.075, 0.925, steps, nullptr), StopCode::STEP_LENGTH);
+    ASSERT_EQ(steps.Count(), 3);
+    std::int64_t cycles = 0;
+    for (int i = 0; i < steps.Count(); ++i) {
+        SCOPED_TRACE(i);
+        cycles += steps[i].stepCycles;
+        EXPECT_GT(steps[i].stepCycles, 0);
+        EXPECT_EQ(steps[i].passes, steps[i].stepCycles);
+        EXPECT_EQ(steps[i].totalPasses, cycles);
+    }
+}
+
 TEST(StepIntegration, EdgeCasesOfTheDriver)
 {
     std::vector<double> a{0.0, 0.01, 0.02};

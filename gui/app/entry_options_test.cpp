@@ -90,6 +90,38 @@ TEST(EntryOptions, RefusedCommandLines)
     }
 }
 
+// A help word asks for the usage alone, wherever it stands but as an option's value; what
+// follows it is not read, what comes before it is, and a refusal before it stands.
+TEST(EntryOptions, HelpWordsAskForTheUsage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool ok, help;
+        const char* batch;
+    };
+    const Case cases[] = {
+        {{"--help"}, true, true, ""},
+        {{"-h"}, true, true, ""},
+        {{"-help"}, true, true, ""},
+        {{"-b", "r.kcl", "--help"}, true, true, "r.kcl"},
+        {{"--help", "extra"}, true, true, ""},        // not read after the help word
+        {{"-b", "--help"}, true, false, "--help"},    // the record's name, as -b takes the next word
+        {{"--helpx"}, false, false, ""},
+        {{"-H"}, false, false, ""},                   // case counts
+        {{"run.kcl", "--help"}, false, false, ""},    // refused before the help word
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Read r = ReadArgs(c.args);
+        EXPECT_EQ(r.ok, c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(r.options.help, c.help);
+        EXPECT_STREQ(r.options.batchFile.CStr(), c.batch);
+    }
+}
+
 TEST(EntryOptions, RequestedOpenGlVersion)
 {
     struct Case {

@@ -124,6 +124,10 @@ int KelvaneMain(int argc, char** argv)
         std::fputs(EntryUsageText().CStr(), stderr);
         return 1;
     }
+    if (options.help) {
+        std::fputs(EntryHelpText().CStr(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
     // Without the wrappers every analysis code is unsupported: no model would open, no analysis run.
     KCore::InstallCodeWrappers();

@@ -225,7 +225,6 @@ TEST(KelvaneProgram, RefusedCommandLinesMakeNothing)
         {{"-l", "chinese", "-batch"}, "No batch file name given"},
         {{"-language"}, "No language specified"},
         {{"run.kcl"}, "Unknown command line argument: run.kcl"},
-        {{"-b", "run.kcl", "--help"}, "Unknown command line argument: --help"},
         {{"roads.fdb"}, "Unknown command line argument: roads.fdb"},  // a database opens from the menu
         {{"block_hex20.inp"}, "Unknown command line argument: block_hex20.inp"},
     };
@@ -239,6 +238,23 @@ TEST(KelvaneProgram, RefusedCommandLinesMakeNothing)
         EXPECT_TRUE(Has(here.Out(), "Usage: kelvane [-batch | -b RECORD]")) << here.Out();
         EXPECT_TRUE(Has(here.Out(), "File > Open")) << here.Out();
         // No settings file, no playback.log, no status: nothing was made.
+        EXPECT_EQ(here.Others({"run.kcl"}), std::vector<std::string>{});
+    }
+}
+
+// Each help word prints the usage and every option on standard output and ends with status 0,
+// a record before it unplayed, and makes nothing: no settings file, no log, no status.
+TEST(KelvaneProgram, HelpPrintsTheUsageAndExitsZero)
+{
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"-help"}, {"-b", "run.kcl", "--help"}}) {
+        SCOPED_TRACE(args.back());
+        Folder here;
+        KelTest::WriteFile(here.Path("run.kcl"), "SetStatusFile(file_name='run.status')\n");
+        EXPECT_EQ(here.Run(args), 0) << here.Out();
+        for (const char* text : {"Usage: kelvane [-batch | -b RECORD]", "-language", "-glv1", "--help", "File > Open"})
+            EXPECT_TRUE(Has(here.Out(), text)) << text << " in " << here.Out();
+        EXPECT_FALSE(Has(here.Out(), "Unknown command line argument")) << here.Out();
         EXPECT_EQ(here.Others({"run.kcl"}), std::vector<std::string>{});
     }
 }

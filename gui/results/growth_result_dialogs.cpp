@@ -362,7 +362,7 @@ std::unique_ptr<FileOutputTable> KsGrowthDialog::GetOutputTable(int flags)
     return TableOrNone([&] {
         return KCore::ModelFrontOf(*core).GetGrowthDataTable(ChosenCrackStep(), frontChoice.Get(), EventNode(),
                                                               static_cast<unsigned>(flags), *growthParams,
-                                                              *growthHistory, feUnits, displayUnits);
+                                                              *growthHistory, feUnits, ShownUnits());
     });
 }
 
@@ -474,7 +474,7 @@ std::unique_ptr<FileOutputTable> KsPathGrowthDialog::GetOutputTable(int flags)
     if (pathPanel != nullptr && pathPanel->Path().entries.Count() < 2) return nullptr;
     return TableOrNone([&] {
         return KCore::ModelFrontOf(*core).GetGrowthPathTable(EventNode(), static_cast<unsigned>(flags), *growthParams,
-                                                              PathParams(), *growthHistory, feUnits, displayUnits);
+                                                              PathParams(), *growthHistory, feUnits, ShownUnits());
     });
 }
 

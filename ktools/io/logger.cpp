@@ -71,7 +71,7 @@ void LogHandler::Handle(const LogRecord& record)
 
 // ---------------------------------------------------------------------------------------------
 
-LogFileHandler::LogFileHandler(const String& path, int threshold) : LogHandler(threshold)
+LogFileHandler::LogFileHandler(const String& path, int threshold) : LogHandler(threshold), path_(path)
 {
     stream_ = std::fopen(path.CStr(), "w");
     if (stream_ == nullptr) throw LogFileError();
@@ -190,6 +190,20 @@ std::unique_ptr<LogHandler> Logger::RemoveHandler(const LogHandler* handler)
 void Logger::AddStdErrHandler(int threshold)
 {
     handlers_.Append(std::make_unique<LogStdErrHandler>(threshold));
+}
+
+LogSinks Logger::SinksFor(int level) const
+{
+    LogSinks sinks;
+    for (const std::unique_ptr<LogHandler>& handler : handlers_) {
+        if (level < handler->Threshold()) continue;
+        if (const auto* file = dynamic_cast<const LogFileHandler*>(handler.get())) {
+            if (file->IsOpen()) sinks.files.Append(file->Path());
+        } else if (dynamic_cast<const LogStdErrHandler*>(handler.get()) != nullptr) {
+            sinks.stdErr = true;
+        }
+    }
+    return sinks;
 }
 
 void Logger::CloseHandlers()

@@ -94,9 +94,12 @@ public:
     void Emit(const String& line) override;
 
     bool IsOpen() const { return stream_ != nullptr; }
+    /// The path the file was opened by, as given.
+    const String& Path() const { return path_; }
 
 private:
     std::FILE* stream_ = nullptr;
+    String path_;
 };
 
 /// Writes lines to standard error.
@@ -107,6 +110,13 @@ public:
     void Close() override {}
     /// Writes the line and a line feed to standard error, then flushes it.
     void Emit(const String& line) override;
+};
+
+/// Where a record of one level ends up: the files (their paths as given) and whether standard
+/// error, each by a handler whose threshold takes the level.
+struct LogSinks {
+    List<String> files;
+    bool stdErr = false;
 };
 
 class Logger {
@@ -151,6 +161,8 @@ public:
     void AddStdErrHandler(int threshold);
     /// Closes every handler in order and removes them all.
     void CloseHandlers();
+    /// Where Log(level, ...) writes a record now (a closed file takes none; filters are not asked).
+    LogSinks SinksFor(int level) const;
 
 private:
     void LogFormatted(int level, const char* format, std::va_list args);

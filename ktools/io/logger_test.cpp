@@ -418,6 +418,32 @@ TEST_F(LoggerFiles, WarningsAndErrorsFileInTheWorkingDirectory)
     logger.CloseHandlers();
 }
 
+// Where a record of each level goes is what the handlers' thresholds let through: a box that
+// says "the whole text is in ..." must name only a sink that really takes its record.
+TEST_F(LoggerFiles, SinksOfALevelAreTheHandlersThatTakeIt)
+{
+    Logger logger;
+    const std::string warnFile = Path("kel_warn_err.txt");
+    EXPECT_EQ(logger.SinksFor(KTools::kLogError).files.Count(), 0);
+    EXPECT_FALSE(logger.SinksFor(KTools::kLogError).stdErr);
+    logger.AddStdErrHandler(KTools::kLogWarning);
+    logger.AddFileHandler(warnFile.c_str());
+    struct Case {
+        int level;
+        bool stdErr;
+    };
+    const Case cases[] = {{KTools::kLogInfo, false}, {KTools::kLogWarning, true}, {KTools::kLogError, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const KTools::LogSinks sinks = logger.SinksFor(c.level);
+        EXPECT_EQ(sinks.stdErr, c.stdErr);
+        ASSERT_EQ(sinks.files.Count(), 1);  // the file takes every level
+        EXPECT_STREQ(sinks.files[0].CStr(), warnFile.c_str());
+    }
+    logger.CloseHandlers();
+    EXPECT_EQ(logger.SinksFor(KTools::kLogError).files.Count(), 0);
+}
+
 }  // namespace
 
 // A boundary's catch-all names where it was and what it caught; out of memory is named too,

@@ -22,6 +22,7 @@
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/param_doc.hpp"
 #include "kcl/module_commands.hpp"
+#include "ktools/base/help_word.hpp"
 #include "python/pykel/command_forms.hpp"
 #include "python/pykel/result_docs.hpp"
 
@@ -347,6 +348,10 @@ std::string WithResultDocs(const std::string& types)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && KTools::IsHelpWord(argv[1])) {
+        std::cout << "usage: kel_pykel_stub OUTPUT\n";
+        return 0;
+    }
     if (argc != 2) {
         std::cerr << "usage: kel_pykel_stub OUTPUT\n";
         return 2;

@@ -4,6 +4,7 @@
 // conversion, 2 when any statement was left out (the script lacks it; one that does not parse
 // ends the script there), 1 for a missing argument or a record that cannot be read (then nothing
 // is written on standard output). Each error's box is written once on standard error.
+// "record2py --help" (or -h, -help) prints the usage on standard output and exits 0.
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "ktools/base/help_word.hpp"
 #include "tools/record2py/record_converter.hpp"
 
 namespace {
@@ -45,10 +47,22 @@ bool ReadWholeFile(const char* path, std::string& text)
 
 int main(int argc, char** argv)
 {
+    const char* self = argc > 0 && argv[0] != nullptr ? argv[0] : "record2py";
     if (argc < 2) {
-        const char* self = argc > 0 && argv[0] != nullptr ? argv[0] : "record2py";
         std::cerr << "Usage: " << '\n' << "    " << self << " <record file>" << '\n';
         return 1;
+    }
+    if (KTools::IsHelpWord(argv[1])) {
+        // A record named like a help word is given by a path: ./--help.
+        std::cout << "Usage: " << '\n'
+                  << "    " << self << " <record file>" << '\n'
+                  << "Writes the command record as a Python script for PyKEL on standard output, its messages on"
+                  << '\n'
+                  << "standard error. Exit status 0 after a whole conversion, 2 when a statement was left out of"
+                  << '\n'
+                  << "the script, 1 when the record cannot be read or the script cannot be written." << '\n';
+        std::cout.flush();
+        return std::cout ? 0 : 1;
     }
     std::string text;
     if (!ReadWholeFile(argv[1], text)) {

@@ -155,6 +155,25 @@ TEST(Record2PyProgram, WithoutAnArgumentItPrintsTheUsageAndExitsOne)
     EXPECT_EQ(f.out, "");
 }
 
+// A help word prints the usage on standard output and exits 0; a record of that name is read
+// when given by a path.
+TEST(Record2PyProgram, HelpPrintsTheUsageAndExitsZero)
+{
+    for (const char* word : {"--help", "-h", "-help"}) {
+        SCOPED_TRACE(word);
+        const Finished f = Spawn({RECORD2PY_EXE, word});
+        EXPECT_EQ(f.status, 0);
+        EXPECT_EQ(f.out.rfind(std::string("Usage: \n    ") + RECORD2PY_EXE + " <record file>\n", 0), 0u) << f.out;
+        EXPECT_NE(f.out.find("Exit status 0"), std::string::npos) << f.out;
+        EXPECT_EQ(f.err, "");
+    }
+    const std::string dir = KelTest::TempDir("record2py_help_named");
+    KelTest::WriteFile(dir + "/--help", "WriteSif(file_name='named.csv')\n");
+    const Finished named = Spawn({RECORD2PY_EXE, dir + "/--help"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find("named.csv"), std::string::npos) << named.out;
+}
+
 TEST(Record2PyProgram, ARecordThatCannotBeReadGivesTheFileErrorBoxAndExitsOne)
 {
     const std::string dir = KelTest::TempDir("record2py_unreadable");

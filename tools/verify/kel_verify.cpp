@@ -19,10 +19,17 @@
 #include <vector>
 
 #include "core/wrappers/code_wrappers.hpp"
+#include "ktools/base/help_word.hpp"
 #include "tools/verify/verification.hpp"
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && KTools::IsHelpWord(argv[1])) {
+        std::fputs("usage: kel_verify [--only=TEXT[,TEXT...]] [table.md] [ABAQUS analysis code] [block deck] "
+                   "[work folder] [kelvane]\n",
+                   stdout);
+        return 0;
+    }
     std::vector<std::string> only, args;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "gui/base/toolkit_font.hpp"
+#include "ktools/base/help_word.hpp"
 
 namespace Viewer {
 
@@ -28,9 +29,20 @@ StartupArgs ParseStartupArgs(int argc, const char* const* argv)
             out.glVersion = 1;
         } else if (std::strncmp(arg, "-glv4", 5) == 0) {
             out.glVersion = 4;
+        } else if (KTools::IsHelpWord(arg)) {
+            out.help = true;
         }
     }
     return out;
+}
+
+KTools::String LumaraHelpText()
+{
+    return "Usage: lumara [.] [-glv1 | -glv4] [-h | --help]\n"
+           "  .              start in the current folder (also when not started from a terminal)\n"
+           "  -glv1, -glv4   draw the views with OpenGL 1.1 or OpenGL 4.5\n"
+           "  -h, --help     print this text and exit\n"
+           "Grown databases (.fdb) open with File > Open Crack File...; other arguments are not read.\n";
 }
 
 int RequestedGlBackend(const StartupArgs& args, const KTools::Settings& settings)

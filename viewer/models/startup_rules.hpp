@@ -14,10 +14,14 @@ struct StartupArgs {
     KTools::String commandFile;  ///< the word after "-cmd"; kept, never used
     bool useCurrentDir = false;  ///< an argument beginning with "."
     int glVersion = 0;           ///< 0 none given, 1 ("-glv1..."), 4 ("-glv4..."); a later one wins
+    bool help = false;           ///< "-h", "-help" or "--help": the usage asked for, no window
 };
 
 /// Examines argv[1] .. argv[argc-1]. "-cmd" stores the next word without skipping it.
 StartupArgs ParseStartupArgs(int argc, const char* const* argv);
+
+/// What "lumara --help" prints on standard output: the usage line and each argument.
+KTools::String LumaraHelpText();
 
 /// The back end asked of the display: 1 for OpenGL 1.1 when the requested version is 1, else 2.
 /// Without a "-glv" argument the version comes from `open_gl`/"version" when that section exists.

@@ -29,6 +29,7 @@ TEST(LumaraStartupArgs, TableOfArguments)
         const char* commandFile;
         bool currentDir;
         int gl;
+        bool help = false;
     };
     const Case cases[] = {
         {{}, "", false, 0},
@@ -40,12 +41,18 @@ TEST(LumaraStartupArgs, TableOfArguments)
         {{"-glv1", "-glv4"}, "", false, 4},   // the later one wins
         {{"-glv4", "-glv1"}, "", false, 1},
         {{"./somewhere", "-glv2"}, "", true, 0},
+        {{"--help"}, "", false, 0, true},
+        {{"-glv1", "-h"}, "", false, 1, true},
+        {{"-help"}, "", false, 0, true},
+        {{"--helpme"}, "", false, 0, false},  // a whole word only
+        {{"-H"}, "", false, 0, false},
     };
     for (const Case& c : cases) {
         const StartupArgs args = Parse(c.words);
         EXPECT_STREQ(args.commandFile.CStr(), c.commandFile);
         EXPECT_EQ(args.useCurrentDir, c.currentDir);
         EXPECT_EQ(args.glVersion, c.gl);
+        EXPECT_EQ(args.help, c.help);
     }
 }
 

@@ -1,7 +1,10 @@
 // The fatigue commands' windows on a display: each command runs its window modally over the
 // main window, titled as the command says and holding its dialog, and returns once the user
 // closes it. Each window is kept as a picture to look at.
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
 #include "gui/app/framework/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
@@ -16,7 +20,11 @@
 #include "gui/commands/growth/fatigue_dialogs.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/kit/controls/kel_report_text.hpp"
 #include "gui/kit/plots/kel_mxy_plot.hpp"
+#include "gui/results/fatigue_lifing.hpp"
+#include "gui/results/models/life/life_plot_series.hpp"
+#include "gui/results/models/life/life_summary.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/load_step_list.hpp"
@@ -29,6 +37,7 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/windows/kit_widget_lookup.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
 
@@ -147,6 +156,73 @@ TEST_F(FatigueWindowsTest, TheGrowthValueWindowsGrowAndTheirPlotFollows)
         });
         ASSERT_TRUE(seen.shown);
     }
+}
+
+// The grown penny's database opened by the real core: its Fatigue Life window counts the passes
+// the database stores for each crack step (read here from the file's own text), in the summary
+// and in the plot of the passes, where it counted none.
+class GrownCaseLifeWindow : public KelTest::AppWindowTest<KCore::KELCore> {
+protected:
+    GrownCaseLifeWindow() : AppWindowTest(true) {}
+};
+
+TEST_F(GrownCaseLifeWindow, TheLifeWindowShowsThePassesTheDatabaseStores)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = KelTest::TempDir("life_window_grown");
+    const fs::path source = KelTest::TestData("fdb/grown_penny");
+    for (const char* file : {"job_STEP_001.inp", "job_STEP_001.inp.fdb"}) fs::copy_file(source / file, dir / file);
+    // The case grown in mm and MPa, as the growth law's own units are: the window integrates only
+    // parameters whose units are all set.
+    const fs::path fdbPath = dir / "job_STEP_001.inp.fdb";
+    std::string text = KelTest::ReadFile(fdbPath.string());
+    const std::string unknown = "FEM_UNITS: LEN: UNKNOWN STR: UNKNOWN TEMP: UNKNOWN TIME: UNKNOWN";
+    const std::size_t at = text.find(unknown);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, unknown.size(), "FEM_UNITS: LEN: MM STR: MPA TEMP: C TIME: SEC");
+    KelTest::WriteFile(fdbPath.string(), text);
+    std::vector<long long> stored;
+    {
+        std::istringstream fdb(text);
+        const std::string key = "TotalPasses: ";
+        for (std::string line; std::getline(fdb, line);)
+            if (line.rfind(key, 0) == 0) stored.push_back(std::stoll(line.substr(key.size())));
+    }
+    ASSERT_FALSE(stored.empty());
+    ASSERT_GT(stored.back(), 0);
+    KCore::InstallCodeWrappers();
+    core.OpenFdbModel((dir / "job_STEP_001.inp.fdb").c_str(), "", {}, (dir / "job_STEP_001.inp").c_str(), "", "");
+    bool looked = false;
+    const SeenDialog seen = RunCommandAndAct("CmdLifePrediction", "fatigue_life_grown_cycles.png", [&](FX::FXDialogBox* box) {
+        auto* life = static_cast<FatigueLifing*>(
+            KelTest::FindWindow(box, [](FX::FXWindow* w) { return dynamic_cast<FatigueLifing*>(w) != nullptr; }));
+        ASSERT_NE(life, nullptr);
+        looked = true;
+        const std::string summary = life->summary->text->getText().text();
+        const std::string total = "Total Passes : " + std::string(GroupDigits(stored.back()).CStr()) + "\n";
+        EXPECT_NE(summary.find(total), std::string::npos) << summary;
+        life->plottedQuantity.Set(kLifePasses);
+        RunIdle();
+        ASSERT_EQ(life->plot->curves.Count(), 1);
+        const auto& points = life->plot->curves[0].points;
+        ASSERT_EQ(points.Count(), static_cast<int>(stored.size()) + 1);  // from step 0 on
+        for (int k = 0; k < static_cast<int>(stored.size()); ++k)
+            EXPECT_EQ(points[k + 1].second, static_cast<double>(stored[k])) << "crack step " << k + 1;
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
+        Capture(image, box);
+        Keep(image, "fatigue_life_grown_passes.png");
+        // The schedule gives no times: the time plot says so instead of a flat line at zero.
+        life->plottedQuantity.Set(kLifeTime);
+        RunIdle();
+        EXPECT_EQ(life->plot->curves.Count(), 0);
+        EXPECT_STREQ(life->plot->noDataText.CStr(), "No Time to plot: every step counts 0");
+        FX::FXPNGImage noTime(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
+        Capture(noTime, box);
+        Keep(noTime, "fatigue_life_grown_no_time.png");
+        app->stopModal(box, 0);
+    });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

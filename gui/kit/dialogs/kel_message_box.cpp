@@ -1,10 +1,16 @@
 // The message box, its three built-in icons and the shortcuts that show them.
 #include "gui/kit/dialogs/kel_message_box.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "gui/base/window_placement.hpp"
 #include "gui/kit/controls/kel_equation.hpp"
 #include "gui/kit/dialogs/window_closing.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -75,6 +81,16 @@ constexpr FXuint kButtonFrame = FRAME_RAISED | FRAME_THICK;
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
+FXString JoinLines(const std::vector<std::string>& lines)
+{
+    FXString text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i].c_str();
+    }
+    return text;
+}
+
 }  // namespace
 
 FXDEFMAP(KELMessageBox) KELMessageBoxMap[] = {
@@ -86,15 +102,19 @@ FXDEFMAP(KELMessageBox) KELMessageBoxMap[] = {
 FXIMPLEMENT(KELMessageBox, FXDialogBox, KELMessageBoxMap, ARRAYNUMBER(KELMessageBoxMap))
 
 KELMessageBox::KELMessageBox(FXWindow* owner, const KTools::String& caption, const FXString& text, FXIcon* icon,
-                             bool mathText, FXuint options, FXint x, FXint y)
-    : FXDialogBox(owner, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0, 0, 0, 4, 4)
+                             bool mathText, FXuint options, FXint x, FXint y, int level)
+    : FXDialogBox(owner, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0,
+                  0, 0, 4, 4),
+      logLevel(level)
 {
     Build(text, icon, mathText, options);
 }
 
 KELMessageBox::KELMessageBox(FXApp* app, const KTools::String& caption, const FXString& text, FXIcon* icon,
-                             bool mathText, FXuint options, FXint x, FXint y)
-    : FXDialogBox(app, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0, 0, 0, 4, 4)
+                             bool mathText, FXuint options, FXint x, FXint y, int level)
+    : FXDialogBox(app, caption.CStr(), KelKit::WithCloseButton(options | DECOR_TITLE | DECOR_BORDER), x, y, 0, 0, 0, 0,
+                  0, 0, 4, 4),
+      logLevel(level)
 {
     Build(text, icon, mathText, options);
 }
@@ -110,7 +130,7 @@ void KELMessageBox::Build(const FXString& text, FXIcon* icon, bool mathText, FXu
     if (mathText) {
         message = new KELEquation(info, KTools::String(text.text()), nullptr, 0, labelOptions, 0, 0, 0, 0, 2, 2, 2, 2);
     } else {
-        message = new FXLabel(info, text, nullptr, labelOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+        message = new FXLabel(info, FXString::null, nullptr, labelOptions, 0, 0, 0, 0, 2, 2, 2, 2);
     }
     new FXHorizontalSeparator(content, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1, 0, 0);
 
@@ -167,6 +187,55 @@ void KELMessageBox::Build(const FXString& text, FXIcon* icon, bool mathText, FXu
         break;  // no buttons: the box can still be closed, which answers Cancel
     }
     if (focus != nullptr) focus->setFocus();
+    if (!mathText) FitToScreen(text, content, info);
+}
+
+void KELMessageBox::FitToScreen(const FXString& text, FXPacker* content, FXPacker* info)
+{
+    FXFont* font = message->getFont();
+    if (font->id() == 0) font->create();
+    const KelPlace::TextWidth width = [font](std::string_view s) {
+        return font->getTextWidth(s.data(), static_cast<FXuint>(s.size()));
+    };
+    // Measured with the label still empty: what the box needs besides the text's own pixels.
+    const int labelPadX = message->getPadLeft() + message->getPadRight() + 2 * message->getBorderWidth();
+    const int labelPadY = message->getPadTop() + message->getPadBottom() + 2 * message->getBorderWidth();
+    KelPlace::BoxRoom room;
+    room.screenWidth = getRoot()->getWidth();
+    room.screenHeight = getRoot()->getHeight();
+    room.chromeWidth = getDefaultWidth() - content->getDefaultWidth() + content->getPadLeft() + content->getPadRight() +
+                       info->getDefaultWidth() - message->getDefaultWidth() + labelPadX;
+    room.chromeHeight = getDefaultHeight() - info->getDefaultHeight() + info->getPadTop() + info->getPadBottom() +
+                        labelPadY;
+    room.lineHeight = font->getFontHeight();
+    room.scrollBarWidth = getApp()->getScrollBarSize();
+    const std::string whole(text.text(), static_cast<std::size_t>(text.length()));
+    const KelPlace::Fit fit = KelPlace::FitText(whole, room, width);
+    const FXString wrapped = JoinLines(fit.lines);
+    if (!fit.scrolls) {
+        message->setText(wrapped);
+        return;
+    }
+    // Taller than the screen: the text scrolls in a box that may be made larger, and the line
+    // under it names where the whole text is kept, as the box writes it to the log now.
+    const FXuint labelOptions = message->getLayoutHints();
+    const FXuint justify = message->getJustify();
+    delete message;
+    const FXuint scrollOptions = FXuint(HSCROLLING_OFF) | LAYOUT_FILL | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT;
+    scroller = new FXScrollWindow(info, scrollOptions, 0, 0, fit.textWidth + labelPadX + room.scrollBarWidth,
+                                  fit.shownRows * room.lineHeight + labelPadY);
+    message = new FXLabel(scroller, wrapped, nullptr, labelOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+    message->setJustify(justify);
+    KTools::Logger& log = KTools::Logger::Instance();
+    const KTools::LogSinks sinks = log.SinksFor(logLevel);
+    log.Log(logLevel, KTools::String(whole.c_str()));
+    const int boxWidth = static_cast<int>(KelPlace::kMessageScreenShare * room.screenWidth);
+    const KTools::String kept = KelPlace::KeptNote(sinks.files, sinks.stdErr);
+    const FXString note = JoinLines(KelPlace::WrapLines(kept.CStr(), std::max(1, boxWidth - room.chromeWidth), width));
+    keptNote = new FXLabel(content, note, nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X, 0, 0, 0, 0, 12, 12, 0, 4);
+    // Under the text, above the separator and the buttons.
+    keptNote->reparent(content, info->getNext());
+    setDecorations(getDecorations() | DECOR_RESIZE);
 }
 
 FXuint KELMessageBox::execute(FXuint placement)
@@ -195,15 +264,16 @@ namespace {
 
 FXApp* AppOf(FXWindow* owner) { return owner != nullptr ? owner->getApp() : FXApp::instance(); }
 
-FXuint ShowWithIcon(FXWindow* owner, FXIcon* icon, const KTools::String& caption, const FXString& text)
+FXuint ShowWithIcon(FXWindow* owner, FXIcon* icon, const KTools::String& caption, const FXString& text, int level)
 {
     FXuint result;
     {
         // Without an owner window (an error before the main window exists) the box belongs to
         // the application.
         std::unique_ptr<KELMessageBox> box =
-            owner != nullptr ? std::make_unique<KELMessageBox>(owner, caption, text, icon, false, MBOX_OK)
-                             : std::make_unique<KELMessageBox>(AppOf(owner), caption, text, icon, false, MBOX_OK);
+            owner != nullptr
+                ? std::make_unique<KELMessageBox>(owner, caption, text, icon, false, MBOX_OK, 0, 0, level)
+                : std::make_unique<KELMessageBox>(AppOf(owner), caption, text, icon, false, MBOX_OK, 0, 0, level);
         result = box->execute(PLACEMENT_SCREEN);
     }
     delete icon;
@@ -214,17 +284,17 @@ FXuint ShowWithIcon(FXWindow* owner, FXIcon* icon, const KTools::String& caption
 
 FXuint KELMessageBox::ShowError(FXWindow* owner, const KTools::String& caption, const FXString& text)
 {
-    return ShowWithIcon(owner, MakeErrorIcon(AppOf(owner)), caption, text);
+    return ShowWithIcon(owner, MakeErrorIcon(AppOf(owner)), caption, text, KTools::kLogError);
 }
 
 FXuint KELMessageBox::ShowInfo(FXWindow* owner, const KTools::String& caption, const FXString& text)
 {
-    return ShowWithIcon(owner, MakeInfoIcon(AppOf(owner)), caption, text);
+    return ShowWithIcon(owner, MakeInfoIcon(AppOf(owner)), caption, text, KTools::kLogInfo);
 }
 
 FXuint KELMessageBox::ShowWarning(FXWindow* owner, const KTools::String& caption, const FXString& text)
 {
-    return ShowWithIcon(owner, MakeWarningIcon(AppOf(owner)), caption, text);
+    return ShowWithIcon(owner, MakeWarningIcon(AppOf(owner)), caption, text, KTools::kLogWarning);
 }
 
 FXIcon* KELMessageBox::MakeErrorIcon(FXApp* app) { return new FXGIFIcon(app, k_errorGif, kTransparentGrey); }

@@ -21,9 +21,11 @@
 #include "gui/kit/dialogs/kel_progress_dialog.hpp"
 #include "gui/kit/dialogs/kel_status_message.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
 #include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {
@@ -382,6 +384,124 @@ TEST_F(MessageBoxDisplayTest, TheProductionPrompterPlacesItsBoxOverItsOwner)
     }
     delete building;
     delete dialog;
+    delete main;
+}
+
+// A long error through the production prompter, asked from a window at the screen's right edge:
+// one line of about 3,000 px (the load check's refusal) is wrapped into a box no wider than nine
+// tenths of the screen, and a text taller than the screen scrolls in a box that can be made
+// larger, its last line saying that the whole text is kept in the log file, which holds it.
+TEST_F(MessageBoxDisplayTest, ALongErrorOpensInABoxOnTheScreenWithItsLastLineVisible)
+{
+    const std::string logFile = home + "/kel_warn_err.txt";
+    KTools::Logger& log = KTools::Logger::Instance();
+    log.CloseHandlers();
+    log.AddFileHandler(logFile.c_str());
+    std::string wide = "Error: \nThe loads cannot be checked:";
+    for (int i = 0; i < 24; ++i) wide += " set LOAD_" + std::to_string(i) + " holds no node;";
+    wide += " ways on: give each set its nodes, or take the set out of the load schedule.";
+    std::string tall = "Error: \nThe deck holds elements of no known type:";
+    for (int i = 0; i < 150; ++i) tall += "\n    element " + std::to_string(1000 + i) + " of type XYZ" + std::to_string(i);
+    tall += "\nways on: map these types in the deck's reader, or remove the elements.";
+
+    auto* main = new FXMainWindow(app, "Owner at the edge", nullptr, nullptr, DECOR_ALL, 0, 0, 360, 260);
+    main->create();
+    main->show(PLACEMENT_DEFAULT);
+    const int rootW = app->getRootWindow()->getWidth(), rootH = app->getRootWindow()->getHeight();
+    main->move(rootW - 380, 40);
+    auto rect = [&](FXWindow* w) {
+        int x = 0, y = 0;
+        w->translateCoordinatesTo(x, y, app->getRootWindow(), 0, 0);
+        return std::array<int, 4>{x, y, w->getWidth(), w->getHeight()};
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            RunIdle();
+            return main->shown() && rect(main)[0] > rootW / 2;
+        },
+        "the owner shown at the right edge"));
+    auto onScreen = [&](const std::array<int, 4>& r) {
+        return r[0] >= 0 && r[1] >= 0 && r[0] + r[2] <= rootW && r[1] + r[3] <= rootH;
+    };
+
+    struct Case {
+        const char* what;
+        const std::string* text;
+        bool scrolls;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"one line of 3,000 px: wrapped", &wide, false, "message_box_long_line_screen.png"},
+        {"taller than the screen: scrolled", &tall, true, "message_box_tall_text_screen.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fullWidth = app->getNormalFont()->getTextWidth(c.text->c_str(), static_cast<FXuint>(c.text->size()));
+        if (!c.scrolls) {
+            EXPECT_GT(fullWidth, rootW) << "the line is wider than the screen unwrapped";
+        }
+        bool seen = false;
+        std::function<void()> look;
+        TimedAction poll([&] { look(); });
+        look = [&] {
+            auto* modal = static_cast<KELMessageBox*>(app->getModalWindow());
+            if (modal == nullptr || !modal->shown()) {
+                app->addTimeout(&poll, TimedAction::ID_RUN, 20);
+                return;
+            }
+            RunIdle();
+            app->flush(true);
+            seen = true;
+            const auto box = rect(modal);
+            EXPECT_TRUE(onScreen(box)) << box[0] << ", " << box[1] << " " << box[2] << " x " << box[3];
+            EXPECT_LE(box[2], rootW * 9 / 10);
+            EXPECT_LE(box[3], rootH * 9 / 10 + modal->getApp()->getNormalFont()->getFontHeight() + 8);
+            const std::string shown = modal->MessageLabel()->getText().text();
+            EXPECT_NE(shown.find('\n'), std::string::npos) << "wrapped or on lines of its own";
+            // The text's last line, or under a scrolled text the note, lies inside the screen.
+            FXWindow* last = c.scrolls ? static_cast<FXWindow*>(modal->KeptNoteLabel())
+                                       : static_cast<FXWindow*>(modal->MessageLabel());
+            ASSERT_NE(last, nullptr);
+            EXPECT_TRUE(onScreen(rect(last)));
+            EXPECT_EQ(modal->TextScroller() != nullptr, c.scrolls);
+            EXPECT_EQ(modal->KeptNoteLabel() != nullptr, c.scrolls);
+            EXPECT_EQ((modal->getDecorations() & DECOR_RESIZE) != 0, c.scrolls);
+            if (c.scrolls) {
+                const std::string note = modal->KeptNoteLabel()->getText().text();
+                std::string unwrapped;
+                for (const char ch : note) unwrapped += ch == '\n' ? ' ' : ch;
+                EXPECT_NE(unwrapped.find(logFile), std::string::npos) << note;
+                EXPECT_TRUE(onScreen(rect(modal->TextScroller())));
+            } else {
+                EXPECT_NE(shown.find("take the set out of the load schedule."), std::string::npos) << "the end is there";
+            }
+            // The screen as the user sees it, the box over its owner.
+            FXPNGImage screen(app, nullptr, IMAGE_KEEP, rootW, rootH);
+            screen.create();
+            {
+                FXDCWindow dc(&screen);
+                dc.clipChildren(false);
+                dc.drawArea(app->getRootWindow(), 0, 0, rootW, rootH, 0, 0);
+            }
+            screen.restore();
+            Keep(screen, c.shot);
+            std::vector<FXButton*> buttons = Buttons(modal);
+            if (!buttons.empty()) Press(buttons[0]);
+        };
+        app->addTimeout(&poll, TimedAction::ID_RUN, 20);
+        TimedAction guard(EndModalLoop);
+        app->addTimeout(&guard, TimedAction::ID_RUN, 10000);
+        MessageBoxPrompter prompter;
+        EXPECT_EQ(prompter.Message(MessageKind::Error, main, "KELVANE Error", c.text->c_str(), MBOX_OK), 64u);
+        app->removeTimeout(&guard, TimedAction::ID_RUN);
+        app->removeTimeout(&poll, TimedAction::ID_RUN);
+        ASSERT_TRUE(seen);
+    }
+    // The scrolled text is in the log whole, its last line too; the wrapped one, shown whole, is not.
+    const std::string kept = KelTest::ReadFile(logFile);
+    EXPECT_NE(kept.find("element 1149 of type XYZ149\nways on: map these types"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("LOAD_0"), std::string::npos);
+    log.CloseHandlers();
     delete main;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/kit/dialogs/kel_message_box.hpp"
+#include "ktools/io/logger.hpp"
 
 using namespace FX;
 
@@ -53,9 +54,16 @@ FXuint MessageBoxPrompter::Message(MessageKind kind, FXWindow* owner, const KToo
 {
     FXApp* app = owner != nullptr ? owner->getApp() : FXApp::instance();
     std::unique_ptr<FXIcon> icon;
+    int level = KTools::kLogInfo;  // the level a text too tall for the screen is logged at
     switch (kind) {
-    case MessageKind::Error: icon.reset(KELMessageBox::MakeErrorIcon(app)); break;
-    case MessageKind::Warning: icon.reset(KELMessageBox::MakeWarningIcon(app)); break;
+    case MessageKind::Error:
+        icon.reset(KELMessageBox::MakeErrorIcon(app));
+        level = KTools::kLogError;
+        break;
+    case MessageKind::Warning:
+        icon.reset(KELMessageBox::MakeWarningIcon(app));
+        level = KTools::kLogWarning;
+        break;
     case MessageKind::Information:
     case MessageKind::Question: icon.reset(KELMessageBox::MakeInfoIcon(app)); break;
     }
@@ -64,8 +72,10 @@ FXuint MessageBoxPrompter::Message(MessageKind kind, FXWindow* owner, const KToo
     if (FXWindow* shown = ShownOwner(owner)) owner = shown;
     else owner = nullptr;
     std::unique_ptr<KELMessageBox> box;
-    if (owner != nullptr) box = std::make_unique<KELMessageBox>(owner, title, text, icon.get(), mathText, set);
-    else box = std::make_unique<KELMessageBox>(app, title, text, icon.get(), mathText, set);
+    if (owner != nullptr)
+        box = std::make_unique<KELMessageBox>(owner, title, text, icon.get(), mathText, set, 0, 0, level);
+    else
+        box = std::make_unique<KELMessageBox>(app, title, text, icon.get(), mathText, set, 0, 0, level);
     const FXuint result = box->execute(owner != nullptr ? PLACEMENT_OWNER : PLACEMENT_SCREEN);
     box.reset();  // the box before the icon it shows
     return result;

@@ -186,7 +186,7 @@ std::unique_ptr<FileOutputTable> CODDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
     return KCore::ModelFrontOf(*inputs.core)
-        .GetCODTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits, displayUnits);
+        .GetCODTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits, ShownUnits());
 }
 
 void CODDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
@@ -257,7 +257,7 @@ std::unique_ptr<FileOutputTable> ESERRDialog::GetOutputTable(int flags)
     const CoreStepArgs args = Args(flags);
     return KCore::ModelFrontOf(*inputs.core)
         .GetElectrostaticERRTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits,
-                                  displayUnits);
+                                  ShownUnits());
 }
 
 void ESERRDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,

@@ -132,7 +132,7 @@ std::unique_ptr<FileOutputTable> KsAllDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     return KCore::ModelFrontOf(*inputs.core)
-        .GetSifTable(currentCrackStep, frontChoice.Get(), loadStepChoice.Get() + 1, -1, flags, feUnits, displayUnits);
+        .GetSifTable(currentCrackStep, frontChoice.Get(), loadStepChoice.Get() + 1, -1, flags, feUnits, ShownUnits());
 }
 
 FileOutputPreview* KsAllDialog::MakePreview(int flags, FXComposite* parent)

@@ -238,7 +238,7 @@ std::unique_ptr<FileOutputTable> KsDialog::GetOutputTable(int flags)
     const CoreStepArgs args = FrontTableArgs(flags, loadStepChoice.Get(), count, subSteps, subStepChoice.Get());
     return KCore::ModelFrontOf(*inputs.core)
         .GetSifTable(ChosenCrackStep(), frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits,
-                     displayUnits);
+                     ShownUnits());
 }
 
 void KsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,

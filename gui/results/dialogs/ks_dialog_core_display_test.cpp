@@ -13,6 +13,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/result_file_options.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "gui/results/dialogs/ks_dialog.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
@@ -99,8 +100,8 @@ protected:
         map.AddSubStep(1, 0);
         map.AddSubStep(2, 0);
         KelTest::GrowthOf(core).crackGrowth->SetLoadStepMap(0, map);
-        dialog = new KsDialog(window, nullptr, KELView::Camera(), KelTest::GrowthOf(core).crackGrowth.get(), &sif, &units, &units,
-                              nullptr, nullptr, &core);
+        dialog = new KsDialog(window, nullptr, KELView::Camera(), KelTest::GrowthOf(core).crackGrowth.get(), &sif, &units,
+                              displayUnset ? &unsetDisplay : &units, nullptr, nullptr, &core);
         window->resize(760, 520);
         Show();
     }
@@ -115,6 +116,8 @@ protected:
     RealSifCore core;
     SifCompParams sif;
     Units units;
+    bool displayUnset = false;  // the display units as the settings hold them when never set
+    Units unsetDisplay;
     KsDialog* dialog = nullptr;
 };
 
@@ -240,6 +243,37 @@ TEST_F(KsDialogRealCoreInMetres, TableHeadingsCarryTheModelUnits)
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
     Keep(image, "sif_table_units.png");
+}
+
+// A model in mm and MPa whose display units were never set (code 0, as the settings hold them
+// then): the tables are written in the model's own units, and the headings say so as the plot
+// beside them does, instead of the placeholders of a model without units.
+class KsDialogRealCoreInMillimetres : public KsDialogRealCore {
+protected:
+    KsDialogRealCoreInMillimetres()
+    {
+        units = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+        displayUnset = true;
+    }
+};
+
+TEST_F(KsDialogRealCoreInMillimetres, HeadingsCarryTheModelUnitsWithoutDisplayUnits)
+{
+    dialog->crackStepChoice.Set(1);  // crack step 0: the factors and the coordinates
+    dialog->TabBook()->setCurrent(6, TRUE);
+    RunIdle();
+    FX::FXTable* grid = static_cast<FrontTableItem*>(dialog->Items()[6].get())->Grid();
+    std::vector<std::string> labels;
+    for (int c = 0; c < grid->getNumColumns(); ++c) labels.push_back(grid->getColumnText(c).text());
+    const std::vector<std::string> expected = {"NCoord (normalized)", "KI (MPa*sqrt(mm))", "KII (MPa*sqrt(mm))",
+                                               "KIII (MPa*sqrt(mm))", "X (mm)", "Y (mm)", "Z (mm)"};
+    EXPECT_EQ(labels, expected);
+    // The K_I plot of the same dialog names the same units.
+    const std::string yTitle = dialog->Plots().Plots()[0].plot->Settings().yTitle.CStr();
+    EXPECT_NE(yTitle.find("MPa \\sqrt{mm}"), std::string::npos) << yTitle;
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+    Capture(image, window);
+    Keep(image, "sif_table_model_units_mm.png");
 }
 
 }  // namespace

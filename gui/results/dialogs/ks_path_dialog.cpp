@@ -137,7 +137,7 @@ std::unique_ptr<FileOutputTable> KsPathDialog::GetOutputTable(int flags)
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     try {
         return KCore::ModelFrontOf(*inputs.core)
-            .GetSifPathTable(loadStepChoice.Get() + 1, -1, PathParams(), flags, feUnits, displayUnits);
+            .GetSifPathTable(loadStepChoice.Get() + 1, -1, PathParams(), flags, feUnits, ShownUnits());
     } catch (const KTools::ExceptBase&) {
         // A path of fewer than two entries: no table, the page stays empty.
         return nullptr;

@@ -136,7 +136,7 @@ std::pair<KTools::String, KTools::String> PlotDialogPlotItem::MakeAxisLabels() c
 {
     // The units the core writes the page's table in: without display units, the model's own.
     return ::BuildAxisLabels(xLabel, xKind, yLabel, yKind,
-                             KCore::TableUnits(dialog->GetDisplayUnits().code, dialog->FeUnits()));
+                             dialog->ShownUnits());
 }
 
 void PlotDialogPlotItem::Update()

@@ -20,6 +20,7 @@
 #include <fx.h>
 
 #include "core/app/file_output_table.hpp"
+#include "core/app/files/table_labels.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
@@ -265,6 +266,9 @@ public:
     bool ViewFitted() const { return viewFitted; }
     const Units& FeUnits() const { return feUnits; }
     const Units& GetDisplayUnits() const { return displayUnits; }
+    /// The units the dialog's tables and plots are shown in, their headings and axes labelled
+    /// in: the display units when they are set, else the model's own.
+    Units ShownUnits() const { return KCore::TableUnits(displayUnits.code, feUnits); }
     void SetDisplayUnits(Units units) { displayUnits = units; }
     void SetFeUnits(Units units) { feUnits = units; }
     const FlawGeometry::LocalSegmentOrientList& FrontFrames() const { return frontFrames; }

@@ -458,7 +458,7 @@ std::unique_ptr<FileOutputTable> KsResolvedSlipSysDialog::GetOutputTable(int fla
     return Guarded([&] {
         return KCore::ModelFrontOf(*KsResolvedDialogCommon::core)
             .GetResolvedSifTable(call.crackStep, call.front, call.loadStep, call.subStep,
-                                 static_cast<unsigned>(call.flags), feUnits, displayUnits);
+                                 static_cast<unsigned>(call.flags), feUnits, ShownUnits());
     });
 }
 
@@ -528,7 +528,7 @@ std::unique_ptr<FileOutputTable> KsResolvedMaxDirDialog::GetOutputTable(int flag
     return Guarded([&] {
         return KCore::ModelFrontOf(*KsResMaxDialogCommon::core)
             .GetResolvedMaxDirTable(call.crackStep, call.front, call.loadStep, call.subStep,
-                                    static_cast<unsigned>(call.flags), feUnits, displayUnits);
+                                    static_cast<unsigned>(call.flags), feUnits, ShownUnits());
     });
 }
 
@@ -678,7 +678,7 @@ std::unique_ptr<FileOutputTable> KsResolvedPathDialog::GetOutputTable(int flags)
     return GuardedTable(this, [&] {
         return KCore::ModelFrontOf(*KsResolvedDialogCommon::core)
             .GetResolvedSifPathTable(call.loadStep, call.subStep, static_cast<unsigned>(call.flags), path, feUnits,
-                                     displayUnits);
+                                     ShownUnits());
     });
 }
 
@@ -739,7 +739,7 @@ std::unique_ptr<FileOutputTable> KsResolvedPathMaxDirDialog::GetOutputTable(int 
     return GuardedTable(this, [&] {
         return KCore::ModelFrontOf(*KsResMaxDialogCommon::core)
             .GetResolvedMaxDirPathTable(call.material, call.loadStep, call.subStep, static_cast<unsigned>(call.flags),
-                                        path, feUnits, displayUnits);
+                                        path, feUnits, ShownUnits());
     });
 }
 

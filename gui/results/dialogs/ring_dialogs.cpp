@@ -272,7 +272,7 @@ std::unique_ptr<FileOutputTable> JsDialog::GetOutputTable(int flags)
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     return KCore::ModelFrontOf(*inputs.core)
         .GetJIntTable(-1, frontChoice.Get(), loadStepChoice.Get() + 1, ChooserCode(subSteps, subStepChoice.Get(), 0),
-                      ByRing(), ringIndex.Get(), positionIndex.Get(), flags, feUnits, displayUnits);
+                      ByRing(), ringIndex.Get(), positionIndex.Get(), flags, feUnits, ShownUnits());
 }
 
 FileOutputPreview* JsDialog::MakePreview(int flags, FXComposite* parent)
@@ -378,5 +378,5 @@ std::unique_ptr<FileOutputTable> CIdataDialog::GetOutputTable(int flags)
     choice.byRing = dataOption.Get() == 1;
     choice.ring = ringIndex.Get();
     choice.position = positionIndex.Get();
-    return RingValueTable(points, values, normalizedPositions, choice, flags, feUnits, displayUnits);
+    return RingValueTable(points, values, normalizedPositions, choice, flags, feUnits, ShownUnits());
 }

@@ -78,6 +78,15 @@ LifePlot BuildLifePlot(const LifePlotInput& in)
     const KTools::List<IntegrationData>& records = in.records != nullptr ? *in.records : none;
     if (records.Count() == 0) return TitleOnly("No data to plot");
     const String name = LifeQuantityName(in.quantity, in.passUnitName);
+    // A quantity that no step counts (the passes of a schedule without them, the time of one
+    // without times) is said to be missing instead of drawn as a flat line at zero.
+    bool anyValue = false;
+    for (int j = 0; j < records.Count(); ++j) anyValue = anyValue || ValueOf(records[j], in.quantity) != 0.0;
+    if (!anyValue && in.abscissa != kLifeByVariance) {
+        LifePlot none;
+        none.title = String::Format(KTools::Translate("No %s to plot: every step counts 0"), name.CStr());
+        return none;
+    }
     const String valueLabel = in.quantity == kLifeTime ? LifeTimeAxisLabel(in.femUnits) : name;
     LifePlot plot;
     const int n = records.Count();

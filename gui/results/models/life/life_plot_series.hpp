@@ -47,7 +47,8 @@ struct LifePlotInput {
 };
 
 /// The curves for the current choices ("No data to plot" without records, "No Path Defined"
-/// for the path abscissa without path points).
+/// for the path abscissa without path points, "No <quantity> to plot: every step counts 0" when
+/// no step has a value of the plotted quantity, on every abscissa but the variance).
 LifePlot BuildLifePlot(const LifePlotInput& input);
 
 /// The advanced options' rule: 0 <= start <= last, 0 <= lower < upper <= 1.

@@ -55,6 +55,43 @@ TEST(LifePlot, EmptyStatesSayWhy)
     EXPECT_EQ(std::string(plot.title.CStr()), "No Path Defined");
 }
 
+// A quantity no step counts says so rather than lying flat at zero, on each abscissa that plots
+// it; one step that counts any is enough for a curve.
+TEST(LifePlot, AQuantityNoStepCountsSaysSo)
+{
+    struct Case {
+        int quantity, abscissa;
+        const char* title;  // empty: a curve is drawn
+    };
+    const Case cases[] = {
+        {kLifePasses, kLifeByStep, "No Passes to plot: every step counts 0"},
+        {kLifeTime, kLifeByStep, "No Time to plot: every step counts 0"},
+        {kLifePasses, kLifeByArea, "No Passes to plot: every step counts 0"},
+        {kLifeCycles, kLifeByStep, ""},
+    };
+    KTools::List<IntegrationData> records;
+    records.Append(Record(100, 0.0));
+    records.Append(Record(300, 0.0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        LifePlotInput in;
+        in.records = &records;
+        in.quantity = c.quantity;
+        in.abscissa = c.abscissa;
+        in.crackAreas = {1.0, 2.0, 3.0};
+        const LifePlot plot = BuildLifePlot(in);
+        EXPECT_EQ(plot.curves.Count(), *c.title == '\0' ? 1 : 0);
+        if (*c.title != '\0') EXPECT_STREQ(plot.title.CStr(), c.title);
+    }
+    records[1].passes = 2;  // one step that counted passes
+    LifePlotInput in;
+    in.records = &records;
+    in.quantity = kLifePasses;
+    const LifePlot plot = BuildLifePlot(in);
+    ASSERT_EQ(plot.curves.Count(), 1);
+    EXPECT_DOUBLE_EQ(plot.curves[0].y[2], 2.0);
+}
+
 TEST(LifePlot, PartStepAndTimeAxis)
 {
     KTools::List<IntegrationData> records;
