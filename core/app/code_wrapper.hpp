@@ -348,13 +348,19 @@ protected:
         /// When nothing is read back the record keeps naming the results (SIERRA, OxBOLT); else
         /// its results file is emptied and it becomes the core's again.
         bool keepRecordWhenNotRun = false;
+        /// The files the code writes for the job besides the results (ABAQUS's data file, output
+        /// databases, status and message files): those standing from an earlier run are set aside
+        /// before the code starts, so that the run judges and reads only what the code wrote, and
+        /// go back with the last good case when the run fails.
+        KTools::List<KTools::String> codeFiles;
         std::function<void()> beforeRun;     ///< after the model file is written (SIERRA's script)
         std::function<bool()> run;           ///< runs the program; whether it ran
         std::function<void()> afterRun;      ///< after a run to be read back (ABAQUS's extraction)
     };
     /// The end of every RunAnalysis: saves the whole `.fdb` database file with `meta` as its
     /// STATICMETA through KELCore::WriteFdbFile (KCore::BadFilename when it cannot be written
-    /// whole, the old file kept), moves earlier results to ".old" through the file system, runs the
+    /// whole, the old file kept), moves earlier results to ".old" and sets the code's files of an
+    /// earlier run aside (KCore::BadFilename naming one that cannot be moved), runs the
     /// program under the run timer and, when it ran and more than the files was asked for, looks
     /// for the results (the full name, else the bare name in the working directory, else
     /// KCore::BadFilename with the full name) and reads them under "Read results" through

@@ -108,10 +108,23 @@ bool NextLine(std::istream& in, std::string& line)
     }
 }
 
+// How the program ended, as a failure's reason ends: its exit status, and for a status of 0
+// without a data file why a job command returns before its job ran.
+String HowItEnded(const CodeWrapper::ProgramEnd& end, bool wroteDataFile, bool interactive)
+{
+    String text = String::Format(KTools::Translate("%s ended with status %d"), end.program.CStr(), end.exitStatus);
+    if (end.exitStatus == 0 && !wroteDataFile)
+        text += interactive ? KTools::Translate(" without running the job")
+                            : KTools::Translate(" before its job ran: a job started without -interactive is queued, "
+                                                "and its command returns at once");
+    return text;
+}
+
 // The job's data file: code 202 for an error line or a missing completion line, or for a data
 // file the program did not write (its name and the program's exit status as the reason: the
-// error alone would leave the user no word of why).
-void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end)
+// error alone would leave the user no word of why). A data file of an earlier run was set aside
+// before the program started: one that stands is the program's own.
+void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end, bool interactive)
 {
     auto& log = KTools::Logger::Instance();
     std::ifstream in(name.CStr(), std::ios::binary);
@@ -119,8 +132,8 @@ void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end)
         log.Warning("%s", KTools::Translate("ABAQUS .dat file not created; check cmd/terminal for errors"));
         log.Warning("%s", KTools::Translate("To check ABAQUS license, run: abaqus licensing ru"));
         ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, String());
-        error.reason = String::Format(KTools::Translate("no data file %s was written; %s ended with status %d"),
-                                      name.FileName().CStr(), end.program.CStr(), end.exitStatus);
+        error.reason = String::Format(KTools::Translate("no data file %s was written; %s"), name.FileName().CStr(),
+                                      HowItEnded(end, false, interactive).CStr());
         throw error;
     }
     const int outcome = AbaqusWrapper::ScanDataFile(in);
@@ -133,9 +146,26 @@ void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end)
         error.reason = AbaqusWrapper::DataFileErrors(in);
         throw error;
     }
-    if (outcome == 0)
-        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode,
+    if (outcome == 0) {
+        ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode,
                             KTools::Translate("ABAQUS analysis incomplete; see .dat file"));
+        error.reason = String::Format(KTools::Translate("the data file %s has no ANALYSIS COMPLETE line; %s"),
+                                      name.FileName().CStr(), HowItEnded(end, true, interactive).CStr());
+        throw error;
+    }
+}
+
+// Whether a job command asks for an interactive job: the words, or the command text split.
+bool AsksInteractive(const String& command, const List<String>& args)
+{
+    std::vector<std::string> words;
+    if (args.Count() > 0)
+        for (const String& word : args) words.emplace_back(word.ToLower().CStr());
+    else
+        for (const std::string& word : KTools::SplitCommandLine(command.ToLower().CStr())) words.push_back(word);
+    for (const std::string& word : words)
+        if (word == "-interactive" || word == "interactive") return true;
+    return false;
 }
 
 // ABAQUS used as the volume mesher: its mesh file must hold linear tetrahedra.
@@ -484,7 +514,7 @@ bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args,
 
     if (check_output) {
         if (volume_mesher) CheckVolumeMesh(job_file);
-        else CheckDataFile(stem + ".dat", end);
+        else CheckDataFile(stem + ".dat", end, AsksInteractive(command, args));
     }
 
     // The data file and the output database are kept whatever the list says; the entries are
@@ -1065,6 +1095,11 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     }
 
     RunEnd end = DeckRunEnd(base, resultsFile, "Run abaqus", command, deck, *options, model, merge);
+    // The job's data file, output databases (ABAQUS's .odb and .fil, the .frd of a code that
+    // stands in for ABAQUS on CalculiX), status and message files: what the run judges and the
+    // results script reads is this job's only.
+    for (const char* extension : {".dat", ".odb", ".fil", ".frd", ".sta", ".msg"})
+        end.codeFiles.Append(deck.StripExtension() + extension);
     end.afterRun = [&] {
         RunResultsScript(postCommand, postArgs, deck, resultsFile, PythonFormNote(*options, version));
     };

@@ -232,7 +232,10 @@ TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
     ASSERT_NE(results, nullptr) << ReadAll(dir_ / "c b/beam.dat");
     EXPECT_EQ(fs::current_path(), dir_);
     EXPECT_EQ(ReadAll(dir_ / "c b/beam.dtp.old"), "old results\n");
-    EXPECT_TRUE(fs::exists(dir_ / "c b/beam.odb")) << "\"cid, odb\" keeps the output database";
+    // The earlier run's output database was set aside before the code started, and went with the
+    // earlier run once this one was kept: the stand-in writes none of its own.
+    EXPECT_FALSE(fs::exists(dir_ / "c b/beam.odb"));
+    EXPECT_FALSE(fs::exists(dir_ / "c b/beam.odb.kel-prev"));
     EXPECT_FALSE(fs::exists(dir_ / "c b/beam.cid"));
     EXPECT_TRUE(fs::exists(dir_ / "c b/beam.fdb"));
     EXPECT_TRUE(fs::exists(dir_ / "c b/writeDtpFile.py"));
@@ -438,6 +441,67 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
         EXPECT_EQ(ReadAll(dir_ / "c b/beam.inp"), "last good deck\n");
     }
     settings.WriteString("kel_abaqus", "version", "1");
+}
+
+// A job whose code fails without a word of its own, with no earlier good case (no database: the
+// data file and solver results standing are a hand run's): the run judges only what the code
+// wrote, so each row fails naming the cause. A data file the failed code wrote in place of the
+// earlier one stays for the user to read; an earlier file in whose place it wrote nothing is back
+// under its name; nothing stays aside. No solve.
+TEST_F(AbaqusWrapperRun, ACodeThatWritesNothingOfItsOwnFailsWhateverStandsFromAnEarlierRun)
+{
+    Cantilever beam{1, 1, 1, 1.0, 1.0, 1.0, 1.0, {}, {}};
+    Load(beam.Deck());
+    const std::string standin = KelTest::StandinPath("abaqus");
+    const std::string earlierDat = "earlier run\n ANALYSIS COMPLETE\n";
+    const std::string earlierFrd = "earlier results\n";
+    struct Row {
+        const char* what;
+        const char* variable;  // the stand-in's switch, set to 1
+        bool interactive;      // the command asks for an interactive job
+        std::string reason;
+        bool writesDat;        // the failed code writes a data file of its own
+    };
+    const Row rows[] = {
+        {"exit 1 at once", "KEL_STANDIN_EXIT", true,
+         "no data file beam.dat was written; " + standin + " ended with status 1", false},
+        {"queued, 0 at once", nullptr, false,
+         "no data file beam.dat was written; " + standin +
+             " ended with status 0 before its job ran: a job started without -interactive is queued, and its "
+             "command returns at once",
+         false},
+        {"data file cut before its end", "KEL_STANDIN_INCOMPLETE", true,
+         "the data file beam.dat has no ANALYSIS COMPLETE line; " + standin + " ended with status 0", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const char* file : {"c b/beam.fdb", "c b/beam.fdb.kel-unfinished"}) fs::remove(dir_ / file);
+        Touch(dir_ / "c b/beam.dat", earlierDat);
+        Touch(dir_ / "c b/beam.frd", earlierFrd);
+        options_.command =
+            ("\"" + standin + "\" job=beam " + (row.interactive ? "-interactive " : "") + "-analysis").c_str();
+        std::unique_ptr<EnvVar> variable;
+        if (row.variable != nullptr) variable = std::make_unique<EnvVar>(row.variable, "1");
+        int code = 0;
+        std::string reason = "nothing raised";
+        try {
+            Run();
+        } catch (const KCore::ExceptionBase& e) {
+            code = e.Code();
+            reason = e.reason.CStr();
+        }
+        EXPECT_EQ(code, 202);
+        EXPECT_EQ(reason, row.reason);
+        const std::string dat = ReadAll(dir_ / "c b/beam.dat");
+        if (row.writesDat)
+            EXPECT_NE(dat.find("S T E P"), std::string::npos) << dat;
+        else
+            EXPECT_EQ(dat, earlierDat);
+        EXPECT_EQ(ReadAll(dir_ / "c b/beam.frd"), earlierFrd);
+        EXPECT_FALSE(fs::exists(dir_ / "c b/beam.dtp"));
+        for (const auto& entry : fs::directory_iterator(dir_ / "c b"))
+            EXPECT_EQ(entry.path().filename().string().find(".kel-prev"), std::string::npos) << entry.path();
+    }
 }
 
 // ABAQUS killed by a signal: the run fails with 202 and the program's name, before the data
@@ -722,10 +786,11 @@ TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)
         const char* dat;
         int code;
         const char* text;
-        const char* reason;  // the code's own words the error carries
+        std::string reason;  // the code's own words the error carries, or what is missing
     } cases[] = {
         {"complete", "header\n  Analysis   complete\n", 0, "", ""},
-        {"incomplete", "header\nANALYSIS\nCOMPLETE later\n", 202, "ABAQUS analysis incomplete; see .dat file", ""},
+        {"incomplete", "header\nANALYSIS\nCOMPLETE later\n", 202, "ABAQUS analysis incomplete; see .dat file",
+         "the data file crack.dat has no ANALYSIS COMPLETE line; " + truth + " ended with status 0"},
         {"error first", "***ERROR: bad\r\nANALYSIS COMPLETE\r\n", 202, "ABAQUS error; see .dat file", "bad"},
         {"lower-case error", "x\n***error: bad\n", 202, "ABAQUS error; see .dat file", "bad"},
         {"error word inside a line", "a ***ERROR: b\nANALYSIS COMPLETE\n", 0, "", ""},

@@ -8,7 +8,11 @@ code) right after it recorded its call, leaving no other file, and KEL_STANDIN_S
 write its process id to standin_sleeping.pid and sleep s seconds (a long solve) before it goes
 on. KEL_STANDIN_PAD_RESULTS=n adds n displacement lines of nodes the model does not have to the
 ANSYS stand-in's results file (a long read), and KEL_STANDIN_SOLVE_SLEEP=s makes the ABAQUS
-stand-in sleep s seconds once its solve's scratch folder is made (a long solve under way). A
+stand-in sleep s seconds once its solve's scratch folder is made (a long solve under way). The
+ABAQUS stand-in's job also honours KEL_STANDIN_EXIT=n (it ends at once with status n and writes
+nothing, as without a licence) and KEL_STANDIN_INCOMPLETE=1 (it writes a data file without its
+completion line and ends with 0), and a job command without -interactive returns 0 at once and
+writes nothing, as ABAQUS's command does when it queues the job. A
 stand-in asked to end (SIGTERM, as a cancelled run's caller asks) leaves as from an error, its
 scratch files removed. Nothing here goes through a shell.
 """
