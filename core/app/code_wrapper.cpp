@@ -292,28 +292,20 @@ public:
     }
     /// The run has moved `from` to `to`: put back with the rest.
     void Moved(const std::string& from, const std::string& to) { moved_.emplace_back(from, to); }
-    /// A file the code writes for the job (its data file), renamed aside before the code starts
-    /// so that what stands under the name after the run is the code's own; raises
-    /// KCore::BadFilename naming the file when it cannot be moved.
-    void SetAside(const std::string& file)
+    /// Files the code writes for the job: those it judges and reads (set aside before it starts)
+    /// and the others it may write under the job's name. From then on a cancel removes only
+    /// named files.
+    void CodeFiles(const std::vector<std::string>& judged, const std::vector<std::string>& others)
     {
-        std::error_code ec;
-        const std::string aside = file + kAsideTag;
-        const bool standing = fs::is_regular_file(fs::symlink_status(file, ec));
-        if (interrupted_ && fs::is_regular_file(aside, ec)) {
-            // The interrupted run had set the last good file aside: the one in place is that run's.
-            if (standing && !fs::remove(file, ec) && ec) Refuse(file, ec);
-            setAside_.push_back(file);
-            return;
-        }
-        // An aside no run is holding is left from a run that was ended while it put back or kept.
-        if (!standing) {
-            fs::remove(aside, ec);
-            return;
-        }
-        fs::rename(file, aside, ec);
-        if (ec) Refuse(file, ec);
-        setAside_.push_back(file);
+        codeFiles_ = judged;
+        for (const std::vector<std::string>* list : {&judged, &others})
+            for (const std::string& file : *list) named_.insert(fs::path(file).filename().string());
+    }
+    /// The code is about to start: nothing of an earlier run stands under its judged names.
+    void SetCodeFilesAside()
+    {
+        for (const std::string& file : codeFiles_)
+            if (std::find(setAside_.begin(), setAside_.end(), file) == setAside_.end()) SetAside(file);
     }
     /// The new run ran: its files stay and the old ones go, the database's aside last, since
     /// while it is there the next run takes the asides for the last good case.
@@ -348,14 +340,20 @@ private:
         return names;
     }
 
-    // Whether `name` is a file of the job: its stem (or the stem's "_full" deck) and one
-    // extension, or a file the run said it made, or the mark of its unfinished database. The
-    // lock files, the asides of the last good case and any other job's files are not.
+    // Whether `name` is a file of the job: a file the run said it made, the mark of its
+    // unfinished database, and, when the code named its files, those and the run's database, deck
+    // and results; else its stem (or the stem's "_full" deck) and one extension. The lock files,
+    // the asides of the last good case and any other job's files are not.
     bool OfTheRun(const std::string& name) const
     {
         if (std::find(made_.begin(), made_.end(), name) != made_.end()) return true;
         const std::string database = fs::path(database_).filename().string();
         if (name == database + KELCore::kUnfinishedRunTag) return true;
+        // A code that named its files: those and the run's own, and no other file of the job's
+        // name (another program's, written meanwhile).
+        if (!named_.empty())
+            return named_.count(name) != 0 || name == database || name == fs::path(mesh_).filename().string() ||
+                   (!results_.empty() && name == fs::path(results_).filename().string());
         const std::string stem = fs::path(database_).stem().string();
         for (const std::string& own : {stem + ".", stem + "_full."}) {
             if (name.size() <= own.size() || name.compare(0, own.size(), own) != 0) continue;
@@ -476,6 +474,30 @@ private:
     }
 
     bool Kept(const std::string& file) const { return std::find(kept_.begin(), kept_.end(), file) != kept_.end(); }
+
+    // A file the code writes for the job (its data file), renamed aside so that what stands under
+    // the name after the run is the code's own; raises KCore::BadFilename naming the file when it
+    // cannot be moved.
+    void SetAside(const std::string& file)
+    {
+        std::error_code ec;
+        const std::string aside = file + kAsideTag;
+        const bool standing = fs::is_regular_file(fs::symlink_status(file, ec));
+        if (interrupted_ && fs::is_regular_file(aside, ec)) {
+            // The interrupted run had set the last good file aside: the one in place is that run's.
+            if (standing && !fs::remove(file, ec) && ec) Refuse(file, ec);
+            setAside_.push_back(file);
+            return;
+        }
+        // An aside no run is holding is left from a run that was ended while it put back or kept.
+        if (!standing) {
+            fs::remove(aside, ec);
+            return;
+        }
+        fs::rename(file, aside, ec);
+        if (ec) Refuse(file, ec);
+        setAside_.push_back(file);
+    }
 
     // A file of the code that cannot be moved aside: the run would take it for its own.
     [[noreturn]] static void Refuse(const std::string& file, const std::error_code& ec)
@@ -643,7 +665,9 @@ private:
     bool markWarned_ = false;
     std::vector<std::string> kept_;
     std::vector<std::pair<std::string, std::string>> moved_;
-    std::vector<std::string> setAside_;  // the code's files of the earlier run, renamed aside
+    std::vector<std::string> codeFiles_;  // the files the code writes that the run judges
+    std::vector<std::string> setAside_;   // those of them of the earlier run, renamed aside
+    std::set<std::string> named_;         // the names of every file the code writes for the job
     bool done_ = false;
     bool cancelled_ = false;
     std::set<std::string> before_;    // the names in the database's folder when the run started
@@ -746,6 +770,15 @@ void CodeWrapper::CancelRun()
 void CodeWrapper::NoteRunFile(const String& fileName)
 {
     if (lastGoodRun_) lastGoodRun_->Made(fileName.CStr());
+}
+
+void CodeWrapper::NoteCodeFiles(const KTools::List<String>& judged, const KTools::List<String>& others)
+{
+    if (!lastGoodRun_) return;
+    std::vector<std::string> judgedFiles, otherFiles;
+    for (const String& file : judged) judgedFiles.emplace_back(file.CStr());
+    for (const String& file : others) otherFiles.emplace_back(file.CStr());
+    lastGoodRun_->CodeFiles(judgedFiles, otherFiles);
 }
 
 AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* model, int code, const String& fdbFile,
@@ -859,8 +892,7 @@ CodeWrapper::FemResultsPtr CodeWrapper::SaveRunAndRead(const RunEnd& end, Analys
         lastGoodRun_)
         lastGoodRun_->Moved(end.resultsFile.CStr(), (end.resultsFile + ".old").CStr());
     // Nothing of an earlier run's stands under the code's names when it starts.
-    if (lastGoodRun_ && !end.fileOnly)
-        for (const String& file : end.codeFiles) lastGoodRun_->SetAside(file.CStr());
+    if (lastGoodRun_ && !end.fileOnly) lastGoodRun_->SetCodeFilesAside();
 
     {
         TimerScope timer(end.runTimer, progress_level);

@@ -378,7 +378,7 @@ int VersionFlag() { return KTools::Settings::Instance().ReadInt(kAbaqusSettingsS
 // Whether the settings give [kel_abaqus] version at all: without it the results script takes
 // its Python 2 form by default, which an ABAQUS whose Python is Python 3 cannot run, and that
 // shows only after the solve. The user hears of it before the solve instead.
-void WarnOfUnsetVersion(const AbaqusOutOptions& options, int version)
+void WarnOfUnsetVersion(const AbaqusOutOptions& options, int version, const String& script)
 {
     if (!DtpScriptIsPython2(options, version)) return;
     const KTools::Settings& settings = KTools::Settings::Instance();
@@ -386,10 +386,10 @@ void WarnOfUnsetVersion(const AbaqusOutOptions& options, int version)
     if (settings.ReadString(kAbaqusSettingsSection, "version", unset) != unset) return;
     const String file = settings.FilePath();
     KTools::Logger::Instance().Warning(
-        KTools::Translate("[kel_abaqus] version is not set (settings file %s): writeDtpFile.py is written in its "
-                          "Python 2 form, which an ABAQUS whose Python is Python 3 cannot run after the solve; "
-                          "set version=1 in that section for such an ABAQUS, version=0 to keep this form"),
-        file.IsEmpty() ? "none" : file.CStr());
+        KTools::Translate("[kel_abaqus] version is not set (settings file %s): %s is written in its Python 2 form, "
+                          "which an ABAQUS whose Python is Python 3 cannot run after the solve; set version=1 in "
+                          "that section for such an ABAQUS, version=0 to keep this form"),
+        file.IsEmpty() ? "none" : file.CStr(), script.CStr());
 }
 
 // A program's standard error as it goes into a message: without its trailing blanks and line
@@ -403,7 +403,7 @@ String ErrorTextOf(const std::string& errors)
     return String(text.c_str(), text.size());
 }
 
-// How a results script (writeDtpFile.py after a run, stressDtpFile.py for a stored output
+// How a results script (<job>_writeDtpFile.py after a run, stressDtpFile.py for a stored output
 // database) ended decides whether its results may be read. A script that failed fails with 202
 // and its own error text, whatever file it left: a file the failure cut short reads as fewer
 // results. A script that ended well but left no results file fails with 101 naming the file.
@@ -436,26 +436,28 @@ void JudgeResultsScript(const char* script, const CodeWrapper::ProgramEnd& end, 
     }
 }
 
-// Runs the results script writeDtpFile.py from the deck's folder and judges how it ended.
+// Runs the job's results script from the deck's folder and judges how it ended.
 void RunResultsScript(const String& command, const List<String>& args, const String& deck, const String& resultsFile,
                       const String& formNote)
 {
     WriteCommandRecord(deck.StripExtension(), command);
     std::string errors;
     const CodeWrapper::ProgramEnd end = CodeWrapper::RunInJobDirectory(deck, args, String(), &errors);
-    JudgeResultsScript("writeDtpFile.py", end, errors, resultsFile, formNote);
+    JudgeResultsScript(AbaqusDtpScriptName(deck.StripExtension()).CStr(), end, errors, resultsFile, formNote);
 }
 
-// Why writeDtpFile.py has its Python 2 form, which an ABAQUS whose Python is Python 3 cannot
-// run: the user learns which setting chose it. Empty for the Python 3 form.
-String PythonFormNote(const AbaqusOutOptions& options, int version)
+// Why the results script `script` has its Python 2 form, which an ABAQUS whose Python is
+// Python 3 cannot run: the user learns which setting chose it. Empty for the Python 3 form.
+String PythonFormNote(const AbaqusOutOptions& options, int version, const String& script)
 {
     if (!DtpScriptIsPython2(options, version)) return String();
     if (version == 0)
-        return KTools::Translate("(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the "
-                                 "default; an ABAQUS whose Python is Python 3 needs version=1)");
-    return KTools::Translate("(writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS "
-                             "release before 2024)");
+        return String::Format(KTools::Translate("(%s was written in its Python 2 form: [kel_abaqus] version is 0, the "
+                                                "default; an ABAQUS whose Python is Python 3 needs version=1)"),
+                              script.CStr());
+    return String::Format(KTools::Translate("(%s was written in its Python 2 form: the executable names an ABAQUS "
+                                            "release before 2024)"),
+                          script.CStr());
 }
 
 }  // namespace
@@ -996,6 +998,22 @@ void AbaqusWrapper::SetCrackTipNodes(const CrackGrowth* crack_growth, FemModel& 
 
 // ----- The analysis run -----
 
+void AbaqusWrapper::NoteJobFiles(const String& job)
+{
+    // The data file, output databases (ABAQUS's .odb and .fil, and the .frd of a CalculiX run
+    // behind an ABAQUS command), status and message files: what the run judges and the results
+    // script reads is this job's only.
+    List<String> judged;
+    for (const char* extension : {".dat", ".odb", ".fil", ".frd", ".sta", ".msg"}) judged.Append(job + extension);
+    // The rest ABAQUS writes under the job's name (those of the default delete list among them),
+    // the deck and the command record.
+    List<String> others;
+    for (const char* extension : {".inp", ".txt", ".log", ".lck", ".com", ".prt", ".sim", ".mdl", ".stt", ".res",
+                                  ".ipm", ".abq", ".pac", ".sel", ".023", ".cid", ".script"})
+        others.Append(job + extension);
+    NoteCodeFiles(judged, others);
+}
+
 CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, const String& global_file,
                                                       AnalysisOptions* analysis_options, bool growth_step, int step,
                                                       const String& step_tag, const String& prev_step_tag,
@@ -1038,6 +1056,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     }
 
     AnalysisMeta meta = StartRecord(core, model, kModelAbaqus, base + ".fdb", localDeck, resultsFile);
+    NoteJobFiles(deck.StripExtension());
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
@@ -1083,8 +1102,9 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     String postCommand;
     List<String> postArgs;
     const int version = VersionFlag();
-    WarnOfUnsetVersion(*options, version);
-    NoteRunFile("writeDtpFile.py");
+    const String script = AbaqusDtpScriptName(deck.StripExtension());
+    WarnOfUnsetVersion(*options, version, script);
+    NoteRunFile(script);
     WriteAbaqusDtpScript(deck.StripExtension(), *options, postCommand, postArgs, version);
     // The recorded text names the program whole, quoted as the job command does: a path with a
     // blank would otherwise read as two words. The words themselves are what runs.
@@ -1095,13 +1115,8 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     }
 
     RunEnd end = DeckRunEnd(base, resultsFile, "Run abaqus", command, deck, *options, model, merge);
-    // The job's data file, output databases (ABAQUS's .odb and .fil, the .frd of a code that
-    // stands in for ABAQUS on CalculiX), status and message files: what the run judges and the
-    // results script reads is this job's only.
-    for (const char* extension : {".dat", ".odb", ".fil", ".frd", ".sta", ".msg"})
-        end.codeFiles.Append(deck.StripExtension() + extension);
     end.afterRun = [&] {
-        RunResultsScript(postCommand, postArgs, deck, resultsFile, PythonFormNote(*options, version));
+        RunResultsScript(postCommand, postArgs, deck, resultsFile, PythonFormNote(*options, version, script));
     };
     return FinishRun(end, meta, core_flags, core, progress_level);
 }

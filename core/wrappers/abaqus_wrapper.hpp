@@ -81,7 +81,7 @@ public:
     static KTools::List<KTools::String> WriteStressScript(const KTools::String& odb_path, int kinds, int version);
     /// Writes WriteStressScript's lines (the version from the settings "kel_abaqus" "version") to
     /// "stressDtpFile.py" in the working directory and runs it with the ABAQUS program of the
-    /// settings ("kel_abaqus" "executable"). The script's end is judged as writeDtpFile.py's:
+    /// settings ("kel_abaqus" "executable"). The script's end is judged as a run's results script's:
     /// a failed script raises 202 with its own error text, one that left no DTP file 101 naming
     /// the file; a program that cannot start raises the runner's error.
     static void RunStressScript(const KTools::String& odb_path, int kinds);
@@ -105,6 +105,10 @@ public:
     static constexpr const char* kDefaultDeleteList = "cid,com,mdl,stt,res,prt,sim,txt,script,sta,msg";
 
 private:
+    /// Names the files ABAQUS writes for `job` (the deck's path without its extension) to the run
+    /// (NoteCodeFiles): the data file, output databases, status and message files it judges and
+    /// reads, and the others it writes under the job's name.
+    void NoteJobFiles(const KTools::String& job);
     /// The mesh of an input deck ("inp" added to a name without extension).
     FemModelPtr ReadWrittenDeck(const KTools::String& file) override;
     FemModelPtr ReadDeckMesh(const KTools::String& file) override;

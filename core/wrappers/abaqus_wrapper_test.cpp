@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -238,7 +239,7 @@ TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
     EXPECT_FALSE(fs::exists(dir_ / "c b/beam.odb.kel-prev"));
     EXPECT_FALSE(fs::exists(dir_ / "c b/beam.cid"));
     EXPECT_TRUE(fs::exists(dir_ / "c b/beam.fdb"));
-    EXPECT_TRUE(fs::exists(dir_ / "c b/writeDtpFile.py"));
+    EXPECT_TRUE(fs::exists(dir_ / "c b/beam_writeDtpFile.py"));
     EXPECT_EQ(flags_ & 0x1, 0);
     EXPECT_NE(flags_ & 0x10, 0);
     ASSERT_TRUE(core_.StaticMeta());
@@ -246,9 +247,9 @@ TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
     // The job ran from the argument vector in the deck's folder.
     const std::string calls = ReadAll(dir_ / "c b/standin_calls.txt");
     EXPECT_NE(calls.find("job=beam"), std::string::npos) << calls;
-    EXPECT_NE(calls.find("writeDtpFile.py"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("beam_writeDtpFile.py"), std::string::npos) << calls;
     // The command file holds the extraction last, its program quoted.
-    EXPECT_EQ(ReadAll(dir_ / "c b/beam.txt"), "\"" + KelTest::StandinPath("abaqus") + "\" python writeDtpFile.py\n");
+    EXPECT_EQ(ReadAll(dir_ / "c b/beam.txt"), "\"" + KelTest::StandinPath("abaqus") + "\" python beam_writeDtpFile.py\n");
 
     const int last = results->LastLoadStep();
     ASSERT_GE(last, 1);
@@ -369,26 +370,26 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
          nullptr,
          false,
          202,
-         "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\n"
+         "Error running ABAQUS: the results script beam_writeDtpFile.py ended with exit status 1:\n"
          "Traceback (most recent call last):\n",
          {"\nTypeError: unsupported operand type(s) for >>: 'builtin_function_or_method' and '_io.TextIOWrapper'",
-          "\n(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the default; an ABAQUS "
+          "\n(beam_writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the default; an ABAQUS "
           "whose Python is Python 3 needs version=1)"}},
         {"Python 2 form by the release in the executable's name",
          "1",
          "abq2023",
          false,
          202,
-         "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\n"
+         "Error running ABAQUS: the results script beam_writeDtpFile.py ended with exit status 1:\n"
          "Traceback (most recent call last):\n",
          {"\nTypeError: unsupported operand type(s) for >>",
-          "\n(writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS release before 2024)"}},
+          "\n(beam_writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS release before 2024)"}},
         {"no results file",
          "1",
          nullptr,
          true,
          101,
-         "Cannot open file (c b/beam.dtp): the results script writeDtpFile.py wrote no results file",
+         "Cannot open file (c b/beam.dtp): the results script beam_writeDtpFile.py wrote no results file",
          {}},
     };
     KTools::Settings& settings = KTools::Settings::Instance();
@@ -540,19 +541,27 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder)
 }
 
 fs::path gSolveFolder;  ///< where a solve under way shows its scratch folder
-// The user's Cancel, pressed once the stand-in's solve is under way (its scratch folder made).
+const char* const kPlotOfAnotherProgram = "beam.png";
+const char* const kPlotText = "a plot another program wrote during the run\n";
+// The user's Cancel, pressed once the stand-in's solve is under way (its scratch folder made);
+// meanwhile another program has written a file of the job's name beside the deck.
 bool CancelOnceSolving()
 {
     std::error_code ec;
     for (fs::directory_iterator it(gSolveFolder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind(".kel_ccx_", 0) == 0) return true;
+        if (it->path().filename().string().rfind(".kel_ccx_", 0) == 0) {
+            if (!fs::exists(gSolveFolder / kPlotOfAnotherProgram))
+                Touch(gSolveFolder / kPlotOfAnotherProgram, kPlotText);
+            return true;
+        }
     return false;
 }
 
 // A run the user cancels while the code solves leaves no file it made for that run: neither the
 // database, the deck, the command record and the results script the program wrote, nor the
 // code's files and scratch folder. What was there before stays as it was: a file of the job's
-// name, another file, and, after an earlier finished run, that run's whole case.
+// name, another file, and, after an earlier finished run, that run's whole case; so does a file
+// of the job's name that another program wrote during the run.
 TEST_F(AbaqusWrapperRun, ACancelledRunLeavesNoFileItMade)
 {
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
@@ -588,8 +597,11 @@ TEST_F(AbaqusWrapperRun, ACancelledRunLeavesNoFileItMade)
         const std::map<std::string, std::string> after = FolderFiles(job);
         std::vector<std::string> namesBefore, namesAfter;
         for (const auto& [name, text] : before) namesBefore.push_back(name);
+        namesBefore.push_back(kPlotOfAnotherProgram);
+        std::sort(namesBefore.begin(), namesBefore.end());
         for (const auto& [name, text] : after) namesAfter.push_back(name);
         EXPECT_EQ(namesAfter, namesBefore);
+        EXPECT_EQ(ReadAll(job / kPlotOfAnotherProgram), kPlotText);
         // The files of the user and of the last good case are as they were. (The command record
         // says what the cancelled run started.)
         for (const auto& [name, text] : before) {

@@ -303,6 +303,7 @@ def main(argv):
     sc.record_call(PROGRAM, argv[1:])
     sc.end_by_signal_if_requested()
     sc.sleep_if_requested()
+    sc.wait_for_file_if_requested()
     args = argv[1:]
     if len(args) == 2 and args[0] == "python":
         return run_python(args[1])
