@@ -227,7 +227,11 @@ std::string JoinedNames(const std::vector<std::string>& names)
 // truncation), where a link would see the new text, so it is copied. Both asides are saved as
 // every file is (a temporary, synced, renamed), so a kill or a full disk never leaves a part of
 // one under its name. The results need neither: the run moves them to ".old" before the code
-// writes new ones, and the keeper moves them back. The stop signals are caught meanwhile, so that
+// writes new ones, and the keeper moves them back. The code's other files of an earlier run (its
+// data file, output database, status file) are renamed aside before it starts, as its results
+// are: a code that fails before it writes them, or returns before its job ran, leaves none, and
+// the run never takes the earlier run's for its own. They go back with the case, and go when the
+// new run is kept. The stop signals are caught meanwhile, so that
 // a signal ends the code and puts the files back before the process goes. A run that nothing
 // could put right (SIGKILL, a lost machine) leaves its database's aside: the next run of the job
 // takes the asides as its last good case and never writes over them, and a save of the case by
@@ -288,6 +292,21 @@ public:
     }
     /// The run has moved `from` to `to`: put back with the rest.
     void Moved(const std::string& from, const std::string& to) { moved_.emplace_back(from, to); }
+    /// Files the code writes for the job: those it judges and reads (set aside before it starts)
+    /// and the others it may write under the job's name. From then on a cancel removes only
+    /// named files.
+    void CodeFiles(const std::vector<std::string>& judged, const std::vector<std::string>& others)
+    {
+        codeFiles_ = judged;
+        for (const std::vector<std::string>* list : {&judged, &others})
+            for (const std::string& file : *list) named_.insert(fs::path(file).filename().string());
+    }
+    /// The code is about to start: nothing of an earlier run stands under its judged names.
+    void SetCodeFilesAside()
+    {
+        for (const std::string& file : codeFiles_)
+            if (std::find(setAside_.begin(), setAside_.end(), file) == setAside_.end()) SetAside(file);
+    }
     /// The new run ran: its files stay and the old ones go, the database's aside last, since
     /// while it is there the next run takes the asides for the last good case.
     void Keep()
@@ -295,6 +314,7 @@ public:
         done_ = true;
         std::error_code ec;
         fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
+        for (const std::string& file : setAside_) fs::remove(file + kAsideTag, ec);
         for (auto file = kept_.rbegin(); file != kept_.rend(); ++file) fs::remove(*file + kAsideTag, ec);
     }
 
@@ -320,14 +340,20 @@ private:
         return names;
     }
 
-    // Whether `name` is a file of the job: its stem (or the stem's "_full" deck) and one
-    // extension, or a file the run said it made, or the mark of its unfinished database. The
-    // lock files, the asides of the last good case and any other job's files are not.
+    // Whether `name` is a file of the job: a file the run said it made, the mark of its
+    // unfinished database, and, when the code named its files, those and the run's database, deck
+    // and results; else its stem (or the stem's "_full" deck) and one extension. The lock files,
+    // the asides of the last good case and any other job's files are not.
     bool OfTheRun(const std::string& name) const
     {
         if (std::find(made_.begin(), made_.end(), name) != made_.end()) return true;
         const std::string database = fs::path(database_).filename().string();
         if (name == database + KELCore::kUnfinishedRunTag) return true;
+        // A code that named its files: those and the run's own, and no other file of the job's
+        // name (another program's, written meanwhile).
+        if (!named_.empty())
+            return named_.count(name) != 0 || name == database || name == fs::path(mesh_).filename().string() ||
+                   (!results_.empty() && name == fs::path(results_).filename().string());
         const std::string stem = fs::path(database_).stem().string();
         for (const std::string& own : {stem + ".", stem + "_full."}) {
             if (name.size() <= own.size() || name.compare(0, own.size(), own) != 0) continue;
@@ -380,6 +406,15 @@ private:
         if (noGoodCase_) {
             // A run that ended before it wrote a database leaves none to mark.
             if (!fs::exists(database_, ec)) fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
+            // The code's earlier files were of no good case: what the failed code wrote in their
+            // place stays for the user to read, and where it wrote nothing (or the run was
+            // cancelled, which leaves nothing it made) they take their names again.
+            for (const std::string& file : setAside_) {
+                if (!cancelled_ && fs::exists(fs::symlink_status(file, ec)))
+                    fs::remove(file + kAsideTag, ec);
+                else
+                    fs::rename(file + kAsideTag, file, ec);
+            }
             log.Warning("%s (%s)",
                         KTools::Translate("The run did not finish, and no earlier good case of the job exists: "
                                           "nothing was put back"),
@@ -393,6 +428,7 @@ private:
             std::string asides;
             for (const std::string& file : kept_) asides += (asides.empty() ? "" : ", ") + file + kAsideTag;
             for (const auto& [from, to] : moved_) asides += (asides.empty() ? "" : ", ") + to;
+            for (const std::string& file : setAside_) asides += (asides.empty() ? "" : ", ") + file + kAsideTag;
             log.Warning("%s (%s); %s (%s)",
                         KTools::Translate("The run did not finish, and its last good case cannot be proven whole"),
                         found.unproven.c_str(),
@@ -438,6 +474,40 @@ private:
     }
 
     bool Kept(const std::string& file) const { return std::find(kept_.begin(), kept_.end(), file) != kept_.end(); }
+
+    // A file the code writes for the job (its data file), renamed aside so that what stands under
+    // the name after the run is the code's own; raises KCore::BadFilename naming the file when it
+    // cannot be moved.
+    void SetAside(const std::string& file)
+    {
+        std::error_code ec;
+        const std::string aside = file + kAsideTag;
+        const bool standing = fs::is_regular_file(fs::symlink_status(file, ec));
+        if (interrupted_ && fs::is_regular_file(aside, ec)) {
+            // The interrupted run had set the last good file aside: the one in place is that run's.
+            if (standing && !fs::remove(file, ec) && ec) Refuse(file, ec);
+            setAside_.push_back(file);
+            return;
+        }
+        // An aside no run is holding is left from a run that was ended while it put back or kept.
+        if (!standing) {
+            fs::remove(aside, ec);
+            return;
+        }
+        fs::rename(file, aside, ec);
+        if (ec) Refuse(file, ec);
+        setAside_.push_back(file);
+    }
+
+    // A file of the code that cannot be moved aside: the run would take it for its own.
+    [[noreturn]] static void Refuse(const std::string& file, const std::error_code& ec)
+    {
+        BadFilename error(file.c_str());
+        error.reason = String::Format(KTools::Translate("it stands from an earlier run and cannot be set aside (%s), "
+                                                        "so that this run could take it for its own"),
+                                      ec.message().c_str());
+        throw error;
+    }
 
     GoodCase Find() const
     {
@@ -525,6 +595,17 @@ private:
             back.push_back(part.name);
             part.held = part.name;
         };
+        // The code's files of the case first: they belong to it only while its database is back.
+        std::vector<std::string> codeFilesBack;
+        for (const std::string& file : setAside_) {
+            std::error_code ec;
+            fs::rename(file + kAsideTag, file, ec);
+            if (ec)
+                log.Warning("Cannot put back %s (%s): the last good copy stays as %s", file.c_str(),
+                            ec.message().c_str(), (file + kAsideTag).c_str());
+            else
+                codeFilesBack.push_back(file);
+        }
         putBack(parts[2]);
         putBack(parts[1]);
         putBack(parts[0]);
@@ -536,6 +617,7 @@ private:
             std::vector<std::string> named;
             for (const Part& part : parts)
                 if (std::find(back.begin(), back.end(), part.name) != back.end()) named.push_back(part.name);
+            named.insert(named.end(), codeFilesBack.begin(), codeFilesBack.end());
             std::string text;
             for (const std::string& name : named) text += (text.empty() ? "" : ", ") + name;
             if (named.empty()) {
@@ -583,6 +665,9 @@ private:
     bool markWarned_ = false;
     std::vector<std::string> kept_;
     std::vector<std::pair<std::string, std::string>> moved_;
+    std::vector<std::string> codeFiles_;  // the files the code writes that the run judges
+    std::vector<std::string> setAside_;   // those of them of the earlier run, renamed aside
+    std::set<std::string> named_;         // the names of every file the code writes for the job
     bool done_ = false;
     bool cancelled_ = false;
     std::set<std::string> before_;    // the names in the database's folder when the run started
@@ -685,6 +770,15 @@ void CodeWrapper::CancelRun()
 void CodeWrapper::NoteRunFile(const String& fileName)
 {
     if (lastGoodRun_) lastGoodRun_->Made(fileName.CStr());
+}
+
+void CodeWrapper::NoteCodeFiles(const KTools::List<String>& judged, const KTools::List<String>& others)
+{
+    if (!lastGoodRun_) return;
+    std::vector<std::string> judgedFiles, otherFiles;
+    for (const String& file : judged) judgedFiles.emplace_back(file.CStr());
+    for (const String& file : others) otherFiles.emplace_back(file.CStr());
+    lastGoodRun_->CodeFiles(judgedFiles, otherFiles);
 }
 
 AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* model, int code, const String& fdbFile,
@@ -797,6 +891,8 @@ CodeWrapper::FemResultsPtr CodeWrapper::SaveRunAndRead(const RunEnd& end, Analys
     if (!end.ownResults && Opens(end.resultsFile) && MoveFile(end.resultsFile, end.resultsFile + ".old") &&
         lastGoodRun_)
         lastGoodRun_->Moved(end.resultsFile.CStr(), (end.resultsFile + ".old").CStr());
+    // Nothing of an earlier run's stands under the code's names when it starts.
+    if (lastGoodRun_ && !end.fileOnly) lastGoodRun_->SetCodeFilesAside();
 
     {
         TimerScope timer(end.runTimer, progress_level);

@@ -279,8 +279,10 @@ public:
     void AbandonRun();
 
     /// The user cancelled the run between StartRecord and FinishRun: as AbandonRun, and every
-    /// file the run made beside its database (the job's own names and those NoteRunFile gave)
-    /// that was not there when the run started is removed; what was there stays.
+    /// file the run made beside its database that was not there when the run started is
+    /// removed; what was there stays. The run's files are its database, deck and results, the
+    /// mark of its unfinished database, those NoteRunFile gave, and those NoteCodeFiles gave; for
+    /// a code that named none, every file of the job's name and one extension.
     void CancelRun();
 
     /// Calls AbandonRun when the scope ends; for the callers of RunAnalysis.
@@ -354,7 +356,9 @@ protected:
     };
     /// The end of every RunAnalysis: saves the whole `.fdb` database file with `meta` as its
     /// STATICMETA through KELCore::WriteFdbFile (KCore::BadFilename when it cannot be written
-    /// whole, the old file kept), moves earlier results to ".old" through the file system, runs the
+    /// whole, the old file kept), moves earlier results to ".old" and sets the code's files
+    /// (NoteCodeFiles) of an earlier run aside (KCore::BadFilename naming one that cannot be
+    /// moved), runs the
     /// program under the run timer and, when it ran and more than the files was asked for, looks
     /// for the results (the full name, else the bare name in the working directory, else
     /// KCore::BadFilename with the full name) and reads them under "Read results" through
@@ -366,6 +370,16 @@ protected:
     /// (a results script), so that a cancelled run removes it too when it was not there before.
     /// Between StartRecord and FinishRun; nothing otherwise.
     void NoteRunFile(const KTools::String& fileName);
+    /// Names the files the code writes for the job beside its database (paths as the run's
+    /// database is named). `judged`: those the run judges and reads (ABAQUS's data file, output
+    /// databases, status and message files); the ones standing from an earlier run are set
+    /// aside before the code starts, so that the run judges and reads only what the code wrote,
+    /// and go back with the last good case when the run fails. `others`: the rest it may write
+    /// under the job's name (its log, lock and scratch files, the command record). A cancelled
+    /// run then removes, besides its own database, deck and results, only the named files it
+    /// made, never another file of the job's name that another program wrote meanwhile.
+    /// Between StartRecord and FinishRun; nothing otherwise.
+    void NoteCodeFiles(const KTools::List<KTools::String>& judged, const KTools::List<KTools::String>& others);
 
 private:
     // FinishRun's steps: the database saved, the program run (`ran`: whether it ran), the

@@ -108,10 +108,23 @@ bool NextLine(std::istream& in, std::string& line)
     }
 }
 
+// How the program ended, as a failure's reason ends: its exit status, and for a status of 0
+// without a data file why a job command returns before its job ran.
+String HowItEnded(const CodeWrapper::ProgramEnd& end, bool wroteDataFile, bool interactive)
+{
+    String text = String::Format(KTools::Translate("%s ended with status %d"), end.program.CStr(), end.exitStatus);
+    if (end.exitStatus == 0 && !wroteDataFile)
+        text += interactive ? KTools::Translate(" without running the job")
+                            : KTools::Translate(" before its job ran: a job started without -interactive is queued, "
+                                                "and its command returns at once");
+    return text;
+}
+
 // The job's data file: code 202 for an error line or a missing completion line, or for a data
 // file the program did not write (its name and the program's exit status as the reason: the
-// error alone would leave the user no word of why).
-void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end)
+// error alone would leave the user no word of why). A data file of an earlier run was set aside
+// before the program started: one that stands is the program's own.
+void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end, bool interactive)
 {
     auto& log = KTools::Logger::Instance();
     std::ifstream in(name.CStr(), std::ios::binary);
@@ -119,8 +132,8 @@ void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end)
         log.Warning("%s", KTools::Translate("ABAQUS .dat file not created; check cmd/terminal for errors"));
         log.Warning("%s", KTools::Translate("To check ABAQUS license, run: abaqus licensing ru"));
         ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, String());
-        error.reason = String::Format(KTools::Translate("no data file %s was written; %s ended with status %d"),
-                                      name.FileName().CStr(), end.program.CStr(), end.exitStatus);
+        error.reason = String::Format(KTools::Translate("no data file %s was written; %s"), name.FileName().CStr(),
+                                      HowItEnded(end, false, interactive).CStr());
         throw error;
     }
     const int outcome = AbaqusWrapper::ScanDataFile(in);
@@ -133,9 +146,26 @@ void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end)
         error.reason = AbaqusWrapper::DataFileErrors(in);
         throw error;
     }
-    if (outcome == 0)
-        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode,
+    if (outcome == 0) {
+        ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode,
                             KTools::Translate("ABAQUS analysis incomplete; see .dat file"));
+        error.reason = String::Format(KTools::Translate("the data file %s has no ANALYSIS COMPLETE line; %s"),
+                                      name.FileName().CStr(), HowItEnded(end, true, interactive).CStr());
+        throw error;
+    }
+}
+
+// Whether a job command asks for an interactive job: the words, or the command text split.
+bool AsksInteractive(const String& command, const List<String>& args)
+{
+    std::vector<std::string> words;
+    if (args.Count() > 0)
+        for (const String& word : args) words.emplace_back(word.ToLower().CStr());
+    else
+        for (const std::string& word : KTools::SplitCommandLine(command.ToLower().CStr())) words.push_back(word);
+    for (const std::string& word : words)
+        if (word == "-interactive" || word == "interactive") return true;
+    return false;
 }
 
 // ABAQUS used as the volume mesher: its mesh file must hold linear tetrahedra.
@@ -348,7 +378,7 @@ int VersionFlag() { return KTools::Settings::Instance().ReadInt(kAbaqusSettingsS
 // Whether the settings give [kel_abaqus] version at all: without it the results script takes
 // its Python 2 form by default, which an ABAQUS whose Python is Python 3 cannot run, and that
 // shows only after the solve. The user hears of it before the solve instead.
-void WarnOfUnsetVersion(const AbaqusOutOptions& options, int version)
+void WarnOfUnsetVersion(const AbaqusOutOptions& options, int version, const String& script)
 {
     if (!DtpScriptIsPython2(options, version)) return;
     const KTools::Settings& settings = KTools::Settings::Instance();
@@ -356,10 +386,10 @@ void WarnOfUnsetVersion(const AbaqusOutOptions& options, int version)
     if (settings.ReadString(kAbaqusSettingsSection, "version", unset) != unset) return;
     const String file = settings.FilePath();
     KTools::Logger::Instance().Warning(
-        KTools::Translate("[kel_abaqus] version is not set (settings file %s): writeDtpFile.py is written in its "
-                          "Python 2 form, which an ABAQUS whose Python is Python 3 cannot run after the solve; "
-                          "set version=1 in that section for such an ABAQUS, version=0 to keep this form"),
-        file.IsEmpty() ? "none" : file.CStr());
+        KTools::Translate("[kel_abaqus] version is not set (settings file %s): %s is written in its Python 2 form, "
+                          "which an ABAQUS whose Python is Python 3 cannot run after the solve; set version=1 in "
+                          "that section for such an ABAQUS, version=0 to keep this form"),
+        file.IsEmpty() ? "none" : file.CStr(), script.CStr());
 }
 
 // A program's standard error as it goes into a message: without its trailing blanks and line
@@ -373,7 +403,7 @@ String ErrorTextOf(const std::string& errors)
     return String(text.c_str(), text.size());
 }
 
-// How a results script (writeDtpFile.py after a run, stressDtpFile.py for a stored output
+// How a results script (<job>_writeDtpFile.py after a run, stressDtpFile.py for a stored output
 // database) ended decides whether its results may be read. A script that failed fails with 202
 // and its own error text, whatever file it left: a file the failure cut short reads as fewer
 // results. A script that ended well but left no results file fails with 101 naming the file.
@@ -406,26 +436,28 @@ void JudgeResultsScript(const char* script, const CodeWrapper::ProgramEnd& end, 
     }
 }
 
-// Runs the results script writeDtpFile.py from the deck's folder and judges how it ended.
+// Runs the job's results script from the deck's folder and judges how it ended.
 void RunResultsScript(const String& command, const List<String>& args, const String& deck, const String& resultsFile,
                       const String& formNote)
 {
     WriteCommandRecord(deck.StripExtension(), command);
     std::string errors;
     const CodeWrapper::ProgramEnd end = CodeWrapper::RunInJobDirectory(deck, args, String(), &errors);
-    JudgeResultsScript("writeDtpFile.py", end, errors, resultsFile, formNote);
+    JudgeResultsScript(AbaqusDtpScriptName(deck.StripExtension()).CStr(), end, errors, resultsFile, formNote);
 }
 
-// Why writeDtpFile.py has its Python 2 form, which an ABAQUS whose Python is Python 3 cannot
-// run: the user learns which setting chose it. Empty for the Python 3 form.
-String PythonFormNote(const AbaqusOutOptions& options, int version)
+// Why the results script `script` has its Python 2 form, which an ABAQUS whose Python is
+// Python 3 cannot run: the user learns which setting chose it. Empty for the Python 3 form.
+String PythonFormNote(const AbaqusOutOptions& options, int version, const String& script)
 {
     if (!DtpScriptIsPython2(options, version)) return String();
     if (version == 0)
-        return KTools::Translate("(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the "
-                                 "default; an ABAQUS whose Python is Python 3 needs version=1)");
-    return KTools::Translate("(writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS "
-                             "release before 2024)");
+        return String::Format(KTools::Translate("(%s was written in its Python 2 form: [kel_abaqus] version is 0, the "
+                                                "default; an ABAQUS whose Python is Python 3 needs version=1)"),
+                              script.CStr());
+    return String::Format(KTools::Translate("(%s was written in its Python 2 form: the executable names an ABAQUS "
+                                            "release before 2024)"),
+                          script.CStr());
 }
 
 }  // namespace
@@ -484,7 +516,7 @@ bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args,
 
     if (check_output) {
         if (volume_mesher) CheckVolumeMesh(job_file);
-        else CheckDataFile(stem + ".dat", end);
+        else CheckDataFile(stem + ".dat", end, AsksInteractive(command, args));
     }
 
     // The data file and the output database are kept whatever the list says; the entries are
@@ -966,6 +998,22 @@ void AbaqusWrapper::SetCrackTipNodes(const CrackGrowth* crack_growth, FemModel& 
 
 // ----- The analysis run -----
 
+void AbaqusWrapper::NoteJobFiles(const String& job)
+{
+    // The data file, output databases (ABAQUS's .odb and .fil, and the .frd of a CalculiX run
+    // behind an ABAQUS command), status and message files: what the run judges and the results
+    // script reads is this job's only.
+    List<String> judged;
+    for (const char* extension : {".dat", ".odb", ".fil", ".frd", ".sta", ".msg"}) judged.Append(job + extension);
+    // The rest ABAQUS writes under the job's name (those of the default delete list among them),
+    // the deck and the command record.
+    List<String> others;
+    for (const char* extension : {".inp", ".txt", ".log", ".lck", ".com", ".prt", ".sim", ".mdl", ".stt", ".res",
+                                  ".ipm", ".abq", ".pac", ".sel", ".023", ".cid", ".script"})
+        others.Append(job + extension);
+    NoteCodeFiles(judged, others);
+}
+
 CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, const String& global_file,
                                                       AnalysisOptions* analysis_options, bool growth_step, int step,
                                                       const String& step_tag, const String& prev_step_tag,
@@ -1008,6 +1056,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     }
 
     AnalysisMeta meta = StartRecord(core, model, kModelAbaqus, base + ".fdb", localDeck, resultsFile);
+    NoteJobFiles(deck.StripExtension());
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
@@ -1053,8 +1102,9 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     String postCommand;
     List<String> postArgs;
     const int version = VersionFlag();
-    WarnOfUnsetVersion(*options, version);
-    NoteRunFile("writeDtpFile.py");
+    const String script = AbaqusDtpScriptName(deck.StripExtension());
+    WarnOfUnsetVersion(*options, version, script);
+    NoteRunFile(script);
     WriteAbaqusDtpScript(deck.StripExtension(), *options, postCommand, postArgs, version);
     // The recorded text names the program whole, quoted as the job command does: a path with a
     // blank would otherwise read as two words. The words themselves are what runs.
@@ -1066,7 +1116,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
 
     RunEnd end = DeckRunEnd(base, resultsFile, "Run abaqus", command, deck, *options, model, merge);
     end.afterRun = [&] {
-        RunResultsScript(postCommand, postArgs, deck, resultsFile, PythonFormNote(*options, version));
+        RunResultsScript(postCommand, postArgs, deck, resultsFile, PythonFormNote(*options, version, script));
     };
     return FinishRun(end, meta, core_flags, core, progress_level);
 }

@@ -56,12 +56,17 @@ public:
     /// ExecuteSolver with the program and its arguments given as words (`args`; empty: `command`
     /// is split). `command` is what the command file (`job_file` with ".txt" for its extension)
     /// keeps. A program that cannot be found or started raises the runner's KCore::BadFilename
-    /// (code 101); one ended by a signal raises code 202 with its name. With `check_output`, the job's data file (".dat") must exist (else code 202 with
-    /// an empty text after two warnings), hold no line beginning with "***ERROR:" (code 202 "ABAQUS
-    /// error; see .dat file") and a line beginning with ANALYSIS COMPLETE (else code 202 "ABAQUS
-    /// analysis incomplete; see .dat file"); as the volume mesher, the mesh file must hold C3D4
-    /// elements (warnings only). With `post_process`, after a run, the job's files with the
-    /// extensions of `extra_list` (comma-separated; "dat" and "odb" are always kept) are deleted.
+    /// (code 101); one ended by a signal raises code 202 with its name. With `check_output`, the
+    /// job's data file (".dat") must exist (else code 202 with an empty text after two warnings,
+    /// its reason naming the data file and the program's exit status, and for a status of 0 that
+    /// a job started without -interactive is queued), hold no line beginning with "***ERROR:"
+    /// (code 202 "ABAQUS error; see .dat file") and a line beginning with ANALYSIS COMPLETE (else
+    /// code 202 "ABAQUS analysis incomplete; see .dat file", its reason naming the exit status).
+    /// A run sets the data file of an earlier run aside before the program starts
+    /// (NoteCodeFiles): the one judged is the program's own. As the volume mesher, the mesh file
+    /// must hold C3D4 elements (warnings only). With `post_process`, after a run, the job's files
+    /// with the extensions of `extra_list` (comma-separated; "dat" and "odb" are always kept) are
+    /// deleted.
     bool ExecuteArgs(const KTools::String& command, const KTools::List<KTools::String>& args,
                      const KTools::String& job_file, bool write_only, bool post_process,
                      const KTools::String& extra_list, bool check_output, bool volume_mesher) override;
@@ -81,7 +86,7 @@ public:
     static KTools::List<KTools::String> WriteStressScript(const KTools::String& odb_path, int kinds, int version);
     /// Writes WriteStressScript's lines (the version from the settings "kel_abaqus" "version") to
     /// "stressDtpFile.py" in the working directory and runs it with the ABAQUS program of the
-    /// settings ("kel_abaqus" "executable"). The script's end is judged as writeDtpFile.py's:
+    /// settings ("kel_abaqus" "executable"). The script's end is judged as a run's results script's:
     /// a failed script raises 202 with its own error text, one that left no DTP file 101 naming
     /// the file; a program that cannot start raises the runner's error.
     static void RunStressScript(const KTools::String& odb_path, int kinds);
@@ -105,6 +110,10 @@ public:
     static constexpr const char* kDefaultDeleteList = "cid,com,mdl,stt,res,prt,sim,txt,script,sta,msg";
 
 private:
+    /// Names the files ABAQUS writes for `job` (the deck's path without its extension) to the run
+    /// (NoteCodeFiles): the data file, output databases, status and message files it judges and
+    /// reads, and the others it writes under the job's name.
+    void NoteJobFiles(const KTools::String& job);
     /// The mesh of an input deck ("inp" added to a name without extension).
     FemModelPtr ReadWrittenDeck(const KTools::String& file) override;
     FemModelPtr ReadDeckMesh(const KTools::String& file) override;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -232,10 +233,13 @@ TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
     ASSERT_NE(results, nullptr) << ReadAll(dir_ / "c b/beam.dat");
     EXPECT_EQ(fs::current_path(), dir_);
     EXPECT_EQ(ReadAll(dir_ / "c b/beam.dtp.old"), "old results\n");
-    EXPECT_TRUE(fs::exists(dir_ / "c b/beam.odb")) << "\"cid, odb\" keeps the output database";
+    // The earlier run's output database was set aside before the code started, and went with the
+    // earlier run once this one was kept: the stand-in writes none of its own.
+    EXPECT_FALSE(fs::exists(dir_ / "c b/beam.odb"));
+    EXPECT_FALSE(fs::exists(dir_ / "c b/beam.odb.kel-prev"));
     EXPECT_FALSE(fs::exists(dir_ / "c b/beam.cid"));
     EXPECT_TRUE(fs::exists(dir_ / "c b/beam.fdb"));
-    EXPECT_TRUE(fs::exists(dir_ / "c b/writeDtpFile.py"));
+    EXPECT_TRUE(fs::exists(dir_ / "c b/beam_writeDtpFile.py"));
     EXPECT_EQ(flags_ & 0x1, 0);
     EXPECT_NE(flags_ & 0x10, 0);
     ASSERT_TRUE(core_.StaticMeta());
@@ -243,9 +247,9 @@ TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
     // The job ran from the argument vector in the deck's folder.
     const std::string calls = ReadAll(dir_ / "c b/standin_calls.txt");
     EXPECT_NE(calls.find("job=beam"), std::string::npos) << calls;
-    EXPECT_NE(calls.find("writeDtpFile.py"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("beam_writeDtpFile.py"), std::string::npos) << calls;
     // The command file holds the extraction last, its program quoted.
-    EXPECT_EQ(ReadAll(dir_ / "c b/beam.txt"), "\"" + KelTest::StandinPath("abaqus") + "\" python writeDtpFile.py\n");
+    EXPECT_EQ(ReadAll(dir_ / "c b/beam.txt"), "\"" + KelTest::StandinPath("abaqus") + "\" python beam_writeDtpFile.py\n");
 
     const int last = results->LastLoadStep();
     ASSERT_GE(last, 1);
@@ -366,26 +370,26 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
          nullptr,
          false,
          202,
-         "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\n"
+         "Error running ABAQUS: the results script beam_writeDtpFile.py ended with exit status 1:\n"
          "Traceback (most recent call last):\n",
          {"\nTypeError: unsupported operand type(s) for >>: 'builtin_function_or_method' and '_io.TextIOWrapper'",
-          "\n(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the default; an ABAQUS "
+          "\n(beam_writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the default; an ABAQUS "
           "whose Python is Python 3 needs version=1)"}},
         {"Python 2 form by the release in the executable's name",
          "1",
          "abq2023",
          false,
          202,
-         "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\n"
+         "Error running ABAQUS: the results script beam_writeDtpFile.py ended with exit status 1:\n"
          "Traceback (most recent call last):\n",
          {"\nTypeError: unsupported operand type(s) for >>",
-          "\n(writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS release before 2024)"}},
+          "\n(beam_writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS release before 2024)"}},
         {"no results file",
          "1",
          nullptr,
          true,
          101,
-         "Cannot open file (c b/beam.dtp): the results script writeDtpFile.py wrote no results file",
+         "Cannot open file (c b/beam.dtp): the results script beam_writeDtpFile.py wrote no results file",
          {}},
     };
     KTools::Settings& settings = KTools::Settings::Instance();
@@ -440,6 +444,67 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
     settings.WriteString("kel_abaqus", "version", "1");
 }
 
+// A job whose code fails without a word of its own, with no earlier good case (no database: the
+// data file and solver results standing are a hand run's): the run judges only what the code
+// wrote, so each row fails naming the cause. A data file the failed code wrote in place of the
+// earlier one stays for the user to read; an earlier file in whose place it wrote nothing is back
+// under its name; nothing stays aside. No solve.
+TEST_F(AbaqusWrapperRun, ACodeThatWritesNothingOfItsOwnFailsWhateverStandsFromAnEarlierRun)
+{
+    Cantilever beam{1, 1, 1, 1.0, 1.0, 1.0, 1.0, {}, {}};
+    Load(beam.Deck());
+    const std::string standin = KelTest::StandinPath("abaqus");
+    const std::string earlierDat = "earlier run\n ANALYSIS COMPLETE\n";
+    const std::string earlierFrd = "earlier results\n";
+    struct Row {
+        const char* what;
+        const char* variable;  // the stand-in's switch, set to 1
+        bool interactive;      // the command asks for an interactive job
+        std::string reason;
+        bool writesDat;        // the failed code writes a data file of its own
+    };
+    const Row rows[] = {
+        {"exit 1 at once", "KEL_STANDIN_EXIT", true,
+         "no data file beam.dat was written; " + standin + " ended with status 1", false},
+        {"queued, 0 at once", nullptr, false,
+         "no data file beam.dat was written; " + standin +
+             " ended with status 0 before its job ran: a job started without -interactive is queued, and its "
+             "command returns at once",
+         false},
+        {"data file cut before its end", "KEL_STANDIN_INCOMPLETE", true,
+         "the data file beam.dat has no ANALYSIS COMPLETE line; " + standin + " ended with status 0", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const char* file : {"c b/beam.fdb", "c b/beam.fdb.kel-unfinished"}) fs::remove(dir_ / file);
+        Touch(dir_ / "c b/beam.dat", earlierDat);
+        Touch(dir_ / "c b/beam.frd", earlierFrd);
+        options_.command =
+            ("\"" + standin + "\" job=beam " + (row.interactive ? "-interactive " : "") + "-analysis").c_str();
+        std::unique_ptr<EnvVar> variable;
+        if (row.variable != nullptr) variable = std::make_unique<EnvVar>(row.variable, "1");
+        int code = 0;
+        std::string reason = "nothing raised";
+        try {
+            Run();
+        } catch (const KCore::ExceptionBase& e) {
+            code = e.Code();
+            reason = e.reason.CStr();
+        }
+        EXPECT_EQ(code, 202);
+        EXPECT_EQ(reason, row.reason);
+        const std::string dat = ReadAll(dir_ / "c b/beam.dat");
+        if (row.writesDat)
+            EXPECT_NE(dat.find("S T E P"), std::string::npos) << dat;
+        else
+            EXPECT_EQ(dat, earlierDat);
+        EXPECT_EQ(ReadAll(dir_ / "c b/beam.frd"), earlierFrd);
+        EXPECT_FALSE(fs::exists(dir_ / "c b/beam.dtp"));
+        for (const auto& entry : fs::directory_iterator(dir_ / "c b"))
+            EXPECT_EQ(entry.path().filename().string().find(".kel-prev"), std::string::npos) << entry.path();
+    }
+}
+
 // ABAQUS killed by a signal: the run fails with 202 and the program's name, before the data
 // file is looked at; the core's message table gives the text.
 TEST_F(AbaqusWrapperRun, KilledCodeRaises202WithTheProgram)
@@ -476,19 +541,27 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder)
 }
 
 fs::path gSolveFolder;  ///< where a solve under way shows its scratch folder
-// The user's Cancel, pressed once the stand-in's solve is under way (its scratch folder made).
+const char* const kPlotOfAnotherProgram = "beam.png";
+const char* const kPlotText = "a plot another program wrote during the run\n";
+// The user's Cancel, pressed once the stand-in's solve is under way (its scratch folder made);
+// meanwhile another program has written a file of the job's name beside the deck.
 bool CancelOnceSolving()
 {
     std::error_code ec;
     for (fs::directory_iterator it(gSolveFolder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind(".kel_ccx_", 0) == 0) return true;
+        if (it->path().filename().string().rfind(".kel_ccx_", 0) == 0) {
+            if (!fs::exists(gSolveFolder / kPlotOfAnotherProgram))
+                Touch(gSolveFolder / kPlotOfAnotherProgram, kPlotText);
+            return true;
+        }
     return false;
 }
 
 // A run the user cancels while the code solves leaves no file it made for that run: neither the
 // database, the deck, the command record and the results script the program wrote, nor the
 // code's files and scratch folder. What was there before stays as it was: a file of the job's
-// name, another file, and, after an earlier finished run, that run's whole case.
+// name, another file, and, after an earlier finished run, that run's whole case; so does a file
+// of the job's name that another program wrote during the run.
 TEST_F(AbaqusWrapperRun, ACancelledRunLeavesNoFileItMade)
 {
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
@@ -524,8 +597,11 @@ TEST_F(AbaqusWrapperRun, ACancelledRunLeavesNoFileItMade)
         const std::map<std::string, std::string> after = FolderFiles(job);
         std::vector<std::string> namesBefore, namesAfter;
         for (const auto& [name, text] : before) namesBefore.push_back(name);
+        namesBefore.push_back(kPlotOfAnotherProgram);
+        std::sort(namesBefore.begin(), namesBefore.end());
         for (const auto& [name, text] : after) namesAfter.push_back(name);
         EXPECT_EQ(namesAfter, namesBefore);
+        EXPECT_EQ(ReadAll(job / kPlotOfAnotherProgram), kPlotText);
         // The files of the user and of the last good case are as they were. (The command record
         // says what the cancelled run started.)
         for (const auto& [name, text] : before) {
@@ -722,10 +798,11 @@ TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)
         const char* dat;
         int code;
         const char* text;
-        const char* reason;  // the code's own words the error carries
+        std::string reason;  // the code's own words the error carries, or what is missing
     } cases[] = {
         {"complete", "header\n  Analysis   complete\n", 0, "", ""},
-        {"incomplete", "header\nANALYSIS\nCOMPLETE later\n", 202, "ABAQUS analysis incomplete; see .dat file", ""},
+        {"incomplete", "header\nANALYSIS\nCOMPLETE later\n", 202, "ABAQUS analysis incomplete; see .dat file",
+         "the data file crack.dat has no ANALYSIS COMPLETE line; " + truth + " ended with status 0"},
         {"error first", "***ERROR: bad\r\nANALYSIS COMPLETE\r\n", 202, "ABAQUS error; see .dat file", "bad"},
         {"lower-case error", "x\n***error: bad\n", 202, "ABAQUS error; see .dat file", "bad"},
         {"error word inside a line", "a ***ERROR: b\nANALYSIS COMPLETE\n", 0, "", ""},

@@ -18,7 +18,7 @@ import standin_common as sc  # noqa: E402
 import standin_config  # noqa: E402
 
 PROGRAM = "abaqus"
-USAGE = ("job=NAME [cpus=N] [ask_delete=NO] -interactive -analysis | python SCRIPT | "
+USAGE = ("job=NAME [cpus=N] [ask_delete=NO] [-interactive] -analysis | python SCRIPT | "
          "cae noGUI=surf_to_vol.py")
 # ccx lines that mean a request was dropped although ccx exits with 0
 CCX_DROPPED = ("cannot be inter", "does not exist", "no set defined")
@@ -48,11 +48,11 @@ def parse_job_args(args):
             flags.append(a)
         else:
             return None
-    if job is None or "/" in job or "\\" in job or "-interactive" not in flags:
+    if job is None or "/" in job or "\\" in job:
         return None
     if ("-analysis" in flags) == ("-datacheck" in flags):
         return None
-    return job, cpus, "-datacheck" in flags
+    return job, cpus, "-datacheck" in flags, "-interactive" not in flags
 
 
 def ccx_errors(output):
@@ -193,8 +193,26 @@ def solve_in(scratch, job, filtered, loop_threads):
     return status, output, errors, scratch
 
 
-def run_job(job, cpus, datacheck):
+def job_exit_requested():
+    """KEL_STANDIN_EXIT=n (n above 0): the job's command ends at once with status n and writes
+    nothing, as ABAQUS does when its licence token cannot be had; else None."""
+    text = os.environ.get("KEL_STANDIN_EXIT", "")
+    return int(text) if text.isdigit() and int(text) > 0 else None
+
+
+def run_job(job, cpus, datacheck, queued):
     deck = job + ".inp"
+    # without -interactive ABAQUS queues the job and its command returns 0 at once; the stand-in
+    # runs no job later
+    if queued:
+        return 0
+    status = job_exit_requested()
+    if status is not None:
+        return status
+    # KEL_STANDIN_INCOMPLETE=1: the data file of a job that stopped before its end, and status 0
+    if os.environ.get("KEL_STANDIN_INCOMPLETE", "") == "1":
+        sc.write_text(job + ".dat", "   Abaqus stand-in\n\n S T E P       1\n")
+        return 0
     if datacheck:
         error_dat(job, ["-datacheck is not supported by the stand-in (ccx has no data check)"])
         return 1
@@ -285,6 +303,7 @@ def main(argv):
     sc.record_call(PROGRAM, argv[1:])
     sc.end_by_signal_if_requested()
     sc.sleep_if_requested()
+    sc.wait_for_file_if_requested()
     args = argv[1:]
     if len(args) == 2 and args[0] == "python":
         return run_python(args[1])

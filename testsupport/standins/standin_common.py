@@ -8,8 +8,13 @@ code) right after it recorded its call, leaving no other file, and KEL_STANDIN_S
 write its process id to standin_sleeping.pid and sleep s seconds (a long solve) before it goes
 on. KEL_STANDIN_PAD_RESULTS=n adds n displacement lines of nodes the model does not have to the
 ANSYS stand-in's results file (a long read), and KEL_STANDIN_SOLVE_SLEEP=s makes the ABAQUS
-stand-in sleep s seconds once its solve's scratch folder is made (a long solve under way). A
-stand-in asked to end (SIGTERM, as a cancelled run's caller asks) leaves as from an error, its
+stand-in sleep s seconds once its solve's scratch folder is made (a long solve under way). The
+ABAQUS stand-in also honours KEL_STANDIN_WAIT_FOR=name (after its call is recorded it waits until
+the file name exists: a solve that another one overtakes), KEL_STANDIN_EXIT=n (its job ends at
+once with status n and writes nothing, as without a licence) and KEL_STANDIN_INCOMPLETE=1 (its
+job writes a data file without its completion line and ends with 0); a job command without
+-interactive returns 0 at once and writes nothing, as ABAQUS's command does when it queues the
+job. A stand-in asked to end (SIGTERM, as a cancelled run's caller asks) leaves as from an error, its
 scratch files removed. Nothing here goes through a shell.
 """
 import json
@@ -82,6 +87,18 @@ def sleep_in_solve_if_requested():
 
 
 SLEEPING_PID_FILE = "standin_sleeping.pid"
+
+
+def wait_for_file_if_requested():
+    """KEL_STANDIN_WAIT_FOR=name: waits until the file `name` (from the working folder) exists,
+    for at most CHILD_TIME_LIMIT seconds, as a solve that another one must overtake."""
+    name = os.environ.get("KEL_STANDIN_WAIT_FOR", "")
+    if not name:
+        return
+    deadline = time.monotonic() + CHILD_TIME_LIMIT
+    while not os.path.exists(name) and time.monotonic() < deadline:
+        # fixed wait: the pause between two looks for the file
+        time.sleep(0.05)
 
 
 def sleep_if_requested():

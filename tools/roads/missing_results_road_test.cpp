@@ -109,10 +109,10 @@ std::vector<Case> Cases()
            "-analysis')",
            "kel.RunAnalysis(model_type='ABAQUS', file_name='cube_run.fdb', command='\"abaqus\" job=cube_run "
            "-interactive -analysis')"}},
-         "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\nTraceback",
+         "Error running ABAQUS: the results script cube_run_writeDtpFile.py ended with exit status 1:\nTraceback",
          false,
          {"\nTypeError: unsupported operand type(s) for >>",
-          "\n(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the default; an ABAQUS "
+          "\n(cube_run_writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the default; an ABAQUS "
           "whose Python is Python 3 needs version=1)"}},
         // Results read, but none at the crack front's nodes: no stress intensity factor.
         {"ComputeSif without displacements",

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -295,6 +296,97 @@ TEST(SignalRoad, TwoBatchRunsOfOneJobStartedTogetherTheSecondStopsNamingTheFirst
     EXPECT_EQ(CheckedTable(folder), table);
 }
 
+// ----- Two jobs of other names in one folder -----
+
+// A job `name` of the 2 x 2 x 2 brick cube (milliseconds in ccx), in the folder the cube's deck is in.
+std::string CubeJobRecord(const std::string& name)
+{
+    return "OpenMeshModel(model_type=ABAQUS, file_name='cube.inp')\n"
+           "RunAnalysis(model_type=ABAQUS, file_name='" +
+           name + ".fdb', command='\"abaqus\" job=" + name + " -interactive -analysis')\n";
+}
+
+fs::path TwoJobsFolder(const std::string& name)
+{
+    const fs::path folder = fs::path(KEL_ROADS_DIR) / "signals" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(KEL_TESTDATA_DIR) / "standins/cube_tension.inp", folder / "cube.inp");
+    std::ofstream(folder / "kelvane.ini") << KelTest::RoadSettingsText(KEL_STANDIN_ABAQUS);
+    for (const char* job : {"jx", "jy"})
+        std::ofstream(folder / ("run_" + std::string(job) + ".kcl")) << CubeJobRecord(job);
+    return folder;
+}
+
+// The files of `folder` whose names begin with `job` and a dot or an underscore, with their texts.
+std::map<std::string, std::string> JobFiles(const fs::path& folder, const std::string& job)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(job + ".", 0) == 0 || name.rfind(job + "_", 0) == 0)
+            files[name] = KelTest::ReadWholeFile(entry.path());
+    }
+    return files;
+}
+
+// Two batch runs of the jobs jx and jy in one folder, jy's whole run within jx's (jx's stand-in
+// waits before its solve until jy has ended): each job writes its own results script and reads
+// its own results; or jx is stopped by SIGTERM once jy has ended, and its stop removes nothing of
+// jy's, nor a file of jx's name that another program wrote during jx's run.
+TEST(SignalRoad, TwoJobsOfOtherNamesInOneFolderKeepToTheirOwnFiles)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "jx stopped" : "both to their ends");
+        const fs::path folder = TwoJobsFolder(stop ? "two_jobs_stopped" : "two_jobs");
+        std::vector<std::string> waiting = Environment(folder);
+        waiting.push_back("KEL_STANDIN_WAIT_FOR=overtaken");
+        const pid_t jx = KelTest::StartProgram({KEL_KELVANE_EXE, "-b", "run_jx.kcl"}, folder.string(),
+                                               (folder / "run_jx.out").string(), waiting);
+        ASSERT_GT(jx, 0);
+        bool started = false;
+        for (int i = 0; i < 1200 && !started; ++i) {
+            // fixed wait: the pause between two looks (for at most 30 s)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            started = KelTest::ReadWholeFile(folder / "standin_calls.txt").find("\"job=jx\"") != std::string::npos;
+        }
+        ASSERT_TRUE(started) << "jx's code never started\n" << KelTest::ReadWholeFile(folder / "run_jx.out");
+        std::ofstream(folder / "jx.png") << "a plot another program wrote during jx's run\n";
+        const int jy = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "run_jy.kcl"}, folder.string(),
+                                           (folder / "run_jy.out").string(), Environment(folder));
+        EXPECT_EQ(jy, 0) << KelTest::ReadWholeFile(folder / "run_jy.out");
+        const std::map<std::string, std::string> ofJy = JobFiles(folder, "jy");
+        EXPECT_EQ(ofJy.count("jy_writeDtpFile.py"), 1u);
+        EXPECT_EQ(ofJy.count("jy.dtp"), 1u);
+        if (stop)
+            ::kill(jx, SIGTERM);
+        else
+            std::ofstream(folder / "overtaken") << "jy has ended\n";
+        int status = 0;
+        ASSERT_EQ(::waitpid(jx, &status, 0), jx);
+        const std::string out = KelTest::ReadWholeFile(folder / "run_jx.out");
+        const std::map<std::string, std::string> ofJx = JobFiles(folder, "jx");
+        if (stop) {
+            EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM)) << out;
+            // The stopped first run of jx leaves no file it made; the plot stays as it was written.
+            std::vector<std::string> names;
+            for (const auto& [name, text] : ofJx) names.push_back(name);
+            EXPECT_EQ(names, std::vector<std::string>({"jx.png"})) << out;
+            EXPECT_EQ(KelTest::ReadWholeFile(folder / "jx.png"), "a plot another program wrote during jx's run\n");
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+            EXPECT_EQ(ofJx.count("jx_writeDtpFile.py"), 1u);
+            ASSERT_EQ(ofJx.count("jx.dtp"), 1u) << out;
+            // Both jobs solved the same cube: their results are alike, each read from its own files.
+            EXPECT_EQ(ofJx.at("jx.dtp"), ofJy.at("jy.dtp"));
+        }
+        // Nothing of jy's went or changed.
+        const std::map<std::string, std::string> ofJyAfter = JobFiles(folder, "jy");
+        for (const auto& [name, text] : ofJy)
+            EXPECT_TRUE(ofJyAfter.count(name) != 0 && ofJyAfter.at(name) == text) << name << " went or changed";
+        EXPECT_EQ(ofJyAfter.size(), ofJy.size());
+    }
+}
 
 // ----- A stop in the face intersection of an insertion -----
 

@@ -86,7 +86,7 @@ void WriteScriptFile(const std::string& path, const std::string& text)
     if (out.fail()) std::remove(path.c_str());
 }
 
-// ----- writeDtpFile.py -----
+// ----- The results script (<job>_writeDtpFile.py) -----
 
 // The lines of the script in its Python 2 (py3 false) or Python 3 form.
 class DtpScript {
@@ -532,6 +532,8 @@ bool DtpScriptIsPython2(const AbaqusOutOptions& options, int version)
     return ScriptVersion(ScriptExecutable(options.executable, false), version, false) == 0;
 }
 
+String AbaqusDtpScriptName(const String& inputPath) { return JobName(inputPath) + "_writeDtpFile.py"; }
+
 void WriteAbaqusDtpScript(const String& inputPath, const AbaqusOutOptions& options, String& postCommand, int version)
 {
     List<String> args;
@@ -545,10 +547,11 @@ void WriteAbaqusDtpScript(const String& inputPath, const AbaqusOutOptions& optio
     postArgs.Clear();
     const String executable = ScriptExecutable(options.executable, true);
     version = ScriptVersion(executable, version, true);
-    postCommand = executable + " python writeDtpFile.py";
+    const String script = AbaqusDtpScriptName(inputPath);
+    postCommand = executable + " python " + script;
     AppendExecutable(postArgs, executable);
     postArgs.Append("python");
-    postArgs.Append("writeDtpFile.py");
+    postArgs.Append(script);
 
     const String folder = inputPath.DirName();
     const String directory = options.include_path && !folder.IsEmpty() ? folder : String(".");
@@ -559,7 +562,7 @@ void WriteAbaqusDtpScript(const String& inputPath, const AbaqusOutOptions& optio
                                            options.output_frequency == 1, options.nodal_strain,
                                            options.contour_integral);
     // Beside the input file: the wrapper runs the script from that folder.
-    WriteScriptFile(InFolder(FolderOf(inputPath), "writeDtpFile.py"), text);
+    WriteScriptFile(InFolder(FolderOf(inputPath), script.CStr()), text);
 }
 
 void WriteSurfToVolScript(const String& inputPath, const String& abaqusCommand, String& commandLine)

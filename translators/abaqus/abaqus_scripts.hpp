@@ -2,8 +2,9 @@
 // The ABAQUS job command lines and the two ABAQUS Python scripts the system generates:
 // - the job command that solves a written input file (AbaqusJobCommand) and the update of a
 //   hand-edited command to a new job name (AbaqusReplaceJobName);
-// - "writeDtpFile.py", the result-extraction script that opens the job's output database and
-//   writes the DTP results file beside it, with the command that runs it (WriteAbaqusDtpScript);
+// - "<job>_writeDtpFile.py", the result-extraction script that opens the job's output database
+//   and writes the DTP results file beside it, with the command that runs it
+//   (WriteAbaqusDtpScript);
 // - "surf_to_vol.py", the ABAQUS/CAE script that fills a closed surface mesh with tetrahedra,
 //   with the command that runs it without the GUI (WriteSurfToVolScript).
 // Every command comes as the text the user sees and records and as program and arguments (no
@@ -27,8 +28,13 @@ void AbaqusJobCommand(const KTools::String& globalModel, const KTools::String& i
 void AbaqusReplaceJobName(KTools::String& command, const KTools::String& globalModel, const KTools::String& inputPath,
                           bool hasGlobalModel);
 
-/// Writes "writeDtpFile.py" beside `inputPath` (the input file path without its extension; in the
-/// current folder when it has no folder) and sets `postCommand` to the command that runs it from
+/// The file name of the results script of the job `inputPath` (the input file path without its
+/// extension): the job's name and "_writeDtpFile.py", so that jobs in one folder never share one.
+KTools::String AbaqusDtpScriptName(const KTools::String& inputPath);
+
+/// Writes the results script (AbaqusDtpScriptName) beside `inputPath` (the input file path
+/// without its extension; in the current folder when it has no folder) and sets `postCommand` to
+/// the command that runs it from
 /// that folder. `version` 0 writes the Python 2 form, any other value the Python 3 form; an
 /// executable naming abq2024 or later (abq2023 or earlier) forces the Python 3 (2) form with the
 /// warning "Invalid ABAQUS version flag". A script that cannot be written is not reported.

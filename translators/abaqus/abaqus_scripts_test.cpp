@@ -1,5 +1,5 @@
 // The ABAQUS job command lines and the generated scripts: the literal command texts, their
-// argument vectors, the version switch, and "writeDtpFile.py" run by the ABAQUS stand-in's python
+// argument vectors, the version switch, and "<job>_writeDtpFile.py" run by the ABAQUS stand-in's python
 // mode over hand-written results of known values (the DTP lines must give those values back in
 // the DTP tensor order), also in a folder whose name holds a blank, a quote and a backslash.
 #include <gtest/gtest.h>
@@ -145,14 +145,14 @@ TEST(AbaqusDtpScript, VersionSwitchCommandAndScriptValues)
         int warnings;
     };
     const Case cases[] = {
-        {"abq2023", 1, false, "abq2023 python writeDtpFile.py", 1},
-        {"abq2024", 0, true, "abq2024 python writeDtpFile.py", 1},
-        {"/opt/ABQ2025/abaqus", 1, true, "/opt/ABQ2025/abaqus python writeDtpFile.py", 0},
-        {"abaqus", 0, false, "abaqus python writeDtpFile.py", 0},
-        {"abaqus", 1, true, "abaqus python writeDtpFile.py", 0},
-        {"abaqus", 2, true, "abaqus python writeDtpFile.py", 0},
-        {"abaqus", -1, true, "abaqus python writeDtpFile.py", 0},
-        {"\"/opt/my abq/abaqus", 1, true, "\"/opt/my abq/abaqus\" python writeDtpFile.py", 0},
+        {"abq2023", 1, false, "abq2023 python model_writeDtpFile.py", 1},
+        {"abq2024", 0, true, "abq2024 python model_writeDtpFile.py", 1},
+        {"/opt/ABQ2025/abaqus", 1, true, "/opt/ABQ2025/abaqus python model_writeDtpFile.py", 0},
+        {"abaqus", 0, false, "abaqus python model_writeDtpFile.py", 0},
+        {"abaqus", 1, true, "abaqus python model_writeDtpFile.py", 0},
+        {"abaqus", 2, true, "abaqus python model_writeDtpFile.py", 0},
+        {"abaqus", -1, true, "abaqus python model_writeDtpFile.py", 0},
+        {"\"/opt/my abq/abaqus", 1, true, "\"/opt/my abq/abaqus\" python model_writeDtpFile.py", 0},
     };
     for (const Case& c : cases) {
         KelTest::LogCapture log;
@@ -162,7 +162,7 @@ TEST(AbaqusDtpScript, VersionSwitchCommandAndScriptValues)
         EXPECT_STREQ(command.CStr(), c.command) << c.executable;
         EXPECT_EQ(Words(args), SplitText(command)) << c.executable;
         EXPECT_EQ(log.Count("Invalid ABAQUS version flag"), c.warnings) << c.executable;
-        const std::string script = KelTest::ReadFile(dir + "/writeDtpFile.py");
+        const std::string script = KelTest::ReadFile(dir + "/model_writeDtpFile.py");
         EXPECT_EQ(script.find("file=fw") != std::string::npos, c.py3) << c.executable;
         EXPECT_EQ(script.find("print >> fw, 'NUM STEP', len(odb.steps)") != std::string::npos, !c.py3) << c.executable;
         EXPECT_EQ(script.find("odb.rootAssembly.instances.has_key('PART-1-1')") != std::string::npos, !c.py3);
@@ -171,7 +171,7 @@ TEST(AbaqusDtpScript, VersionSwitchCommandAndScriptValues)
         EXPECT_EQ(DtpScriptIsPython2(Options(c.executable), c.version), !c.py3) << c.executable;
         // Both forms are Python 3 text the system interpreter compiles (the Python 2 form only
         // fails when it runs: a print statement reads as a shift).
-        EXPECT_EQ(KelTest::RunProgram({"/usr/bin/python3", "-m", "py_compile", dir + "/writeDtpFile.py"}), 0)
+        EXPECT_EQ(KelTest::RunProgram({"/usr/bin/python3", "-m", "py_compile", dir + "/model_writeDtpFile.py"}), 0)
             << c.executable << " " << c.version;
     }
     // The processor count belongs to the job command.
@@ -179,7 +179,7 @@ TEST(AbaqusDtpScript, VersionSwitchCommandAndScriptValues)
     String command;
     List<String> args;
     WriteAbaqusDtpScript(input, Options("abaqus.bat cpus=4"), command, args, 1);
-    EXPECT_STREQ(command.CStr(), "abaqus.bat  python writeDtpFile.py");
+    EXPECT_STREQ(command.CStr(), "abaqus.bat  python model_writeDtpFile.py");
     EXPECT_EQ(Words(args), SplitText(command));
     EXPECT_EQ(log.Count("CPUS should not be part of executable string"), 1);
 
@@ -209,20 +209,22 @@ TEST(AbaqusDtpScript, VersionSwitchCommandAndScriptValues)
         options.nodal_strain = v.nodalStrain;
         options.contour_integral = v.contour;
         WriteAbaqusDtpScript(input, options, command, 1);
-        const std::string script = KelTest::ReadFile(dir + "/writeDtpFile.py");
+        const std::string script = KelTest::ReadFile(dir + "/model_writeDtpFile.py");
         for (const std::string& line : v.lines) EXPECT_NE(script.find("\n" + line + "\n"), std::string::npos) << line;
     }
-    // A long job name is written whole.
-    const std::string longName(6000, 'n');
+    // A long job name is written whole: the longest whose script's name a file system takes
+    // (255 bytes with "_writeDtpFile.py").
+    const std::string longName(255 - std::string("_writeDtpFile.py").size(), 'n');
     WriteAbaqusDtpScript(String((dir + "/" + longName).c_str()), Options("abaqus"), command, 1);
-    EXPECT_NE(KelTest::ReadFile(dir + "/writeDtpFile.py").find("\nfile_name = '" + longName + "'\n"), std::string::npos);
+    EXPECT_NE(KelTest::ReadFile(dir + "/" + longName + "_writeDtpFile.py").find("\nfile_name = '" + longName + "'\n"),
+              std::string::npos);
     // With the model directory in the script, the folder as an escaped literal.
     AbaqusOutOptions withPath = Options("abaqus");
     withPath.include_path = true;
     const std::string odd = dir + "/a b'c\\d";
     fs::create_directories(odd);
     WriteAbaqusDtpScript(String((odd + "/model").c_str()), withPath, command, 1);
-    const std::string script = KelTest::ReadFile(odd + "/writeDtpFile.py");
+    const std::string script = KelTest::ReadFile(odd + "/model_writeDtpFile.py");
     EXPECT_NE(script.find("\ndirectory = '" + dir + "/a b\\'c\\\\d'\n"), std::string::npos) << script.substr(0, 300);
 }
 
@@ -233,7 +235,7 @@ TEST(AbaqusDtpScript, LiteralsEscapeEveryCharacterThatWouldEndThem)
     EXPECT_STREQ(PythonLiteralBody("plain name").CStr(), "plain name");
 }
 
-// ----- writeDtpFile.py run by the stand-in over hand-written results -----
+// ----- The results script run by the stand-in over hand-written results -----
 
 constexpr int kIncrements = 5;
 constexpr int kNodes = 16;  // three C3D8 bricks along x, four nodes a plane
@@ -446,8 +448,9 @@ TEST(AbaqusDtpScript, StandinRunGivesTheKnownValuesForEveryFrameChoice)
         String command;
         List<String> args;
         WriteAbaqusDtpScript(String((dir + "/" + job).c_str()), options, command, args, 1);
-        ASSERT_TRUE(fs::exists(dir + "/writeDtpFile.py")) << c.what;
-        ASSERT_EQ(KelTest::RunProgram({"python3", "-m", "py_compile", dir + "/writeDtpFile.py"}), 0) << c.what;
+        ASSERT_TRUE(fs::exists(dir + "/" + job + "_writeDtpFile.py")) << c.what;
+        ASSERT_EQ(KelTest::RunProgram({"python3", "-m", "py_compile", dir + "/" + job + "_writeDtpFile.py"}), 0)
+            << c.what;
         const std::string log = root + "/script.log";
         const int status = KelTest::RunProgram(Words(args), dir, log);
         ASSERT_EQ(status, 0) << c.what << "\n" << KelTest::ReadFile(log);
