@@ -18,6 +18,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"
 #include "translators/abaqus/reader/abaqus_file_stack.hpp"
@@ -83,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                     WriteNastranModel(out, model, options, 1);
                 } catch (const NastranModelWriter::NonFiniteValueError&) {   // documented
                 } catch (const NastranModelWriter::TableIdError&) {          // documented
+                } catch (const KTools::TextError&) {   // documented: an item the deck cannot carry, named
                 }
             }
             if (entry == 9) {

@@ -24,6 +24,10 @@ std::vector<int> AscendingIds(const KTools::Dict<int, V>& table)
     return ids;
 }
 
+// The card a NASTRAN rigid element was read from when it is not the record's own type (an RBAR
+// read as the RBE2 it is).
+constexpr const char* kNastranRigidCard = "nastran_card";
+
 // A NASTRAN MPC keeps its card lines, which its writer writes back as they were read.
 bool IsNastranEquation(const FemModel::Equation& equation)
 {
@@ -31,6 +35,28 @@ bool IsNastranEquation(const FemModel::Equation& equation)
 }
 
 }  // namespace
+
+String RecordWord(const FemModel::Constraint& record)
+{
+    const int number = record.elemNumber >= 0 ? record.elemNumber : record.id;
+    const char* card = nullptr;
+    if (record.values && record.values.FindString(kNastranRigidCard, card) && card[0] != '\0')
+        return String::Format("%s %d", card, number);
+    switch (record.type) {
+    case FemModel::Constraint::kRbe2: return String::Format("RBE2 %d", number);
+    case FemModel::Constraint::kRbe3: return String::Format("RBE3 %d", number);
+    default: return String::Format("*MPC %d", record.id);
+    }
+}
+
+String EquationWord(const FemModel::Equation& equation, int id)
+{
+    if (IsNastranEquation(equation))
+        return String::Format("MPC %d", equation.values->Contains("nastran_mpc_sid")
+                                            ? FemModel::GetIntValue(*equation.values, "nastran_mpc_sid")
+                                            : id);
+    return String::Format("*EQUATION %d", id);
+}
 
 List<String> WithoutForm(const FemModel& model, const Forms& forms)
 {
@@ -51,19 +77,12 @@ List<String> WithoutForm(const FemModel& model, const Forms& forms)
         const FemModel::Equation& equation = *model.equations.Lookup(id);
         const bool nastran = IsNastranEquation(equation);
         // A NASTRAN MPC goes by its set id.
-        if (nastran && !forms.nastranEquations)
-            items.Append(String::Format("MPC %d", equation.values->Contains("nastran_mpc_sid")
-                                                      ? FemModel::GetIntValue(*equation.values, "nastran_mpc_sid")
-                                                      : id));
-        if (!nastran && !forms.abaqusEquations) items.Append(String::Format("*EQUATION %d", id));
+        if (nastran ? !forms.nastranEquations : !forms.abaqusEquations) items.Append(EquationWord(equation, id));
     }
     for (const int id : AscendingIds(model.constraints)) {
         const FemModel::Constraint& record = *model.constraints.Lookup(id);
         const bool rigid = record.type == FemModel::Constraint::kRbe2 || record.type == FemModel::Constraint::kRbe3;
-        if (rigid && !forms.rigidElements)
-            items.Append(String::Format("%s %d", record.type == FemModel::Constraint::kRbe2 ? "RBE2" : "RBE3",
-                                        record.elemNumber >= 0 ? record.elemNumber : record.id));
-        if (!rigid && !forms.abaqusMpcs) items.Append(String::Format("*MPC %d", id));
+        if (rigid ? !forms.rigidElements : !forms.abaqusMpcs) items.Append(RecordWord(record));
     }
     if (!forms.cpSets)
         for (const int id : AscendingIds(model.coupledNodeSets)) items.Append(String::Format("CP %d", id));

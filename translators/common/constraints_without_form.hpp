@@ -21,6 +21,15 @@ struct Forms {
     bool cpSets = false;            ///< ANSYS CP
 };
 
+/// A rigid element or multi-point constraint record as its deck names it: "RBE2 7", "RBE3 8",
+/// "RBAR 901" (an RBAR read as the rigid link it is), "*MPC 4"; the deck's element number when
+/// it gave one, else the record's id.
+KTools::String RecordWord(const KTools::FemModel::Constraint& record);
+
+/// An equation of the model as its deck names it: a NASTRAN MPC by its set ("MPC 500"), any
+/// other by its id in the model ("*EQUATION 3").
+KTools::String EquationWord(const KTools::FemModel::Equation& equation, int id);
+
 /// The records of the model the writer with `forms` leaves out, each named as its deck names it
 /// ("*COUPLING CONSTRAINT NAME=C1", "*RIGID BODY REF NODE=RP", "*EQUATION 3", "MPC 12",
 /// "RBE3 200", "*MPC 4", "CP 7"), in the order of the list above, each kind by ascending id.

@@ -155,6 +155,9 @@ public:
     // ----- Rigid elements (nastran_writer_rigid.cpp) -----
     /// RBE2 cards of the kRbe2 rigid-element records, with the grids the model still holds.
     void WriteRbe2();
+    /// An RBE2 record read from an RBAR: the RBAR card again, with `eid` and its grids as
+    /// written; false for any other record.
+    bool WriteRigidBar(const KTools::FemModel::Constraint& record, int eid);
     /// RBE3 cards of the kRbe3 records; mid-side grids left out when "Apply RBE3 to midsides:"
     /// is off.
     void WriteRbe3();

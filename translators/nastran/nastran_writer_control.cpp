@@ -178,6 +178,8 @@ void NastranModelWriter::WriteCaseControl()
             for (const String& line : lines) out << line.CStr() << "\n";
         }
         if (base.spcSetId > 0) out << "  SPC = " << base.spcSetId << "\n";
+        if (base.values && base.values->Contains("nastran_mpc_id"))
+            out << "  MPC = " << FemModel::GetIntValue(*base.values, "nastran_mpc_id") << "\n";
         if (base.loadSetId > 0) out << "  LOAD = " << base.loadSetId << "\n";
         if (base.dloadSetId > 0) out << "  DLOAD = " << base.dloadSetId << "\n";
         if (base.initTempSetId > 0) {
@@ -224,6 +226,8 @@ void NastranModelWriter::WriteCaseControl()
         } else if (!step.caseControl && conditions) {
             out << "  $fix as needed\n  SPC = 1\n";
         }
+        if (step.values && step.values->Contains("nastran_mpc_id"))
+            out << "  MPC = " << FemModel::GetIntValue(*step.values, "nastran_mpc_id") << "\n";
         if (step.loadSetId > 0) {
             out << "  LOAD = " << step.loadSetId << "\n";
         } else if (!step.caseControl && conditions) {

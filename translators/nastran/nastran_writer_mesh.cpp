@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <string>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
@@ -85,8 +87,8 @@ FemModel::ElemType LinearType(FemModel::ElemType type)
 
 bool IsNativeType(const String& type)
 {
-    for (const char* known : {"CBAR", "CBEAM", "CBUSH", "CELAS2", "CONM2", "CROD", "CQUAD4", "CQUAD8", "CQUADR", "CTRIA3",
-                              "CTRIA6", "CTRIAR"})
+    for (const char* known : {"CBAR", "CBEAM", "CBUSH", "CELAS1", "CELAS2", "CELAS3", "CELAS4", "CONM2", "CROD", "CQUAD4",
+                              "CQUAD8", "CQUADR", "CTRIA3", "CTRIA6", "CTRIAR"})
         if (type == known) return true;
     return false;
 }
@@ -170,13 +172,24 @@ void NastranModelWriter::WriteElements()
         List<String> fields;
         fields.Append(String(elem.id + offset));
         // A spring's second field is its stiffness, a mass's its grid: no property id.
-        const bool spring = type == "CELAS2" || type == "CONM2";
+        const bool spring = type == "CELAS2" || type == "CELAS4" || type == "CONM2";
         if (!spring) fields.Append(String(elem.section));
         const List<String>* kept = elem.values->Contains("native_element_fields")
                                        ? FemModel::GetStringListValue(*elem.values, "native_element_fields")
                                        : nullptr;
         if (kept != nullptr)
             for (int i = spring ? 1 : 2; i < kept->Count(); ++i) fields.Append((*kept)[i]);
+        // A scalar spring joins scalar points, which share their ids with the grids: a grid the
+        // remesh made under one of them would make the deck define that id twice.
+        if ((type == "CELAS3" || type == "CELAS4") && kept != nullptr)
+            for (const int at : {2, 3}) {
+                if (at >= kept->Count() || (*kept)[at].IsEmpty()) continue;
+                const int point = std::atoi((*kept)[at].CStr());
+                if (point > 0 && (model.HasNode(point) || model.FindRefNode(point) != nullptr))
+                    throw KTools::TextError(String::Format("NASTRAN deck not written: %s %d joins scalar point %d, "
+                                                           "which is also a grid of the model",
+                                                           type.CStr(), elem.id, point));
+            }
         // Texts from large-field input may not fit 8 columns: such a card goes out in large fields.
         bool large = false;
         for (const String& field : fields) large = large || field.Length() > 8;

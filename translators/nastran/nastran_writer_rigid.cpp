@@ -10,6 +10,7 @@
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 using KTools::FemModel;
 using KTools::List;
@@ -100,6 +101,7 @@ void NastranModelWriter::WriteRbe2()
         WriteIndependentGrid(record, grid, false);
         const List<int> grids = RigidGrids(record, false);
         if (grids.Count() == 0) continue;
+        if (WriteRigidBar(record, eid)) continue;
         out << "RBE2    " << Int8(eid) << Int8(WrittenGridId(grid)) << Right(record.refComponents.CStr(), 8);
         // The thermal expansion coefficient follows the last grid, so that a read of the
         // written card gets it back.
@@ -116,6 +118,32 @@ void NastranModelWriter::WriteRbe2()
             out << "\n";
         }
     }
+}
+
+bool NastranModelWriter::WriteRigidBar(const FemModel::Constraint& record, int eid)
+{
+    const char* card = nullptr;
+    if (!record.values || !record.values.FindString("nastran_card", card) || String(card) != "RBAR" ||
+        !record.values->Contains("nastran_rbar_fields"))
+        return false;
+    // The card as read, under the id it is written with and its grids as written: both were
+    // held through any insertion.
+    List<String> fields = *FemModel::GetStringListValue(*record.values, "nastran_rbar_fields");
+    fields[0] = String(eid);
+    for (const int at : {1, 2}) fields[at] = String(WrittenGridId(NastranIdField(fields[at])));
+    while (fields.Count() > 1 && fields[fields.Count() - 1].IsEmpty()) fields.Remove(fields.Count() - 1);
+    bool large = false;
+    for (const String& field : fields) large = large || field.Length() > 8;
+    if (large) {
+        List<String> wide;
+        for (const String& field : fields) wide.Append(String(Right(field.CStr(), 16).c_str()));
+        WriteLargeCard(out, "RBAR*", wide);
+        return true;
+    }
+    out << "RBAR    ";
+    for (const String& field : fields) out << Right(field.CStr(), 8);
+    out << "\n";
+    return true;
 }
 
 void NastranModelWriter::WriteRbe3()

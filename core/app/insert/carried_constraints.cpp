@@ -8,6 +8,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
+#include "translators/common/constraints_without_form.hpp"
 
 namespace KCore {
 
@@ -102,16 +103,6 @@ private:
     List<String> lines_;
 };
 
-String ConstraintName(const FemModel::Constraint& c)
-{
-    const int number = c.elemNumber >= 0 ? c.elemNumber : c.id;
-    switch (c.type) {
-    case FemModel::Constraint::kRbe2: return String::Format("RBE2 %d", number);
-    case FemModel::Constraint::kRbe3: return String::Format("RBE3 %d", number);
-    default: return String::Format("multi-point constraint %d", number);
-    }
-}
-
 }  // namespace
 
 List<String> ConstraintsNotCarried(const FemModel& uncracked, const FemModel& cracked)
@@ -159,7 +150,7 @@ List<String> ConstraintsNotCarried(const FemModel& uncracked, const FemModel& cr
 
     for (auto it = uncracked.constraints.Begin(); it.Valid(); it.Next()) {
         const FemModel::Constraint& was = it.Value();
-        const String who = ConstraintName(was);
+        const String who = DeckConstraints::RecordWord(was);
         const FemModel::Constraint* is = cracked.constraints.Lookup(it.Key());
         if (is == nullptr || is->type != was.type || is->elemNumber != was.elemNumber) {
             f.Add(who, "is not in the cracked model under its own id");
@@ -173,7 +164,7 @@ List<String> ConstraintsNotCarried(const FemModel& uncracked, const FemModel& cr
         f.Add("the rigid elements and multi-point constraints", "the cracked model holds another number of them");
 
     for (auto it = uncracked.equations.Begin(); it.Valid(); it.Next()) {
-        const String who = String::Format("equation %d", it.Key());
+        const String who = DeckConstraints::EquationWord(it.Value(), it.Key());
         const FemModel::Equation* is = cracked.equations.Lookup(it.Key());
         if (is == nullptr || is->nodes.Count() != it.Value().nodes.Count()) {
             f.Add(who, "is not in the cracked model as it was");

@@ -13,6 +13,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -53,6 +54,12 @@ FemModel Uncracked()
     equation.dofs = {"UX", "UX"};
     equation.coefficients = {1.0, -1.0};
     model.AddEquation(equation);
+    // A NASTRAN MPC card of set 500, which keeps its lines.
+    FemModel::Equation mpc = equation;
+    mpc.id = 2;
+    FemModel::SetIntValue(mpc.values.Ensure(), "nastran_mpc_sid", 500);
+    FemModel::SetStringListValue(mpc.values.Ensure(), "nastran_card_lines", KTools::List<KTools::String>{"MPC,500,1,1,1.,8,1,-1."});
+    model.AddEquation(mpc);
     model.AddCoupledNodeSet(1, "cpdof_set_1");
     model.NewTie("TIE-1")->mainSurfaces.Append("TOP");
     model.ties.Lookup("TIE-1")->mateSurfaces.Append("SIDE");
@@ -95,7 +102,8 @@ TEST(CarriedConstraints, TheWholeModelPassesAndEachFaultIsNamed)
         {"an RBE3 lost", [](FemModel& m) { m.constraints.Remove(2); }, "RBE3 711"},
         {"an RBE2 renumbered", [](FemModel& m) { m.constraints.Lookup(1)->elemNumber = 9983; }, "RBE2 700"},
         {"an RBE3 on a grid gone", [](FemModel& m) { m.nodes.Remove(7); }, "RBE3 711: node 7"},
-        {"an equation lost", [](FemModel& m) { m.equations.Remove(1); }, "equation 1"},
+        {"an equation lost", [](FemModel& m) { m.equations.Remove(1); }, "*EQUATION 1"},
+        {"a NASTRAN MPC lost", [](FemModel& m) { m.equations.Remove(2); }, "MPC 500"},
         {"a coupled set lost", [](FemModel& m) { m.coupledNodeSets.Remove(1); }, "CP 1"},
         {"a coupled set's nodes gone", [](FemModel& m) { m.nodes.Remove(4); }, "CP 1: its node set cpdof_set_1 names node 4"},
         {"a tie lost", [](FemModel& m) { m.ties.Remove("TIE-1"); }, "tie TIE-1"},

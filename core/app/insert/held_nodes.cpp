@@ -17,6 +17,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/fem/model_value_names.hpp"
+#include "translators/common/constraints_without_form.hpp"
 
 namespace KCore {
 
@@ -369,7 +370,7 @@ Dict<int, String> NodesNamedOutsideSolids(const FemModel& model, const List<int>
         for (const int n : it.Value().nodes) c.Node(n, ElementDeckWord(it.Value()));
     }
     for (auto it = model.equations.Begin(); it.Valid(); it.Next())
-        for (const int n : it.Value().nodes) c.Node(n, String::Format("equation %d", it.Key()));
+        for (const int n : it.Value().nodes) c.Node(n, DeckConstraints::EquationWord(it.Value(), it.Key()));
     // A coupled set is written back as the lines it was read from, which name its nodes by id.
     for (auto it = model.coupledNodeSets.Begin(); it.Valid(); it.Next()) {
         const FemModel::CoupledNodeSet& cp = it.Value();
@@ -384,7 +385,7 @@ Dict<int, String> NodesNamedOutsideSolids(const FemModel& model, const List<int>
             }
     for (auto it = model.constraints.Begin(); it.Valid(); it.Next()) {
         const FemModel::Constraint& mpc = it.Value();
-        const String user = String::Format("constraint %d", it.Key());
+        const String user = DeckConstraints::RecordWord(mpc);
         for (const List<int>* list : {&mpc.nodes, &mpc.secondNodes, &mpc.thirdNodes})
             for (const int n : *list) c.Node(n, user);
     }

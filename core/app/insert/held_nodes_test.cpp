@@ -364,7 +364,7 @@ TEST(HeldNodes, APartOnANodeTheRemeshCannotKeepStopsTheInsertionNamingIt)
         {"a mass inside the body", "*ELEMENT, TYPE=MASS, ELSET=M\n90200, 183\n*MASS, ELSET=M\n0.001\n",
          "node 183 of MASS 90200 cannot keep its id and place: it lies inside the body"},
         {"an equation at the crack's centre", "*EQUATION\n2\n365, 1, 1., 489, 1, -1.\n",
-         "node 365 of equation"},
+         "node 365 of *EQUATION 1"},
         {"a skin on the remeshed top of a type with no triangle form", nullptr,
          "S8RT 90100 cannot be carried into the cracked model: its type has no triangle form for the new 6-node "
          "triangular faces",
@@ -1103,6 +1103,127 @@ TEST(HeldNodes, PartsBesideTheSolidOfANastranDeckKeepTheirGridsThroughTheInserti
             EXPECT_EQ(std::stoi(is[at]), std::stoi(was[at])) << "field " << at;
             expectGrid(part.card, std::stoi(is[at]));
         }
+    }
+}
+
+// ----- A NASTRAN bracket: springs, bushes, rigid bars, MPC selections and load combinations -----
+
+// The block as a pre-processor writes a bracket deck: MPC and SPC selections above the subcases
+// and in one, a LOAD combination of a force and gravity, a PLOAD4 on the top, a bush and a rigid
+// bar to grids of their own (the bar's dependent grid loaded), springs on PELAS and on their own
+// stiffness, and an MPC in each selection, all away from the penny at the centre; `extra` goes
+// before ENDDATA.
+std::string NastranBracket(const std::string& extra)
+{
+    std::string deck = NastranBlock();
+    deck.replace(deck.find("CEND\n"), 5,
+                 "CEND\nTITLE = bracket\nMPC = 500\nSPC = 1\nSUBCASE 1\n  LOAD = 40\nSUBCASE 2\n  MPC = 501\n"
+                 "  SPC = 2\n  LOAD = 10\n");
+    deck.erase(deck.rfind("ENDDATA"));
+    const auto f = [](int v) { return Field(std::to_string(v), 8); };
+    deck += "GRID        9011             15.    -10.    -10.\n"
+            "GRID        9012            -15.     10.    -10.\n";
+    deck += "RBAR         901" + f(GridNode(4, 0, 0)) + "    9011  123456                  123456\n";
+    deck += "FORCE         10    9011       0     10.      0.      1.      0.\n";
+    deck += "GRAV          30       0   9810.      0.      0.     -1.\n";
+    deck += "LOAD          40      1.      1.      10      .5      30      2.      20\n";
+    // On the top face of the corner brick 64, named by two opposite corners.
+    deck += "PLOAD4        20      64     -5.                        " + f(GridNode(3, 3, 4)) + f(GridNode(4, 4, 4)) + "\n";
+    deck += "CBUSH        902      90" + f(GridNode(0, 4, 0)) + "    9012                       0\n";
+    deck += "PBUSH         90       K    100.    100.    100.\n";
+    deck += "CELAS1       903      80" + f(GridNode(0, 0, 0)) + "       1" + f(GridNode(4, 4, 0)) + "       1\n";
+    deck += "PELAS         80   1000.\n";
+    deck += "CELAS2       904   2000." + f(GridNode(0, 0, 4)) + "       3" + f(GridNode(4, 0, 4)) + "       3\n";
+    deck += "MPC          500" + f(GridNode(0, 2, 0)) + "       1      1." + f(GridNode(0, 2, 1)) + "       1     -1.\n";
+    deck += "MPC          501" + f(GridNode(4, 2, 4)) + "       2      1." + f(GridNode(4, 2, 3)) + "       2     -1.\n";
+    deck += "SPC1           1  123456" + f(GridNode(0, 0, 0)) + f(GridNode(4, 0, 0)) + f(GridNode(0, 4, 0)) + "\n";
+    deck += "SPC1           2     123" + f(GridNode(0, 0, 0)) + f(GridNode(4, 4, 0)) + "\n";
+    return deck + extra + "ENDDATA\n";
+}
+
+TEST(HeldNodes, EveryItemOfANastranBracketIsWrittenOnceUnderItsIdOrTheInsertionNamesIt)
+{
+    KelTest::InTempDir here("kel_held_bracket");
+    // The card, its id and the fields that name grids.
+    const struct Item {
+        const char* card;
+        int id;
+        std::vector<size_t> gridFields;
+    } items[] = {
+        {"RBAR", 901, {2, 3}},  {"CBUSH", 902, {3, 4}},   {"CELAS1", 903, {3, 5}}, {"PELAS", 80, {}},
+        {"CELAS2", 904, {3, 5}}, {"MPC", 500, {2, 5}},     {"MPC", 501, {2, 5}},    {"FORCE", 10, {2}},
+        {"GRAV", 30, {}},        {"LOAD", 40, {}},         {"PBUSH", 90, {}},
+    };
+    struct Case {
+        const char* what;
+        std::string extra;
+        const char* refused;   // what the refusal names; null: carried
+    };
+    const Case cases[] = {
+        {"items away from the crack", "", nullptr},
+        // An MPC whose grids are the centre's, where the crack goes: no remesh can keep them.
+        {"an MPC at the crack", "MPC          600" + Field(std::to_string(GridNode(2, 2, 2)), 8) + "       3      1." +
+                                    Field(std::to_string(GridNode(2, 2, 1)), 8) + "       3     -1.\n",
+         "MPC 600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string deck = NastranBracket(c.extra);
+        if (c.refused != nullptr) {
+            std::ofstream("refused.bdf", std::ios::binary) << deck;
+            auto model = std::make_unique<FemModel>();
+            std::ifstream in("refused.bdf", std::ios::binary);
+            ASSERT_TRUE(ReadNastranModel(in, *model, "refused.bdf", 0, 0));
+            auto core = std::make_unique<KCore::KELCore>();
+            KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*model);
+            KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+            KelTest::ModelsOf(*core).model = std::move(model);
+            KelTest::SetModelType(*core, 8);
+            KelTest::LogCapture log;
+            bool inserted = false;
+            try {
+                inserted = core->InsertAndMeshFlaw(*Penny(), nullptr);
+            } catch (const KCore::ExceptionBase&) {
+            }
+            EXPECT_FALSE(inserted);
+            EXPECT_NE(log.Text().find(c.refused), std::string::npos) << log.Text();
+            continue;
+        }
+        const auto before = NastranCards(deck);
+        const std::string written = CrackedText("bracket.bdf", deck, true);
+        ASSERT_FALSE(written.empty());
+        const auto after = NastranCards(written);
+        std::set<int> grids;
+        for (auto [it, end] = after.equal_range("GRID"); it != end; ++it) grids.insert(std::stoi(it->second[1]));
+        ASSERT_GT(grids.size(), 125u) << "the block was to be remeshed";
+        for (const Item& item : items) {
+            SCOPED_TRACE(std::string(item.card) + " " + std::to_string(item.id));
+            const auto pick = [&](const std::multimap<std::string, std::vector<std::string>>& cards) {
+                std::vector<std::vector<std::string>> out;
+                for (auto [it, end] = cards.equal_range(item.card); it != end; ++it)
+                    if (it->second.size() > 1 && std::atoi(it->second[1].c_str()) == item.id) out.push_back(it->second);
+                return out;
+            };
+            ASSERT_EQ(pick(before).size(), 1u) << "the fixture is not what the case says";
+            const auto is = pick(after);
+            ASSERT_EQ(is.size(), 1u) << "not once in the written deck";
+            for (const size_t at : item.gridFields) {
+                ASSERT_LT(at, is[0].size());
+                EXPECT_EQ(std::stoi(is[0][at]), std::stoi(pick(before)[0][at])) << "field " << at;
+                EXPECT_TRUE(grids.count(std::stoi(is[0][at]))) << "grid " << is[0][at] << " not defined";
+            }
+        }
+        // The pressure still on the top face's grids, and the selections where they stood.
+        EXPECT_GE(after.count("PLOAD4"), 1u);
+        const std::string control = written.substr(0, written.find("BEGIN BULK"));
+        const size_t first = control.find("SUBCASE 1");
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_NE(control.substr(0, first).find("MPC = 500"), std::string::npos) << control;
+        EXPECT_NE(control.substr(0, first).find("SPC = 1"), std::string::npos) << control;
+        const std::string second = control.substr(control.find("SUBCASE 2"));
+        for (const char* line : {"MPC = 501", "SPC = 2", "LOAD = 10"})
+            EXPECT_NE(second.find(line), std::string::npos) << line << "\n" << control;
+        EXPECT_NE(control.substr(first, control.find("SUBCASE 2") - first).find("LOAD = 40"), std::string::npos);
     }
 }
 

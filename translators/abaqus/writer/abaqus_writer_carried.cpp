@@ -16,6 +16,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
+#include "translators/common/constraints_without_form.hpp"
 #include "translators/common/deck_numbers.hpp"
 
 namespace Names = ModelValueNames;
@@ -181,11 +182,7 @@ String RigidElementRefusal(const FemModel& model, const FemModel::Constraint& re
     return String();
 }
 
-String RigidElementName(const FemModel::Constraint& record)
-{
-    const char* keyword = record.type == FemModel::Constraint::kRbe2 ? "RBE2" : "RBE3";
-    return String::Format("%s %d", keyword, record.elemNumber >= 0 ? record.elemNumber : record.id);
-}
+String RigidElementName(const FemModel::Constraint& record) { return DeckConstraints::RecordWord(record); }
 
 // The grids of a rigid element that the written model holds: the dependent (RBE2) or weighted
 // (RBE3) grids, as the NASTRAN writer takes them.
@@ -509,7 +506,9 @@ void AbaqusModelWriter::WriteRigidElements()
         const List<int> grids = HeldGrids(model, record);
         if (!RigidElementRefusal(model, record, grids.Count()).IsEmpty()) continue;
         const bool rbe2 = record.type == FemModel::Constraint::kRbe2;
-        const String name = String::Format("%s_%d", rbe2 ? "RBE2" : "RBE3", record.elemNumber >= 0 ? record.elemNumber : record.id);
+        // The deck's own words, "RBAR 901" as "RBAR_901".
+        String name = RigidElementName(record);
+        name = name.Substring(0, name.Find(' ')) + "_" + name.Substring(name.Find(' ') + 1, -1);
         // The independent (RBE2) or reference (RBE3) grid is the reference node, the one weight
         // of an RBE3 a uniform weighting.
         ComponentRuns(record.refComponents, runs);

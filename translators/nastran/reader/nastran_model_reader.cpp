@@ -29,15 +29,17 @@ void AddBoth(KTools::Dict<String, NastranModelReader::Handler>& table, std::init
 }
 
 const std::initializer_list<const char*> kSolidKeywords = {"CHEXA", "CPENTA", "CTETRA", "CPYRAM"};
-const std::initializer_list<const char*> kNativeKeywords = {"CBAR",   "CBEAM",  "CBUSH",  "CELAS2", "CONM2", "CROD",  "CQUAD4",
-                                                            "CQUAD8", "CQUADR", "CTRIA3", "CTRIA6", "CTRIAR"};
+const std::initializer_list<const char*> kNativeKeywords = {"CBAR",   "CBEAM",  "CBUSH",  "CELAS1", "CELAS2", "CELAS3",
+                                                            "CELAS4", "CONM2",  "CROD",   "CQUAD4", "CQUAD8", "CQUADR",
+                                                            "CTRIA3", "CTRIA6", "CTRIAR"};
 // The bulk cards whose first field is a load set a LOAD combination may name.
 const std::initializer_list<const char*> kLoadSetKeywords = {
     "FORCE",  "FORCE1",  "FORCE2", "MOMENT", "MOMENT1", "MOMENT2", "PLOAD",  "PLOAD1", "PLOAD2", "PLOAD4",
     "PLOADX1", "PLOADB3", "GRAV",  "ACCEL",  "ACCEL1",  "RFORCE",  "RFORCE1", "SPCD",  "SLOAD",  "FORCEAX",
     "MOMAX",  "PRESAX",  "QBDY1",  "QBDY2",  "QBDY3",   "QHBDY",   "QVOL",    "QVECT"};
 const std::initializer_list<const char*> kCoordKeywords = {"CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S"};
-const std::initializer_list<const char*> kPropertyKeywords = {"PSOLID", "PBAR", "PBUSH", "PROD", "PBEAM", "PSHELL"};
+const std::initializer_list<const char*> kPropertyKeywords = {"PSOLID", "PBAR",  "PBUSH", "PELAS",
+                                                              "PROD",   "PBEAM", "PSHELL"};
 const std::initializer_list<const char*> kMaterialKeywords = {"MAT1",  "MAT4",  "MAT5",    "MAT9",    "MAT11",  "MATT1",
                                                               "MATT4", "MATT9", "MATT11", "TABLEM1", "TABLEM2", "TABLEM3"};
 
@@ -50,6 +52,15 @@ bool IsSelectionCommand(std::string_view line)
     if (i == std::string_view::npos) return false;
     i = line.find_first_not_of(" \t", i);
     return i != std::string_view::npos && line[i] == '=';
+}
+
+// Whether a bulk-data line's keyword field marks it as a continuation line: "+" or "*" first, a
+// free-field line that begins with a comma, or a first field left blank.
+bool IsContinuationKeyword(const String& keyword)
+{
+    const std::string_view text(keyword.CStr());
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos || text[first] == '+' || text[first] == '*' || text[first] == ',';
 }
 
 // The element set of that name, made when missing.
@@ -165,6 +176,8 @@ void NastranModelReader::RegisterFull()
     AddBoth(mainTable, {"GRID", "POINT"}, &NastranModelReader::ReadGrid);
     AddBoth(mainTable, kSolidKeywords, &NastranModelReader::ReadSolidElem);
     AddBoth(mainTable, kNativeKeywords, &NastranModelReader::ReadNativeElem);
+    // The scalar points of the scalar springs: kept with the elements.
+    AddBoth(mainTable, {"SPOINT"}, &NastranModelReader::KeepScalarPoints);
     AddBoth(mainTable, kCoordKeywords, &NastranModelReader::ReadCoordSys);
     mainTable.Insert("OMIT", &NastranModelReader::ReadOmit);
     mainTable.Insert("ENDDATA", &NastranModelReader::ReadEnddata);
@@ -186,7 +199,7 @@ void NastranModelReader::RegisterFull()
     AddBoth(mainTable, {"PLOAD", "PLOAD1", "PLOAD2", "PLOAD4"}, &NastranModelReader::ReadPressure);
     AddBoth(mainTable, {"LOAD"}, &NastranModelReader::ReadLoad);
     AddConnections();
-    AddBoth(mainTable, {"RBE1", "RBE2", "RBE3"}, &NastranModelReader::ReadRigidElement);
+    AddBoth(mainTable, {"RBE1", "RBE2", "RBE3", "RBAR"}, &NastranModelReader::ReadRigidElement);
     AddBoth(mainTable, {"BOLT", "BOLTFOR"}, &NastranModelReader::KeepBoltCard);
     AddBoth(mainTable, {"BOLTLD"}, &NastranModelReader::KeepBoltLoadSelection);
 }
@@ -366,6 +379,11 @@ void NastranModelReader::MainPass(int mode)
             keepCard = 0;
             RunHandler(mainStack, *handler);
             if (keepCard != 0) StorePassThrough();
+        } else if (inBulkData && IsContinuationKeyword(keyword) && mainStack.Top().NumValues() > 0) {
+            // A continuation line no card stands before (or whose mark no card before it
+            // gave): it belongs to nothing that could carry it.
+            KTools::Logger::Instance().Warning("%s, line %d: %s", mainStack.FileName().CStr(), mainStack.LineNumber(),
+                                               KTools::Translate("continuation line without a card before it ignored"));
         } else {
             StorePassThrough();
         }
@@ -383,7 +401,16 @@ void NastranModelReader::ReadEnddata()
 
 void NastranModelReader::StorePassThrough()
 {
-    if (sectionName.IsEmpty()) return;
+    if (sectionName.IsEmpty()) {
+        // No section keeps the card: it is dropped, with its continuation lines, and said so.
+        if (inBulkData && mainStack.Top().NumValues() > 0) {
+            KTools::Logger::Instance().Warning("%s, line %d: %s %s", mainStack.FileName().CStr(), mainStack.LineNumber(),
+                                               KTools::Translate("card not kept, dropped:"),
+                                               mainStack.Top().Keyword().CStr());
+            mainStack.Top().SkipCard();
+        }
+        return;
+    }
     // A blank line carries nothing, as inside a kept block: kept where a handled card left a
     // section open, it was written back but dropped again by the next read.
     if (mainStack.Top().NumValues() == 0) return;

@@ -67,6 +67,8 @@ public:
     void ReadCoordSys();
     void ReadSolidElem();
     void ReadNativeElem();
+    /// SPOINT: kept as text with the elements (section "ELEMENT").
+    void KeepScalarPoints();
     void ReadOmit();
     /// Two tet10 elements sharing an omitted grid become one pyramid13.
     void MergeOmittedTetPairs();
@@ -205,6 +207,10 @@ public:
     /// RBE2 and RBE3 become rigid-element records (FemModel::Constraint, types kRbe2 and kRbe3);
     /// RBE1 is kept as text.
     void ReadRigidElement();
+    /// RBAR: a rigid link of one end's six degrees of freedom to the other end's dependent ones
+    /// is the RBE2 record it is, kept with its card's fields ("nastran_card" "RBAR"); one whose
+    /// ends share the independent ones is kept as text with its grids held.
+    void ReadRigidBar();
     /// BOLT and BOLTFOR: kept as text.
     void KeepBoltCard();
     /// BOLTLD = n in case control: kept in its subcase or among the global lines.

@@ -316,7 +316,18 @@ List<String> LineFields(const String& text)
 void NastranModelReader::ReadMpc()
 {
     if (!inBulkData) {
-        keepCard = 1;
+        // MPC = n: the set of MPC cards in force in the subcase, or above the subcases in every
+        // subcase that selects none of its own. The writer writes the selection again where it
+        // stood.
+        const List<String>& fields = stack->Top().ReadFields(-1);
+        if (fields.Count() >= 2 && fields[0] == "=") {
+            FemModel::LoadStep& step = CurrentStep();
+            FemModel::SetIntValue(step.values.Ensure(), "nastran_mpc_id", NastranIdField(fields[1]));
+            step.caseControl = true;
+        } else {
+            WarnAtCard("MPC selection without \"= n\" ignored:", stack->Top().Line());
+        }
+        sectionName = CaseControlSection();
         return;
     }
     NastranFileIterator& card = stack->Top();

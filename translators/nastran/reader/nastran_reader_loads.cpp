@@ -327,10 +327,29 @@ void NastranModelReader::ResolvePendingCombinations()
     pendingDloads.Clear();
 }
 
+namespace {
+
+// Whether a subcase's own SPC (kind 0) or LOAD (kind 1) selection stands in it; one above the
+// subcases then acts only in the subcases without one.
+bool OwnSelection(const FemModel::LoadStep& step, int kind) { return kind == 0 ? step.spcSetId > 0 : step.loadSetId > 0; }
+
+bool SomeSubcaseSelectsItsOwn(const FemModel& model, int kind)
+{
+    if (kind != 0 && kind != 1) return false;
+    for (int s = 1; s < model.loadSteps.Count(); ++s)
+        if (OwnSelection(model.loadSteps[s], kind)) return true;
+    return false;
+}
+
+}  // namespace
+
 void NastranModelReader::AttachToLoadSteps(int bcId, int sid, int kind)
 {
     ResolvePendingCombinations();
     bool attached = false;
+    // A selection above the subcases stands in the base state while no subcase gives its own;
+    // once one does, it acts in each subcase that gives none, as NASTRAN takes it.
+    const bool overridden = SomeSubcaseSelectsItsOwn(model, kind);
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         FemModel::LoadStep& step = model.loadSteps[s];
         bool selected = false;
@@ -343,9 +362,19 @@ void NastranModelReader::AttachToLoadSteps(int bcId, int sid, int kind)
             selected = step.initTempSetId == sid;
         }
         if (!selected) continue;
+        attached = true;
+        if (s == 0 && overridden) {
+            const double scale = kind == 1 ? LoadFactor(step, sid) : 1.0;
+            for (int t = 1; t < model.loadSteps.Count(); ++t) {
+                FemModel::LoadStep& subcase = model.loadSteps[t];
+                if (OwnSelection(subcase, kind)) continue;
+                subcase.conditionIds.Append(bcId);
+                subcase.conditionScales.Append(scale);
+            }
+            continue;
+        }
         step.conditionIds.Append(bcId);
         step.conditionScales.Append(kind == 1 ? LoadFactor(step, sid) : 1.0);
-        attached = true;
     }
     if (!attached && model.loadSteps.Count() > 0) {
         model.loadSteps[0].conditionIds.Append(bcId);
@@ -370,6 +399,15 @@ void NastranModelReader::AttachBodyLoad(int sid, int bcId)
                                                "load cannot be reversed",
                                                sid, step.loadSetId, scale));
                 scale = std::sqrt(scale);
+            }
+            if (s == 0 && SomeSubcaseSelectsItsOwn(model, 1)) {
+                // As for the other loads: in each subcase without a LOAD of its own.
+                for (int t = 1; t < model.loadSteps.Count(); ++t) {
+                    if (OwnSelection(model.loadSteps[t], 1)) continue;
+                    model.loadSteps[t].conditionIds.Append(bcId);
+                    model.loadSteps[t].conditionScales.Append(scale);
+                }
+                continue;
             }
             step.conditionIds.Append(bcId);
             step.conditionScales.Append(scale);

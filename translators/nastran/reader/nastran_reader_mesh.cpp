@@ -45,8 +45,11 @@ List<int> GridList(const List<String>& fields)
 List<int> NativeGrids(const String& keyword, const List<String>& fields)
 {
     std::vector<int> positions;
-    if (keyword == "CELAS2")
+    if (keyword == "CELAS1" || keyword == "CELAS2")
         positions = {2, 4};
+    else if (keyword == "CELAS3" || keyword == "CELAS4")
+        // Scalar points, which are no grids of the mesh.
+        positions = {};
     else if (keyword == "CONM2")
         positions = {1};
     else if (keyword == "CROD")
@@ -229,14 +232,14 @@ void NastranModelReader::ReadNativeElem()
         WarnAtCard("element id out of range, element ignored:", keyword + " " + (fields.Count() > 0 ? fields[0] : String()));
         return;
     }
-    // For CELAS2 the second field is the stiffness: its integer part stands as property id, and
-    // its text survives in the fields.
+    // For CELAS2 and CELAS4 the second field is the stiffness: its integer part stands as
+    // property id, and its text survives in the fields.
     int pid = 0;
     if (fields.Count() > 1) {
         if (keyword == "CONM2") {
             // A mass has no property: its second field is its grid.
             pid = 0;
-        } else if (keyword == "CELAS2") {
+        } else if (keyword == "CELAS2" || keyword == "CELAS4") {
             // The integer part, within the int range whatever the field holds.
             const double k = ParseNastranFiniteReal(fields[1]);
             pid = std::isfinite(k) ? static_cast<int>(std::clamp(k, -2147483647.0, 2147483647.0)) : 0;
@@ -248,6 +251,12 @@ void NastranModelReader::ReadNativeElem()
     FemModel::ValueDict& values = elem->values.Ensure();
     FemModel::SetStringValue(values, "native_element_type", keyword);
     FemModel::SetStringListValue(values, "native_element_fields", fields);
+}
+
+void NastranModelReader::KeepScalarPoints()
+{
+    sectionName = "ELEMENT";
+    keepCard = 1;
 }
 
 void NastranModelReader::ReadOmit()

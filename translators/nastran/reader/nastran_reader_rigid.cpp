@@ -2,9 +2,12 @@
 // model, their independent grid a reference node and their grids two node sets that survive
 // remeshing; RBE1 and the bolt cards are kept as text.
 #include <cctype>
+#include <string>
+#include <string_view>
 
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -25,6 +28,23 @@ bool IntegerField(const String& field)
     if (*c == '\0') return false;
     for (; *c != '\0'; ++c)
         if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
+    return true;
+}
+
+// The degrees of freedom of a component field as a sorted text of the digits 1 to 6 ("123456",
+// "0" and blank give ""); false for a field with anything else or a digit twice.
+bool Components(const String& field, String& dofs)
+{
+    bool present[7] = {false, false, false, false, false, false, false};
+    for (const char c : std::string_view(field.CStr())) {
+        if (c == '0' || c == ' ') continue;
+        if (c < '1' || c > '6' || present[c - '0']) return false;
+        present[c - '0'] = true;
+    }
+    std::string out;
+    for (int dof = 1; dof <= 6; ++dof)
+        if (present[dof]) out.push_back(static_cast<char>('0' + dof));
+    dofs = String(out.c_str());
     return true;
 }
 
@@ -72,6 +92,10 @@ void NastranModelReader::ReadRigidElement()
         return;
     }
     model.BuildNodeElemMap();
+    if (keyword == "RBAR") {
+        ReadRigidBar();
+        return;
+    }
     const List<String> fields = card.ReadFields(-1);
     sectionName = "BULKDATA";
     if (fields.Count() <= 1) return;
@@ -139,4 +163,79 @@ void NastranModelReader::ReadRigidElement()
         }
     }
     model.GetOrAddNodeSet(String::Format("rigid_body_%d_grid_nodes", n))->AddIds(grids, false);
+}
+
+void NastranModelReader::ReadRigidBar()
+{
+    NastranFileIterator& card = stack->Top();
+    const List<String> fields = card.ReadFields(8);
+    sectionName = "BULKDATA";
+    // EID GA GB CNA CNB CMA CMB ALPHA.
+    const int eid = NastranIdField(fields[0]);
+    const int ends[2] = {NastranIdField(fields[1]), NastranIdField(fields[2])};
+    const String name = String::Format("RBAR %d", eid);
+    for (const int grid : ends)
+        if (grid <= 0 || (!model.HasNode(grid) && model.FindRefNode(grid) == nullptr)) {
+            // A link to a grid the model does not have ties the other end to nothing.
+            WarnAtCard("rigid element whose grid is not defined dropped:", String::Format("%s, grid %d", name.CStr(), grid));
+            return;
+        }
+    String independent[2];
+    String dependent[2];
+    bool valid = true;
+    for (int end = 0; end < 2; ++end) {
+        valid = Components(fields[3 + end], independent[end]) && valid;
+        valid = Components(fields[5 + end], dependent[end]) && valid;
+    }
+    // With both dependent fields blank, the degrees of freedom no independent field names are the
+    // dependent ones. An end that takes all six as independent and an other end that depends
+    // through its own components is a rigid link of that end to the other: the RBE2 it is.
+    if (valid && dependent[0].IsEmpty() && dependent[1].IsEmpty()) {
+        for (int end = 0; end < 2; ++end) {
+            std::string rest;
+            for (const char dof : std::string_view("123456"))
+                if (independent[end].Find(dof) < 0) rest.push_back(dof);
+            dependent[end] = String(rest.c_str());
+        }
+    }
+    int from = -1;
+    for (int end = 0; end < 2 && valid; ++end)
+        if (independent[end] == "123456" && independent[1 - end].IsEmpty() && dependent[end].IsEmpty() &&
+            !dependent[1 - end].IsEmpty())
+            from = end;
+    if (from < 0) {
+        // Independent degrees of freedom shared between the two ends: kept as the card, its grids
+        // held through an insertion under their ids as the text names them.
+        const List<String> lines = card.CardLines();
+        if (model.modelValues.Contains("RBE"))
+            FemModel::GetStringListValue(model.modelValues, "RBE")->AppendList(lines);
+        else
+            FemModel::SetStringListValue(model.modelValues, "RBE", lines);
+        const char* listName = ModelValueNames::kNodesNamedByKeptText;
+        List<String> named;
+        if (model.modelValues.Contains(listName)) named = *FemModel::GetStringListValue(model.modelValues, listName);
+        for (const int grid : ends) named.Append(String::Format("%d ", grid) + name);
+        FemModel::SetStringListValue(model.modelValues, listName, named);
+        return;
+    }
+    const int grid = ends[from];
+    Vec3D position;
+    int coordSys = 0;
+    TakeIndependentGrid(grid, position, coordSys);
+    const int n = model.constraints.Count() + 1;
+    model.GetOrAddNodeSet(String::Format("rigid_body_%d_ref_node", n))->AddId(grid);
+    FemModel::Constraint* record = model.AddConstraint(n, FemModel::Constraint::kRbe2);
+    record->elemNumber = eid;
+    record->nodes.Append(grid);
+    record->refPositions.Insert(grid, position);
+    record->refComponents = dependent[1 - from];
+    record->secondNodes.Append(ends[1 - from]);
+    FemModel::ValueDict& values = record->values.Ensure();
+    FemModel::SetStringValue(values, "nastran_card", "RBAR");
+    FemModel::SetStringListValue(values, "nastran_rbar_fields", fields);
+    if (!fields[7].IsEmpty()) {
+        const double alpha = ParseNastranFiniteReal(fields[7]);
+        if (alpha != 0.0) FemModel::SetFloatValue(values, "alpha", alpha);
+    }
+    model.GetOrAddNodeSet(String::Format("rigid_body_%d_grid_nodes", n))->AddIds(record->secondNodes, false);
 }
