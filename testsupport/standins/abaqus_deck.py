@@ -455,7 +455,7 @@ def coupling_amplitude_refusals(cards, lines):
             if len({load[2] for load in mine}) < 2:
                 continue
             said = []
-            for _, dof, amp, line in mine:
+            for _, _, amp, line in mine:
                 text = "%s (%s)" % (line, "amplitude %s" % amp if amp else "no amplitude")
                 if text not in said:
                     said.append(text)
