@@ -694,12 +694,27 @@ void HoldRunLock(const String& path, KTools::LockUse use, KTools::RunLockOwner o
                                            path.CStr(), reached.CStr(), held.Holder().c_str(),
                                            KTools::RunLockFile(path.CStr()).c_str()));
     } catch (const KTools::RunLockUnavailable& none) {
+        // The advice follows the cause: a full disk or a folder closed to writing is not helped
+        // by another file system's links.
+        const std::string lockFolder = fs::absolute(fs::path(none.LockFile()), ec).parent_path().string();
+        String advice;
+        if (none.Errno() == ENOSPC || none.Errno() == EDQUOT)
+            advice = String::Format("the disk of the folder %s is full (no space left): free space there or use "
+                                    "another folder", lockFolder.c_str());
+        else if (none.Errno() == EROFS)
+            advice = String::Format("the folder %s is on a read-only file system: use a folder that can be written",
+                                    lockFolder.c_str());
+        else if (none.Errno() == EACCES)
+            advice = String::Format("the folder %s cannot be written by this user: use a folder that can be written",
+                                    lockFolder.c_str());
+        else
+            advice = "use a folder on a file system with hard links";
         throw ExceptionBase(BadFilename::kCode,
                             String::Format("%s cannot be locked: the lock file %s cannot be made (%s), so another "
-                                           "program could write the same files meanwhile; use a folder on a file "
-                                           "system with hard links, or set %s=1 in section %s to go on unlocked",
+                                           "program could write the same files meanwhile; %s, or set %s=1 in "
+                                           "section %s to go on unlocked",
                                            path.CStr(), none.LockFile().c_str(), none.Reason().c_str(),
-                                           KTools::kAllowUnlockedKey, KTools::kLockSettingsSection));
+                                           advice.CStr(), KTools::kAllowUnlockedKey, KTools::kLockSettingsSection));
     }
 }
 

@@ -397,7 +397,8 @@ private:
 /// Holds the lock of `path` (a job's base name, a database) for this process
 /// (KTools::HoldRunLock); one that another run holds raises ExceptionBase 101 naming that run
 /// and the lock file, one that cannot be made ExceptionBase 101 naming the lock file, the
-/// system's reason and the setting that lets the work go on unlocked.
+/// system's reason, the remedy for that reason (a full disk, a read-only or closed folder, a file
+/// system without hard links) and the setting that lets the work go on unlocked.
 void HoldRunLock(const KTools::String& path, KTools::LockUse use, KTools::RunLockOwner owner);
 
 /// Refuses with ExceptionBase 101, naming the link and the file it reaches, a file of a run

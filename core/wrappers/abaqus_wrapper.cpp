@@ -127,6 +127,21 @@ String HowItEnded(const CodeWrapper::ProgramEnd& end, bool wroteDataFile, bool i
 void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end, bool interactive)
 {
     auto& log = KTools::Logger::Instance();
+    // A folder (or a pipe, a device) under the data file's name is no data file: opened, a folder
+    // fails its first read with the library's words alone, and a pipe waits for a writer.
+    std::error_code kindError;
+    const std::filesystem::file_type kind = std::filesystem::status(name.CStr(), kindError).type();
+    if (!kindError && kind != std::filesystem::file_type::regular) {
+        ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, String());
+        const std::string path = std::filesystem::absolute(name.CStr(), kindError).string();
+        error.reason = String::Format(KTools::Translate("the data file %s is not a regular file%s; %s ended with status %d"),
+                                      kindError ? name.CStr() : path.c_str(),
+                                      kind == std::filesystem::file_type::directory ? KTools::Translate(" but a folder")
+                                                                                    : "",
+                                      end.program.CStr(), end.exitStatus);
+        log.Warning("%s", error.reason.CStr());
+        throw error;
+    }
     std::ifstream in(name.CStr(), std::ios::binary);
     if (!in) {
         log.Warning("%s", KTools::Translate("ABAQUS .dat file not created; check cmd/terminal for errors"));

@@ -306,6 +306,38 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
                   "no data file beam.dat was written; " + KelTest::FindOnPath("false") + " ended with status 1");
     }
     {
+        // What stands under the data file's name is no file the code wrote: a folder, a link to one.
+        SCOPED_TRACE("data file not a regular file");
+        options_.executable = KelTest::FindOnPath("false").c_str();
+        options_.command = String();
+        const fs::path dat = dir_ / "c b/beam.dat";
+        struct Case {
+            const char* what;
+            std::function<void()> make;
+            std::string says;
+        };
+        const std::vector<Case> cases{
+            {"folder", [&] { fs::create_directory(dat); }, " is not a regular file but a folder; "},
+            {"link to a folder",
+             [&] {
+                 fs::create_directories(dir_ / "elsewhere");
+                 fs::create_directory_symlink(dir_ / "elsewhere", dat);
+             },
+             " is not a regular file but a folder; "},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            fs::remove_all(dat);
+            c.make();
+            KelTest::LogCapture log;
+            const std::string reason = RaisedReason([&] { Run(); });
+            EXPECT_EQ(reason, "the data file " + fs::absolute(dat).string() + c.says + KelTest::FindOnPath("false") +
+                                  " ended with status 1");
+            EXPECT_EQ(log.Count("ABAQUS .dat file not created; check cmd/terminal for errors"), 0);
+            fs::remove_all(dat);
+        }
+    }
+    {
         // A program that does not exist: 101 with its path, the working directory kept.
         SCOPED_TRACE("missing program");
         const std::string missing = (dir_ / "no such dir/abaqus").string();

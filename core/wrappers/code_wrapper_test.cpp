@@ -2,8 +2,11 @@
 // helpers, the step numbering of job files, and the two load-step bodies every wrapper shares.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/wrappers/code_wrappers.hpp"
@@ -12,11 +15,13 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/platform.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/fem/structured_block.hpp"
 
 namespace {
@@ -71,6 +76,53 @@ TEST(CodeWrapperTypes, FactoryAndNames)
 // A statement without a command (a script's, a record's) runs the program its code's settings
 // section names, as the setup dialog does; a program of the options wins, and without either the
 // refusal names the key that was read.
+// A lock that cannot be made stops the run with the remedy for its cause: a full disk is not
+// helped by another file system's links, nor a read-only folder.
+TEST(CodeWrapperLocks, ALockThatCannotBeMadeGivesTheRemedyForItsCause)
+{
+    const std::string dir = KelTest::TempDir("kel_lock_advice");
+    const std::string job = dir + "/job";
+    const std::string hardLinks = "use a folder on a file system with hard links";
+    struct Case {
+        const char* what;
+        int createFault;
+        int linkFault;
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {"full disk at the lock file's creation", ENOSPC, 0,
+         "the disk of the folder " + dir + " is full (no space left): free space there or use another folder"},
+        {"quota used up", EDQUOT, 0, "the disk of the folder " + dir + " is full (no space left)"},
+        {"full disk at the link", 0, ENOSPC, "the disk of the folder " + dir + " is full (no space left)"},
+        {"read-only file system", EROFS, 0, "the folder " + dir + " is on a read-only file system"},
+        {"folder closed to this user", EACCES, 0, "the folder " + dir + " cannot be written by this user"},
+        {"no hard links", 0, EPERM, hardLinks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::SetRunLockCreateFaultForTest(c.createFault);
+        KTools::SetRunLockLinkFaultForTest(c.linkFault);
+        std::string message;
+        try {
+            const KTools::RunLockScope scope;
+            KCore::HoldRunLock(KTools::String(job.c_str()), KTools::LockUse::kWrite, 0);
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), KCore::BadFilename::kCode);
+            message = e.Message().CStr();
+        }
+        KTools::SetRunLockCreateFaultForTest(0);
+        KTools::SetRunLockLinkFaultForTest(0);
+        EXPECT_NE(message.find(job + " cannot be locked: the lock file " + job + ".kel-lock cannot be made (" +
+                               std::strerror(c.createFault != 0 ? c.createFault : c.linkFault) + ")"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.find(hardLinks) != std::string::npos, c.says == hardLinks) << message;
+        EXPECT_NE(message.find("or set allow_unlocked=1 in section prog_defs to go on unlocked"), std::string::npos)
+            << message;
+    }
+}
+
 TEST(CodeWrapperText, DefaultCommandTakesTheProgramOfTheCodesSettingsSection)
 {
     struct Exposed : TestWrapper {

@@ -224,7 +224,10 @@ def run_job(job, cpus, datacheck, queued):
     except (OSError, abaqus_deck.DeckError) as e:
         error_dat(job, ["cannot read the input file %s: %s" % (deck, e)])
         return 1
-    refused = abaqus_deck.refusals(lines)
+    try:
+        refused = abaqus_deck.refusals(lines)
+    except (ValueError, IndexError, abaqus_deck.DeckError) as e:
+        refused = ["the input file cannot be read for ccx: %s" % e]
     if refused:
         error_dat(job, refused)
         return 1

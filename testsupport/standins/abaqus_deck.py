@@ -12,6 +12,9 @@ The filter rules, one a line (each names what ccx lacks or does differently):
   C3D10M, C3D10I, C3D10HS                  -> C3D10
   hybrid / coupled-temperature variants    -> plain type (C3D20RH -> C3D20R, C3D8T -> C3D8)
   *Surface Interaction without pressure-overclosure (or with penalty=linear) -> =HARD
+  *Surface Interaction data line           dropped (an out-of-plane thickness or a node's area,
+                                              which ccx has no use for and reads as a bad card)
+  *Step description line                   dropped (as above)
   *Friction of 0                           dropped (ccx wants none for frictionless contact)
   *Static without SOLVER=                  -> SOLVER=SPOOLES (ccx's iterative solvers stop short of
                                               the solution; see abaqus.py)
@@ -32,9 +35,12 @@ The filter rules, one a line (each names what ccx lacks or does differently):
                                            -> ROT NODE= a new node, and those lines on its dofs 1-3
                                               (ccx takes a rigid body's rotations at its rotation
                                               node and drops them at the reference node unsaid)
-Refused with "***ERROR: " (ccx not run): C3D5 and C3D13 (ccx 2.20 rejects them), *Part and
-*Instance (ccx drops the placements silently), general *Contact (ccx ignores it), a *Distributing
-weighting method other than UNIFORM and a *Kinematic line of rotations alone (ccx has neither).
+Refused with "***ERROR: " (ccx not run): C3D5 and C3D13 (ccx 2.20 rejects them), connector
+elements (CONN3D2, ...: ccx has none), *Part and *Instance (ccx drops the placements silently),
+general *Contact (ccx ignores it), a *Distributing weighting method other than UNIFORM and a
+*Kinematic line of rotations alone (ccx has neither), a step whose point loads on a distributing
+coupling's reference node and its coupling nodes are on more than one amplitude (ccx stops,
+naming a coupling node only).
 """
 import os
 import re
@@ -353,7 +359,8 @@ def _file_card(keyword, kw_line, keep, labels):
 def refusals(lines):
     """Error texts of the cards ccx would solve differently; empty when the deck may run."""
     errors = []
-    for kw_line, _ in split_cards(lines):
+    cards = split_cards(lines)
+    for kw_line, data in cards:
         if kw_line is None:
             continue
         kw = keyword_of(kw_line)
@@ -365,6 +372,97 @@ def refusals(lines):
             t = map_element_type(param(kw_line, "TYPE", ""))
             if t in ("C3D5", "C3D13"):
                 errors.append("element type %s is not supported by ccx 2.20" % param(kw_line, "TYPE"))
+            elif t.startswith("CONN"):
+                first = next((data_fields(line)[0] for line in data if is_data(line)), "none")
+                errors.append("connector element type %s (element set %s, first element %s) is not supported: "
+                              "ccx has no connector elements" % (param(kw_line, "TYPE").strip(),
+                                                                 param(kw_line, "ELSET") or "none", first))
+    errors.extend(coupling_amplitude_refusals(cards, lines))
+    return errors
+
+
+def _distributing_couplings(cards):
+    """[(constraint name, REF NODE= word, SURFACE= name)] of the *COUPLING cards that *DISTRIBUTING
+    follows."""
+    out = []
+    coupling = None
+    for kw_line, _ in cards:
+        kw = keyword_of(kw_line) if kw_line is not None else None
+        if kw == "*DISTRIBUTING" and coupling is not None:
+            out.append(coupling)
+        coupling = None
+        if kw == "*COUPLING":
+            coupling = ((param(kw_line, "CONSTRAINT NAME") or "").strip('"'), (param(kw_line, "REF NODE") or "").strip(),
+                        (param(kw_line, "SURFACE") or "").strip('"').upper())
+    return out
+
+
+def _step_point_loads(cards, mesh):
+    """Per step, [(node, dof, amplitude or None, data line)] of the *CLOAD lines the step gives."""
+    steps = []
+    for kw_line, data in cards:
+        kw = keyword_of(kw_line) if kw_line is not None else None
+        if kw == "*STEP":
+            steps.append([])
+        elif kw == "*CLOAD" and steps:
+            amp = (param(kw_line, "AMPLITUDE") or "").strip('"').upper() or None
+            for line in data:
+                if not is_data(line):
+                    continue
+                f = data_fields(line)
+                word = f[0]
+                nodes = [int(word)] if re.fullmatch(r"[0-9]+", word) else mesh.nsets.get(word.upper(), [])
+                dof = f[1] if len(f) > 1 else ""
+                steps[-1].extend((n, dof, amp, line.strip()) for n in nodes)
+    return steps
+
+
+def coupling_amplitude_refusals(cards, lines):
+    """ccx spreads the loads of a distributing coupling's reference node over the coupling's nodes
+    (every load on all three of their translations) and stops when one node gets loads of two
+    amplitudes in a step, naming only that node; ABAQUS solves such a deck. A step that loads a
+    reference node and its coupling nodes on more than one amplitude is refused, naming the
+    coupling and the loads."""
+    couplings = _distributing_couplings(cards)
+    if not couplings:
+        return []
+    mesh = read_mesh(lines)
+    errors = []
+    surface_nodes = {}
+
+    def nodes_of_surface(name):
+        if name not in surface_nodes:
+            # the faces' nodes are known to the equilibrium check, which reads this module
+            import equilibrium
+            model = equilibrium.Model(lines)
+            nodes = set()
+            for eid, label in model.surfaces.get(name, []):
+                try:
+                    nodes.update(model.face_nodes(eid, label)[0])
+                except (equilibrium.Unchecked, KeyError, IndexError):
+                    pass  # a face not known here: its loads are left to ccx
+            surface_nodes[name] = nodes
+        return surface_nodes[name]
+
+    for number, loads in enumerate(_step_point_loads(cards, mesh), 1):
+        for name, ref_word, surface in couplings:
+            ref = _one_node(ref_word, mesh)
+            on_ref = [load for load in loads if load[0] == ref]
+            if not on_ref or len({load[2] for load in loads}) < 2:
+                continue
+            members = nodes_of_surface(surface)
+            mine = on_ref + [load for load in loads if load[0] in members and load[0] != ref]
+            if len({load[2] for load in mine}) < 2:
+                continue
+            said = []
+            for _, _, amp, line in mine:
+                text = "%s (%s)" % (line, "amplitude %s" % amp if amp else "no amplitude")
+                if text not in said:
+                    said.append(text)
+            errors.append("step %d: the loads of distributing coupling %s (reference node %s) are on more than one "
+                          "amplitude: %s; ccx spreads a reference node's loads over the coupling's nodes and takes "
+                          "one amplitude a node in a step" % (number, name or "without a name", ref_word,
+                                                              "; ".join(said)))
     return errors
 
 
@@ -432,6 +530,17 @@ def coupling_definition(kw, kw_line, data):
         return ["%d, %d" % (first, min(last, 3))]
 
     return mapped_data_lines(kw_line, data, translations)
+
+
+def without_description(data):
+    """A *STEP card's data lines without its one description line (ccx reads it as a card it
+    cannot interpret); a second data line, which ABAQUS refuses too, is left for ccx to report."""
+    out = list(data)
+    for i, line in enumerate(out):
+        if is_data(line):
+            del out[i]
+            break
+    return out
 
 
 def mapped_data_lines(kw_line, data, lines_of):
@@ -528,7 +637,7 @@ def filter_deck(lines):
             continue
         if kw == "*SURFACE INTERACTION":
             out.append(kw_line)
-            out.extend(data)
+            out.extend(line for line in data if not is_data(line))
             in_interaction = True
             interaction_has_behavior = False
             continue
@@ -552,6 +661,9 @@ def filter_deck(lines):
             continue
         if kw == "*STEP":
             step_procedure = None
+            out.append(kw_line)
+            out.extend(without_description(data))
+            continue
         if kw == "*STATIC":
             out.append(kw_line if param(kw_line, "SOLVER") is not None
                        else with_param(kw_line, "SOLVER", DIRECT_SOLVER))

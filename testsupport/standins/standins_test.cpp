@@ -808,10 +808,17 @@ TEST_F(AbaqusStandinTest, DecksCcxWouldSolveDifferentlyAreRefused)
         std::vector<std::string> args;
         std::vector<std::string> env;
         bool ccxRuns;
+        std::vector<std::string> named{};  // words the data file's error names
     };
     const std::string good = "1, 2, 3, 4, 5, 6, 7, 8";
     const std::string nset = "*Nset, nset=ALLN, generate\n1, 8, 1\n";
     const std::vector<std::string> run{"job=one", "-interactive", "-analysis"};
+    // the cube's top face (nodes 5-8, loaded without an amplitude) coupled to node 9 above it
+    std::string coupled = SingleElementDeck(
+        "C3D8", good, nset + "*Node\n9, 0.5, 0.5, 2.\n*Surface, type=ELEMENT, name=TOP\nE, S2\n"
+                             "*Coupling, constraint name=CP1, ref node=9, surface=TOP\n*Distributing\n1, 6\n"
+                             "*Amplitude, name=A1\n0., 0., 1., 1.\n");
+    coupled.replace(coupled.find("*Node Print"), 11, "*Cload, amplitude=A1\n9, 1, 10.\n*Node Print");
     const std::vector<Case> cases{
         {"inverted C3D8", SingleElementDeck("C3D8", "5, 6, 7, 8, 1, 2, 3, 4", nset), run, {}, true},
         {"C3D5", SingleElementDeck("C3D5", "1, 2, 3, 4, 5", nset), run, {}, false},
@@ -822,6 +829,11 @@ TEST_F(AbaqusStandinTest, DecksCcxWouldSolveDifferentlyAreRefused)
         {"print of an undefined set", SingleElementDeck("C3D8", good, "*Nset, nset=ALLN\n1\n** NOPE\n"), run, {}, true},
         {"data check", SingleElementDeck("C3D8", good, nset), {"job=one", "-interactive", "-datacheck"}, {}, false},
         {"failure asked for", SingleElementDeck("C3D8", good, nset), run, {"KEL_STANDIN_FAIL=1"}, false},
+        {"connector element", SingleElementDeck("C3D8", good, nset + "*Element, type=CONN3D2, elset=Wire-1\n9, 5, 7\n"
+                                                                  "*Connector Section, elset=Wire-1\nBeam,\n"),
+         run, {}, false, {"CONN3D2", "Wire-1", "connector"}},
+        {"distributing coupling loaded on two amplitudes", coupled, run, {}, false,
+         {"distributing coupling CP1", "9, 1, 10. (amplitude A1)", "5, 3, 1. (no amplitude)"}},
     };
     for (const auto& c : cases) {
         for (const char* ext : {".dat", ".frd", ".log"}) fs::remove(Path(std::string("one") + ext));
@@ -830,6 +842,7 @@ TEST_F(AbaqusStandinTest, DecksCcxWouldSolveDifferentlyAreRefused)
         EXPECT_NE(r.status, 0) << c.what;
         const auto dat = ReadFile(Path("one.dat"));
         EXPECT_TRUE(Contains(dat, "***ERROR: ")) << c.what << "\n" << dat;
+        for (const auto& word : c.named) EXPECT_TRUE(Contains(dat, word)) << c.what << ": " << word << "\n" << dat;
         EXPECT_FALSE(Contains(dat, "ANALYSIS COMPLETE")) << c.what;
         EXPECT_EQ(fs::exists(Path("one.log")), c.ccxRuns) << c.what;
     }
@@ -844,6 +857,39 @@ TEST_F(AbaqusStandinTest, DecksCcxWouldSolveDifferentlyAreRefused)
     EXPECT_TRUE(Contains(ReadFile(Path("cube.dat")), "ANALYSIS COMPLETE"));
     EXPECT_FALSE(fs::exists(Path("cube.frd")));
     EXPECT_TRUE(fs::exists(Path("cube.sta")));
+}
+
+// Cards ABAQUS accepts and ccx has no use for (it reads them as cards it cannot interpret) leave
+// the solve as it is: the cube of SingleElementDeck carries 4 on its unit top face, so its top
+// moves up by 4 / E and node 2 sideways by -nu 4 / E.
+TEST_F(AbaqusStandinTest, CardsCcxHasNoUseForLeaveTheSolveAlone)
+{
+    const double E = 210000.0, nu = 0.3;
+    struct Case {
+        const char* what;
+        std::string from, to;  // the text of the deck replaced
+    };
+    const std::vector<Case> cases{
+        {"an interaction's thickness line", "*Material", "*Surface Interaction, name=IntProp-1\n1.,\n*Friction\n0.2\n"
+                                                         "*Material"},
+        {"a step's description", "*Step\n", "*Step, name=Step-1, nlgeom=NO\nPull the top face\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* ext : {".dat", ".frd", ".log"}) fs::remove(Path(std::string("card") + ext));
+        std::string deck = SingleElementDeck("C3D8", "1, 2, 3, 4, 5, 6, 7, 8", "*Nset, nset=ALLN, generate\n1, 8, 1\n");
+        deck.replace(deck.find(c.from), c.from.size(), c.to);
+        deck.replace(deck.find("*End Step"), 9, "*Node File\nU\n*End Step");
+        WriteFile(Path("card.inp"), deck);
+        auto r = RunStandin(dir, "abaqus", {"job=card", "-interactive", "-analysis"});
+        const std::string dat = ReadFile(Path("card.dat"));
+        ASSERT_EQ(r.status, 0) << dat;
+        EXPECT_TRUE(Contains(dat, "ANALYSIS COMPLETE")) << dat;
+        const auto frd = ReadFrdDisplacements(Path("card.frd"));
+        ASSERT_EQ(frd.u.size(), 8u);
+        for (int node : {5, 6, 7, 8}) EXPECT_TRUE(Near(frd.u.at(node)[2], 4.0 / E, 1e-5)) << "node " << node;
+        EXPECT_TRUE(Near(frd.u.at(2)[0], -nu * 4.0 / E, 1e-5));
+    }
 }
 
 TEST_F(AbaqusStandinTest, ScriptsOfTheSystemRunAgainstTheOutputDatabase)

@@ -70,6 +70,18 @@ class FilterRules(unittest.TestCase):
              "*Node\n7, 0., 0., 5.\n9, 0., 0., 5.\n*Rigid Body, ref node=7, nset=END\n"
              "*Rigid Body, ref node=9, rot node=3, nset=E2\n*Boundary\n7, 1, 3\n*Step\n*Static\n*Cload\n9, 4, 100.\n*End Step",
              ["*Rigid Body, ref node=7, nset=END", "7, 1, 3", "9, 4, 100."], ["*NODE"]),
+            ("an interaction's data line (a thickness or a node's area) goes, its behaviours stay",
+             "*Surface Interaction, name=IntProp-1\n1.,\n** kept\n*Friction\n0.2\n*Surface Interaction, name=I2\n"
+             "*Surface Behavior, pressure-overclosure=HARD",
+             ["*Surface Interaction, name=IntProp-1", "** kept", "*Friction", "0.2", "*Surface Interaction, name=I2",
+              "*Surface Behavior, pressure-overclosure=HARD"],
+             ["1.,"]),
+            ("a step's description line goes, the step's cards stay",
+             "*Step, name=Step-1, nlgeom=NO\nPull the top, then hold\n*Static\n1., 1.\n*End Step\n"
+             "*Step, name=Step-2\n** no description\n*Static\n0.5, 1.\n*End Step",
+             ["*Step, name=Step-1, nlgeom=NO", "*Static,SOLVER=SPOOLES", "1., 1.", "*Step, name=Step-2",
+              "** no description", "0.5, 1."],
+             ["Pull the top, then hold"]),
             ("a coupling without data lines couples every degree of freedom ccx can take",
              "*Coupling, constraint name=K, ref node=1, surface=TOP\n*Kinematic\n"
              "*Coupling, constraint name=D, ref node=2, surface=TOP\n*Distributing, weighting method=UNIFORM\n"
@@ -161,12 +173,54 @@ class FilterRules(unittest.TestCase):
                     filtered(deck)
 
     def test_refusals(self):
-        cases = [("*Part, name=P", True), ("*Instance, name=I, part=P", True), ("*Contact", True),
-                 ("*Contact Pair, interaction=I\nA, B", False), ("*Element, type=C3D5\n1, 1, 2, 3, 4, 5", True),
-                 ("*Element, type=C3D13H\n1, 1", True), ("*Element, type=C3D15\n1, 1", False)]
-        for deck, refused in cases:
+        # (deck, the words the refusal names; None: the deck may run)
+        cases = [("*Part, name=P", ["*PART"]), ("*Instance, name=I, part=P", ["*INSTANCE"]),
+                 ("*Contact", ["general *CONTACT"]), ("*Contact Pair, interaction=I\nA, B", None),
+                 ("*Element, type=C3D5\n1, 1, 2, 3, 4, 5", ["C3D5"]), ("*Element, type=C3D13H\n1, 1", ["C3D13H"]),
+                 ("*Element, type=C3D15\n1, 1", None),
+                 ("*Element, type=CONN3D2, elset=Wire-1-Set-1\n5001, 9, 12\n*Connector Section, elset=Wire-1-Set-1\n"
+                  "Beam,", ["CONN3D2", "Wire-1-Set-1", "5001", "connector"]),
+                 ("*Element, type=conn3d2\n7, 1, 2", ["conn3d2", "first element 7"])]
+        for deck, named in cases:
             with self.subTest(deck=deck):
-                self.assertEqual(bool(abaqus_deck.refusals(deck.split("\n"))), refused)
+                refused = abaqus_deck.refusals(deck.split("\n"))
+                self.assertEqual(bool(refused), named is not None, refused)
+                for word in named or []:
+                    self.assertIn(word, " ".join(refused))
+
+    def test_distributing_coupling_loads_on_two_amplitudes_are_refused(self):
+        # one brick, its top face (nodes 5-8) coupled to reference node 9 above it
+        model = ("*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
+                 "8, 0, 1, 1\n9, 0.5, 0.5, 2\n*Nset, nset=RP\n9\n*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                 "*Surface, type=ELEMENT, name=TOP\nE, S2\n*Coupling, constraint name=CP1, ref node=%s, surface=TOP\n"
+                 "*Distributing\n1, 6\n*Amplitude, name=A1\n0., 0., 1., 1.\n")
+        step = "*Step\n*Static\n%s*End Step\n"
+        # (case, reference node word, steps' loads, the loads the refusal names; None: the deck may run)
+        cases = [
+            ("a force on an amplitude, a moment without", "9",
+             [step % "*Cload, amplitude=A1\n9, 1, 10.\n*Cload\n9, 5, 100.\n"],
+             ["CP1", "step 1", "9, 1, 10. (amplitude A1)", "9, 5, 100. (no amplitude)"]),
+            ("two forces of the reference node, named by its set", "RP",
+             [step % "*Cload\nRP, 2, 10.\n*Cload, amplitude=A1\nRP, 3, 1.\n"],
+             ["reference node RP", "RP, 2, 10. (no amplitude)", "RP, 3, 1. (amplitude A1)"]),
+            ("the reference node on an amplitude, a coupling node without", "9",
+             [step % "*Cload, amplitude=A1\n9, 1, 10.\n*Cload\n6, 2, 5.\n"], ["9, 1, 10.", "6, 2, 5."]),
+            ("in the second step only", "9",
+             [step % "*Cload\n9, 1, 10.\n", step % "*Cload, amplitude=A1\n9, 4, 1.\n*Cload\n7, 3, 1.\n"],
+             ["step 2", "9, 4, 1.", "7, 3, 1."]),
+            ("every load on one amplitude", "9", [step % "*Cload, amplitude=A1\n9, 1, 10.\n9, 5, 100.\n6, 3, 1.\n"],
+             None),
+            ("a node off the coupling without one", "9", [step % "*Cload, amplitude=A1\n9, 1, 10.\n*Cload\n1, 2, 5.\n"],
+             None),
+            ("one amplitude a step", "9", [step % "*Cload, amplitude=A1\n9, 1, 10.\n", step % "*Cload\n9, 5, 100.\n"],
+             None),
+        ]
+        for case, ref, steps, named in cases:
+            with self.subTest(case=case):
+                refused = abaqus_deck.refusals(((model % ref) + "".join(steps)).split("\n"))
+                self.assertEqual(bool(refused), named is not None, refused)
+                for word in named or []:
+                    self.assertIn(word, " ".join(refused))
 
     def test_mesh_and_sets(self):
         mesh = abaqus_deck.read_mesh(

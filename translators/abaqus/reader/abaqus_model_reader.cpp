@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/base/except.hpp"
@@ -321,10 +322,12 @@ bool OnlyCapitals(const String& text)
     return true;
 }
 
-void AppendField(String& text, const String& field)
+// The texts of a keyword line's fields are gathered in a growing buffer: appending to a String
+// measures and copies it whole each time, which a line of many fields pays in its length squared.
+void AppendField(std::string& text, const String& field)
 {
-    if (!text.IsEmpty()) text += ",";
-    text += field;
+    if (!text.empty()) text += ',';
+    text.append(field.CStr(), static_cast<std::size_t>(field.Length()));
 }
 
 String WithoutBlanks(const String& text)
@@ -341,6 +344,8 @@ const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFile
     params.values.Clear();
     params.acceptedText = String();
     params.ignoredText = String();
+    std::string accepted;
+    std::string ignored;
     const int count = files.NumValues();
     for (int i = 1; i < count; ++i) {
         const String field = files[i];
@@ -372,7 +377,7 @@ const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFile
                 }
         }
         if (kind == nullptr) {
-            AppendField(params.ignoredText, field);
+            AppendField(ignored, field);
             continue;
         }
         if (!strict) {
@@ -384,8 +389,10 @@ const Dict<String, String>& ParseKeywordParams(KeywordParams& params, AbaqusFile
             if (params.reserved->Find(value, word) == ReservedMap::Match::kWord) value = word;
         }
         params.values.Insert(name, value);
-        AppendField(params.acceptedText, field);
+        AppendField(accepted, field);
     }
+    params.acceptedText = String(accepted.c_str());
+    params.ignoredText = String(ignored.c_str());
     return params.values;
 }
 

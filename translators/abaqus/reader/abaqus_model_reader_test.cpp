@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -498,6 +502,55 @@ TEST(AbaqusModelReader, BatteryOfBadInputsThroughEveryEntry)
                 EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
             }
         }
+    }
+}
+
+// A keyword line is read in time linear in its length: one of 10^6 characters costs about 100
+// times one of 10^4 read in the same run (a reader that copies the line's text once a field pays
+// 10^4 times). The bound of 1000 holds on a machine at several times its load.
+TEST(AbaqusModelReader, LongKeywordLinesReadInTimeLinearInTheirLength)
+{
+    struct Case {
+        const char* what;
+        const char* head;    // the keyword line's start
+        const char* repeat;  // repeated up to the line's length; %d is its count
+        const char* tail;    // the line's end (a line that ends in a comma goes on on the next)
+        const char* nodeSet; // the set the line puts the nodes in; none when empty
+    };
+    const Case cases[] = {
+        {"a declared parameter given again and again", "*NODE, NSET=A", ", NSET=A", "", "A"},
+        {"parameters nothing declares", "*NODE, NSET=B", ", P%d=1", "", "B"},
+        {"empty fields", "*NODE", ",", ", NSET=C", "C"},
+        {"one long set name", "*NODE, NSET=D", "D", "", ""},
+    };
+    const std::string rest = "\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n*ELEMENT, TYPE=C3D4, ELSET=SOLID\n"
+                             "1, 1, 2, 3, 4\n";
+    auto seconds = [&](const Case& c, std::size_t length) {
+        std::string line = c.head;
+        for (int i = 0; line.size() < length; ++i) {
+            char field[32];
+            std::snprintf(field, sizeof field, c.repeat, i);
+            line += field;
+        }
+        line += c.tail;
+        FemModel model;
+        KelTest::LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(Read(model, "abaqus_reader_long_keyword", line + rest)) << c.what;
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(model.nodes.Count(), 4) << c.what;
+        if (*c.nodeSet != '\0') {
+            EXPECT_EQ(AbaqusTest::NodeSetIds(model, c.nodeSet).size(), 4u) << c.what;
+        }
+        return spent;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // the short line's time is the middle one of three, so one slow start does not set it
+        std::array<double, 3> short3{seconds(c, 10000), seconds(c, 10000), seconds(c, 10000)};
+        std::sort(short3.begin(), short3.end());
+        const double longOne = seconds(c, 1000000);
+        EXPECT_LT(longOne, 1000.0 * short3[1]) << "10^4 characters: " << short3[1] << " s, 10^6: " << longOne << " s";
     }
 }
 
