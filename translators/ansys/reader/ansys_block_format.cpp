@@ -9,14 +9,7 @@
 
 namespace {
 
-// Fortran reads a format's edit descriptors in either letter case: (3I8,6E22.15) is (3i8,6e22.15).
-char ItemLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsItemLetter(char c)
-{
-    const char letter = ItemLetter(c);
-    return letter == 'a' || letter == 'e' || letter == 'f' || letter == 'g' || letter == 'i';
-}
+bool IsItemLetter(char c) { return c == 'a' || c == 'e' || c == 'f' || c == 'g' || c == 'i'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -118,7 +111,7 @@ BlockFormat BlockFormat::Parse(const char* text)
                 number.Start(c);
                 state = 2;
             } else if (IsItemLetter(c)) {
-                item = Item{1, ItemLetter(c), 0};
+                item = Item{1, c, 0};
                 state = 3;
             }
             break;
@@ -131,7 +124,7 @@ BlockFormat BlockFormat::Parse(const char* text)
                     invalid = true;
                     break;
                 }
-                item = Item{repeat, ItemLetter(c), 0};
+                item = Item{repeat, c, 0};
                 state = 3;
             }
             // A scale factor ('p') leaves the digits gathered so far in the buffer.

@@ -33,8 +33,8 @@ public:
     static constexpr int kMaxFields = 10000;
     static constexpr int kMaxRecordLength = 1000000;
 
-    /// Parses a format text. The item letters are a, e, f, g and i in either letter case; other
-    /// characters the rules do not name are ignored. A text without a usable closing parenthesis, with a
+    /// Parses a format text. The item letters are lower-case a, e, f, g and i; other characters
+    /// the rules do not name are ignored. A text without a usable closing parenthesis, with a
     /// number longer than kMaxNumberDigits digits or beyond the limits above gives the empty
     /// format (no fields). A trailing a item without width digits, (a)) or (2a)), is 4
     /// characters per repetition. Never fails.

@@ -209,24 +209,6 @@ TEST(AnsysMeshElements, EblockBrickGoesIntoTheSectionOfItsMaterial)
     EXPECT_EQ(model.FindElemSet(FemModel::kAllElemsSetName)->id, 0);
 }
 
-TEST(AnsysMeshElements, EblockFormatsReadInEitherLetterCase)
-{
-    for (const char* format : {"(19i8)", "(19I8)"}) {
-        SCOPED_TRACE(format);
-        const std::vector<int> nodes = Range(101, 8);
-        Deck deck(std::string("ET,1,185\nEBLOCK,19,SOLID,100\n") + format + "\n" + SolidRecord(2, 1, 7, nodes) +
-                  "      -1\nFINISH\n");
-        deck.Run(&AnsysModelReader::OnEt);
-        deck.Next();
-        deck.Run(&AnsysModelReader::OnEblock);
-        ASSERT_EQ(deck.model.elems.Count(), 1);
-        List<int> asRead;
-        ASSERT_TRUE(deck.model.NativeNodeList(7, asRead));
-        EXPECT_TRUE(SameIds(asRead, nodes));
-        EXPECT_EQ(*deck.model.nativeElemTypes.Lookup(7), 185);
-    }
-}
-
 TEST(AnsysMeshElements, SectionsAreSharedByMaterialAndCoordinateSystemAcrossBlocks)
 {
     const std::vector<int> nodes = Range(1, 8);

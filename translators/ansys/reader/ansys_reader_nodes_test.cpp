@@ -215,36 +215,6 @@ TEST(AnsysMeshNodes, NblockRecordOfOneTokenThrows)
     }
 }
 
-TEST(AnsysMeshNodes, NblockFormatsReadInEitherLetterCase)
-{
-    // Fortran takes a format's letters in either case; decks of other pre-processors write them
-    // in capitals.
-    struct Case {
-        const char* format;
-        int idWidth;
-        int realWidth;
-    };
-    const Case cases[] = {
-        {"(3i9,6e21.13e3)", 9, 21}, {"(3I9,6E21.13E3)", 9, 21}, {"(3I8,6E22.15)", 8, 22}, {"(3i8,6E16.9)", 8, 16}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.format);
-        LogCapture log;
-        std::string records;
-        for (int id : {3, 8}) {
-            char line[200];
-            std::snprintf(line, sizeof line, "%*d%*d%*d%*s%*s%*s\n", c.idWidth, id, c.idWidth, 0, c.idWidth, 0,
-                          c.realWidth, "1.5E+00", c.realWidth, "-2.25", c.realWidth, id == 3 ? "3.0E+02" : "4.");
-            records += line;
-        }
-        Deck deck(std::string("NBLOCK,6,SOLID,8,2\n") + c.format + "\n" + records + "N,R5.3,LOC,       -1,\nFINISH\n");
-        deck.Run(&AnsysModelReader::OnNblock);
-        EXPECT_EQ(log.TakeWarningsContaining("not usable"), 0);
-        ASSERT_EQ(deck.model.nodes.Count(), 2);
-        EXPECT_TRUE(SamePoint(deck.model.FindNode(3)->position, Vec3D(1.5, -2.25, 300.0)));
-        EXPECT_TRUE(SamePoint(deck.model.FindNode(8)->position, Vec3D(1.5, -2.25, 4.0)));
-    }
-}
-
 TEST(AnsysMeshNodes, NblockWithUnusableFormatOrIdZeroWarnsAndMakesNoNode)
 {
     {
