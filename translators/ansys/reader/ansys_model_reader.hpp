@@ -100,7 +100,7 @@ public:
     void OnCm();                        ///< CM
     void OnCmsel();                     ///< CMSEL
 
-    // ----- Selection (ansys_reader_selection.cpp) -----
+    // ----- Selection (ansys_reader_components.cpp) -----
     void OnNsel();                      ///< NSEL
     void OnEsel();                      ///< ESEL
     void OnNsle();                      ///< NSLE
@@ -265,7 +265,7 @@ public:
     /// block that began on `startLine` held fewer.
     void CheckRecordCount(const char* blockName, int startLine, int declared, int records);
 
-    // Selection and components (ansys_reader_selection.cpp). The reader follows the deck's
+    // Selection and components (ansys_reader_components.cpp). The reader follows the deck's
     // selection of nodes and elements as the analysis code keeps it, so that CM and the loads
     // given on ALL or on a component reach the ids the deck means. The selecting commands are
     // consumed: their effect is carried on ids and named sets, and a written deck has no
