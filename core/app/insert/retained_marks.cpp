@@ -56,6 +56,14 @@ bool IsPointCondition(int type)
     return type >= FemModel::BoundCond::kDispTable && type <= FemModel::BoundCond::kMomentFunc;
 }
 
+// The faces of every face set of `surface` together: a surface as CAE writes it holds one set
+// for each face label (S1, S2, ...), and its outline is that of all of them.
+void MergeSurfaceFaces(const FemModel& model, const FemModel::Surface& surface, KTools::Dict<int, int>& faces)
+{
+    for (const int id : surface.setIds)
+        if (const FemModel::IdSet* set = model.surfSets.Lookup(id)) set->MergeIdMap(faces, false);
+}
+
 // The faces a surface load acts on: its face set, the face sets of its surface, or the faces
 // wholly inside its node set.
 KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& bc)
@@ -64,9 +72,7 @@ KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& b
     if (bc.targetKind == FemModel::BoundCond::kTargetSurfSet) {
         if (const FemModel::IdSet* set = bc.GetSurfSet()) set->MergeIdMap(faces, true);
     } else if (bc.targetKind == FemModel::BoundCond::kTargetSurface) {
-        if (const FemModel::Surface* surface = bc.GetSurface())
-            for (const int id : surface->setIds)
-                if (const FemModel::IdSet* set = model.surfSets.Lookup(id)) set->MergeIdMap(faces, true);
+        if (const FemModel::Surface* surface = bc.GetSurface()) MergeSurfaceFaces(model, *surface, faces);
     } else if (bc.targetKind == FemModel::BoundCond::kTargetNodeSet) {
         if (const FemModel::IdSet* set = bc.GetNodeSet()) faces = model.FindFacesOfNodeSet(*set);
     }
@@ -80,8 +86,7 @@ KTools::Dict<int, int> SurfaceFaces(FemModel& model, const KTools::String& name)
     const int* id = model.surfaceNames.Lookup(name);
     const FemModel::Surface* surface = id != nullptr ? model.surfaces.Lookup(*id) : nullptr;
     if (surface == nullptr || surface->type != FemModel::Surface::kElementBased) return faces;
-    for (const int setId : surface->setIds)
-        if (const FemModel::IdSet* set = model.surfSets.Lookup(setId)) set->MergeIdMap(faces, true);
+    MergeSurfaceFaces(model, *surface, faces);
     return faces;
 }
 
