@@ -359,7 +359,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         // none; without flaw vertices none is kept.
         KTools::Vec3D clearLo, clearHi;
         FlawClearBox(flaw, clearLo, clearHi);
-        KTools::List<int> borders = MarkSurfaceLoadBorders(*model, clearLo, clearHi);
+        KTools::List<int> borders = MarkSurfaceLoadBorders(*model, clearLo, clearHi, edgeExtractParams.kink_angle);
         // Faces kept round a point near the front leave the volume mesh no room to grade from
         // the templates up to them: within the box's own size of it a point is left to the
         // remesh (the mapping shares its load there, and refuses it inside the box).

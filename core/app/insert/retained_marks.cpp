@@ -3,6 +3,8 @@
 // the remeshing read. A model cut out of a global model keeps its cut surface (the node set
 // "AUTO_CUT_SURF") unless the user said otherwise.
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -97,8 +99,9 @@ KTools::Dict<int, int> SurfaceFaces(FemModel& model, const KTools::String& name)
 // Faces this near to parallel lie in one plane of the body's shape (about 5 degrees).
 constexpr double kFlatCosine = 0.996;
 
+// `flatCosine`: faces whose normals meet at a larger cosine count as one side of the shape.
 bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<FemModel::Face>>& nodeFaces, int a, int b,
-                 const KTools::Vec3D& normal)
+                 const KTools::Vec3D& normal, double flatCosine)
 {
     const KTools::List<FemModel::Face>* facesOfA = nodeFaces.Lookup(a);
     if (facesOfA == nullptr) return false;
@@ -107,7 +110,7 @@ bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<Fem
         const FemModel::Elem* elem = model.FindElem(face.elemId);
         if (elem == nullptr) continue;
         const KTools::Vec3D other = model.ElemFaceNormal(*elem, face.faceIndex);
-        if (other.Length() > 0.0 && other.Dot(normal) < kFlatCosine) return true;
+        if (other.Length() > 0.0 && other.Dot(normal) < flatCosine) return true;
     }
     return false;
 }
@@ -115,7 +118,7 @@ bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<Fem
 }  // namespace
 
 KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
-                                                  const KTools::Vec3D& clearHi)
+                                                  const KTools::Vec3D& clearHi, double kinkAngle)
 {
     KTools::Set<int> border;
     KTools::Set<int> cleared;   // the nodes of loaded faces that reach into the box
@@ -206,11 +209,15 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
     }
     KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;
     if (!outline.empty()) femModel.MapNodesToExteriorFaces(nodeFaces, &ends);
+    // The reconstruction keeps the lines where the shape turns by more than its kink angle,
+    // and a cylinder's faceting can turn by less: a constraint's surface keeps its border save
+    // where the reconstruction makes a line of it anyway (a bore's rim on the plate's faces).
+    // Its nodes held there would crowd the remesh round a crack near the rim, where the new
+    // division of the line is free to grade, and a held rim on a coarse bore folded elements.
+    const double creaseCosine = std::min(kFlatCosine, std::cos(std::numbers::pi * (1.0 - kinkAngle / 180.0)));
     for (const OutlineEdge& o : outline) {
-        // The reconstruction keeps the lines where the shape turns by more than its kink angle,
-        // and a cylinder's faceting can turn by less: a constraint's surface keeps its whole
-        // border, which decides what it ties.
-        if (!o.constraint && IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal)) continue;
+        const double flatCosine = o.constraint ? creaseCosine : kFlatCosine;
+        if (IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal, flatCosine)) continue;
         for (const int n : o.edge.nodes) (o.constraint ? constraintBorder : border).Insert(n);
     }
     KTools::List<int> out;
@@ -301,10 +308,10 @@ KTools::List<int> KELCore::MarkPointConditionNodes(FemModel& femModel, const KTo
 }
 
 KTools::List<int> KELCore::MarkSurfaceLoadBorders(FemModel& femModel, const KTools::Vec3D& clearLo,
-                                                  const KTools::Vec3D& clearHi)
+                                                  const KTools::Vec3D& clearHi, double kinkAngle)
 {
     KTools::List<int> marked;
-    for (const int id : SurfaceLoadBorderNodes(femModel, clearLo, clearHi)) {
+    for (const int id : SurfaceLoadBorderNodes(femModel, clearLo, clearHi, kinkAngle)) {
         if (IsMarkedRetained(femModel, id)) continue;
         MarkRetained(femModel, id);
         marked.Append(id);
