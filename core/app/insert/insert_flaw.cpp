@@ -419,7 +419,12 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         CheckInsertedModel(*result, flaw, params.volume_meshing == Msh3D::MeshParams::OWN);
     if (!findings.Sound()) {
         LogInsertedModelFindings(*result, findings);
-        throw ExceptionBase(kVolumeMeshing, KTools::String());
+        // The stage, the place and the ways on, as the meshers' own failures say them.
+        ExceptionBase refused(kVolumeMeshing, KTools::String());
+        refused.reason = KTools::String(KTools::Translate("the volume mesh, its boundary nodes on the curved faces, "
+                                                          "has ")) +
+                         InsertedModelFindingsText(*result, findings) + Msh3D::CrackRegion3D::kCoarseWaysOn;
+        throw refused;
     }
     if (!surfaceModel) CarrySolidTableNonSolids(*model, *result);
     model->TransferModelData(*result);
