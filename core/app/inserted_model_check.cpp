@@ -381,6 +381,27 @@ void LogInsertedModelFindings(const FemModel& model, const InsertedModelFindings
     }
 }
 
+KTools::String InsertedModelFindingsText(const FemModel& model, const InsertedModelFindings& findings)
+{
+    KTools::String text;
+    if (findings.folds.Count() > 0) {
+        text = KTools::String(KTools::Translate("a folded or inverted element")) + ", " + FoldText(findings.folds[0]);
+        if (findings.folds.Count() > 1)
+            text += KTools::String::Format(", %s %d", KTools::Translate("elements in all:"), findings.folds.Count());
+    }
+    if (findings.strayFrontNodes.Count() > 0) {
+        const int id = findings.strayFrontNodes[0];
+        const FemModel::Node* node = model.nodes.Lookup(id);
+        const Vec3D p = node != nullptr ? node->position : Vec3D();
+        if (!text.IsEmpty()) text += "; ";
+        text += KTools::String::Format(KTools::Translate("crack front node %d at (%g, %g, %g) off the flaw's front"),
+                                       id, p.x, p.y, p.z);
+        const int stray = findings.strayFrontNodes.Count();
+        if (stray > 1) text += KTools::String::Format(", %s %d", KTools::Translate("nodes in all:"), stray);
+    }
+    return text;
+}
+
 void RefuseFoldedElements(const FemModel& model, bool cracked)
 {
     if (!cracked) {

@@ -56,6 +56,11 @@ InsertedModelFindings CheckInsertedModel(const KTools::FemModel& model, const Fl
 /// and where it lies.
 void LogInsertedModelFindings(const KTools::FemModel& model, const InsertedModelFindings& findings);
 
+/// What a refusal of the model says of the findings: the first folded element, where it lies and
+/// its determinant, else the first stray front node and where it lies; with the count of each
+/// kind when there are more. Empty for a sound model.
+KTools::String InsertedModelFindingsText(const KTools::FemModel& model, const InsertedModelFindings& findings);
+
 /// The element's kind as the messages name it ("20-node brick", ...).
 KTools::String ElementKindName(int type);
 

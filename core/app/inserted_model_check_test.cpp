@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "flaws/shapes/flaw_geometry.hpp"
@@ -88,6 +90,16 @@ TEST(CheckInsertedModel, FoldedElementsAndStrayFrontNodes)
             EXPECT_EQ(f.strayFrontNodes[0], 9);
         }
         EXPECT_EQ(f.Sound(), !c.folded && !c.stray9);
+        // The refusal's words name the element and its kind, or the node and where it lies.
+        const std::string text = KCore::InsertedModelFindingsText(m, f).CStr();
+        EXPECT_EQ(text.find("a folded or inverted element, element 1 (8-node brick) centred at") != std::string::npos,
+                  c.folded)
+            << text;
+        char node9[96];
+        std::snprintf(node9, sizeof node9, "crack front node 9 at (%g, %g, %g) off the flaw's front", c.stray.x,
+                      c.stray.y, c.stray.z);
+        EXPECT_EQ(text.find(node9) != std::string::npos, c.stray9) << text;
+        EXPECT_EQ(text.empty(), f.Sound()) << text;
     }
 }
 

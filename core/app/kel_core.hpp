@@ -927,13 +927,17 @@ public:
     /// under one load: stepped pressures keep their force and moment; and a tied or contact
     /// surface is rebuilt on new faces that lie wholly on it, with its area. Left out are
     /// the nodes of the loaded faces whose box reaches into [clearLo, clearHi] (where a flaw
-    /// cuts the surface: the mesher inserts no flaw through a face it must keep).
+    /// cuts the surface: the mesher inserts no flaw through a face it must keep), and the edges
+    /// of a constraint's surface where the body's faces turn by more than the reconstruction's
+    /// `kinkAngle` makes a line of its own (a bore's rim): the remesh keeps those lines anyway.
     static KTools::List<int> SurfaceLoadBorderNodes(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
-                                                    const KTools::Vec3D& clearHi);
+                                                    const KTools::Vec3D& clearHi,
+                                                    double kinkAngle = EdgeExtractParams().kink_angle);
     /// Marks the nodes of SurfaceLoadBorderNodes retained for one remesh; answers those it
     /// marked (the nodes retained already are left as they are), for UnmarkSurfaceLoadBorders.
     static KTools::List<int> MarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
-                                                    const KTools::Vec3D& clearHi);
+                                                    const KTools::Vec3D& clearHi,
+                                                    double kinkAngle = EdgeExtractParams().kink_angle);
     /// Unmarks the nodes a Mark... call of these answered (surface load borders or points).
     static void UnmarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::List<int>& marked);
     /// The nodes (ascending) of the point loads and point supports of the model: the nodes a

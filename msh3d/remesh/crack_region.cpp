@@ -93,11 +93,7 @@ KTools::String ModelPlace(const Vec3D& meshed, const Vec3D& centre)
     return KTools::String::Format("(%g, %g, %g)", p.x, p.y, p.z);
 }
 
-// The changes that let a region the meshers could not fill go: each makes the new mesh round
-// the flaw less abrupt between the template and the model's elements, or gives it more room.
-constexpr const char* kCoarseWaysOn =
-    "; ways on: a finer mesh of the model near the flaw (elements no larger than a few template radii), a "
-    "larger flaw box (the region meshed anew) or another template radius (temp_radius)";
+constexpr const char* kCoarseWaysOn = CrackRegion3D::kCoarseWaysOn;
 
 KTools::String SurfaceFailureText(const RmshRegion3D::SurfMeshError& e, const Vec3D& centre)
 {

@@ -27,6 +27,13 @@ namespace Msh3D {
 
 class CrackRegion3D {
 public:
+    /// The changes that let a region the meshers could not fill go, as a failure's text ends:
+    /// each makes the new mesh round the flaw less abrupt between the template and the model's
+    /// elements, or gives it more room.
+    static constexpr const char* kCoarseWaysOn =
+        "; ways on: a finer mesh of the model near the flaw (elements no larger than a few template radii), a "
+        "larger flaw box (the region meshed anew) or another template radius (temp_radius)";
+
     // --- Errors: each carries only its message.
     struct DuplicateNodeError : KTools::TextError {
         DuplicateNodeError() : TextError("duplicate node id specified") {}

@@ -15,7 +15,9 @@
 //   through the outer face in the band: every face of the band keeps it.
 // - ABAQUS, a plate with a hole of radius 3 (testdata/gmsh/plate_hole_h*.geo) and a half penny
 //   whose mouth lies 4 mm from it: every new node of the hole lies on its circle, no element
-//   folds, and the batch log holds the volume line.
+//   folds, and the batch log holds the volume line; pinned through the hole by a distributing
+//   coupling (or pressed on it), cracks at the hole and 10 mm from it go in, none folding an
+//   element.
 // The written deck is read back by this test's own small parser, not by the system's readers.
 #include <gtest/gtest.h>
 
@@ -27,9 +29,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/fem/gmsh_msh.hpp"
@@ -371,14 +375,15 @@ std::set<std::vector<int>> SurfaceFaces(const Written& deck, const std::string& 
     return out;
 }
 
-// The penny of radius 2 in the plane z = 60 at `centre` (in the wall: embedded; at r = 27.6:
-// through the outer face).
-std::string Record(const std::string& format, const std::string& deck, const std::string& centre = "5,23.5,60")
+// The penny of radius `radius` (2 unless said) in the plane z = 60 at `centre` (in the wall:
+// embedded; at r = 27.6: through the outer face), its templates of radius `templateRadius`.
+std::string Record(const std::string& format, const std::string& deck, const std::string& centre = "5,23.5,60",
+                   const std::string& radius = "2", const std::string& templateRadius = "0.25")
 {
     return "OpenMeshModel(\n    model_type=" + format + ",\n    file_name='" + deck +
-           "')\n\nInsertParamFlaw(\n    flaw_type=CRACK,\n    crack_type=ELLIPSE,\n    flaw_params=[2,2],\n"
-           "    temp_radius=0.25,\n    translation=[" + centre + "])\n\nSaveMeshModel(\n    file_name='cracked.inp',\n"
-           "    model_type=ABAQUS)\n";
+           "')\n\nInsertParamFlaw(\n    flaw_type=CRACK,\n    crack_type=ELLIPSE,\n    flaw_params=[" + radius + "," +
+           radius + "],\n    temp_radius=" + templateRadius + ",\n    translation=[" + centre +
+           "])\n\nSaveMeshModel(\n    file_name='cracked.inp',\n    model_type=ABAQUS)\n";
 }
 
 void Play(const fs::path& folder, const std::string& record)
@@ -536,7 +541,8 @@ double HoleRadiusAt(const Vec3D& p) { return std::hypot(p.x - kHoleX, p.z - kHol
 // The plate's deck: held on x = 0, and pinned through its hole as a CAE tool writes a pin: a
 // distributing coupling of the hole's faces (element surface HOLE, its faces by their labels) to
 // a reference node at the hole's centre, held there.
-std::string PlateDeck(const Tube& plate)
+// Unpinned, the hole carries a pressure of 10 instead (*DSLOAD on the same surface).
+std::string PlateDeck(const Tube& plate, bool pinned = true)
 {
     std::ostringstream deck;
     deck << "*HEADING\nplate with a hole\n*NODE\n";
@@ -567,9 +573,11 @@ std::string PlateDeck(const Tube& plate)
         for (const size_t e : onHole) deck << e << '\n';
         surface += "HOLE_S" + std::to_string(k) + ", S" + std::to_string(k) + '\n';
     }
-    deck << surface << "*COUPLING, CONSTRAINT NAME=PINNED, REF NODE=PIN, SURFACE=HOLE\n*DISTRIBUTING\n";
+    deck << surface;
+    if (pinned) deck << "*COUPLING, CONSTRAINT NAME=PINNED, REF NODE=PIN, SURFACE=HOLE\n*DISTRIBUTING\n";
     deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC\n"
-            "*BOUNDARY\nHELD, 1, 3\nPIN, 1, 3\n*END STEP\n";
+            "*BOUNDARY\nHELD, 1, 3\n";
+    deck << (pinned ? "PIN, 1, 3\n" : "*DSLOAD\nHOLE, P, 10.\n") << "*END STEP\n";
     return deck.str();
 }
 
@@ -599,6 +607,50 @@ std::array<double, 4> CornerJacobians(const std::vector<Vec3D>& x)
         dets[static_cast<size_t>(c)] = dx[0].Dot(dx[1].Cross(dx[2]));
     }
     return dets;
+}
+
+// "x,y,z" as a point.
+Vec3D ParsePoint(const std::string& text)
+{
+    const std::vector<std::string> f = SplitCommas(text);
+    return Vec3D(std::stod(f.at(0)), std::stod(f.at(1)), std::stod(f.at(2)));
+}
+
+// The plate of the .geo `geo` meshed by gmsh into `folder`: its tetrahedra in the ABAQUS node
+// order. Empty when gmsh is missing.
+Tube MeshPlate(const std::string& geo, const fs::path& folder)
+{
+    Tube plate;
+    const std::string msh = KelTest::MeshWithGmsh(geo, folder.string());
+    if (msh.empty()) return plate;
+    const KelTest::GmshMesh gmsh = KelTest::ReadGmsh22(msh);
+    plate.nodes = gmsh.nodes;
+    for (const KelTest::GmshElement& e : gmsh.OfType(11)) {
+        std::array<int, 10> t{};
+        for (int k = 0; k < 10; ++k) t[static_cast<size_t>(k)] = e.nodes[static_cast<size_t>(k)];
+        std::swap(t[8], t[9]);
+        plate.tets.push_back(t);
+    }
+    return plate;
+}
+
+// The written deck's ten-node tetrahedra, and how many of them have a Jacobian that is not
+// positive at a corner.
+std::pair<int, int> FoldedTets(const Written& deck)
+{
+    int tets = 0, folded = 0;
+    for (const auto& [id, elem] : deck.elems) {
+        if (elem.first != "C3D10") continue;
+        ++tets;
+        std::vector<Vec3D> x;
+        for (const int n : elem.second) x.push_back(deck.nodes.at(n));
+        for (const double det : CornerJacobians(x))
+            if (!(det > 0.0)) {
+                ++folded;
+                break;
+            }
+    }
+    return {tets, folded};
 }
 
 // The written deck's exterior faces on the hole, by their sorted corners (the faces' own node
@@ -657,18 +709,8 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
     for (const Case& c : {Case{"gmsh/plate_hole_h2.geo", "hole_h2"}, Case{"gmsh/plate_hole_h25.geo", "hole_h25"}}) {
         SCOPED_TRACE(c.geo);
         const fs::path folder = Folder(c.folder);
-        const std::string msh = KelTest::MeshWithGmsh(c.geo, folder.string());
-        ASSERT_FALSE(msh.empty()) << "gmsh is not installed";
-        const KelTest::GmshMesh gmsh = KelTest::ReadGmsh22(msh);
-        Tube plate;
-        plate.nodes = gmsh.nodes;
-        for (const KelTest::GmshElement& e : gmsh.OfType(11)) {
-            std::array<int, 10> t{};
-            for (int k = 0; k < 10; ++k) t[static_cast<size_t>(k)] = e.nodes[static_cast<size_t>(k)];
-            std::swap(t[8], t[9]);
-            plate.tets.push_back(t);
-        }
-        ASSERT_GT(plate.tets.size(), 1000u);
+        const Tube plate = MeshPlate(c.geo, folder);
+        ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
         std::ofstream(folder / "plate.inp") << PlateDeck(plate);
         // A half penny of radius 2 in the plane z = 0 from the face y = 6: its mouth runs from
         // x = 18 to 22, 4 mm from the hole's nearest point (20, 6, 4).
@@ -677,7 +719,20 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
 
         const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
         EXPECT_EQ(log.find("left on the flat facets"), std::string::npos) << log;
-        EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+        // The volume smoother leaves a node whose worst elements tie where it was, the solver's
+        // warning and its own line after it, the mesh valid: the only warnings let pass.
+        std::istringstream lines(log);
+        std::string line, others;
+        int ties = 0, kept = 0;
+        while (std::getline(lines, line)) {
+            if (line.find("WARNING") == std::string::npos) continue;
+            if (line.find("Singular matrix in routine LU_Decomp") != std::string::npos) ++ties;
+            else if (line.find("volume smoothing: the node at") != std::string::npos &&
+                     line.find("was left where it was") != std::string::npos) ++kept;
+            else others += line + '\n';
+        }
+        EXPECT_EQ(ties, kept) << log;
+        EXPECT_EQ(others, "") << log;
         const std::string volumeLine = "volume of the solid elements ";
         const size_t at = log.find(volumeLine);
         ASSERT_NE(at, std::string::npos) << log;
@@ -704,20 +759,98 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
         std::set<std::vector<int>> holeFaces;
         for (const auto& [corners, nodes] : HoleFaces(deck)) holeFaces.insert(corners);
         EXPECT_EQ(SurfaceFaces(deck, "HOLE"), holeFaces) << "the pin's surface is not the hole's faces";
-        int tets = 0, folded = 0;
-        for (const auto& [id, elem] : deck.elems) {
-            if (elem.first != "C3D10") continue;
-            ++tets;
-            std::vector<Vec3D> x;
-            for (const int n : elem.second) x.push_back(deck.nodes.at(n));
-            for (const double det : CornerJacobians(x))
-                if (!(det > 0.0)) {
-                    ++folded;
-                    break;
-                }
-        }
+        const auto [tets, folded] = FoldedTets(deck);
         ASSERT_GT(tets, 1000);
         EXPECT_EQ(folded, 0);
+    }
+}
+
+// A plate pinned through its hole (the distributing coupling of PlateDeck, its surface given
+// in one element set per face label) takes cracks at the hole and 10 mm from it: on the plate
+// of elements of 1 (its hole's rim 19 edges round) a half penny from the face y = 6 whose mouth
+// lies 4 mm from the hole, and one 10 mm along x from there; on the plate of 2, a penny of 1
+// centred on the hole's face half way through the plate, 160 degrees round it from +x, with
+// templates of 0.15 (its front within 1 mm of both rims). The remesh keeps the outline of all
+// the surface's faces, and the rim, an edge of the plate's shape, as a line of its own without
+// holding its nodes. The plate of 1 with a pressure on the hole in place of the pin takes the
+// first crack too. Each goes in, no ten-node tetrahedron of the written deck folds at a corner,
+// and the surface comes back on the hole's faces, all of them but the template's few round the
+// front's ends where the crack runs through the hole. Each plate is meshed and written once.
+TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt)
+{
+    struct Row {
+        const char* centre;
+        const char* radius;
+        const char* templateRadius;
+        bool pinned;   // else the pressure on the hole
+    };
+    struct Plate {
+        const char* geo;
+        const char* folder;
+        std::vector<Row> rows;
+    };
+    // 160 degrees round the hole's axis (20, 7) from +x, on its radius of 3.
+    const std::string midBore = Number(kHoleX + kHoleRadius * std::cos(160.0 * std::numbers::pi / 180.0)) + ",3," +
+                                Number(kHoleZ + kHoleRadius * std::sin(160.0 * std::numbers::pi / 180.0));
+    const Plate plates[] = {
+        {"gmsh/plate_hole_h1.geo",
+         "pinned_h1",
+         {{"20,6,0", "2", "0.25", true}, {"30,6,0", "2", "0.25", true}, {"20,6,0", "2", "0.25", false}}},
+        {"gmsh/plate_hole_h2.geo", "pinned_h2", {{midBore.c_str(), "1", "0.15", true}}},
+    };
+    for (const Plate& p : plates) {
+        SCOPED_TRACE(p.geo);
+        const fs::path root = Folder(p.folder);
+        const Tube plate = MeshPlate(p.geo, root);
+        ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
+        const std::string pinnedDeck = PlateDeck(plate), pressedDeck = PlateDeck(plate, false);
+        for (size_t r = 0; r < p.rows.size(); ++r) {
+            const Row& row = p.rows[r];
+            SCOPED_TRACE(std::string(row.centre) + (row.pinned ? ", pinned" : ", pressed"));
+            const fs::path folder = root / ("row" + std::to_string(r));
+            fs::create_directories(folder);
+            std::ofstream(folder / "plate.inp") << (row.pinned ? pinnedDeck : pressedDeck);
+            Play(folder, Record("ABAQUS", "plate.inp", row.centre, row.radius, row.templateRadius));
+            if (::testing::Test::HasFatalFailure()) return;
+            const Written deck = Read(folder / "cracked.inp");
+            const auto [tets, folded] = FoldedTets(deck);
+            ASSERT_GT(tets, 1000);
+            EXPECT_EQ(folded, 0);
+            // The hole's faces: those on its circle (the fit puts its nodes there within 1e-3 of
+            // the radius; the crack's faces at its mouth leave it), and those of the surface.
+            std::set<std::vector<int>> holeFaces;
+            for (const auto& [corners, nodes] : HoleFaces(deck)) {
+                bool on = true;
+                for (const int c : corners)
+                    on = on && std::fabs(HoleRadiusAt(deck.nodes.at(c)) - kHoleRadius) < 1e-3 * kHoleRadius;
+                if (on) holeFaces.insert(corners);
+            }
+            ASSERT_GT(holeFaces.size(), 50u);
+            const std::set<std::vector<int>> surface = SurfaceFaces(deck, "HOLE");
+            std::vector<std::vector<int>> off, missing;
+            std::set_difference(surface.begin(), surface.end(), holeFaces.begin(), holeFaces.end(),
+                                std::back_inserter(off));
+            std::set_difference(holeFaces.begin(), holeFaces.end(), surface.begin(), surface.end(),
+                                std::back_inserter(missing));
+            EXPECT_EQ(off.size(), 0u) << "faces of the hole's surface off the hole";
+            // A crack through the hole's face: the template's faces round the front's two ends
+            // there (the penny's centre plus and minus its radius along y) are the crack's.
+            const Vec3D centre = ParsePoint(row.centre);
+            const Vec3D along(0.0, std::stod(row.radius), 0.0);
+            const double reach = std::stod(row.templateRadius);
+            const bool through = std::fabs(HoleRadiusAt(centre) - kHoleRadius) < 1e-6;
+            int far = 0;
+            for (const std::vector<int>& face : missing) {
+                bool nearEnd = through;
+                for (const int c : face) {
+                    const Vec3D& p = deck.nodes.at(c);
+                    const double nearer = std::min((p - (centre + along)).Length(), (p - (centre - along)).Length());
+                    nearEnd = nearEnd && nearer < reach;
+                }
+                if (!nearEnd) ++far;
+            }
+            EXPECT_EQ(far, 0) << "faces of the hole left out of its surface";
+        }
     }
 }
 

@@ -359,7 +359,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         // none; without flaw vertices none is kept.
         KTools::Vec3D clearLo, clearHi;
         FlawClearBox(flaw, clearLo, clearHi);
-        KTools::List<int> borders = MarkSurfaceLoadBorders(*model, clearLo, clearHi);
+        KTools::List<int> borders = MarkSurfaceLoadBorders(*model, clearLo, clearHi, edgeExtractParams.kink_angle);
         // Faces kept round a point near the front leave the volume mesh no room to grade from
         // the templates up to them: within the box's own size of it a point is left to the
         // remesh (the mapping shares its load there, and refuses it inside the box).
@@ -419,7 +419,12 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         CheckInsertedModel(*result, flaw, params.volume_meshing == Msh3D::MeshParams::OWN);
     if (!findings.Sound()) {
         LogInsertedModelFindings(*result, findings);
-        throw ExceptionBase(kVolumeMeshing, KTools::String());
+        // The stage, the place and the ways on, as the meshers' own failures say them.
+        ExceptionBase refused(kVolumeMeshing, KTools::String());
+        refused.reason = KTools::String(KTools::Translate("the volume mesh, its boundary nodes on the curved faces, "
+                                                          "has ")) +
+                         InsertedModelFindingsText(*result, findings) + Msh3D::CrackRegion3D::kCoarseWaysOn;
+        throw refused;
     }
     if (!surfaceModel) CarrySolidTableNonSolids(*model, *result);
     model->TransferModelData(*result);

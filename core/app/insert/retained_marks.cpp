@@ -3,6 +3,8 @@
 // the remeshing read. A model cut out of a global model keeps its cut surface (the node set
 // "AUTO_CUT_SURF") unless the user said otherwise.
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,14 @@ bool IsPointCondition(int type)
     return type >= FemModel::BoundCond::kDispTable && type <= FemModel::BoundCond::kMomentFunc;
 }
 
+// The faces of every face set of `surface` together: a surface as CAE writes it holds one set
+// for each face label (S1, S2, ...), and its outline is that of all of them.
+void MergeSurfaceFaces(const FemModel& model, const FemModel::Surface& surface, KTools::Dict<int, int>& faces)
+{
+    for (const int id : surface.setIds)
+        if (const FemModel::IdSet* set = model.surfSets.Lookup(id)) set->MergeIdMap(faces, false);
+}
+
 // The faces a surface load acts on: its face set, the face sets of its surface, or the faces
 // wholly inside its node set.
 KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& bc)
@@ -64,9 +74,7 @@ KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& b
     if (bc.targetKind == FemModel::BoundCond::kTargetSurfSet) {
         if (const FemModel::IdSet* set = bc.GetSurfSet()) set->MergeIdMap(faces, true);
     } else if (bc.targetKind == FemModel::BoundCond::kTargetSurface) {
-        if (const FemModel::Surface* surface = bc.GetSurface())
-            for (const int id : surface->setIds)
-                if (const FemModel::IdSet* set = model.surfSets.Lookup(id)) set->MergeIdMap(faces, true);
+        if (const FemModel::Surface* surface = bc.GetSurface()) MergeSurfaceFaces(model, *surface, faces);
     } else if (bc.targetKind == FemModel::BoundCond::kTargetNodeSet) {
         if (const FemModel::IdSet* set = bc.GetNodeSet()) faces = model.FindFacesOfNodeSet(*set);
     }
@@ -80,8 +88,7 @@ KTools::Dict<int, int> SurfaceFaces(FemModel& model, const KTools::String& name)
     const int* id = model.surfaceNames.Lookup(name);
     const FemModel::Surface* surface = id != nullptr ? model.surfaces.Lookup(*id) : nullptr;
     if (surface == nullptr || surface->type != FemModel::Surface::kElementBased) return faces;
-    for (const int setId : surface->setIds)
-        if (const FemModel::IdSet* set = model.surfSets.Lookup(setId)) set->MergeIdMap(faces, true);
+    MergeSurfaceFaces(model, *surface, faces);
     return faces;
 }
 
@@ -92,8 +99,9 @@ KTools::Dict<int, int> SurfaceFaces(FemModel& model, const KTools::String& name)
 // Faces this near to parallel lie in one plane of the body's shape (about 5 degrees).
 constexpr double kFlatCosine = 0.996;
 
+// `flatCosine`: faces whose normals meet at a larger cosine count as one side of the shape.
 bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<FemModel::Face>>& nodeFaces, int a, int b,
-                 const KTools::Vec3D& normal)
+                 const KTools::Vec3D& normal, double flatCosine)
 {
     const KTools::List<FemModel::Face>* facesOfA = nodeFaces.Lookup(a);
     if (facesOfA == nullptr) return false;
@@ -102,7 +110,7 @@ bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<Fem
         const FemModel::Elem* elem = model.FindElem(face.elemId);
         if (elem == nullptr) continue;
         const KTools::Vec3D other = model.ElemFaceNormal(*elem, face.faceIndex);
-        if (other.Length() > 0.0 && other.Dot(normal) < kFlatCosine) return true;
+        if (other.Length() > 0.0 && other.Dot(normal) < flatCosine) return true;
     }
     return false;
 }
@@ -110,7 +118,7 @@ bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<Fem
 }  // namespace
 
 KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
-                                                  const KTools::Vec3D& clearHi)
+                                                  const KTools::Vec3D& clearHi, double kinkAngle)
 {
     KTools::Set<int> border;
     KTools::Set<int> cleared;   // the nodes of loaded faces that reach into the box
@@ -201,11 +209,15 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
     }
     KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;
     if (!outline.empty()) femModel.MapNodesToExteriorFaces(nodeFaces, &ends);
+    // The reconstruction keeps the lines where the shape turns by more than its kink angle,
+    // and a cylinder's faceting can turn by less: a constraint's surface keeps its border save
+    // where the reconstruction makes a line of it anyway (a bore's rim on the plate's faces).
+    // Its nodes held there would crowd the remesh round a crack near the rim, where the new
+    // division of the line is free to grade, and a held rim on a coarse bore folded elements.
+    const double creaseCosine = std::min(kFlatCosine, std::cos(std::numbers::pi * (1.0 - kinkAngle / 180.0)));
     for (const OutlineEdge& o : outline) {
-        // The reconstruction keeps the lines where the shape turns by more than its kink angle,
-        // and a cylinder's faceting can turn by less: a constraint's surface keeps its whole
-        // border, which decides what it ties.
-        if (!o.constraint && IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal)) continue;
+        const double flatCosine = o.constraint ? creaseCosine : kFlatCosine;
+        if (IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal, flatCosine)) continue;
         for (const int n : o.edge.nodes) (o.constraint ? constraintBorder : border).Insert(n);
     }
     KTools::List<int> out;
@@ -296,10 +308,10 @@ KTools::List<int> KELCore::MarkPointConditionNodes(FemModel& femModel, const KTo
 }
 
 KTools::List<int> KELCore::MarkSurfaceLoadBorders(FemModel& femModel, const KTools::Vec3D& clearLo,
-                                                  const KTools::Vec3D& clearHi)
+                                                  const KTools::Vec3D& clearHi, double kinkAngle)
 {
     KTools::List<int> marked;
-    for (const int id : SurfaceLoadBorderNodes(femModel, clearLo, clearHi)) {
+    for (const int id : SurfaceLoadBorderNodes(femModel, clearLo, clearHi, kinkAngle)) {
         if (IsMarkedRetained(femModel, id)) continue;
         MarkRetained(femModel, id);
         marked.Append(id);

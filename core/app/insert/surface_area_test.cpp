@@ -459,20 +459,17 @@ TEST(SurfaceArea, ARebuiltConstraintSurfaceKeepsItsAreaAndItsBorder)
         const char* elems;   // the elements of the surface
         const char* label;   // their face
         double area;         // by hand: 5 x 5 faces
-        // The remesh makes the whole of these small models anew; a surface whose every node is
-        // on its border (a strip one face wide) it keeps face for face, any other it divides.
-        bool keptWhole = false;
         bool longBar = false;
     };
     const Case cases[] = {
         {"a tie on the whole top", Constraint::kTie, "49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64",
          "S2", 400.0},
-        {"a tie on a strip of the top along x = -10 to -5", Constraint::kTie, "49, 53, 57, 61", "S2", 100.0, true},
-        {"a contact pair on the strip", Constraint::kContactPair, "49, 53, 57, 61", "S2", 100.0, true},
-        {"a coupling on the strip", Constraint::kCoupling, "49, 53, 57, 61", "S2", 100.0, true},
+        {"a tie on a strip of the top along x = -10 to -5", Constraint::kTie, "49, 53, 57, 61", "S2", 100.0},
+        {"a contact pair on the strip", Constraint::kContactPair, "49, 53, 57, 61", "S2", 100.0},
+        {"a coupling on the strip", Constraint::kCoupling, "49, 53, 57, 61", "S2", 100.0},
         {"a tie on the middle of the side x = +10", Constraint::kTie, "24, 28, 40, 44", "S4", 100.0},
         {"a tie on the middle of the far end x = +50 of the long bar", Constraint::kTie, "72, 84, 120, 132", "S4",
-         100.0, false, true},
+         100.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,8 +486,10 @@ TEST(SurfaceArea, ARebuiltConstraintSurfaceKeepsItsAreaAndItsBorder)
         const std::string text = KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model);
         std::ofstream("cracked.inp", std::ios::binary) << text;
         const std::vector<Face> faces = SurfaceFaces(Parse(text), "HELD");
-        if (c.keptWhole) EXPECT_EQ(faces.size(), old.size()) << "the remesh was to keep the surface's faces";
-        else EXPECT_GT(faces.size(), old.size()) << "the remesh was to divide the surface again";
+        // The remesh makes the whole of these small models anew and divides each surface again,
+        // a strip one face wide along the top's edge too: its border is held along the inner
+        // line x = -5 alone, the block's edges being lines the reconstruction keeps anyway.
+        EXPECT_GT(faces.size(), old.size()) << "the remesh was to divide the surface again";
         EXPECT_NEAR(TotalArea(faces), c.area, 1e-4 * c.area);
         ExpectEveryFaceOnTheOldSurface(faces, old);
     }
