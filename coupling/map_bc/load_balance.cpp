@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "coupling/map_bc/mesh_tools.hpp"
+#include "coupling/map_bc/model_bodies.hpp"
 #include "coupling/map_bc/model_tools.hpp"
 #include "coupling/map_bc/temperature_field.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -140,7 +141,12 @@ String TargetName(const FemModel& model, const BoundCond& bc)
     String name;
     switch (bc.targetKind) {
     case BoundCond::kTargetNodeSet:
-        if (const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId)) name = set->name;
+        // A set the mapping made for the loads of another set stands for that one.
+        if (const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId)) {
+            name = set->name;
+            if (set->values && set->values->Contains(ModelValueNames::kLoadsOfSet))
+                FemModel::GetStringValue(*set->values, name, ModelValueNames::kLoadsOfSet);
+        }
         break;
     case BoundCond::kTargetElemSet:
         if (const FemModel::IdSet* set = model.elemSets.Lookup(bc.targetId)) name = set->name;
@@ -1231,14 +1237,23 @@ public:
     // The value at x and the target that gave it: coincide tells whether a node of the model
     // with a temperature lies there. False where no element of the model holds x (the model
     // lacks that material: a notch's void; elemId -1) or none of the nodes of the element holding
-    // it has a temperature.
-    bool At(const Vec3D& x, bool elementFirst, double& value, bool& coincide, int& elemId, std::string* target = nullptr)
+    // it has a temperature. With bodies, a place of body `body` (not -1) takes only that body's
+    // nodes and elements: where two bodies touch at coincident nodes, each has its own field; and
+    // a place off every body (`offSolid`: a reference node) takes a node off every body there
+    // before the elements.
+    bool At(const Vec3D& x, bool elementFirst, double& value, bool& coincide, int& elemId, std::string* target = nullptr,
+            const ModelBodies* bodies = nullptr, int body = -1, bool offSolid = false)
     {
         coincide = false;
         elemId = -1;
+        const bool ownBody = bodies != nullptr && body >= 0;
         if (!elementFirst) {
             for (const int i : nodes_->Near(x, near_)) {
                 if ((points_[static_cast<std::size_t>(i)] - x).Length() > near_) continue;
+                if (bodies != nullptr && (ownBody || offSolid)) {
+                    const int of = bodies->OfNode(ids_[static_cast<std::size_t>(i)]);
+                    if (of != (ownBody ? body : -1)) continue;
+                }
                 const auto& found = t_.nodal.at(ids_[static_cast<std::size_t>(i)]);
                 value = found.first;
                 if (target != nullptr) *target = found.second;
@@ -1251,7 +1266,9 @@ public:
         double distance = 0.0;
         // A place outside every element by more than the re-faceting of a curved surface can
         // explain lies in material the model does not have.
-        if (!mesh_.FindElement(x, elemId, cls, nat, distance, -1, true) || distance > outside_) {
+        std::function<bool(int)> admits;
+        if (ownBody) admits = [bodies, body](int id) { return bodies->OfElem(id) == body; };
+        if (!mesh_.FindElement(x, elemId, cls, nat, distance, -1, true, admits) || distance > outside_) {
             elemId = -1;
             return false;
         }
@@ -1928,6 +1945,7 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
     // The old elements holding each old node: the element field's variation about a place. Made
     // at the first step with element temperatures: a model without any needs no such table.
     std::map<int, std::vector<int>> holding;
+    std::unique_ptr<BodyMatch> bodies;   // made at the first step with node temperatures
     const int steps = std::min(before.loadSteps.Count(), after.loadSteps.Count());
     // A later step with no temperature of its own in either model has the base state's field,
     // compared with step 0.
@@ -1973,6 +1991,8 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
         // reference node has the temperature of the uncracked one at its place.
         if (!old.nodal.empty()) {
             PlaceTemperatures field(before, old, size);
+            // A node takes the field of its own body where bodies touch at coincident nodes.
+            if (!bodies) bodies = std::make_unique<BodyMatch>(before, after);
             auto compare = [&](int id, const Vec3D& x) {
                 double was = 0.0;
                 bool coincide = false;
@@ -1980,7 +2000,12 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
                 std::string target;
                 // No temperature of the uncracked model there, or no material of it: nothing
                 // the cracked model must match.
-                if (!field.At(x, false, was, coincide, elem, &target)) return;
+                const bool active = bodies->Active();
+                const int body = active ? bodies->FromBodyOfToNode(id) : -1;
+                const bool offSolid = active && !bodies->ToNodeOnSolid(id);
+                if (!field.At(x, false, was, coincide, elem, &target, active ? &bodies->FromBodies() : nullptr, body,
+                              offSolid))
+                    return;
                 if (reported.count(target) > 0) return;
                 const auto is = now.nodal.find(id);
                 if (is == now.nodal.end())

@@ -2,6 +2,8 @@
 // uses.
 #include "coupling/map_bc/map_bc.hpp"
 
+#include "coupling/map_bc/model_bodies.hpp"
+
 #include <cfloat>
 #include <memory>
 #include <utility>
@@ -15,6 +17,12 @@ MapBc::MapBc(FemModel* oldModelIn, FemModel* newModelIn)
 }
 
 MapBc::~MapBc() = default;
+
+const BodyMatch& MapBc::Bodies()
+{
+    if (!bodies_) bodies_ = std::make_unique<BodyMatch>(*oldModel, *newModel);
+    return *bodies_;
+}
 
 // The exterior nodes of the new model are matched against the uses of the old nodes: first by
 // the position of old point uses, else on the old faces and along the old edges that targets
@@ -97,9 +105,16 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
         const double s = it.Value();
         int g = groups->FindNearest(x, 0.5 * s);
         if (g >= 0 && keptAt.Contains(g) && (x - groups->Position(g)).Length() > keptTol) g = -1;
+        // Where two bodies touch, the group at the place holds the uses of both bodies' nodes:
+        // the node takes its own body's, and a group of the other body's alone is none of its.
+        bool ownBody = false;
+        if (g >= 0)
+            for (const NodeUse& o : (*groups)[g]) ownBody = ownBody || Bodies().NodeMay(o.node, n);
+        if (!ownBody) g = -1;
         if (g >= 0) {
             CandidateUses(candidates, n, crackFaceNodes, crackNormal, false);
             for (const NodeUse& o : (*groups)[g]) {
+                if (!Bodies().NodeMay(o.node, n)) continue;
                 NodeUse c = o;
                 c.node = n;
                 c.point = x;
@@ -117,6 +132,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
             if (faces.Count() > 0) {
                 CandidateUses(candidates, n, crackFaceNodes, crackNormal, true);
                 for (const SurfRef& f : faces) {
+                    if (!Bodies().ElemMay(FemModel::FaceKeyElemId(f.face), n)) continue;
                     const NodeUse c(n, x, f.normal, NodeUse::Unset(), NodeUse::kFace, f.csys);
                     if (!matches(c)) continue;
                     node->coordSys = f.csys;
@@ -126,7 +142,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
             }
         }
         if (edgeTree) {
-            const EdgeHit h = FindNearestEdge(x, *edgeTree, re, 1.25 * s);
+            const EdgeHit h = FindNearestEdge(x, *edgeTree, re, 1.25 * s, n);
             if (h.edge >= 0) {
                 CandidateUses(candidates, n, crackFaceNodes, crackNormal, false);
                 const FemModelTools::EdgeId edge = *edgeIndex.Lookup(h.edge);

@@ -27,6 +27,7 @@
 
 namespace KTools {
 
+class BodyMatch;
 class KdTree;
 
 /// Whether the node set holds every node of the model and nothing else (a deck's set of all its
@@ -339,8 +340,10 @@ public:
     /// unless the new model has a set of that name (a section's). A node set no condition acts
     /// through keeps its nodes that stayed at their places and takes each new node at the place
     /// of one of its nodes, on an old element face wholly in the set (crack-face nodes, the keys
-    /// of crackFaceNodes, excepted) or inside an old element wholly in it. What the mapping put
-    /// in the sets stays. The sets the mesher makes for a crack and its templates are left alone.
+    /// of crackFaceNodes, excepted) or inside an old element wholly in it, of the body the new
+    /// node belongs to (Bodies). What the mapping put in the sets stays; a set of temperatures
+    /// no condition names any more (temperatureSets) is made anew so. The sets the mesher
+    /// makes for a crack and its templates are left alone.
     void MapSetsByPlace(const Dict<int, int>& crackFaceNodes);
     /// out (emptied first): old node -> value interpolated onto every node of newSet.
     Dict<int, double>& MapNodalValues(Dict<int, double>& out, const FemModel::IdSet& newSet,
@@ -436,7 +439,8 @@ public:
     std::unique_ptr<RangeSearchTree> BuildEdgeTree(const EdgeUses& edgeUses);
     static List<SurfRef> FindNearFaces(const Vec3D& x, const RangeSearchTree& tree, double h, FemModelTools& tools,
                                        Dict<int, FemModelTools::FaceInfo>& cache);
-    EdgeHit FindNearestEdge(const Vec3D& x, const RangeSearchTree& tree, double h, double dmax);
+    /// newNode (when not -1): only edges of the old body that node belongs to (BodyMatch).
+    EdgeHit FindNearestEdge(const Vec3D& x, const RangeSearchTree& tree, double h, double dmax, int newNode = -1);
     /// The nearest exterior node of the new model for each point; points with none are skipped.
     List<int> FindNearestNodes(const List<Vec3D>& points, double h);
     /// The exterior node of the new model nearest to p among those within half of it on every
@@ -537,6 +541,10 @@ public:
     Dict<String, List<String>> surfaceAliases;    ///< first set of a surface -> all its sets
     Dict<String, String> carriedSurfSets;         ///< surface-set name -> first set of its surface
     List<String> valueTableSets;                  ///< node sets whose value tables get mapped
+    /// Node sets of temperatures copied with their old members: the temperature fields give
+    /// their conditions way, and MapSetsByPlace makes each that no condition names any more
+    /// anew by place (its old ids name other places in the new mesh, or none).
+    Set<String> temperatureSets;
     Dict<int, double> nodeSpacing;
     Dict<int, double> faceSpacing;
     Dict<FemModelTools::EdgeId, double> edgeSpacing;
@@ -583,19 +591,26 @@ public:
 private:
     // The value of the nearest old node that the table holds, for a node no element took.
     class NearestOldValue;
-    // ContainingElem answering the cached record itself; null when no element was found.
+    // ContainingElem answering the cached record itself; null when no element was found. With
+    // newNode (not -1), only the old elements of the body that new node belongs to (Bodies).
     const FemModelTools::ElemInfo* FindContainingElem(const Vec3D& point, const RangeSearchTree& tree, double tol,
-                                                      Vec3D& nat);
+                                                      Vec3D& nat, int newNode = -1);
     // The element at one new node with its shape functions there in N; null when none.
-    const FemModelTools::ElemInfo* Locate(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N);
+    const FemModelTools::ElemInfo* Locate(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N,
+                                          int newNode = -1);
     /// As Locate, taking among the old elements whose boxes lie within tol of the point the one
     /// it lies deepest in (its natural point nearest the element), where that one holds it.
-    const FemModelTools::ElemInfo* LocateWithin(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N);
+    const FemModelTools::ElemInfo* LocateWithin(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N,
+                                                int newNode = -1);
     double SearchTolerance(double smallest) const;
     // Whether new node `id` at `place` is off the new solid (not in newSolid) and the old model
     // has it under that id within tol of its place and off the old solid: a pilot, reference or
     // mass node the insertion carried as it was, which keeps its own values.
     bool KeptOffSolid(int id, const Vec3D& place, const Set<int>& oldSolid, const Set<int>& newSolid, double tol) const;
+    // The bodies of the two models matched, made on first use (the new model is complete by
+    // then): what an old node, face or element holds goes only to new nodes of its own body.
+    const BodyMatch& Bodies();
+    std::unique_ptr<BodyMatch> bodies_;
     // newNodeTree, built on first use.
     const PointSearchTree& NewNodeTree();
     // nodeSpacing, faceSpacing and edgeSpacing of the new model, taken once.

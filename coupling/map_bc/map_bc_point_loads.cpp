@@ -13,6 +13,7 @@
 
 #include "coupling/map_bc/load_balance.hpp"
 #include "coupling/map_bc/map_bc.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"
@@ -564,6 +565,9 @@ void MapBc::CarryConcentratedLoads()
             String name = it.Key() + "_LOADS";
             while (newModel->nodeSetNames.Contains(name)) name = name + "_";
             newSet = newModel->GetOrAddNodeSet(name);
+            // The loads are still the ones the engineer put on the set: the balance and its
+            // messages know them by its name.
+            FemModel::SetStringValue(newSet->values.Ensure(), ModelValueNames::kLoadsOfSet, it.Key());
         } else {
             newSet = newModel->FindNodeSet(it.Key());
         }

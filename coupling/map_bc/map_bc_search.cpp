@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "coupling/map_bc/map_bc.hpp"
+#include "coupling/map_bc/model_bodies.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 
 namespace KTools {
@@ -177,14 +178,14 @@ List<MapBc::SurfRef> MapBc::FindNearFaces(const Vec3D& x, const RangeSearchTree&
     return result;
 }
 
-MapBc::EdgeHit MapBc::FindNearestEdge(const Vec3D& x, const RangeSearchTree& tree, double h, double dmax)
+MapBc::EdgeHit MapBc::FindNearestEdge(const Vec3D& x, const RangeSearchTree& tree, double h, double dmax, int newNode)
 {
     EdgeHit hit;
     double held = 0.0;
     const List<int> ids = tree.FindOverlapping(CubeAround(x, h));
     for (const int k : ids) {
         const FemModelTools::EdgeId* edge = edgeIndex.Lookup(k);
-        if (edge == nullptr) continue;
+        if (edge == nullptr || (newNode >= 0 && !Bodies().NodeMay(edge->low, newNode))) continue;
         const FemModelTools::EdgeInfo info = oldTools.GetEdgeInfo(*edge);
         Vec3D q;
         double t = 0.0;
@@ -294,7 +295,15 @@ void MapBc::TransferLeftoverPointUses(PendingTable& pending, double rf, const Us
                 continue;
             }
         }
-        const List<SurfRef> faces = FindNearFaces(P, *tree, rf, newTools, newFaceCache);
+        // The new faces of the old node's own body: a face of the body touching it there is
+        // none of its.
+        List<SurfRef> faces;
+        for (const SurfRef& f : FindNearFaces(P, *tree, rf, newTools, newFaceCache)) {
+            bool own = true;
+            if (const FemModel::Elem* elem = newModel->FindElem(FemModel::FaceKeyElemId(f.face)))
+                own = elem->nodes.Count() == 0 || Bodies().NodeMay(use.node, elem->nodes[0]);
+            if (own) faces.Append(f);
+        }
         if (faces.Count() == 0) continue;
         const FemModelTools::FaceInfo& info = *newFaceCache.Lookup(faces[0].face);
         const double h = FemModelTools::FaceSpacing(info);

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "coupling/map_bc/map_bc.hpp"
+#include "coupling/map_bc/model_bodies.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
+#include "ktools/fem/section.hpp"
 
 namespace KTools {
 
@@ -201,13 +204,7 @@ void MapBc::MapSetsByPlace(const Dict<int, int>& crackFaceNodes)
     // Node sets no condition acts through (those follow their conditions' mapping).
     List<int> fresh;   // the new model's nodes that are not old nodes at their place
     bool freshMade = false;
-    for (auto it = nodeSetRegistry.Begin(); it.Valid(); it.Next()) {
-        bool acted = false;
-        for (const int bc : it.Value().bcIds) acted = acted || bc >= 0;
-        if (acted || CrackOwnSet(it.Key())) continue;
-        const IdSet* oldSet = oldModel->FindNodeSet(it.Key());
-        IdSet* target = newModel->nodeSets.Lookup(it.Value().id);
-        if (oldSet == nullptr || target == nullptr) continue;
+    const auto fillByPlace = [&](const IdSet* oldSet, IdSet* target) {
         if (!freshMade) {
             for (auto node = newModel->nodes.Begin(); node.Valid(); node.Next())
                 if (!NodeStayed(*oldModel, *newModel, node.Key())) fresh.Append(node.Key());
@@ -217,13 +214,15 @@ void MapBc::MapSetsByPlace(const Dict<int, int>& crackFaceNodes)
         oldSet->FillNodeIdMap(members, true);
         List<int> joined;
         for (auto m = members.Begin(); m.Valid(); m.Next())
-            if (NodeStayed(*oldModel, *newModel, m.Key())) joined.Append(m.Key());
+            if (NodeStayed(*oldModel, *newModel, m.Key()) && Bodies().NodeMay(m.Key(), m.Key())) joined.Append(m.Key());
         for (const int n : fresh) {
             const Vec3D p = newModel->FindNode(n)->position;
             const bool crackFace = crackFaceNodes.Contains(n);
             bool in = false;
             for (const int id : candidates(p)) {
                 if (in) break;
+                // Another body touching the node's own at its place holds none of its sets.
+                if (!Bodies().ElemMay(id, n)) continue;
                 const FemModel::Elem* elem = oldModel->FindElem(id);
                 const FemModelTools::ElemInfo& e = info(id);
                 Vec3D nat;
@@ -265,6 +264,53 @@ void MapBc::MapSetsByPlace(const Dict<int, int>& crackFaceNodes)
             if (in) joined.Append(n);
         }
         target->AddIds(joined, false);
+    };
+    for (auto it = nodeSetRegistry.Begin(); it.Valid(); it.Next()) {
+        bool acted = false;
+        for (const int bc : it.Value().bcIds) acted = acted || bc >= 0;
+        if (acted || CrackOwnSet(it.Key())) continue;
+        const IdSet* oldSet = oldModel->FindNodeSet(it.Key());
+        IdSet* target = newModel->nodeSets.Lookup(it.Value().id);
+        if (oldSet == nullptr || target == nullptr) continue;
+        fillByPlace(oldSet, target);
+    }
+    // Element surfaces: a face of an element that stayed as it was stays on its surface. The
+    // matching reaches the faces on the body's exterior alone; a cut through the body (the
+    // surface of a pre-tension section) has no exterior node, and keeps what the remesh left.
+    for (auto it = surfaceRegistry.Begin(); it.Valid(); it.Next()) {
+        const int* oldId = oldModel->surfaceNames.Lookup(it.Key());
+        const FemModel::Surface* oldSurface = oldId != nullptr ? oldModel->surfaces.Lookup(*oldId) : nullptr;
+        const FemModel::Surface* newSurface = newModel->surfaces.Lookup(it.Value().id);
+        if (oldSurface == nullptr || newSurface == nullptr || oldSurface->type != FemModel::Surface::kElementBased ||
+            newSurface->setIds.Count() == 0)
+            continue;
+        IdSet* target = newModel->surfSets.Lookup(newSurface->setIds[0]);
+        if (target == nullptr) continue;
+        List<int> kept;
+        for (const int setId : oldSurface->setIds) {
+            const IdSet* oldSet = oldModel->surfSets.Lookup(setId);
+            // A surface with values per face takes them from the matching, face by face.
+            if (oldSet == nullptr || oldSet->valueTables.Count() > 0) continue;
+            List<int> keys;
+            oldSet->GetIds(keys, true);
+            for (const int key : keys)
+                if (!target->Contains(key) && ElemStayed(*oldModel, *newModel, FemModel::FaceKeyElemId(key)))
+                    kept.Append(key);
+        }
+        if (kept.Count() > 0) target->AddIds(kept, false);
+    }
+    for (auto it = temperatureSets.Begin(); it.Valid(); it.Next()) {
+        const IdSet* oldSet = oldModel->FindNodeSet(it.Key());
+        IdSet* target = newModel->FindNodeSet(it.Key());
+        if (oldSet == nullptr || target == nullptr || CrackOwnSet(it.Key())) continue;
+        bool named = false;
+        for (auto b = newModel->boundConds.Begin(); b.Valid() && !named; b.Next())
+            named = b.Value().targetKind == FemModel::BoundCond::kTargetNodeSet && b.Value().targetId == target->id;
+        if (named) continue;
+        target->Clear();
+        target->flags &= ~static_cast<std::uint32_t>(IdSet::kWholeModel | IdSet::kUnion | IdSet::kRanges);
+        target->valueTables.Clear();
+        fillByPlace(oldSet, target);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cfloat>
 
 #include "coupling/map_bc/map_bc.hpp"
+#include "coupling/map_bc/model_bodies.hpp"
 #include "coupling/map_bc/temperature_field.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -22,7 +23,7 @@ constexpr int kMaxElemNodes = 27;
 }  // namespace
 
 const FemModelTools::ElemInfo* MapBc::LocateWithin(const Vec3D& point, const RangeSearchTree& tree, double tol,
-                                                    double* N)
+                                                    double* N, int newNode)
 {
     // The old element the point lies deepest in: a field with a kink along element faces (given
     // on part of the model) is not carried across the kink by the element on its other side.
@@ -37,6 +38,7 @@ const FemModelTools::ElemInfo* MapBc::LocateWithin(const Vec3D& point, const Ran
     Vec3D bestNat;
     double bestOutside = DBL_MAX;
     for (const int id : tree.FindOverlapping(query)) {
+        if (newNode >= 0 && !Bodies().ElemMay(id, newNode)) continue;
         const FemModelTools::ElemInfo* info = elemCache.Lookup(id);
         if (info == nullptr) {
             elemCache.Insert(id, oldTools.GetElemInfo(id));
@@ -51,7 +53,7 @@ const FemModelTools::ElemInfo* MapBc::LocateWithin(const Vec3D& point, const Ran
             bestNat = local;
         }
     }
-    if (best == nullptr || !best->elemClass->IsInside(bestNat, 0.001)) return Locate(point, tree, tol, N);
+    if (best == nullptr || !best->elemClass->IsInside(bestNat, 0.001)) return Locate(point, tree, tol, N, newNode);
     best->elemClass->ShapeFunctions(bestNat, N);
     return best;
 }
@@ -109,7 +111,7 @@ void MapBc::MapTemperatureFields()
                 continue;
             }
             double N[kMaxElemNodes] = {};
-            const FemModelTools::ElemInfo* elem = LocateWithin(it.Value().position, tree, tol, N);
+            const FemModelTools::ElemInfo* elem = LocateWithin(it.Value().position, tree, tol, N, it.Key());
             if (elem == nullptr) continue;
             double value = 0.0;
             int source = -1;

@@ -320,6 +320,8 @@ bool MapBc::TransferDefinitions()
                     made->Clear();
                     made->flags &= ~static_cast<std::uint32_t>(IdSet::kUnion | IdSet::kRanges);
                     FillWithEveryNewNode(*made);
+                } else if (!nodeSetRegistry.Contains(set->name)) {
+                    temperatureSets.Insert(set->name);
                 }
                 target = made->id;
             }

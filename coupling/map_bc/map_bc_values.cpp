@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "coupling/map_bc/map_bc.hpp"
+#include "coupling/map_bc/model_bodies.hpp"
 #include "coupling/map_bc/temperature_field.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -154,10 +155,11 @@ bool MapBc::ContainingElem(const Vec3D& point, const RangeSearchTree& tree, doub
 }
 
 const FemModelTools::ElemInfo* MapBc::FindContainingElem(const Vec3D& point, const RangeSearchTree& tree, double tol,
-                                                         Vec3D& nat)
+                                                         Vec3D& nat, int newNode)
 {
     List<int> ids;
     double half = tol;
+    const bool ownBody = newNode >= 0 && Bodies().Active();
     for (int attempt = 0; attempt < kSearchDoublings; ++attempt) {
         RangeSearchTree::AABB query;
         query.minX = point.x - half;
@@ -167,6 +169,14 @@ const FemModelTools::ElemInfo* MapBc::FindContainingElem(const Vec3D& point, con
         query.maxY = point.y + half;
         query.maxZ = point.z + half;
         ids = tree.FindOverlapping(query);
+        // A node on an interface takes its own body's field: the elements of the body touching
+        // it there hold its place as well.
+        if (ownBody) {
+            List<int> own;
+            for (const int id : ids)
+                if (Bodies().ElemMay(id, newNode)) own.Append(id);
+            ids = own;
+        }
         if (ids.Count() > 0) break;
         half *= 2.0;
     }
@@ -243,10 +253,11 @@ double MapBc::SearchTolerance(double smallest) const
     return 0.01 * largest;
 }
 
-const FemModelTools::ElemInfo* MapBc::Locate(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N)
+const FemModelTools::ElemInfo* MapBc::Locate(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N,
+                                             int newNode)
 {
     Vec3D nat;
-    const FemModelTools::ElemInfo* elem = FindContainingElem(point, tree, tol, nat);
+    const FemModelTools::ElemInfo* elem = FindContainingElem(point, tree, tol, nat, newNode);
     if (elem != nullptr) elem->elemClass->ShapeFunctions(nat, N);
     return elem;
 }
@@ -272,7 +283,7 @@ Dict<int, double>& MapBc::MapNodalValues(Dict<int, double>& out, const FemModel:
         }
         double N[kMaxElemNodes];
         double value = 0.0;
-        if (const FemModelTools::ElemInfo* elem = Locate(node->position, tree, tol, N)) {
+        if (const FemModelTools::ElemInfo* elem = Locate(node->position, tree, tol, N, id)) {
             for (int j = 0; j < elem->numNodes && j < kMaxElemNodes; ++j) {
                 const double* old = oldValues.Lookup(elem->nodes[j]);
                 if (old == nullptr) {
@@ -328,7 +339,7 @@ void MapBc::MapNodalTables()
                 continue;
             }
             double N[kMaxElemNodes];
-            const FemModelTools::ElemInfo* elem = Locate(node->position, tree, tol, N);
+            const FemModelTools::ElemInfo* elem = Locate(node->position, tree, tol, N, id);
             for (int i = 0; i < tables; ++i) {
                 const Dict<int, double>& oldTable = oldSet->valueTables[i];
                 double value = 0.0;

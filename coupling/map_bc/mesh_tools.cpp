@@ -393,11 +393,11 @@ Vec3D MeshTools::SolidNaturalCoords(const ElemClass* elemClass, const List<Vec3D
 // Point location
 
 bool MeshTools::FindElement(const Vec3D& point, int& elemId, const ElemClass*& elemClass, Vec3D& natural,
-                            double& distance, int section, bool exhaustive)
+                            double& distance, int section, bool exhaustive, const std::function<bool(int)>& admits)
 {
     EnsureBuilt();
     distance = 0.0;
-    if (lastElemId != -1) {
+    if (lastElemId != -1 && (!admits || admits(lastElemId))) {
         const Vec3D xi = SolidNaturalCoords(lastElemClass, lastElemPoints, point);
         if (xi.x != kSingular && lastElemClass->IsInside(xi, -tolerance)) {
             elemId = lastElemId;
@@ -428,7 +428,7 @@ bool MeshTools::FindElement(const Vec3D& point, int& elemId, const ElemClass*& e
     List<Vec3D> points;
     for (int id : candidates) {
         const FemModel::Elem* elem = model.FindElem(id);
-        if (elem == nullptr || (section != -1 && elem->section != section)) continue;
+        if (elem == nullptr || (section != -1 && elem->section != section) || (admits && !admits(id))) continue;
         const ElemClass* ec = nullptr;
         const SurfElemClass* sc = nullptr;
         if (FemModel::GetElemClass(elem->type, ec, sc) != 1 || ec == nullptr) continue;

@@ -12,6 +12,7 @@
 //
 // Queries remember the last element hit, so one object serves one caller at a time and is queried
 // through a non-const reference.
+#include <functional>
 #include <memory>
 
 #include "ktools/base/dict.hpp"
@@ -49,9 +50,10 @@ public:
 
     /// The solid element holding `point` (distance 0) or the nearest candidate (clamped natural
     /// coordinates and the distance to them); false when no candidate exists. `section` -1
-    /// admits every element; `exhaustive` false stops at the first close enough candidate.
+    /// admits every element; `exhaustive` false stops at the first close enough candidate;
+    /// `admits` (when given) names the elements that may answer by id.
     bool FindElement(const Vec3D& point, int& elemId, const ElemClass*& elemClass, Vec3D& natural, double& distance,
-                     int section, bool exhaustive);
+                     int section, bool exhaustive, const std::function<bool(int)>& admits = nullptr);
     /// Appends the node points used for `elem`, replacing `elemClass` (set by the caller to the
     /// class of the element's type) when the element is searched as another type. False when
     /// a node id is not a node of the model.

@@ -54,6 +54,10 @@ constexpr const char* kCftLoadStepTemp = "CFT_loadstep_temp";
 // ----- Named values of elements -----
 constexpr const char* kNativeEtype = "native_element_etype";
 
+/// On a node set the mapping made for the loads of a set that supports act through as well:
+/// the name of that set, under which the loads are the engineer's.
+constexpr const char* kLoadsOfSet = "loads_of_set";
+
 // ----- Set names and name prefixes -----
 constexpr const char* kAllNodes = "all_nodes";             ///< node set 0
 constexpr const char* kCoordSysPattern = "coord_sys_%d";

@@ -647,6 +647,16 @@ KTools::List<KTools::String> ConstraintSurfaceAreaChanges(KTools::FemModel& uncr
         const KTools::FemModel::Coupling& coupling = *uncracked.couplings.Lookup(id);
         if (!coupling.surface.IsEmpty()) named.emplace_back("coupling " + coupling.name, coupling.surface);
     }
+    // A pre-tension section cuts its bolt across the surface: the part of the cut it lost is
+    // bolt no longer loaded.
+    std::vector<int> sections;
+    for (auto it = uncracked.preTensionSections.Begin(); it.Valid(); it.Next()) sections.push_back(it.Key());
+    std::sort(sections.begin(), sections.end());
+    for (const int id : sections) {
+        const KTools::FemModel::PreTensionSection& section = *uncracked.preTensionSections.Lookup(id);
+        if (!section.surface.IsEmpty())
+            named.emplace_back("pre-tension section on node " + section.node, section.surface);
+    }
     const bool warnOnly = LoadBalanceWarnOnly();
     KTools::List<KTools::String> lines;
     // Each surface once, in the order first named, with everything that names it.

@@ -57,6 +57,18 @@ bool HasSurface(const FemModel& model, const String& name)
     return model.surfaceNames.Contains(name) || model.surfSetNames.Contains(name) || model.FindNodeSet(name) != nullptr;
 }
 
+// The faces of an element surface, -1 for a surface of another kind (or none).
+int FaceCount(const FemModel& model, const String& name)
+{
+    const int* id = model.surfaceNames.Lookup(name);
+    const FemModel::Surface* surface = id != nullptr ? model.surfaces.Lookup(*id) : nullptr;
+    if (surface == nullptr || surface->type != FemModel::Surface::kElementBased) return -1;
+    int faces = 0;
+    for (const int setId : surface->setIds)
+        if (const FemModel::IdSet* set = model.surfSets.Lookup(setId)) faces += set->Count();
+    return faces;
+}
+
 class Findings {
 public:
     Findings(const FemModel& uncracked, const FemModel& cracked) : before_(uncracked), after_(cracked) {}
@@ -84,6 +96,15 @@ public:
     {
         if (name.IsEmpty() || !HasSurface(before_, name) || HasSurface(after_, name)) return;
         lines_.Append(String::Format("%s: its surface %s is not in the cracked model", who.CStr(), name.CStr()));
+    }
+
+    // An element surface of faces in the uncracked model must keep faces in the cracked one: a
+    // writer leaves out a surface without any, and the deck then names one it does not define.
+    void SurfaceFaces(const String& who, const String& name)
+    {
+        if (name.IsEmpty() || !HasSurface(before_, name)) return;
+        if (!HasSurface(after_, name) || (FaceCount(before_, name) > 0 && FaceCount(after_, name) == 0))
+            lines_.Append(String::Format("%s: its surface %s is not in the cracked model", who.CStr(), name.CStr()));
     }
 
     void NodeList(const String& who, const List<int>& ids)
@@ -203,6 +224,22 @@ List<String> ConstraintsNotCarried(const FemModel& uncracked, const FemModel& cr
         for (const String& s : it.Value().mainSurfaces) f.Surface(who, s);
         for (const String& s : it.Value().mateSurfaces) f.Surface(who, s);
     }
+
+    // A pre-tension section names its cut by a surface (or an element) and its load by a node:
+    // a section on a surface the cracked deck no longer defines stops the solve at the read.
+    for (auto it = uncracked.preTensionSections.Begin(); it.Valid(); it.Next()) {
+        const FemModel::PreTensionSection& was = it.Value();
+        const String who = "pre-tension section on node " + was.node;
+        const FemModel::PreTensionSection* is = cracked.preTensionSections.Lookup(it.Key());
+        if (is == nullptr || !(is->node == was.node) || !(is->surface == was.surface) || !(is->element == was.element)) {
+            f.Add(who, "is not in the cracked model as it was");
+            continue;
+        }
+        f.NodeSet(who, "node", was.node);
+        f.SurfaceFaces(who, was.surface);
+    }
+    if (cracked.preTensionSections.Count() != uncracked.preTensionSections.Count())
+        f.Add("the pre-tension sections", "the cracked model holds another number of them");
 
     // A section names its elements through its set: a section whose set is gone or emptied
     // would be written naming a set the deck does not define, or none of its elements.
