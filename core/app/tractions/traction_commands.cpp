@@ -148,6 +148,15 @@ void KELCore::PlaceCrackTraction(int index, std::unique_ptr<CrackTraction> tract
     if (!wrapper) throw ExceptionBase(kUnsupportedModelType, RecordedModelTypeName(modelType));
 
     const int loadCase = traction->load_case;
+    // The base step holds the model's initial state, which no solve loads: a traction goes into
+    // load step 1 or a later one, a number past the last making the steps up to it.
+    if (loadCase < 1) {
+        LoadStepOutOfRange error(KParams::TractConstKeyword(KParams::kTcLoadCase), loadCase,
+                                 model->loadSteps.Count() - 1);
+        error.reason = KTools::Translate("a crack face traction goes into load step 1 or a later one, a number past "
+                                         "the last adding load steps up to it");
+        throw error;
+    }
     String tag;
     EnsureCftLoadStep(loadCase, tag);
     FemModel::LoadStep* step = model->GetLoadStep(loadCase);

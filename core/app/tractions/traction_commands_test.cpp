@@ -215,12 +215,19 @@ TEST(CrackTractCommands, IndexAddsEditsOrIsRefusedAfterTheRecord)
               "Bad crack face traction item index: index = 0 holds a crack face traction of kind CONSTANT, not "
               "RAD_1D_DIST as given; index 2 adds one of that kind");
     EXPECT_EQ(f.At(0).kind, CrackTraction::kConstant);
+    // A load case no traction can go into: the base step, or none.
+    for (const int loadCase : {0, -1})
+        EXPECT_EQ(MessageOf([&] { f.core.CrackTractConst(2, 7.0, loadCase, f.noTemp, ""); }),
+                  "No such load step (load_case = " + std::to_string(loadCase) +
+                      "; the model has one load step): a crack face traction goes into load step 1 or a later one, a "
+                      "number past the last adding load steps up to it");
+    ASSERT_EQ(f.Count(), 2);
     // Every call was recorded, the refused ones too.
     const std::string text = out->str();
     int records = 0;
     for (std::size_t at = text.find("CrackTract"); at != std::string::npos; at = text.find("CrackTract", at + 1))
         ++records;
-    EXPECT_EQ(records, 7);
+    EXPECT_EQ(records, 9);
     EXPECT_NE(text.find("\nCrackTractConst(\n    index=0,\n    pressure=5,\n    load_case=1)\n"), std::string::npos)
         << text;
 }
