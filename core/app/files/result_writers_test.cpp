@@ -444,6 +444,63 @@ TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
     }
 }
 
+// A numbered substep its load step does not have is an error naming the keyword, the value and the
+// substeps there are (none, for results without numbered substeps), for every front table, and
+// the file stays as it was; the substeps of the load step, the final and all-substep codes and a
+// substep of the sum over the load steps are written.
+TEST(ResultWriters, ALoadSubstepTheLoadStepDoesNotHaveIsAnError)
+{
+    KelTest::InTempDir here("kel_result_substep");
+    LoadStepMap three;  // load step 1 in substeps 1 to 3, load step 2 in one
+    for (int sub = 1; sub <= 3; ++sub) three.AddSubStep(1, sub);
+    three.AddSubStep(2, 1);
+    LoadStepMap unnumbered;
+    unnumbered.AddSubStep(1, -1);
+    struct Case {
+        const LoadStepMap* map;
+        int loadStep;
+        int substep;
+        const char* message;  // nullptr: written
+    };
+    const Case cases[] = {
+        {&three, 1, 3, nullptr},
+        {&three, 1, -2, nullptr},
+        {&three, 1, -3, nullptr},
+        {&three, 3, 7, nullptr},  // the sum over the load steps takes each one's last
+        {&unnumbered, 1, -2, nullptr},
+        {&unnumbered, 1, 2, "No such load substep (load_substep = 2; load step 1 has no numbered substeps)"},
+        {&three, 1, 4, "No such load substep (load_substep = 4; load step 1 has substeps 1 to 3)"},
+        {&three, 2, 2, "No such load substep (load_substep = 2; load step 2 has one substep, 1)"},
+    };
+    for (const Case& c : cases) {
+        for (const Writer& w : TableWriters()) {
+            SCOPED_TRACE(std::string(w.name) + " load_step " + std::to_string(c.loadStep) + " load_substep " +
+                         std::to_string(c.substep));
+            const std::unique_ptr<KELCore> core = CoreWithHistory(kSteps, *c.map);
+            ResultFileOptions o = Options(KELCore::kSifKI | KELCore::kSifJ | KELCore::kSifCod);
+            o.load_step = c.loadStep;
+            o.load_substep = c.substep;
+            WriteFile("out.txt", "old\n");
+            std::string said;
+            int code = 0;
+            try {
+                w.call(*core, o);
+            } catch (const KTools::ExceptBase& e) {
+                code = e.code;
+                said = ExceptionMessageOf(e).CStr();
+            }
+            if (c.message == nullptr) {
+                // Written, or refused for another reason (the resolved tables lack their data).
+                EXPECT_NE(code, 223) << said;
+                continue;
+            }
+            EXPECT_EQ(code, 223);
+            EXPECT_EQ(said, c.message);
+            EXPECT_EQ(ReadFile("out.txt"), "old\n");
+        }
+    }
+}
+
 // A crack step or front the history does not have is an error naming the keyword, the value and
 // what there is, for every writer that takes them, and the file stays as it was: the history's
 // steps and fronts, counted from the first or from the last, are written. With ALL_STEPS the
