@@ -544,8 +544,12 @@ const char* const kOpenSolvedPenny =
     "ComputeSif()\n";
 
 // What the user is told when a statement names what the model or the hook file does not have:
-// a load step beyond the model's, a hook the flags ask for that the file does not define. Each
-// ends the run with its status and its box, exactly as given.
+// a load step beyond the model's (the one after the last too: a model of one load step has no
+// sum over load steps to select by it), a substep its load step lacks, a crack step beyond the
+// history's, a crack face traction past the end of the list, a hook the flags ask for that the
+// file does not define.
+// Each ends the run with its status and its box, exactly as given, naming the value and what
+// there is.
 TEST(ScriptAcceptance, ALoadStepOrAHookThatIsNotThereEndsTheRunWithItsBox)
 {
     int code = 0;
@@ -561,6 +565,15 @@ TEST(ScriptAcceptance, ALoadStepOrAHookThatIsNotThereEndsTheRunWithItsBox)
          {"Error: ", "No such load step (load_step = 5; the model has one load step)"}},
         {"a load step below the first", "WriteCOD(file_name='c0.csv', load_step=0, flags=[COMMA, COD])\n",
          {"Error: ", "No such load step (load_step = 0; the model has one load step)"}},
+        {"the load step after the one-step model's", "WriteSif(file_name='k5.csv', load_step=2, flags=[COMMA, KI])\n",
+         {"Error: ", "No such load step (load_step = 2; the model has one load step)"}},
+        {"a substep the load step lacks", "WriteSif(file_name='k5.csv', load_substep=2, flags=[COMMA, KI])\n",
+         {"Error: ", "No such load substep (load_substep = 2; load step 1 has no numbered substeps)"}},
+        {"a crack step the history lacks", "WriteSif(file_name='k5.csv', crack_step=1, flags=[COMMA, KI])\n",
+         {"Error: ", "No such crack step (crack_step = 1; the history has one crack step: only 0 (or -1))"}},
+        {"a traction past the end of the empty list", "CrackTractConst(index=1, pressure=100, load_case=2)\n",
+         {"Error: ", "Bad crack face traction item index: index = 1; the list has no crack face tractions: index 0 "
+                     "adds the first"}},
         {"a hook the file does not define",
          "SetUserExtensionsFile(file_name='hooks.py', flags=[USER_START_STEP, USER_END_STEP])\n",
          {"Error: ", "User extension python error: on_end_step is not defined in hooks.py"}},
@@ -662,6 +675,10 @@ TEST(ScriptAcceptance, OnThePythonRoadTheSameErrorsAreRaised)
                        "    lambda: kel.SetUserExtensionsFile(file_name='hooks.py', flags=['USER_END_STEP']),\n"
                        "    lambda: kel.SetUserExtensionsFile(file_name='init_hooks.py', flags=['USER_INITIALIZE']),\n"
                        "    lambda: kel.WriteSif(file_name='k5.csv', load_step=5, flags=['COMMA', 'KI']),\n"
+                       "    lambda: kel.WriteSif(file_name='k5.csv', load_step=2, flags=['COMMA', 'KI']),\n"
+                       "    lambda: kel.WriteSif(file_name='k5.csv', load_substep=2, flags=['COMMA', 'KI']),\n"
+                       "    lambda: kel.WriteSif(file_name='k5.csv', crack_step=1, flags=['COMMA', 'KI']),\n"
+                       "    lambda: kel.CrackTractConst(index=1, pressure=100, load_case=2),\n"
                        "]\n"
                        "with open('raised.txt', 'w') as out:\n"
                        "    for call in calls:\n"
@@ -684,7 +701,12 @@ TEST(ScriptAcceptance, OnThePythonRoadTheSameErrorsAreRaised)
               "  File \"init_hooks.py\", line 2, in on_initialize\n"
               "    raise ValueError('no start')\n"
               "ValueError: no start\n=====\n"
-              "No such load step (load_step = 5; the model has one load step)\n=====\n")
+              "No such load step (load_step = 5; the model has one load step)\n=====\n"
+              "No such load step (load_step = 2; the model has one load step)\n=====\n"
+              "No such load substep (load_substep = 2; load step 1 has no numbered substeps)\n=====\n"
+              "No such crack step (crack_step = 1; the history has one crack step: only 0 (or -1))\n=====\n"
+              "Bad crack face traction item index: index = 1; the list has no crack face tractions: index 0 adds "
+              "the first\n=====\n")
         << KelTest::ReadFile("python_out.txt");
     EXPECT_FALSE(fs::exists("k5.csv"));
 }

@@ -137,6 +137,7 @@ const CoreMessage kCoreMessages[] = {
     {220, "The loads of a loaded step did not reach the crack (%s)"},
     {221, "The SIF table cannot fill a column it was asked for (%s)"},
     {222, "The deck as written cannot be read back (%s)"},
+    {223, "No such load substep (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the

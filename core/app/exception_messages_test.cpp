@@ -164,6 +164,7 @@ const CodeText kDefinedMessages[] = {
     {220, "The loads of a loaded step did not reach the crack (%s)"},
     {221, "The SIF table cannot fill a column it was asked for (%s)"},
     {222, "The deck as written cannot be read back (%s)"},
+    {223, "No such load substep (%s)"},
 };
 
 // A defined text with the detail where its "(%s)" stands.

@@ -521,6 +521,42 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
     return {};
 }
 
+KTools::String PressureTermsLeftOut(const KTools::FemModel& model, const KTools::FemResults& results,
+                                    const SifCompParams& sif, const LoadStepMap& map, bool jOnly) {
+    if (!jOnly && sif.sif_method == SifCompParams::DISP_CORR) return {};
+    if (sif.do_press_terms) return {};
+    using BC = KTools::FemModel::BoundCond;
+    KTools::List<int> loaded;
+    const KTools::List<KTools::UPair<int>> pairs = map.GetStepList();
+    for (int i = 0; i < pairs.Count(); ++i) {
+        const int loadStep = pairs[i].first;
+        if (loaded.Count() > 0 && loaded[loaded.Count() - 1] == loadStep) continue;
+        if (loadStep < 0 || loadStep >= model.loadSteps.Count()) continue;
+        const KTools::ResultsId id{loadStep, pairs[i].second};
+        if (results.StepLacksDisplacement(0, KTools::FemResults::kDisplacement, id)) continue;
+        const KTools::FemModel::LoadStep& step = model.loadSteps[loadStep];
+        for (int c = 0; c < step.conditionIds.Count(); ++c) {
+            const BC* bc = step.GetBoundCond(c);
+            if (bc != nullptr && (bc->type == BC::kCftPress || bc->type == BC::kCftTract)) {
+                loaded.Append(loadStep);
+                break;
+            }
+        }
+    }
+    if (loaded.Count() == 0) return {};
+    KTools::String steps = loaded.Count() == 1 ? KTools::String("load step ") : KTools::String("load steps ");
+    for (int i = 0; i < loaded.Count(); ++i) {
+        if (i > 0) steps += i + 1 == loaded.Count() ? " and " : ", ";
+        steps += KTools::String(loaded[i]);
+    }
+    const KTools::String what = jOnly ? "J by element rings leaves"
+                                : sif.sif_method == SifCompParams::VCCT ? "VCCT leaves"
+                                                                        : "The SIFs leave";
+    const KTools::String value = jOnly ? "J" : "K";
+    return what + " the crack-face pressure terms out (do_press_terms is off), while the crack faces carry tractions "
+                  "in " + steps + ", so " + value + " may be wrong in sign and size. Compute with do_press_terms=true.";
+}
+
 int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
             const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
             CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors, bool jOnly) {

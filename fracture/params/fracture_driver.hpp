@@ -97,6 +97,16 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
                                    const KTools::List<TemplateNodes::FrontData>& fronts, const SifCompParams& sif,
                                    const LoadStepMap& map, bool jOnly);
 
+/// The warning of a computation with `sif` that leaves out the load the crack faces carry;
+/// empty when it leaves none out. The M-integral, VCCT and J by element rings (`jOnly`) take a
+/// crack-face pressure or traction only through the pressure terms (do_press_terms);
+/// displacement correlation reads K from the openings, which hold that load, and is never
+/// warned about. With the terms off it warns when a load step of the map with results is an FE
+/// load step holding a crack-face pressure or traction condition; the text names the load steps
+/// and do_press_terms.
+KTools::String PressureTermsLeftOut(const KTools::FemModel& model, const KTools::FemResults& results,
+                                    const SifCompParams& sif, const LoadStepMap& map, bool jOnly);
+
 /// Fracture parameters of one front into the last crack step of the growth history (see
 /// ComputeStatus). jOnly: J by element rings whatever the SIF method. Displacement correlation
 /// and virtual crack closure refuse notch templates (status 0, nothing stored). initialTensors:

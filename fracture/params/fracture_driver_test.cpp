@@ -516,6 +516,74 @@ TEST(FractureDriverTest, ThermalTermsLeftOutAreSaidWithTheLargestDifference) {
     }
 }
 
+// Whether a load on the crack faces that a computation leaves out is said: three load steps with
+// displacements, a crack-face pressure or traction condition in the steps a case names. Only the
+// methods that take that load through the pressure terms, with the terms off, are warned about,
+// naming the loaded steps that have results.
+TEST(FractureDriverTest, PressureTermsLeftOutAreSaidWithTheLoadedSteps) {
+    using BC = KTools::FemModel::BoundCond;
+    struct Case {
+        const char* what;
+        int method;
+        bool jOnly;
+        bool terms;
+        std::vector<std::pair<int, int>> loads;  // (load step, condition type)
+        bool step3Solved;                         // load step 3 has displacements
+        const char* expected;                     // the text, empty: nothing said
+    };
+    const std::string way = ", so K may be wrong in sign and size. Compute with do_press_terms=true.";
+    const std::string start =
+        "The SIFs leave the crack-face pressure terms out (do_press_terms is off), while the crack faces carry "
+        "tractions in ";
+    const std::string step2 = start + "load step 2" + way;
+    const std::string steps23 = start + "load steps 2 and 3" + way;
+    const std::string vcct = "VCCT leaves the crack-face pressure terms out (do_press_terms is off), while the crack "
+                             "faces carry tractions in load step 2" + way;
+    const std::string rings = "J by element rings leaves the crack-face pressure terms out (do_press_terms is off), "
+                              "while the crack faces carry tractions in load step 1, so J may be wrong in sign and "
+                              "size. Compute with do_press_terms=true.";
+    const Case cases[] = {
+        {"a pressure, M-integral", SifCompParams::M_INTEGRAL, false, false, {{2, BC::kCftPress}}, true, step2.c_str()},
+        {"with the terms", SifCompParams::M_INTEGRAL, false, true, {{2, BC::kCftPress}}, true, ""},
+        {"no load on the faces", SifCompParams::M_INTEGRAL, false, false, {{2, BC::kPress}}, true, ""},
+        {"displacement correlation needs none", SifCompParams::DISP_CORR, false, false, {{2, BC::kCftPress}}, true,
+         ""},
+        {"a traction in two steps", SifCompParams::M_INTEGRAL, false, false, {{2, BC::kCftTract}, {3, BC::kCftPress}},
+         true, steps23.c_str()},
+        {"a loaded step without results", SifCompParams::M_INTEGRAL, false, false,
+         {{2, BC::kCftPress}, {3, BC::kCftPress}}, false, step2.c_str()},
+        {"VCCT", SifCompParams::VCCT, false, false, {{2, BC::kCftPress}}, true, vcct.c_str()},
+        {"J by element rings, whatever the method", SifCompParams::DISP_CORR, true, false, {{1, BC::kCftTract}}, true,
+         rings.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::FemModel model;
+        model.AddNode(1, KTools::Vec3D{0, 0, 0}, 0);
+        for (int i = 0; i < 4; ++i) model.AddLoadStep();
+        for (const auto& [step, type] : c.loads) {
+            BC* bc = model.AddBoundCond(type, BC::kTargetNodeSet, 0);
+            model.GetLoadStep(step)->conditionIds.Append(bc->id);
+            model.GetLoadStep(step)->conditionScales.Append(1.0);
+        }
+        KTools::FemResults results;
+        results.AddResultType(KTools::FemResults::kDisplacement, 0);
+        LoadStepMap map;
+        for (int step = 1; step <= 3; ++step) {
+            map.AddSubStep(step, 1);
+            const KTools::ResultsId id{step, 1};
+            if (step < 3 || c.step3Solved)
+                results.AddVector(1, 0, KTools::FemResults::kDisplacement, KTools::Vec3D{}, id);
+            else
+                results.noDispSteps.Insert(id, 0.0);  // declared, as a reader marks a step it has no values of
+        }
+        SifCompParams sif;
+        sif.sif_method = c.method;
+        sif.do_press_terms = c.terms;
+        EXPECT_EQ(std::string(PressureTermsLeftOut(model, results, sif, map, c.jOnly).CStr()), c.expected);
+    }
+}
+
 // Beside a field of initial temperatures (293 at node 1, 313 at node 2) the thermal terms left
 // out are measured from each node's own start, whatever ref_temp says, and the way on names no
 // ref_temp; a step that brings the nodes to one temperature is a thermal load over the field.

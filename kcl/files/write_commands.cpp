@@ -207,7 +207,7 @@ PCmdWriteSif::PCmdWriteSif(KELCore* kelCore, std::ostream* logStream)
 void PCmdWriteSif::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KParams::kWriteSifFlagWords, false);
-    Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     KCore::ModelFrontOf(*core).WriteSif(fileName, options, record);
 }
 
@@ -235,7 +235,7 @@ PCmdWriteResolved::PCmdWriteResolved(KELCore* kelCore, std::ostream* logStream)
 void PCmdWriteResolved::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
-    Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     KCore::ModelFrontOf(*core).WriteResolvedSif(fileName, options, record);
 }
 
@@ -261,7 +261,7 @@ PCmdWriteResolvedMaxDir::PCmdWriteResolvedMaxDir(KELCore* kelCore, std::ostream*
 void PCmdWriteResolvedMaxDir::Execute()
 {
     const ResultFileOptions options = FileOptions(*this, KParams::kWriteResolvedFlagWords, true);
-    Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     KCore::ModelFrontOf(*core).WriteResolvedMaxDir(fileName, options, record);
 }
 

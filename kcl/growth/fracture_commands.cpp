@@ -36,7 +36,7 @@ PCmdComputeSif::PCmdComputeSif(KCore::KELCore* kelCore, std::ostream* logStream)
 
 void PCmdComputeSif::Execute()
 {
-    SifCompParamsMixin::Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     MarkVoid(*core, record);
     // K that was not computed is an error of the statement: the next one would write or grow
     // from values that are not there.
@@ -61,7 +61,7 @@ PCmdComputeJRings::PCmdComputeJRings(KCore::KELCore* kelCore, std::ostream* logS
 
 void PCmdComputeJRings::Execute()
 {
-    SifCompParamsMixin::Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     MarkVoid(*core, record);
     KCore::FractureFrontOf(*core).ComputeJRings(record, true);
 }
@@ -90,7 +90,7 @@ PCmdComputeGrowthParams::PCmdComputeGrowthParams(KCore::KELCore* kelCore, std::o
 
 void PCmdComputeGrowthParams::Execute()
 {
-    SifCompParamsMixin::Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     GrowthVariablesMixin::Apply();
     // As ComputeSif: growth that was not computed fails the statement, so that playback stops

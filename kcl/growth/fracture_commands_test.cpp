@@ -16,6 +16,8 @@
 #include "kcl/growth/growth_commands.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
@@ -119,6 +121,43 @@ TEST(FractureCommands, EachHandsTheCoreItsRecordsAndWhetherItsFailuresRaise)
     LoggingCore core;
     EXPECT_NE(Play(core, "ComputeSif(sif_method=VCCTX)\n"), 0);
     EXPECT_TRUE(core.calls.empty());
+}
+
+// do_press_terms left out of a statement: on (with the mid-side correction it takes, as when
+// given) when the core's model carries crack-face tractions, else the record of a statement that
+// left off; given, as given, whatever the model carries.
+TEST(FractureCommands, ThePressureTermsAreOnByDefaultWhenTheCrackFacesCarryTractions)
+{
+    KelTest::InTempDir here("kel_fracture_press_default");
+    struct Case {
+        const char* statement;
+        bool tractions;  // the model carries crack-face tractions
+        bool pressure;   // the record's pressure terms
+    };
+    const Case cases[] = {
+        {"ComputeSif()", false, false},
+        {"ComputeSif()", true, true},
+        {"ComputeSif(do_press_terms=false)", true, false},
+        {"ComputeSif(do_press_terms=true)", false, true},
+        {"ComputeSif(sif_method=VCCT)", true, true},
+        {"ComputeJRings()", true, true},
+        {"ComputeGrowthParams(growth_type=SUBCRITICAL)", true, true},
+        {"ComputeGrowthParams(growth_type=SUBCRITICAL, do_press_terms=false)", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.statement) + (c.tractions ? " with tractions" : ""));
+        LoggingCore core;
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+        if (c.tractions)
+            KTools::FemModel::SetStringValue(KelTest::ModelsOf(core).model->modelValues, "crack_face_traction",
+                                             "constant");
+        ASSERT_EQ(Play(core, std::string(c.statement) + "\n"), 0);
+        ASSERT_EQ(core.calls.size(), 1u);
+        const SifCompParams& sif = core.calls[0].sif;
+        EXPECT_EQ(sif.do_press_terms, c.pressure);
+        EXPECT_EQ(sif.have_press_data, c.pressure);
+        EXPECT_EQ(sif.correct_mid_side, c.pressure);
+    }
 }
 
 TEST(FractureCommands, AVoidAsCurrentFlawMarksTheRecord)

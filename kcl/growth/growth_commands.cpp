@@ -136,7 +136,7 @@ void PCmdAutoGrowth::Execute()
     // Unlike RunAnalysis, a global model without a merge tolerance runs with a small one.
     if (!globalModel.IsEmpty() && mergeTol < 0.0) mergeTol = 0.0001;
     const bool growthGiven = GivesGrowthParams(*this, *this);
-    SifCompParamsMixin::Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     GrowthPlanMixin::Apply();
     TemplateParamsMixin::Apply(true);
     CheckCrackTemplate(true);
@@ -280,7 +280,7 @@ void PCmdGrowCrack::Execute()
     const bool growthGiven = GivesGrowthParams(*this, *this);
     KclInsertStatus status(log);
     List<FitFrontParams::FitData> fits;
-    SifCompParamsMixin::Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     GrowthVariablesMixin::Apply();
     TemplateParamsMixin::Apply(true);
     FitFrontParamMixin::Apply(*core, fits);
@@ -342,7 +342,7 @@ void PCmdGrowCrackFromFile::Execute()
 {
     KclInsertStatus status(log);
     List<FitFrontParams::FitData> fits;
-    SifCompParamsMixin::Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     TemplateParamsMixin::Apply(true);
     FitFrontParamMixin::Apply(*core, fits);
     KCore::GrowthFrontOf(*core).GrowCrackFromFile(FrontFiles(readFiles, frontIndices), SifCompParamsMixin::record,
@@ -393,7 +393,7 @@ void PCmdGrowMergeCrack::Execute()
 {
     KclInsertStatus status(log);
     List<FitFrontParams::FitData> fits;
-    SifCompParamsMixin::Apply();
+    SifCompParamsMixin::Apply(*this, *core);
     GrowthVariablesMixin::Apply();
     TemplateParamsMixin::Apply(true);
     FitFrontParamMixin::Apply(*core, fits);

@@ -109,7 +109,8 @@ TEST(GrowthRateUnits, AParisStepTakesTheCyclesOfTheModelsUnits)
 }
 
 // Rates in units the model's cannot be converted to, or a unit word the table lacks: the step
-// runs in the model's units unconverted, and the statement says so once, at the parameter.
+// runs in the model's units unconverted, and the statement says so once, at the parameter. (A
+// growth started with the misspelt word's record stops before its first step instead.)
 TEST(GrowthRateUnits, UnconvertedRatesAreSaidAtTheirParameter)
 {
     const std::string words = "METRIC, US_PSI, PSI_IN, psi*sqrt(inch), US_KSI, KSI_IN, ksi*sqrt(inch), MPA_M, "

@@ -229,6 +229,13 @@ KclCommand::~KclCommand() = default;
 
 void KclCommand::Reset() {}
 
+bool KclCommand::Given(const char* paramName) const
+{
+    for (const String& n : given)
+        if (n == paramName) return true;
+    return false;
+}
+
 void KclCommand::BindField(const String& paramName, KclBindingKind kind, void* field)
 {
     bindings.FindOrInsert(paramName) = KclBinding{kind, field};

@@ -246,9 +246,16 @@ public:
     void Bind(const KTools::String& paramName, std::unique_ptr<KTools::FemModel>& holder);
     void Bind(const KTools::String& paramName, std::unique_ptr<KTools::FemResults>& holder);
 
+    /// Whether the call being run gave parameter `paramName` (rather than leaving it to its
+    /// default): for a parameter whose default depends on the model.
+    bool Given(const char* paramName) const;
+
     KTools::String name;                                  ///< as in the command table
     KTools::Dict<KTools::String, KclBinding> bindings;     ///< parameter name to field
     std::ostream* log = nullptr;                          ///< the playback log; not owned
+    /// The names of the parameters the call being run gave, set by the road that runs it (the
+    /// playback, the scripting module) before Execute.
+    KTools::List<KTools::String> given;
 
 private:
     void BindField(const KTools::String& paramName, KclBindingKind kind, void* field);

@@ -154,6 +154,7 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
     KTools::List<KTools::String> lines;
     try {
         ConvertValues(statement.paramNames, statement.valueTexts, command->descriptors, command->bindings);
+        command->given = statement.paramNames;
         if (LogOpen()) {
             // The log shows the command that runs, however long it takes; one write a command.
             command->Echo(*log);

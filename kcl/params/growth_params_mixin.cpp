@@ -209,6 +209,22 @@ bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand
         r.misspelt_needs.Append(String::Format("%s %s is not one of its words (%s): the growth has no load model",
                                                P::GrowthParamKeyword(P::kGpLoadModel), loadModel.CStr(),
                                                KclAllowedWords(&P::kLoadModelWords).CStr()));
+    // A unit word outside the table (warned at binding as taking the model's units) would grow
+    // with rates in other units than the constants were given in, without an error: the growth
+    // stops at its start, naming the keyword and the word.
+    const struct {
+        P::GrowthParamRow row;
+        const String& word;
+        const char* consequence;
+    } unitWords[] = {
+        {P::kGpUnits, units, "the model's units would be taken from SetUnits instead"},
+        {P::kGpFcgModelUnits, growthModelUnits, "the growth-rate constants would be taken in the model's units"},
+    };
+    for (const auto& u : unitWords)
+        if (!u.word.IsEmpty() && !P::kSifUnitsWords.Accepts(u.word))
+            r.misspelt_needs.Append(String::Format("%s %s is not one of its words (%s): %s",
+                                                   P::GrowthParamKeyword(u.row), u.word.CStr(),
+                                                   KclAllowedWords(&P::kSifUnitsWords).CStr(), u.consequence));
     if (!misspeltEquation_.IsEmpty())
         r.misspelt_needs.Append(
             String::Format("%s %s is not one of its words (%s): the growth has no growth-rate equation",

@@ -298,11 +298,18 @@ TEST(GrowthParamMixin, TooFewGrowthModelConstantsStopTheRunWithStatusThree)
 }
 
 // A word outside its keyword's words that leaves the growth without what the word was to give
-// (the loads of a load model, the equation of a growth-rate model) is kept in the record in the
-// statement's words, for the growth to stop at its start; a misspelling that takes nothing the
-// growth needs, or whose part came another way, is not.
+// (the loads of a load model, the equation of a growth-rate model) or with rates in other units
+// than meant (a unit word) is kept in the record in the statement's words, for the growth to stop
+// at its start; a misspelling that takes nothing the growth needs, or whose part came another
+// way, is not.
 TEST(GrowthParamMixin, AMisspeltWordThatLeavesTheGrowthWithoutItsLoadsOrEquationIsKept)
 {
+    const std::string unitWords = "(METRIC, US_PSI, PSI_IN, psi*sqrt(inch), US_KSI, KSI_IN, ksi*sqrt(inch), MPA_M, "
+                                  "MPa*sqrt(m), MPA_MM, MPa*sqrt(mm), PA_M, Pa*sqrt(m), PA_MM, Pa*sqrt(mm))";
+    const std::string rateUnits = "fcg_model_units MPA_MET is not one of its words " + unitWords +
+                                  ": the growth-rate constants would be taken in the model's units";
+    const std::string modelUnits =
+        "units MPA_MMM is not one of its words " + unitWords + ": the model's units would be taken from SetUnits instead";
     const std::string loadWords = "(QS_EXPONENTIAL, CONST_GIVEN_R)";
     const std::string rateWords = "(PARIS, BILINEAR_PARIS, SIGMOIDAL, SINH, NASGROV3, NASGROV4, WALKER, CLOSURE)";
     const std::string noLoads = "load_model CONST_GIVN_R is not one of its words " + loadWords +
@@ -328,6 +335,16 @@ TEST(GrowthParamMixin, AMisspeltWordThatLeavesTheGrowthWithoutItsLoadsOrEquation
         {"GrowthCmd(load_model=CONST_GIVN_R, fcg_model_flags=[PARRIS])\n", {noLoads, noEquation}, 0},
         // The next statement's own words are what count.
         {"GrowthCmd(load_model=CONST_GIVN_R)\nGrowthCmd(load_model=CONST_GIVEN_R)\n", {}, 0},
+        {"GrowthCmd(fcg_model_flags=[PARIS], fcg_model_props=[1e-11, 3, 0, 1e6], fcg_model_units=MPA_MET)\n",
+         {rateUnits}, 1},
+        {"GrowthCmd(units=MPA_MMM)\n", {modelUnits}, 0},
+        {"GrowthCmd(load_model=CONST_GIVN_R, fcg_model_flags=[PARIS], fcg_model_props=[1e-11, 3, 0, 1e6], "
+         "fcg_model_units=MPA_MET, units=MPA_MMM)\n",
+         {noLoads, modelUnits, rateUnits}, 1},
+        // Each unit spelling the table has.
+        {"GrowthCmd(fcg_model_flags=[PARIS], fcg_model_props=[1e-11, 3, 0, 1e6], fcg_model_units=\"MPa*sqrt(m)\", "
+         "units=MPA_MM)\n",
+         {}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statements);

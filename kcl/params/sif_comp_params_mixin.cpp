@@ -1,5 +1,6 @@
 #include "kcl/params/sif_comp_params_mixin.hpp"
 
+#include "core/app/state/growth_front.hpp"
 #include "kcl/language/keyword_sets.hpp"
 
 using KTools::String;
@@ -43,6 +44,18 @@ void SifCompParamsMixin::Apply()
     if (r.do_crack_face_contact) r.have_contact_data = true;
     r.correct_mid_side = r.do_press_terms || r.do_crack_face_contact;
     if (r.do_epj) r.have_epj_data = true;
+}
+
+void SifCompParamsMixin::Apply(const KclCommand& command, const KCore::KELCore& core)
+{
+    Apply();
+    SifCompParams& r = record;
+    const char* keyword = P::SifCompTable()[P::kDoPressTerms].keyword;
+    if (command.Given(keyword) || !KCore::GrowthFrontOf(core).HasCrackFaceTraction()) return;
+    // As do_press_terms=true given: the terms, and the mid-side correction they take.
+    r.do_press_terms = true;
+    r.have_press_data = true;
+    r.correct_mid_side = true;
 }
 
 void SifCompParamsMixin::Echo(std::ostream& out) const

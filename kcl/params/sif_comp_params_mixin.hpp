@@ -10,6 +10,10 @@
 #include "ktools/base/string.hpp"
 #include "records/base/sif_comp_params.hpp"
 
+namespace KCore {
+class KELCore;
+}  // namespace KCore
+
 /// A SIF method word the method table lacks: the record's format error, placed by the playback.
 class SifMethodWordError : public SifCompParams::FormatException, public KclUnknownWord {
 public:
@@ -25,6 +29,10 @@ public:
     /// flags. An unknown method throws SifCompParams::FormatException whose reason is
     /// "<keyword>: <word>"; an unknown initial model type KTools::ExceptBase 104.
     void Apply();
+    /// Apply, then the defaults that depend on the model: do_press_terms not given in the call
+    /// is on when the core's model carries crack-face tractions (without their terms the
+    /// M-integral, the crack closure and J leave the faces' load out of K), off otherwise.
+    void Apply(const KclCommand& command, const KCore::KELCore& core);
     /// The lines after the command's header, one a value; most only when set.
     void Echo(std::ostream& out) const;
 };

@@ -472,6 +472,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
     // From here on every call ends with the reset, so that what a failed call bound is never
     // carried into the next one.
     bool ok = ConvertKeywordArgs(command.descriptors, command.bindings, keywords);
+    command.given = GivenKeywordNames(keywords);
     if (ok) {
         self->core->lastErrorLines.Clear();
         try {

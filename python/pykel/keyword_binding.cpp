@@ -460,6 +460,20 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
     return true;
 }
 
+List<String> GivenKeywordNames(PyObject* keywords)
+{
+    List<String> names;
+    if (keywords == nullptr) return names;
+    Py_ssize_t pos = 0;
+    PyObject* key = nullptr;
+    PyObject* value = nullptr;
+    while (PyDict_Next(keywords, &pos, &key, &value)) {
+        const std::string_view name = KeyName(key);
+        names.Append(String(name.data(), name.size()));
+    }
+    return names;
+}
+
 bool ConvertKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, KclBinding>& bindings,
                         PyObject* keywords)
 {

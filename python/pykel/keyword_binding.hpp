@@ -41,4 +41,8 @@ bool CheckKeywordArgs(const KTools::List<KclParamDesc>& descriptors, const KTool
 bool ConvertKeywordArgs(const KTools::List<KclParamDesc>& descriptors,
                         const KTools::Dict<KTools::String, KclBinding>& bindings, PyObject* keywords);
 
+/// The names of the keywords the call gave, in the call's order (none for null `keywords`): the
+/// command's KclCommand::given.
+KTools::List<KTools::String> GivenKeywordNames(PyObject* keywords);
+
 }  // namespace KELMod

@@ -205,11 +205,14 @@ TEST(LoadStepMap, LoadStepBeyondTheMapWarnsAndFallsBackToLoadStepOne)
 }
 
 // A named load step is checked against the map: 1 to the count, and with the sum allowed the
-// one after; anything else is the error naming the keyword, the value and the count.
+// one after, unless the map has one load step, whose sum is no other table; anything else is
+// the error naming the keyword, the value and the count.
 TEST(LoadStepMap, CheckLoadStepAcceptsTheMapsStepsAndWithTheSumTheOneAfter)
 {
     LoadStepMap three;
     for (int n = 1; n <= 3; ++n) three.AddSubStep(n, 1);
+    LoadStepMap one;
+    one.AddSubStep(1, 1);
     const LoadStepMap none;
     struct Case {
         const LoadStepMap* map;
@@ -226,6 +229,9 @@ TEST(LoadStepMap, CheckLoadStepAcceptsTheMapsStepsAndWithTheSumTheOneAfter)
         {&three, -2, false, "step = -2; the model has 3 load steps"},
         {&none, 1, false, "step = 1; the model has 0 load steps"},
         {&none, 1, true, nullptr},
+        {&one, 1, true, nullptr},
+        {&one, 2, true, "step = 2; the model has one load step"},
+        {&one, 2, false, "step = 2; the model has one load step"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loadStep);

@@ -206,9 +206,9 @@ TEST(GrowthProgressRoad, BothRoadsTellTheTerminalEachStageAndGrowthStepAndAreNev
     EXPECT_TRUE(stillRunning) << Text(ran);
 }
 
-// The growth words of the table of cases, each misspelt in a growth record: both roads warn at
-// the parameter, naming its words, and end the growth before the stand-in is started, naming
-// the keyword and the word.
+// The growth words of the table of cases (a load model, a growth-rate equation, a unit word),
+// each misspelt in a growth record: both roads warn at the parameter, naming its words, and end
+// the growth before the stand-in is started, naming the keyword and the word.
 TEST(GrowthProgressRoad, AMisspeltGrowthWordStopsTheGrowthBeforeItsFirstSolveOnBothRoads)
 {
     struct Case {
@@ -229,6 +229,14 @@ TEST(GrowthProgressRoad, AMisspeltGrowthWordStopsTheGrowthBeforeItsFirstSolveOnB
          "load_model=CONST_GIVEN_R, constant_amp_R=0, fcg_model_flags=[PARRIS, WALKER], "
          "fcg_model_props=[1e-12, 3, 0, 100000, 0.5, 0.5], median_step=0.6",
          "fcg_model_flags", "PARRIS", "(PARIS, "},
+        // Constants in m units on the mm model, their unit word misspelt: taken in mm they
+        // would grow some thirty times too fast.
+        {"fcg_model_units",
+         "load_model=CONST_GIVEN_R, constant_amp_R=0, fcg_model_flags=[PARIS], fcg_model_units=MPA_MET, "
+         "fcg_model_props=[1e-11, 3, 0, 100000], median_step=0.6",
+         "fcg_model_units", "MPA_MET", "(METRIC, US_PSI, "},
+        {"units", "load_model=CONST_GIVEN_R, constant_amp_R=0, fcg_model_flags=[PARIS], units=MPA_MMM, " + paris,
+         "units", "MPA_MMM", "(METRIC, US_PSI, "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -146,23 +146,46 @@ List<String> KELCore::ResultTableLines(const std::function<std::unique_ptr<FileO
 
 namespace {
 
-// The load step a result file names is one the model has, or the one after the last, which
-// selects the sum over all load steps: in the map of the crack step written, or with
-// `everyStep` in the map of every crack step. A load step beyond would give another step's
-// values (or the sum) without a word.
+constexpr int kNoSuchSubstep = 223;  // "No such load substep (%s)"
+
+// A numbered substep of one of the map's load steps is one that load step has: any other would
+// give the load step's last results without a word. The final and all-substep codes (below 1)
+// pass, as does any substep of the sum over the load steps.
+void CheckSubstep(const LoadStepMap& map, int loadStep, int substep)
+{
+    if (substep < 1 || loadStep < 1 || loadStep > map.NumLoadSteps()) return;
+    int first = 0, last = 0;
+    map.GetSubRange(loadStep, first, last);
+    first = std::max(first, 1);
+    if (substep >= first && substep <= last) return;
+    const String have = last < 1        ? String(KTools::Translate("no numbered substeps"))
+                        : first == last ? String::Format(KTools::Translate("one substep, %d"), first)
+                                        : String::Format(KTools::Translate("substeps %d to %d"), first, last);
+    throw ExceptionBase(kNoSuchSubstep, String::Format(KTools::Translate("%s = %d; load step %d has %s"),
+                                                       KParams::WriteFileKeyword(KParams::kWfLoadSubstep), substep,
+                                                       loadStep, have.CStr()));
+}
+
+// The load step a result file names is one the model has, or, of two or more, the one after the
+// last, which selects the sum over all load steps: in the map of the crack step written, or with
+// `everyStep` in the map of every crack step; a numbered substep is one that load step has. A
+// load step or substep beyond would give another one's values (or the sum) without a word.
 void CheckLoadStep(CrackGrowth* history, const ResultFileOptions& options, bool everyStep)
 {
     if (history == nullptr || history->steps.Count() == 0) return;
     const int count = history->steps.Count();
     const String keyword(KParams::WriteFileKeyword(KParams::kWfLoadStep));
     if (everyStep) {
-        for (int step = 0; step < count; ++step)
+        for (int step = 0; step < count; ++step) {
             history->GetLoadStepMap(step).CheckLoadStep(keyword, options.load_step, true);
+            CheckSubstep(history->GetLoadStepMap(step), options.load_step, options.load_substep);
+        }
         return;
     }
     const int step = options.crack_step < 0 ? options.crack_step + count : options.crack_step;
     if (step < 0 || step >= count) return;  // refused by CheckStepAndFront where the step is used
     history->GetLoadStepMap(step).CheckLoadStep(keyword, options.load_step, true);
+    CheckSubstep(history->GetLoadStepMap(step), options.load_step, options.load_substep);
 }
 
 // The crack step and front of a result file's options, unless a table handed in is written (it

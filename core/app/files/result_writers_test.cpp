@@ -384,7 +384,8 @@ TEST(ResultWriters, MissingDataRaisesItsCodeAndLeavesTheFileAlone)
 
 // A load step the model does not have is an error naming the keyword, the value and the load
 // steps there are, for every front table, and the file stays as it was; the load steps of the
-// map and the one after the last (the sum over all) are written.
+// map and, with two or more, the one after the last (the sum over all) are written. A model of
+// one load step has no sum to select: the one after it is a load step it lacks.
 TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
 {
     KelTest::InTempDir here("kel_result_load_step");
@@ -401,7 +402,8 @@ TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
     const LoadStepMap one = OneLoadStep();
     const Case cases[] = {
         {&one, 1, 0, nullptr},
-        {&one, 2, 0, nullptr},
+        {&one, 2, 0, "No such load step (load_step = 2; the model has one load step)"},
+        {&one, 2, KELCore::kSifAllSteps, "No such load step (load_step = 2; the model has one load step)"},
         {&two, 2, 0, nullptr},
         {&two, 3, 0, nullptr},
         {&one, 5, 0, "No such load step (load_step = 5; the model has one load step)"},
@@ -437,6 +439,63 @@ TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
                 EXPECT_EQ(e.loadStepCount, c.map->NumLoadSteps());
                 EXPECT_EQ(std::string(ExceptionMessageOf(e).CStr()), c.message);
             }
+            EXPECT_EQ(ReadFile("out.txt"), "old\n");
+        }
+    }
+}
+
+// A numbered substep its load step does not have is an error naming the keyword, the value and the
+// substeps there are (none, for results without numbered substeps), for every front table, and
+// the file stays as it was; the substeps of the load step, the final and all-substep codes and a
+// substep of the sum over the load steps are written.
+TEST(ResultWriters, ALoadSubstepTheLoadStepDoesNotHaveIsAnError)
+{
+    KelTest::InTempDir here("kel_result_substep");
+    LoadStepMap three;  // load step 1 in substeps 1 to 3, load step 2 in one
+    for (int sub = 1; sub <= 3; ++sub) three.AddSubStep(1, sub);
+    three.AddSubStep(2, 1);
+    LoadStepMap unnumbered;
+    unnumbered.AddSubStep(1, -1);
+    struct Case {
+        const LoadStepMap* map;
+        int loadStep;
+        int substep;
+        const char* message;  // nullptr: written
+    };
+    const Case cases[] = {
+        {&three, 1, 3, nullptr},
+        {&three, 1, -2, nullptr},
+        {&three, 1, -3, nullptr},
+        {&three, 3, 7, nullptr},  // the sum over the load steps takes each one's last
+        {&unnumbered, 1, -2, nullptr},
+        {&unnumbered, 1, 2, "No such load substep (load_substep = 2; load step 1 has no numbered substeps)"},
+        {&three, 1, 4, "No such load substep (load_substep = 4; load step 1 has substeps 1 to 3)"},
+        {&three, 2, 2, "No such load substep (load_substep = 2; load step 2 has one substep, 1)"},
+    };
+    for (const Case& c : cases) {
+        for (const Writer& w : TableWriters()) {
+            SCOPED_TRACE(std::string(w.name) + " load_step " + std::to_string(c.loadStep) + " load_substep " +
+                         std::to_string(c.substep));
+            const std::unique_ptr<KELCore> core = CoreWithHistory(kSteps, *c.map);
+            ResultFileOptions o = Options(KELCore::kSifKI | KELCore::kSifJ | KELCore::kSifCod);
+            o.load_step = c.loadStep;
+            o.load_substep = c.substep;
+            WriteFile("out.txt", "old\n");
+            std::string said;
+            int code = 0;
+            try {
+                w.call(*core, o);
+            } catch (const KTools::ExceptBase& e) {
+                code = e.code;
+                said = ExceptionMessageOf(e).CStr();
+            }
+            if (c.message == nullptr) {
+                // Written, or refused for another reason (the resolved tables lack their data).
+                EXPECT_NE(code, 223) << said;
+                continue;
+            }
+            EXPECT_EQ(code, 223);
+            EXPECT_EQ(said, c.message);
             EXPECT_EQ(ReadFile("out.txt"), "old\n");
         }
     }

@@ -154,11 +154,15 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
                                                            *crackGrowth, f, strains, jOnly);
                 if (status != FractureParams::kComputed) RaiseFrontFailure(status);
             }
-            // Every road that computes factors comes through here: a thermal strain they leave
-            // out is said once a computation, on the log the script, the GUI and Python all read.
+            // Every road that computes factors comes through here: a thermal strain or a load on
+            // the crack faces they leave out is said once a computation, on the log the script,
+            // the GUI and Python all read.
             const KTools::String leftOut = FractureParams::ThermalTermsLeftOut(
                 feModel, feResults, fronts, sif, crackGrowth->GetLoadStepMap(-1), jOnly);
             if (!leftOut.IsEmpty()) KTools::Logger::Instance().Warning("%s", leftOut.CStr());
+            const KTools::String pressureLeftOut = FractureParams::PressureTermsLeftOut(
+                feModel, feResults, sif, crackGrowth->GetLoadStepMap(-1), jOnly);
+            if (!pressureLeftOut.IsEmpty()) KTools::Logger::Instance().Warning("%s", pressureLeftOut.CStr());
             // The growth steps come through here too: a point left without K, or a loaded step
             // whose K is zero along a whole front, is a failed computation, never a table of
             // numbers (said after the warning above, which may tell why).

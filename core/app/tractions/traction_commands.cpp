@@ -17,6 +17,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/file_iterator_csv.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "ktools/numeric/interp_func.hpp"
 #include "ktools/numeric/interp_table.hpp"
 #include "records/base/file_read_error.hpp"
@@ -68,10 +69,36 @@ List<int> ReadFaceFile(const String& fileName)
 
 }  // namespace
 
+namespace {
+
+// The tractions there are and what an index does with them, in words: "the list has 2 crack face
+// tractions: 0 to 1 edit them, 2 adds one" (`existing`: "... tractions: 0 to 1").
+String TractionIndices(int count, bool existing)
+{
+    if (count == 0)
+        return existing ? String(KTools::Translate("the list has no crack face tractions"))
+                        : String(KTools::Translate("the list has no crack face tractions: index 0 adds the first"));
+    if (count == 1)
+        return existing ? String(KTools::Translate("the list has one crack face traction: only 0"))
+                        : String(KTools::Translate(
+                              "the list has one crack face traction: index 0 edits it, 1 adds one"));
+    return existing ? String::Format(KTools::Translate("the list has %d crack face tractions: 0 to %d"), count,
+                                     count - 1)
+                    : String::Format(KTools::Translate("the list has %d crack face tractions: 0 to %d edit them, %d "
+                                                       "adds one"),
+                                     count, count - 1, count);
+}
+
+}  // namespace
+
 void KELCore::CheckCrackTractionIndex(int index, bool existing) const
 {
     const int count = crackTractions ? crackTractions->tractions.Count() : 0;
-    if (index < 0 || index > count || (existing && index == count)) throw ExceptionBase(kBadTractionIndex, String());
+    if (index >= 0 && index <= count && !(existing && index == count)) return;
+    ExceptionBase error(kBadTractionIndex, String());
+    error.reason = String::Format("%s = %d; ", KParams::TractConstKeyword(KParams::kTcIndex), index) +
+                   TractionIndices(count, existing);
+    throw error;
 }
 
 void KELCore::EnsureCftLoadStep(int loadStep, String& tag)
@@ -95,7 +122,15 @@ void KELCore::PlaceCrackTraction(int index, std::unique_ptr<CrackTraction> tract
         // wrong index for this command.
         const CrackTraction& old = *list[index];
         const CrackTraction& given = *traction;
-        if (typeid(old) != typeid(given)) throw ExceptionBase(kBadTractionIndex, String());
+        if (typeid(old) != typeid(given)) {
+            ExceptionBase error(kBadTractionIndex, String());
+            error.reason = String::Format(KTools::Translate("%s = %d holds a crack face traction of kind %s, not %s "
+                                                            "as given; index %d adds one of that kind"),
+                                          KParams::TractConstKeyword(KParams::kTcIndex), index,
+                                          CrackTraction::KindKeyword(old.kind), CrackTraction::KindKeyword(given.kind),
+                                          list.Count());
+            throw error;
+        }
         traction->load_case = old.load_case;
         traction->id = old.id;
         traction->new_load_case = old.new_load_case;
@@ -113,6 +148,15 @@ void KELCore::PlaceCrackTraction(int index, std::unique_ptr<CrackTraction> tract
     if (!wrapper) throw ExceptionBase(kUnsupportedModelType, RecordedModelTypeName(modelType));
 
     const int loadCase = traction->load_case;
+    // The base step holds the model's initial state, which no solve loads: a traction goes into
+    // load step 1 or a later one, a number past the last making the steps up to it.
+    if (loadCase < 1) {
+        LoadStepOutOfRange error(KParams::TractConstKeyword(KParams::kTcLoadCase), loadCase,
+                                 model->loadSteps.Count() - 1);
+        error.reason = KTools::Translate("a crack face traction goes into load step 1 or a later one, a number past "
+                                         "the last adding load steps up to it");
+        throw error;
+    }
     String tag;
     EnsureCftLoadStep(loadCase, tag);
     FemModel::LoadStep* step = model->GetLoadStep(loadCase);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -99,6 +100,23 @@ int CodeOf(const std::function<void()>& f)
     return 0;
 }
 
+// The code and the text the user reads of the core error `f` raises; 0 and empty when none.
+struct Raised {
+    int code = 0;
+    std::string message;
+};
+Raised RaisedBy(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const KCore::ExceptionBase& e) {
+        return {e.Code(), ExceptionMessageOf(e).CStr()};
+    }
+    return {};
+}
+
+std::string MessageOf(const std::function<void()>& f) { return RaisedBy(f).message; }
+
 TEST(EnsureCftLoadStep, ABaseStepAloneGetsOneStepThatIsNotNew)
 {
     struct Case {
@@ -163,27 +181,53 @@ TEST(CrackTractCommands, IndexAddsEditsOrIsRefusedAfterTheRecord)
     Fixture f(2);
     std::ostringstream* out = f.Record();
     f.core.CrackTractConst(0, 5.0, 1, f.noTemp, "");
+    // A refusal names the index and the ones there are, as the list stands at the call.
     struct Case {
         int index;
         int code;
+        const char* message;
     };
-    const Case cases[] = {{-1, 197}, {2, 197}, {1, 0}, {0, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(CodeOf([&] { f.core.CrackTractConst(c.index, 7.0, 1, f.noTemp, ""); }), c.code) << c.index;
+    const Case cases[] = {
+        {-1, 197,
+         "Bad crack face traction item index: index = -1; the list has one crack face traction: index 0 edits it, 1 "
+         "adds one"},
+        {2, 197,
+         "Bad crack face traction item index: index = 2; the list has one crack face traction: index 0 edits it, 1 "
+         "adds one"},
+        {1, 0, ""},
+        {0, 0, ""},
+        {3, 197,
+         "Bad crack face traction item index: index = 3; the list has 2 crack face tractions: 0 to 1 edit them, 2 "
+         "adds one"},
+    };
+    for (const Case& c : cases) {
+        const Raised raised = RaisedBy([&] { f.core.CrackTractConst(c.index, 7.0, 1, f.noTemp, ""); });
+        EXPECT_EQ(raised.code, c.code) << c.index;
+        EXPECT_EQ(raised.message, c.message) << c.index;
+    }
     ASSERT_EQ(f.Count(), 2);
     // The edit of entry 0 keeps its id and load case and takes the new pressure.
     EXPECT_EQ(f.At(0).id, 1);
     EXPECT_DOUBLE_EQ(dynamic_cast<ConstantCrackTraction&>(f.At(0)).pressure, 7.0);
     // An edit through a command of another class is refused and changes nothing.
     KTools::InterpFunc dist;
-    EXPECT_EQ(CodeOf([&] { f.core.CrackTract1DRad(0, 2, {0, 0, 0}, dist, 1, f.noTemp, ""); }), 197);
+    EXPECT_EQ(MessageOf([&] { f.core.CrackTract1DRad(0, 2, {0, 0, 0}, dist, 1, f.noTemp, ""); }),
+              "Bad crack face traction item index: index = 0 holds a crack face traction of kind CONSTANT, not "
+              "RAD_1D_DIST as given; index 2 adds one of that kind");
     EXPECT_EQ(f.At(0).kind, CrackTraction::kConstant);
+    // A load case no traction can go into: the base step, or none.
+    for (const int loadCase : {0, -1})
+        EXPECT_EQ(MessageOf([&] { f.core.CrackTractConst(2, 7.0, loadCase, f.noTemp, ""); }),
+                  "No such load step (load_case = " + std::to_string(loadCase) +
+                      "; the model has one load step): a crack face traction goes into load step 1 or a later one, a "
+                      "number past the last adding load steps up to it");
+    ASSERT_EQ(f.Count(), 2);
     // Every call was recorded, the refused ones too.
     const std::string text = out->str();
     int records = 0;
     for (std::size_t at = text.find("CrackTract"); at != std::string::npos; at = text.find("CrackTract", at + 1))
         ++records;
-    EXPECT_EQ(records, 6);
+    EXPECT_EQ(records, 9);
     EXPECT_NE(text.find("\nCrackTractConst(\n    index=0,\n    pressure=5,\n    load_case=1)\n"), std::string::npos)
         << text;
 }
@@ -249,7 +293,8 @@ TEST(CrackTractDelete, TheFirstOfThreeOwnStepTractionsTakesItsStepAndLowersTheOt
     EXPECT_EQ(f.StepString(2, "CFT_new_load_step"), "constant");
     EXPECT_EQ(f.StepString(3, "CFT_new_load_step"), "constant");
 
-    EXPECT_EQ(CodeOf([&] { f.core.CrackTractDelete(2); }), 197);
+    EXPECT_EQ(MessageOf([&] { f.core.CrackTractDelete(2); }),
+              "Bad crack face traction item index: index = 2; the list has 2 crack face tractions: 0 to 1");
     EXPECT_EQ(CodeOf([&] { f.core.CrackTractDelete(-1); }), 197);
 }
 
