@@ -12,6 +12,7 @@
 
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
 
 namespace Msh3D {
@@ -141,9 +142,10 @@ LinearSystem::LinearSystem(int size)
 bool LinearSystem::LU_Decomp()
 {
     const int n = size_;
-    // Silent: the caller says what a singular system leads to, in a user's words (the smoother
-    // keeps the node where it was).
-    auto singular = [] { return false; };
+    auto singular = [] {
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("Singular matrix in routine LU_Decomp"));
+        return false;
+    };
     KTools::List<double> scale;
     for (int i = 0; i < n; ++i) {
         double big = 0.0;
@@ -477,7 +479,7 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
             try {
                 d = SearchDirection(activeGradients);
             } catch (const SingularSystem&) {
-                // The one line of a singular system: what it led to and what that means for the mesh.
+                // Follows the solver's own warning, so that the user reads what it led to.
                 KTools::Logger::Instance().Warning(
                     "volume smoothing: the node at (%g, %g, %g) was left where it was, since its move could not be "
                     "solved for; the mesh stays valid there, only the shape of the elements round that node is "

@@ -28,8 +28,8 @@ public:
     double* operator[](int row) { return matrix_.get() + static_cast<std::size_t>(row) * size_; }
     double& Rhs(int row) { return rhs_[row]; }
 
-    /// Factorises in place; false, without a word (the caller tells the user what it leads
-    /// to), when a row is all but zero or a pivot falls below 1e-40.
+    /// Factorises in place; false (with the warning "Singular matrix in routine LU_Decomp")
+    /// when a row is all but zero or a pivot falls below 1e-40.
     bool LU_Decomp();
     /// The solution for the right-hand side, from the factorised matrix.
     KTools::List<double> BackSubstitute() const;

@@ -171,8 +171,7 @@ TEST(VolumeSmooth, LinearSystemRefusesSingularMatrices)
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) system[i][j] = c.m[i][j];
         EXPECT_EQ(system.Solve().Count(), 0) << c.what;
-        // The caller says what it leads to; the solver names no routine of its own.
-        EXPECT_EQ(log.WarningCount(), 0) << c.what << log.Text();
+        EXPECT_EQ(log.Warnings("Singular matrix in routine LU_Decomp"), 1) << c.what;
     }
 }
 
@@ -298,10 +297,9 @@ TEST(VolumeSmooth, ASingularDirectionLeavesTheNodeWhereItWas)
     }
     KelTest::LogCapture log;
     smooth.OptimizeNode(problem);
-    // One line, in the user's words: the node kept, named by its place, and what that means.
-    EXPECT_EQ(log.WarningCount(), 1) << log.Text();
+    EXPECT_EQ(log.Warnings("Singular matrix in routine LU_Decomp"), 1);
+    // The next line says what was done instead: the node kept, named by its place.
     EXPECT_EQ(log.WarningsContaining("the node at (0.2, 0.2, 0.1) was left where it was"), 1);
-    EXPECT_EQ(log.Count("routine"), 0) << log.Text();
     EXPECT_EQ(*pos.Lookup(4), Vec3D(0.2, 0.2, 0.1));
     EXPECT_EQ(smooth.Qualities().Lookup(101), nullptr);
 }

@@ -91,10 +91,11 @@ protected:
         warnings_ = log.WarningCount();
         resetWarnings_ = log.WarningsContaining("Reset template radii");
         // The volume smoother leaves a node whose worst elements tie (equal active gradients)
-        // where it was, with one line that says so: the mesh of a round front is symmetric
-        // enough for it. No line names a routine.
-        smootherTies_ = log.WarningsContaining("was left where it was");
-        EXPECT_EQ(log.Count("in routine"), 0) << log.Text();
+        // where it was, with the solver's warning and its own line after it: the mesh of a round
+        // front is symmetric enough for it.
+        smootherTies_ = log.WarningsContaining("Singular matrix in routine LU_Decomp");
+        EXPECT_EQ(log.WarningsContaining("was left where it was"), smootherTies_);
+        smootherTies_ *= 2;
     }
     static void TearDownTestSuite()
     {
