@@ -544,8 +544,7 @@ const char* const kOpenSolvedPenny =
     "ComputeSif()\n";
 
 // What the user is told when a statement names what the model or the hook file does not have:
-// a load step beyond the model's (the one after the last too: a model of one load step has no
-// sum over load steps to select by it), a substep its load step lacks, a crack step beyond the
+// a load step beyond the model's, a substep its load step lacks, a crack step beyond the
 // history's, a crack face traction past the end of the list, a hook the flags ask for that the
 // file does not define.
 // Each ends the run with its status and its box, exactly as given, naming the value and what
@@ -565,8 +564,6 @@ TEST(ScriptAcceptance, ALoadStepOrAHookThatIsNotThereEndsTheRunWithItsBox)
          {"Error: ", "No such load step (load_step = 5; the model has one load step)"}},
         {"a load step below the first", "WriteCOD(file_name='c0.csv', load_step=0, flags=[COMMA, COD])\n",
          {"Error: ", "No such load step (load_step = 0; the model has one load step)"}},
-        {"the load step after the one-step model's", "WriteSif(file_name='k5.csv', load_step=2, flags=[COMMA, KI])\n",
-         {"Error: ", "No such load step (load_step = 2; the model has one load step)"}},
         {"a substep the load step lacks", "WriteSif(file_name='k5.csv', load_substep=2, flags=[COMMA, KI])\n",
          {"Error: ", "No such load substep (load_substep = 2; load step 1 has no numbered substeps)"}},
         {"a crack step the history lacks", "WriteSif(file_name='k5.csv', crack_step=1, flags=[COMMA, KI])\n",
@@ -675,7 +672,6 @@ TEST(ScriptAcceptance, OnThePythonRoadTheSameErrorsAreRaised)
                        "    lambda: kel.SetUserExtensionsFile(file_name='hooks.py', flags=['USER_END_STEP']),\n"
                        "    lambda: kel.SetUserExtensionsFile(file_name='init_hooks.py', flags=['USER_INITIALIZE']),\n"
                        "    lambda: kel.WriteSif(file_name='k5.csv', load_step=5, flags=['COMMA', 'KI']),\n"
-                       "    lambda: kel.WriteSif(file_name='k5.csv', load_step=2, flags=['COMMA', 'KI']),\n"
                        "    lambda: kel.WriteSif(file_name='k5.csv', load_substep=2, flags=['COMMA', 'KI']),\n"
                        "    lambda: kel.WriteSif(file_name='k5.csv', crack_step=1, flags=['COMMA', 'KI']),\n"
                        "    lambda: kel.CrackTractConst(index=1, pressure=100, load_case=2),\n"
@@ -702,7 +698,6 @@ TEST(ScriptAcceptance, OnThePythonRoadTheSameErrorsAreRaised)
               "    raise ValueError('no start')\n"
               "ValueError: no start\n=====\n"
               "No such load step (load_step = 5; the model has one load step)\n=====\n"
-              "No such load step (load_step = 2; the model has one load step)\n=====\n"
               "No such load substep (load_substep = 2; load step 1 has no numbered substeps)\n=====\n"
               "No such crack step (crack_step = 1; the history has one crack step: only 0 (or -1))\n=====\n"
               "Bad crack face traction item index: index = 1; the list has no crack face tractions: index 0 adds "

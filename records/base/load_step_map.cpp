@@ -626,9 +626,6 @@ LoadStepOutOfRange::LoadStepOutOfRange(const KTools::String& keywordText, int st
 void LoadStepMap::CheckLoadStep(const KTools::String& keyword, int loadStep, bool sumAllowed) const
 {
     const int count = NumLoadSteps();
-    // The sum of a single load step is that step: a user who names the one after it means a
-    // load step the model lacks (the GUI offers no sum then either). A map without load steps
-    // (a history kept without one) still takes load step 1 for its tables.
-    const int last = sumAllowed && count != 1 ? count + 1 : count;
+    const int last = sumAllowed ? count + 1 : count;
     if (loadStep < 1 || loadStep > last) throw KCore::LoadStepOutOfRange(keyword, loadStep, count);
 }

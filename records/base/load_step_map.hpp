@@ -73,10 +73,9 @@ public:
     };
 
     /// Throws KCore::LoadStepOutOfRange naming `keyword` unless `loadStep` is one of the
-    /// map's load steps (1 to NumLoadSteps()) or, with `sumAllowed`, the one after the last, by
-    /// which the result tables select the sum over all load steps. With exactly one load step
-    /// there is no sum to select, and the number after it names a load step the model does not
-    /// have. A caller asks this before it reads results of a load step that a user named.
+    /// map's load steps (1 to NumLoadSteps()) or, with `sumAllowed`, the one after the last,
+    /// by which the result tables select the sum over all load steps. A caller asks this
+    /// before it reads results of a load step that a user named.
     void CheckLoadStep(const KTools::String& keyword, int loadStep, bool sumAllowed) const;
 
     /// A malformed section or compact text (a SectionText::SectionReadError).

@@ -205,8 +205,8 @@ TEST(LoadStepMap, LoadStepBeyondTheMapWarnsAndFallsBackToLoadStepOne)
 }
 
 // A named load step is checked against the map: 1 to the count, and with the sum allowed the
-// one after, unless the map has one load step, whose sum is no other table; anything else is
-// the error naming the keyword, the value and the count.
+// one after (with one load step, that step's own sum); anything else is the error naming the
+// keyword, the value and the count.
 TEST(LoadStepMap, CheckLoadStepAcceptsTheMapsStepsAndWithTheSumTheOneAfter)
 {
     LoadStepMap three;
@@ -230,7 +230,7 @@ TEST(LoadStepMap, CheckLoadStepAcceptsTheMapsStepsAndWithTheSumTheOneAfter)
         {&none, 1, false, "step = 1; the model has 0 load steps"},
         {&none, 1, true, nullptr},
         {&one, 1, true, nullptr},
-        {&one, 2, true, "step = 2; the model has one load step"},
+        {&one, 2, true, nullptr},
         {&one, 2, false, "step = 2; the model has one load step"},
     };
     for (const Case& c : cases) {

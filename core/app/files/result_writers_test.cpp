@@ -384,8 +384,7 @@ TEST(ResultWriters, MissingDataRaisesItsCodeAndLeavesTheFileAlone)
 
 // A load step the model does not have is an error naming the keyword, the value and the load
 // steps there are, for every front table, and the file stays as it was; the load steps of the
-// map and, with two or more, the one after the last (the sum over all) are written. A model of
-// one load step has no sum to select: the one after it is a load step it lacks.
+// map and the one after the last (the sum over all) are written.
 TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
 {
     KelTest::InTempDir here("kel_result_load_step");
@@ -402,8 +401,7 @@ TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
     const LoadStepMap one = OneLoadStep();
     const Case cases[] = {
         {&one, 1, 0, nullptr},
-        {&one, 2, 0, "No such load step (load_step = 2; the model has one load step)"},
-        {&one, 2, KELCore::kSifAllSteps, "No such load step (load_step = 2; the model has one load step)"},
+        {&one, 2, 0, nullptr},
         {&two, 2, 0, nullptr},
         {&two, 3, 0, nullptr},
         {&one, 5, 0, "No such load step (load_step = 5; the model has one load step)"},
