@@ -373,31 +373,39 @@ TEST_F(NastranWrapperRun, ARerunThatDoesNotFinishLeavesTheLastGoodRunsFiles)
 }
 
 // The folder of the job "run" in `job` as a run killed where nothing could put its files back
-// (SIGKILL, a lost machine) leaves it: its own database and deck, no results, and the last good
-// ones only as asides (".kel-prev") and ".old".
-void LeaveAsAKilledRunLeavesIt(const fs::path& job)
+// (SIGKILL, a lost machine) leaves it: its own database and deck, marked as an unfinished run's
+// (without the fingerprint a run killed before its database was noted leaves), no results, and
+// the last good ones only as asides (".kel-prev") and ".old".
+void LeaveAsAKilledRunLeavesIt(const fs::path& job, bool withItsResults = false)
 {
     fs::create_hard_link(job / "run.fdb", job / "run.fdb.kel-prev");
     fs::copy_file(job / "run.bdf", job / "run.bdf.kel-prev");
+    std::ofstream(job / (std::string("run.fdb") + KCore::KELCore::kUnfinishedRunTag))
+        << "KEL_UNFINISHED_RUN: the database of this name without its last tag\n";
     fs::rename(job / "run.pch", job / "run.pch.old");
     fs::remove(job / "run.fdb");
     std::ofstream(job / "run.fdb") << "the killed run's database\n";
     std::ofstream(job / "run.bdf", std::ios::trunc) << "the killed run's deck\n";
+    // Killed after its code wrote its results and before its end.
+    if (withItsResults) std::ofstream(job / "run.pch") << "the killed run's results\n";
 }
 
-// After a killed run, a rerun that fails as well puts the asides back, never writes over them,
-// and names exactly the files it put back; a rerun that runs replaces them and leaves nothing
-// aside.
+// After a killed run (before or after its code wrote its results), a rerun that fails as well
+// puts the asides back, never writes over them (the killed run's results never go over the last
+// good ones kept as ".old"), and names exactly the files it put back; a rerun that runs replaces
+// them and leaves nothing aside.
 TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGoodCase)
 {
     const fs::path job = dir_ / "n b";
     const char* const files[] = {"run.fdb", "run.bdf", "run.pch"};
-    for (const bool rerunFails : {true, false}) {
-        SCOPED_TRACE(rerunFails ? "the rerun fails" : "the rerun runs");
+    for (const auto& [rerunFails, killedRunsResults] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}, std::pair{false, true}}) {
+        SCOPED_TRACE(std::string(rerunFails ? "the rerun fails" : "the rerun runs") +
+                     (killedRunsResults ? ", the killed run had written its results" : ""));
         ASSERT_NE(Run("n b/run.bdf"), nullptr);
         std::vector<std::string> good;
         for (const char* f : files) good.push_back(ReadAll(job / f));
-        LeaveAsAKilledRunLeavesIt(job);
+        LeaveAsAKilledRunLeavesIt(job, killedRunsResults);
 
         KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
         moved.position.x += 0.125;
@@ -422,6 +430,43 @@ TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGo
         for (const auto& entry : fs::directory_iterator(job))
             EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
     }
+}
+
+// A run killed at its very end, once its mark was gone and before its asides were: the asides
+// are of the case before it, and its own case is the last good one. A failed rerun puts that
+// back, never the older case the asides hold.
+TEST_F(NastranWrapperRun, AsidesLeftByARunKilledAfterItFinishedAreNotTheLastGoodCase)
+{
+    const fs::path job = dir_ / "n b";
+    const char* const files[] = {"run.fdb", "run.bdf", "run.pch"};
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    std::vector<std::string> older;
+    for (const char* f : files) older.push_back(ReadAll(job / f));
+    KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
+    moved.position.x += 0.125;
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    std::vector<std::string> good;
+    for (const char* f : files) good.push_back(ReadAll(job / f));
+    ASSERT_NE(good[1], older[1]);
+    std::ofstream(job / "run.fdb.kel-prev", std::ios::binary) << older[0];
+    std::ofstream(job / "run.bdf.kel-prev", std::ios::binary) << older[1];
+    std::ofstream(job / "run.pch.old", std::ios::binary) << older[2];
+
+    moved.position.x += 0.125;
+    KelTest::LogCapture log;
+    {
+        EnvVar fault("KEL_STANDIN_FAIL", "2");
+        EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAll(job / files[i]), good[i]) << files[i];
+    EXPECT_EQ(log.Count("An earlier run of n b/run.fdb did not finish"), 0) << log.Text();
+    EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (n b/run.fdb, n b/run.bdf, "
+                        "n b/run.pch)\n"),
+              1)
+        << log.Text();
+    for (const auto& entry : fs::directory_iterator(job))
+        EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
+    EXPECT_EQ(CaseOpenError("n b/run.pch"), "");
 }
 
 // The failed reruns that must not put back a case that is not the last good one whole: a deck
