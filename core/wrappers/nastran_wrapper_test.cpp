@@ -33,6 +33,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/core/core_state.hpp"
+#include "ktools/io/platform.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
@@ -417,7 +418,7 @@ TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGo
             const std::string text = log.Text();
             const std::string d = "n b/";  // the names as the run was given them
             EXPECT_NE(text.find("The run did not finish; the last good run's files are back (" + d + "run.fdb, " + d +
-                                "run.bdf, " + d + "run.pch)\n"),
+                                "run.bdf, " + d + "run.pch, " + d + "run.log)\n"),
                       std::string::npos)
                 << text;
         } else {
@@ -430,6 +431,65 @@ TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGo
         for (const auto& entry : fs::directory_iterator(job))
             EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
     }
+}
+
+// A rerun of a solved job whose NASTRAN writes nothing, neither log nor results, and ends with a
+// failure status (a licence that cannot be had): the solved run's log never speaks for it, so
+// the run fails with 203, the program and its status, rather than for want of a results file it
+// would have taken the old log's word for; the solved case is back whole, its log with it. A
+// rerun the user cancels while NASTRAN runs removes what it made, never a file of the job's name
+// that another program wrote meanwhile.
+TEST_F(NastranWrapperRun, ARerunJudgesOnlyTheLogItsCodeWroteAndACancelRemovesOnlyItsOwnFiles)
+{
+    const fs::path job = dir_ / "n b";
+    const char* const caseFiles[] = {"run.fdb", "run.bdf", "run.pch", "run.log"};
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    std::vector<std::string> good;
+    for (const char* f : caseFiles) good.push_back(ReadAll(job / f));
+    ASSERT_FALSE(good[3].empty());
+    model_.nodes.Begin().Value().position.x += 0.125;  // a new mesh: its deck differs from the solved one
+
+    const std::string failing = KelTest::FindOnPath("false");
+    const String executable = options_.executable;
+    options_.executable = failing.c_str();
+    options_.command = String();
+    {
+        KelTest::LogCapture log;
+        try {
+            Run("n b/run.bdf");
+            ADD_FAILURE() << "no error raised";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 203);
+            EXPECT_EQ(std::string(e.Message().CStr()), failing);
+        }
+        EXPECT_EQ(log.Count("Program " + failing + " ended with exit status 1"), 1) << log.Text();
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back"), 1) << log.Text();
+        for (std::size_t i = 0; i < good.size(); ++i) EXPECT_EQ(ReadAll(job / caseFiles[i]), good[i]) << caseFiles[i];
+    }
+
+    options_.executable = executable;
+    options_.command = String();
+    static fs::path folder;
+    folder = job;
+    static const char* const plot = "run.png";
+    bool cancelled = false;
+    {
+        EnvVar longRun("KEL_STANDIN_SLEEP", "600");
+        // Cancel once NASTRAN runs; meanwhile another program has written a file of the job's name.
+        const KTools::CancelPollScope scope(+[] {
+            if (!fs::exists(folder / "standin_sleeping.pid")) return false;
+            if (!fs::exists(folder / plot)) Touch(folder / plot, "a plot of another program\n");
+            return true;
+        });
+        try {
+            Run("n b/run.bdf");
+        } catch (const KCore::KELCore::CancelException&) {
+            cancelled = true;
+        }
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(ReadAll(job / plot), "a plot of another program\n");
+    for (std::size_t i = 0; i < good.size(); ++i) EXPECT_EQ(ReadAll(job / caseFiles[i]), good[i]) << caseFiles[i];
 }
 
 // A run killed at its very end, once its mark was gone and before its asides were: the asides
@@ -461,7 +521,7 @@ TEST_F(NastranWrapperRun, AsidesLeftByARunKilledAfterItFinishedAreNotTheLastGood
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAll(job / files[i]), good[i]) << files[i];
     EXPECT_EQ(log.Count("An earlier run of n b/run.fdb did not finish"), 0) << log.Text();
     EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (n b/run.fdb, n b/run.bdf, "
-                        "n b/run.pch)\n"),
+                        "n b/run.pch, n b/run.log)\n"),
               1)
         << log.Text();
     for (const auto& entry : fs::directory_iterator(job))
@@ -513,7 +573,9 @@ TEST_F(NastranWrapperRun, AFailedRerunPutsBackOnlyAWholeLastGoodCase)
         KelTest::LogCapture log;
         failedRun();
         EXPECT_EQ(log.Count("An earlier run of n b/run.fdb did not finish"), 0) << log.Text();
-        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (n b/run.fdb, n b/run.bdf)"), 1)
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (n b/run.fdb, n b/run.bdf, "
+                            "n b/run.log)"),
+                  1)
             << log.Text();
         EXPECT_EQ(folder()[0], saved[0]);
         EXPECT_EQ(folder()[1], saved[1]);
@@ -591,26 +653,26 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
         {"two failed runs and none finished before", {kFails, kFails}, {{noCase, 2}, {back, 0}}, Left::kNoCase},
         {"two failed runs, one that finishes, a failed one",
          {kFails, kFails, kGood, kFails},
-         {{noCase, 2}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
+         {{noCase, 2}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch, n b/run.log)\n", 1}},
          Left::kGoodCaseInPlace},
         {"a failed run, the user's save of the case, a failed run",
          {kFails, kUserSaves, kFails},
-         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf)\n", 1}},
+         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.log)\n", 1}},
          Left::kGoodCaseInPlace},
         {"a failed run, a good one, the failed run's mark put back beside it, a failed run",
          {kFails, kGood, kMarkOfAnotherDatabase, kFails},
-         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
+         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch, n b/run.log)\n", 1}},
          Left::kGoodCaseInPlace},
         {"the deck's copy aside stopped, the same deck written again",
          {kGood, kFailsCopyStopped},
-         {{noCopy, 1}, {back + " (n b/run.fdb, n b/run.pch), n b/run.bdf standing as it was\n", 1}, {noCase, 0}},
+         {{noCopy, 1}, {back + " (n b/run.fdb, n b/run.pch, n b/run.log), n b/run.bdf standing as it was\n", 1}, {noCase, 0}},
          Left::kGoodCaseInPlace},
         {"the deck's copy aside stopped, another deck written",
          {kGood, kFailsOtherDeckCopyStopped},
          {{noCopy, 1},
           {"The run did not finish, and its last good case cannot be proven whole (n b/run.bdf is not the mesh n "
            "b/run.fdb.kel-prev was saved with); nothing was put back: the folder stays as the run left it, and the "
-           "kept files stay as they are (n b/run.fdb.kel-prev, n b/run.pch.old)\n",
+           "kept files stay as they are (n b/run.fdb.kel-prev, n b/run.pch.old, n b/run.log.kel-prev)\n",
            1},
           {back, 0},
           {noCase, 0}},
@@ -677,7 +739,8 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
                 EXPECT_EQ(ReadAll(job / "run.fdb.kel-prev"), good[0]);
                 EXPECT_EQ(ReadAll(job / "run.pch.old"), good[2]);
                 EXPECT_NE(texts[1], good[1]);
-                EXPECT_EQ(tagged, (std::vector<std::string>{"run.fdb.kel-prev", "run.fdb.kel-unfinished"}));
+                EXPECT_EQ(tagged, (std::vector<std::string>{"run.fdb.kel-prev", "run.fdb.kel-unfinished",
+                                                            "run.log.kel-prev"}));
                 break;
             }
         }
