@@ -806,7 +806,8 @@ void HoldRunLock(const String& path, KTools::LockUse use, KTools::RunLockOwner o
                             String::Format("%s%s is held by another run: %s (lock file %s); run again once that run "
                                            "has ended, or remove the lock file if that process is gone",
                                            path.CStr(), reached.CStr(), held.Holder().c_str(),
-                                           KTools::RunLockFile(path.CStr()).c_str()));
+                                           held.LockFile().empty() ? KTools::RunLockFile(path.CStr()).c_str()
+                                                                   : held.LockFile().c_str()));
     } catch (const KTools::RunLockUnavailable& none) {
         throw ExceptionBase(BadFilename::kCode,
                             String::Format("%s cannot be locked: the lock file %s cannot be made (%s), so another "

@@ -492,6 +492,40 @@ TEST_F(NastranWrapperRun, ARerunJudgesOnlyTheLogItsCodeWroteAndACancelRemovesOnl
     for (std::size_t i = 0; i < good.size(); ++i) EXPECT_EQ(ReadAll(job / caseFiles[i]), good[i]) << caseFiles[i];
 }
 
+// A case another session holds, reached through a folder of hard links to its files (other
+// names of the same files, which share no lock file by name): a run there is refused before it
+// writes anything, naming the holder and the name it holds the case by, and the held case keeps
+// its deck and database as they were. Without the holder the same run goes on.
+TEST_F(NastranWrapperRun, ARunThroughHardLinksToAHeldCaseIsRefusedNamingTheHolder)
+{
+    const fs::path job = dir_ / "n b";
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    const std::vector<std::string> held = JobTexts();
+    fs::create_directories(dir_ / "linked");
+    for (const char* f : {"run.fdb", "run.bdf", "run.pch"}) fs::create_hard_link(job / f, dir_ / "linked" / f);
+    KCore::KELCore holder;
+    holder.OpenFdbModel("n b/run.fdb", "", {}, "n b/run.bdf", "n b/run.pch", "");
+    model_.nodes.Begin().Value().position.x += 0.125;  // another deck than the held one
+    std::string message;
+    try {
+        Run("linked/run.bdf");
+        ADD_FAILURE() << "the run through hard links went on";
+    } catch (const KCore::ExceptionBase& e) {
+        message = e.Message().CStr();
+    }
+    EXPECT_EQ(message.rfind("linked/run.fdb is held by another run: another session of this program, process " +
+                                std::to_string(::getpid()) + " on host ",
+                            0),
+              0u)
+        << message;
+    EXPECT_NE(message.find(", through " + (dir_ / "n b/run.fdb").string() + ", another name of the same file"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(JobTexts(), held);
+    holder.CloseModel();
+    EXPECT_NE(Run("linked/run.bdf"), nullptr);
+}
+
 // A run killed at its very end, once its mark was gone and before its asides were: the asides
 // are of the case before it, and its own case is the last good one. A failed rerun puts that
 // back, never the older case the asides hold.
