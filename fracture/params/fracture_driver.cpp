@@ -19,6 +19,7 @@
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
+#include "ktools/io/platform.hpp"
 #include "mesh_common/debug_log_file.hpp"
 
 namespace FractureParams {
@@ -645,7 +646,11 @@ KTools::String OpeningBelowResolution(KTools::FemModel& model, const KTools::Fem
         const int options = BuildOptions(front.symmetric, model, templateParams, sif) &
                             (kSingleSection | kSymmetric | kTetElements | kLargeRotations);
         KTools::List<CODParams> recs;
-        CodMethod(recs, model, results, templateParams, front, steps, sif.ref_temp, options);
+        {
+            // A quick look after the computation, which asked for the user's stop once a point.
+            const KTools::CancelChecksOffScope quick;
+            CodMethod(recs, model, results, templateParams, front, steps, sif.ref_temp, options);
+        }
         for (int i = 0; i < steps.Count(); ++i) {
             if (steps[i].noResults) continue;
             double opening = 0.0;
