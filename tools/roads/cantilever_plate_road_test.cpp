@@ -2,16 +2,17 @@
 // uncracked ABAQUS deck (twenty-node bricks, graded from 2 mm cells round mid-span to 250 mm
 // ones), "kelvane -b" cuts the fine zone out as a local model, inserts a semi-elliptical surface
 // crack on the tension face at mid-span into it and solves it joined to the rest on ccx through
-// the ABAQUS stand-in. Mid-span moves 47 mm while
-// the crack opens by about 1e-4 mm near its front: the displacements ccx writes (single-precision
-// floats) resolve that opening only to a few per cent. The truth: Newman and Raju's bending
-// solution for K_I at the deepest point, with the bending stress of the section that statics
-// gives (M = P (L - z)); the run is held to it within 5 % unless it warns that the results'
-// digits do not resolve the opening.
+// the ABAQUS stand-in. Mid-span moves 46 mm while the crack opens by less than 1e-4 mm near its
+// front: the displacements ccx writes (single-precision floats, the finest it writes) resolve
+// that opening only to a few per cent. The truths: Newman and Raju's bending solution for K_I at
+// the deepest point, with the bending stress of the section that statics gives (M = P (L - z)),
+// which the run meets within 5 % unless it warns that the results' digits do not resolve the
+// opening; a warning names the motion of beam theory at mid-span.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,9 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The plate: length z in [0, 5000] (held at z = 0, loaded at z = 5000), width x in [-500, 500],
-// thickness y in [-5, 5]; the tip load P in -y puts the face y = +5 in tension. The crack: depth
-// a = 2 along -y, half-length c = 4 along x, in the plane z = 2500, centred on that face.
+// The plate: length z in [0, 5000] (held at z = 0, loaded at z = 5000), width x in [-50, 50],
+// thickness y in [-5, 5] (the share of the opening the digits resolve does not hang on the width:
+// motion and opening both go as 1 / width under one load); the tip load P in -y puts the face
+// y = +5 in tension. The crack: depth a = 2 along -y, half-length c = 4 along x, in the plane
+// z = 2500, centred on that face.
 constexpr double kLength = 5000.0, kHalfWidth = 50.0, kThickness = 10.0;
 constexpr double kDepth = 2.0, kHalfCrack = 4.0, kCrackAt = 2500.0;
 constexpr double kLoad = 6.25;   // N: a tip deflection of 149 mm
@@ -172,6 +175,15 @@ TEST(CantileverPlateRoad, MidSpanKIMeetsNewmanRajuInBendingOrTheRunWarnsOfTheRes
         const std::string text = out + log;
         EXPECT_NE(text.find("in single precision"), std::string::npos) << text;
         EXPECT_NE(text.find("output_precision=full"), std::string::npos) << text;
+        // The motion it names is the beam's at mid-span: 5 P L^3 / (48 E I), within what the
+        // plate's anticlastic stiffening takes off (b / t = 10).
+        const std::string moves = "which moves by up to ";
+        const std::size_t at = text.find(moves);
+        ASSERT_NE(at, std::string::npos) << text;
+        const double named = std::strtod(text.c_str() + at + moves.size(), nullptr);
+        const double inertia = 2.0 * kHalfWidth * kThickness * kThickness * kThickness / 12.0;
+        const double beam = 5.0 * kLoad * kLength * kLength * kLength / (48.0 * 210000.0 * inertia);
+        EXPECT_NEAR(named / beam, 1.0, 0.03) << "named " << named << " beam " << beam;
     }
 }
 
