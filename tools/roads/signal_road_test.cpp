@@ -459,8 +459,8 @@ bool WaitForCpu(const fs::path& folder, pid_t program, double cpu, const std::st
 }
 
 // Plays `record` (an insertion) with SIGTERM at each of `fractions` of its face intersection's
-// processor time: each run ends with its status for the signal within a fifth of a second of the
-// processor, the next stage never begun. The folders are named with `tag`.
+// processor time: each run ends with its status for the signal within a tenth of the stage's
+// processor time, the next stage never begun. The folders are named with `tag`.
 void SigtermInTheFaceIntersectionEndsTheRun(const char* record, const std::string& tag,
                                            const std::vector<double>& fractions)
 {
@@ -524,9 +524,10 @@ void SigtermInTheFaceIntersectionEndsTheRun(const char* record, const std::strin
                     (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
             << status << "\n" << KelTest::ReadWholeFile(folder / "insert.out");
         EXPECT_EQ(log.find(kNextStage), std::string::npos) << log;
-        // The work after the signal: a fifth of a second of the processor at most (a clock tick
-        // of /proc's reading beside it), however long a busy machine makes it in wall time.
-        EXPECT_LT(total - atSignal, 0.2 + 0.02) << "the run spent " << (total - atSignal)
+        // The work after the signal (the next look at the stop, the model let go) is a tenth of
+        // the stage's processor time at most: a run that let the stage finish spends a fifth of
+        // it or more. A ratio of two processor times, so a busy machine changes neither much.
+        EXPECT_LT(total - atSignal, 0.1 * span) << "the run spent " << (total - atSignal)
                                                 << " s of processor time after the signal\n" << log;
         EXPECT_LT(wall, 10.0) << "the run ended " << wall << " s after the signal\n" << log;
         EXPECT_EQ(ProcessesIn(folder), std::vector<int>()) << "processes of the run outlived it";
