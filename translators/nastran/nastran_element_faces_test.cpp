@@ -157,7 +157,7 @@ TEST(NastranElementFaces, ConventionsOfEachShape)
     };
     const Case cases[] = {
         {6, {0, 3}, 0},       // brick, diagonal of face 0 (x = 0)
-        {6, {0, 1}, 0},       // brick, an edge: the first face holding both
+        {6, {0, 1}, -1},      // brick, an edge lies on two faces and names neither
         {6, {4, 7}, 1},       // diagonal of face 1 (x = 1)
         {6, {0, 1, 3, 2}, 0}, // the four corners, first rule
         {6, {0, 7}, -1},      // a space diagonal names no face
@@ -169,6 +169,8 @@ TEST(NastranElementFaces, ConventionsOfEachShape)
         {4, {3}, 4},
         {4, {0, -1}, -1},     // a blank but present G34 (grid 0) finds nothing
         {4, {0, 4}, 0},       // wedge quadrilateral, diagonal
+        {4, {0, 1}, -1},      // wedge, a triangle's edge: no quadrilateral's diagonal
+        {4, {0, 3}, -1},      // wedge, an edge between the triangles
         {2, {0, 2}, 0},       // pyramid base diagonal
         {2, {1, 3}, 0},
         {2, {0, 1}, 1},       // adjacent base corners: the triangle on that edge

@@ -55,7 +55,10 @@ bool FaceMatches(const FemModel::Elem& elem, const ElemClass& elemClass, int j, 
         return elem.nodes[LocalIndex(elem, elemClass.OppositeNode(j))] == secondGrid;
     }
     if ((l == 2 || l == 3) && c == l) {
-        if (IsBrick(elem.type) || IsWedge(elem.type)) return k == 4;
+        // Two grids name a quadrilateral by its diagonal: an edge lies on two faces, and the
+        // first of them is a guess the deck did not make.
+        if (IsBrick(elem.type) || IsWedge(elem.type))
+            return k == 4 && (l == 3 || (cornerIn[0] && cornerIn[2]) || (cornerIn[1] && cornerIn[3]));
         if (IsPyramid(elem.type)) {
             if (k == 4) return (cornerIn[0] && cornerIn[2]) || (cornerIn[1] && cornerIn[3]);
             return (cornerIn[0] && cornerIn[1]) || (cornerIn[1] && cornerIn[2]) || (cornerIn[2] && cornerIn[0]);
