@@ -1,11 +1,13 @@
 // Element faces named by grids: the PLOAD4 form (element, G1, G34), the BSURFS form (element and
 // three corners) and the search by grids alone among the exterior faces.
+#include "ktools/base/except.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
 using KTools::ElemClass;
 using KTools::FemModel;
 using KTools::List;
+using KTools::String;
 using KTools::Vec3D;
 
 namespace {
@@ -67,7 +69,73 @@ bool FaceMatches(const FemModel::Elem& elem, const ElemClass& elemClass, int j, 
     return false;
 }
 
+// Whether `grid` is a corner of the element (a mid-side node is none).
+bool IsCorner(const FemModel::Elem& elem, const ElemClass& elemClass, int grid)
+{
+    for (int j = 0; j < elemClass.NumFaces(); ++j) {
+        const int* corners = elemClass.FaceCorners(j);
+        for (int i = 0; i < elemClass.NumFaceCorners(j); ++i)
+            if (elem.nodes[LocalIndex(elem, corners[i])] == grid) return true;
+    }
+    return false;
+}
+
+// Whether corners `a` and `b` lie on one face of the element.
+bool OnOneFace(const FemModel::Elem& elem, const ElemClass& elemClass, int a, int b)
+{
+    for (int j = 0; j < elemClass.NumFaces(); ++j) {
+        const int* corners = elemClass.FaceCorners(j);
+        bool hasA = false, hasB = false;
+        for (int i = 0; i < elemClass.NumFaceCorners(j); ++i) {
+            const int grid = elem.nodes[LocalIndex(elem, corners[i])];
+            hasA = hasA || grid == a;
+            hasB = hasB || grid == b;
+        }
+        if (hasA && hasB) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+String NastranModelReader::Pload4FaceFault(int sid, const Pload4& card)
+{
+    const FemModel::Elem* elem = model.FindElem(card.elemId);
+    const ElemClass* elemClass = nullptr;
+    if (elem != nullptr) FemModel::GetSolidElemClass(elem->type, elemClass);
+    KEL_ASSERT(elem != nullptr && elemClass != nullptr);   // the caller passes solid elements only
+    const bool tet = IsTet(elem->type);
+    const bool wedge = IsWedge(elem->type);
+    const char* name = tet ? "CTETRA" : wedge ? "CPENTA" : IsBrick(elem->type) ? "CHEXA" : "CPYRAM";
+    const char* second = tet ? "G4" : "G3";
+    const char* rule = tet     ? "G1 must be a corner of the face and G4 the corner off it"
+                       : wedge ? "G1 must be a corner of the face and G3 blank for a triangular face or the "
+                                 "diagonally opposite corner of a quadrilateral one"
+                       : IsBrick(elem->type) ? "G1 and G3 must be diagonally opposite corners of one face"
+                                             : "G1 and G3 must be corners of one face";
+    auto fault = [&](const String& why) {
+        return String::Format("PLOAD4 of set %d on %s %d: %s; %s", sid, name, card.elemId, why.CStr(), rule);
+    };
+    if (card.thru) return fault("the THRU form loads shell elements only");
+    if (!card.g1Given) return fault("G1 is blank");
+    if (!IsCorner(*elem, *elemClass, card.g1))
+        return fault(String::Format("G1 (grid %d) is no corner of the element", card.g1));
+    if (card.g34Given && !IsCorner(*elem, *elemClass, card.g34))
+        return fault(String::Format("%s (grid %d) is no corner of the element", second, card.g34));
+    if (card.g34Given && card.g34 == card.g1)
+        return fault(String::Format("G1 and %s are both grid %d", second, card.g1));
+    if (!card.g34Given && !wedge) return fault(String::Format("%s is blank", second));
+    int elemId = card.elemId;
+    int face = -1;
+    List<int> nodes;
+    Vec3D normal;
+    FindElementFace(elemId, card.grids, face, nodes, normal);
+    if (nodes.Count() > 0) return String();
+    KEL_ASSERT(card.g34Given);   // G1 alone, a corner, names a triangle of a wedge
+    if (OnOneFace(*elem, *elemClass, card.g1, card.g34))
+        return fault(String::Format("grids %d and %d are the ends of an edge", card.g1, card.g34));
+    return fault(String::Format("grids %d and %d lie on no face together", card.g1, card.g34));
+}
 
 void NastranModelReader::BuildFaceMaps()
 {

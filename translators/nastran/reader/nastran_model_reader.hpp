@@ -5,7 +5,9 @@
 // cylindrical systems and LOAD, SPCADD and DLOAD combinations that earlier cards refer to); the
 // main pass then reads the file again with the full table. Cards no handler takes apart are kept
 // as text under the name of the section they stood in, for the writer to put back. Card handlers
-// never throw: unusable input is reported as a warning naming the file and line, and dropped.
+// report unusable input as a warning naming the file and line and drop it, or fail the read at
+// the card (NastranFileStack::FormatError) where a field is no number or dropping the card would
+// lose or misplace a load.
 // Borrows the model and the main stack; one reader serves one read on the caller's thread.
 #include <istream>
 #include <memory>
@@ -80,8 +82,9 @@ public:
     void ReadForce();
     /// A run of MOMENT, MOMENT1 and MOMENT2 cards, kept by set.
     void ReadMoment();
-    /// PLOAD4 groups on solid-element faces; PLOAD cards kept for ConvertPloads; PLOAD1 and
-    /// PLOAD2 on beams and shells kept as text, else refused.
+    /// PLOAD4 groups on solid-element faces (a card whose G1 and G3/G4 pick no face of its
+    /// element fails the read at the card), PLOAD4 on shells kept as text; PLOAD cards kept for
+    /// ConvertPloads; PLOAD1 and PLOAD2 on beams and shells kept as text, else refused.
     void ReadPressure();
     /// Advances to the next card and keeps it when it is a `keyword` card of set `sid`;
     /// otherwise gives its line back to the main loop and answers false.
@@ -356,14 +359,31 @@ private:
     /// The node-set name of a new load set: `kind` after "global_" in the global model, and
     /// the id the set will receive.
     KTools::String NewLoadSetName(const char* kind) const;
-    /// One PLOAD4 card: element, G1 and G34, the negated mean pressure; false when no
-    /// pressure field holds a digit. `direction` tells that CID and N1 to N3 are given.
+    /// One PLOAD4 card on a solid element: the element, G1 and G34 as given (a blank field not
+    /// given), `grids` G1 then G34 when given (the face lookup's grids), the negated mean
+    /// pressure, and whether the card is of the THRU form (EID1 THRU EID2).
     struct Pload4 {
         int elemId = 0;
+        int g1 = 0;
+        int g34 = 0;
+        bool g1Given = false;
+        bool g34Given = false;
+        bool thru = false;
         KTools::List<int> grids;
         double pressure = 0.0;
         int line = 0;   ///< of the card in its file, for messages
     };
+    /// Why PLOAD4 `card` of set `sid` picks no face of its solid element by the NASTRAN rule
+    /// (G1 a corner of the face; G3 the corner diagonally opposite on a quadrilateral, blank on
+    /// a CPENTA triangle; G4 the CTETRA corner off the face): the whole message, naming the
+    /// set, the element's card and id, the fault and the rule. Empty when the card picks a face.
+    KTools::String Pload4FaceFault(int sid, const Pload4& card);
+    /// A PLOAD4 on element `elemId` that is no solid element of the model: on an element kept
+    /// as text (a shell, whose blank G1 and G3 load its whole face) the card's line `raw` is
+    /// kept as text; on an element the model lacks it is warned about (`shown` and `elemField`
+    /// name it) and dropped. False for a solid element, which the caller reads.
+    bool TakePload4OffSolid(int elemId, const KTools::String& raw, const KTools::String& shown,
+                            const KTools::String& elemField);
     /// A PLOAD card, kept until every element is read.
     struct StoredPload {
         int sid = 0;
@@ -377,10 +397,13 @@ private:
     /// The PLOAD cards as face pressures of solid elements (or as text on shells); a reader
     /// failure naming the card when its grids name no face.
     void ConvertPloads();
+    /// One PLOAD4 card's fields into `card`; false when no pressure field holds a digit.
+    /// `direction` tells that CID and N1 to N3 are given.
     bool ParsePload4(const KTools::List<KTools::String>& fields, Pload4& card, bool& direction);
     void KeepPload4WithDirection(const KTools::List<KTools::String>& fields);
-    /// The face pressures of one PLOAD4 group, read from `fileName` (named in its messages).
-    void AddFacePressures(int sid, const KTools::List<Pload4>& cards, const KTools::String& fileName);
+    /// The face pressures of one group of face cards (PLOAD4, or PLOAD converted), whose faces
+    /// the caller has checked.
+    void AddFacePressures(int sid, const KTools::List<Pload4>& cards);
     /// Keeps the current card's fields in `table` under its first field (section "CONTACT").
     void StoreContactCard(KTools::Dict<int, KTools::List<KTools::String>>& table);
     /// Reads "= n" of a case-control selection into `selected`.

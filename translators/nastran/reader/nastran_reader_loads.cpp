@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -580,8 +581,13 @@ bool NastranModelReader::ParsePload4(const List<String>& fields, Pload4& card, b
         sum += ParseNastranFiniteReal(fields[i]);
         ++count;
     }
-    if (fields.Count() >= 7) card.grids.Append(ParseNastranInt(fields[6]));
-    if (fields.Count() >= 8) card.grids.Append(ParseNastranInt(fields[7]));
+    card.thru = fields.Count() >= 7 && KTools::TrimBlanks(fields[6]).ToUpper() == "THRU";
+    card.g1Given = !card.thru && fields.Count() >= 7 && !IsBlankField(fields[6]);
+    card.g34Given = !card.thru && fields.Count() >= 8 && !IsBlankField(fields[7]);
+    card.g1 = card.g1Given ? NastranIdField(fields[6]) : 0;
+    card.g34 = card.g34Given ? NastranIdField(fields[7]) : 0;
+    if (card.g1Given) card.grids.Append(card.g1);
+    if (card.g34Given) card.grids.Append(card.g34);
     direction = fields.Count() >= 12;
     if (count == 0) return false;
     // NASTRAN's positive pressure pushes into the face; the model's pushes outward.
@@ -600,7 +606,7 @@ void NastranModelReader::KeepPload4WithDirection(const List<String>& fields)
     KeepCardAsText("PLOAD4  ", fields);
 }
 
-void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards, const String& fileName)
+void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards)
 {
     List<int> order;
     Dict<int, Pair<double, int>> sums;   // node -> (sum, count)
@@ -613,11 +619,7 @@ void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards, co
         List<int> nodes;
         Vec3D normal;
         FindElementFace(elemId, card.grids, face, nodes, normal);
-        if (nodes.Count() == 0) {
-            Warn("%s, line %d: PLOAD4 of set %d on element %d names no face of it; its pressure is dropped",
-                 fileName.CStr(), card.line, sid, card.elemId);
-            continue;
-        }
+        KEL_ASSERT(nodes.Count() > 0);   // Pload4FaceFault passed the card
         for (int i = 0; i < nodes.Count(); ++i) {
             if (Pair<double, int>* sum = sums.Lookup(nodes[i])) {
                 sum->first += card.pressure;
@@ -651,6 +653,26 @@ void NastranModelReader::AddFacePressures(int sid, const List<Pload4>& cards, co
     AttachToLoadSteps(bc->id, sid, 1);
 }
 
+bool NastranModelReader::TakePload4OffSolid(int elemId, const String& raw, const String& shown, const String& elemField)
+{
+    if (model.HasOtherElem(elemId)) {
+        sectionName = "PLOAD";
+        List<String> line;
+        line.Append(raw);
+        if (model.modelValues.Contains("PLOAD"))
+            FemModel::GetStringListValue(model.modelValues, "PLOAD")->AppendList(line);
+        else
+            FemModel::SetStringListValue(model.modelValues, "PLOAD", line);
+        return true;
+    }
+    const FemModel::Elem* elem = model.FindElem(elemId);
+    if (elem == nullptr || elem->type > FemModel::kBrick20) {
+        WarnAtCard("card on an element the model does not hold ignored:", shown + " " + elemField);
+        return true;
+    }
+    return false;
+}
+
 void NastranModelReader::ReadPressure()
 {
     if (!inBulkData) {
@@ -666,55 +688,40 @@ void NastranModelReader::ReadPressure()
     const int sid = ParseNastranInt(fields[0]);
 
     if (base == "PLOAD4") {
-        const int elemId = ParseNastranInt(fields[1]);
-        if (model.HasOtherElem(elemId)) {
-            sectionName = "PLOAD";
-            List<String> line;
-            line.Append(raw);
-            if (model.modelValues.Contains("PLOAD"))
-                FemModel::GetStringListValue(model.modelValues, "PLOAD")->AppendList(line);
-            else
-                FemModel::SetStringListValue(model.modelValues, "PLOAD", line);
-            return;
-        }
-        const FemModel::Elem* elem = model.FindElem(elemId);
-        if (elem == nullptr || elem->type > FemModel::kBrick20) {
-            WarnAtCard("card on an element the model does not hold ignored:", shown + " " + fields[1]);
-            return;
-        }
+        // The card and the PLOAD4 cards of its set after it: one group of face pressures. A card
+        // whose grids pick no face of its solid element fails the read here, at its own line,
+        // before its load could be dropped or put on a face the deck did not name.
         List<Pload4> group;
-        Pload4 card;
-        bool direction = false;
-        const String fileName = stack->FileName();
-        card.line = stack->LineNumber();
-        const bool valid = ParsePload4(fields, card, direction);
-        if (direction) {
-            KeepPload4WithDirection(fields);
-            return;
-        }
-        if (valid)
-            group.Append(card);
-        else
-            WarnAtCard("card without a pressure ignored:", shown + " " + fields[1]);
-        while (NextCardOfSameSet("PLOAD4", sid)) {
-            const String line = stack->Top().Keyword();
-            card.line = stack->LineNumber();
-            const List<String> more = stack->Top().ReadFields(-1);
-            if (more.Count() < 2) continue;
-            if (!ParsePload4(more, card, direction)) {
-                if (!direction) {
-                    WarnAtCard("card without a pressure ignored:", line + " " + more[1]);
-                    continue;
-                }
+        String cardRaw = raw;
+        String cardShown = shown;
+        List<String> cardFields = fields;
+        for (bool first = true; first || NextCardOfSameSet("PLOAD4", sid); first = false) {
+            if (!first) {
+                NastranFileIterator& next = stack->Top();
+                cardShown = next.Keyword();
+                cardRaw = String(next.LineView().data(), next.LineView().size());
+                cardFields = next.ReadFields(-1);
+                if (cardFields.Count() < 2) continue;
             }
+            if (TakePload4OffSolid(ParseNastranInt(cardFields[1]), cardRaw, cardShown, cardFields[1])) continue;
+            Pload4 card;
+            card.line = stack->LineNumber();
+            bool direction = false;
+            const bool valid = ParsePload4(cardFields, card, direction);
+            const String fault = Pload4FaceFault(sid, card);
+            if (!fault.IsEmpty()) stack->Fail(fault);
             if (direction) {
-                KeepPload4WithDirection(more);
+                KeepPload4WithDirection(cardFields);
                 break;
+            }
+            if (!valid) {
+                WarnAtCard("card without a pressure ignored:", cardShown + " " + cardFields[1]);
+                continue;
             }
             group.Append(card);
         }
         if (group.Count() > 0) {
-            AddFacePressures(sid, group, fileName);
+            AddFacePressures(sid, group);
             sectionName = "BULKDATA";
         }
         return;
@@ -770,7 +777,6 @@ void NastranModelReader::ConvertPloads()
         if (std::find(sids.begin(), sids.end(), card.sid) == sids.end()) sids.Append(card.sid);
     for (const int sid : sids) {
         List<Pload4> group;
-        String fileName;
         for (const StoredPload& card : storedPloads) {
             if (card.sid != sid) continue;
             auto fail = [&card](const String& why) {
@@ -824,9 +830,8 @@ void NastranModelReader::ConvertPloads()
             converted.pressure = along >= 0.0 ? card.pressure : -card.pressure;
             converted.line = card.line;
             group.Append(converted);
-            fileName = card.file;
         }
-        if (group.Count() > 0) AddFacePressures(sid, group, fileName);
+        if (group.Count() > 0) AddFacePressures(sid, group);
     }
     storedPloads.Clear();
     sectionName = "BULKDATA";
