@@ -9,3 +9,25 @@ void BuildCommandTable(KCore::KELCore* core, std::ostream* log, KclCommandTable&
     for (const KclRows::CommandRow& row : KclRows::kCommandRows)
         if (row.batch != nullptr) table.Insert(KTools::String(row.name), row.batch(site));
 }
+
+void BuildModuleCommandTable(KCore::KELCore* core, std::ostream* log, KclCommandTable& table)
+{
+    // A script has no program arguments to hand on.
+    const KclRows::CommandSite site{core, log, 0, nullptr};
+    for (const KclRows::CommandRow& row : KclRows::kCommandRows)
+        if (row.module != nullptr) table.Insert(KTools::String(row.name), row.module(site));
+}
+
+KTools::List<KTools::String> ModuleCommandNames()
+{
+    KTools::List<KTools::String> names;
+    for (const KclRows::CommandRow& row : KclRows::kCommandRows)
+        if (row.module != nullptr) names.Append(KTools::String(row.name));
+    return names;
+}
+
+bool IsModuleCommand(const KTools::String& name)
+{
+    const KclRows::CommandRow* row = KclRows::FindRow(name.CStr());
+    return row != nullptr && row->module != nullptr;
+}

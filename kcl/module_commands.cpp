@@ -6,7 +6,7 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
-#include "kcl/command_rows.hpp"
+#include "kcl/analysis/model_commands.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -15,28 +15,6 @@ using KCore::KELCore;
 using KTools::String;
 
 using K = KclStorageKind;
-
-void BuildModuleCommandTable(KELCore* core, std::ostream* log, KclCommandTable& table)
-{
-    // A script has no program arguments to hand on.
-    const KclRows::CommandSite site{core, log, 0, nullptr};
-    for (const KclRows::CommandRow& row : KclRows::kCommandRows)
-        if (row.module != nullptr) table.Insert(String(row.name), row.module(site));
-}
-
-KTools::List<String> ModuleCommandNames()
-{
-    KTools::List<String> names;
-    for (const KclRows::CommandRow& row : KclRows::kCommandRows)
-        if (row.module != nullptr) names.Append(String(row.name));
-    return names;
-}
-
-bool IsModuleCommand(const String& name)
-{
-    const KclRows::CommandRow* row = KclRows::FindRow(name.CStr());
-    return row != nullptr && row->module != nullptr;
-}
 
 // ----- Exit -----
 

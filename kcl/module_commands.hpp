@@ -1,5 +1,5 @@
 #pragma once
-// The command table of the Python scripting module and the five commands only that module holds:
+// The five commands only the Python scripting module holds (kcl/command_table.hpp builds its table):
 // Exit and WriteCrackGeometry give a script two core operations the command language has no
 // command for, FatigueLife applies a set of growth parameters, and OpenMeshMemModel and
 // ReadMemResponse hand an FE model or FE results object that already exists in memory to the
@@ -22,18 +22,6 @@ namespace KTools {
 class FemModel;
 class FemResults;
 }  // namespace KTools
-
-/// Creates the module's commands (the command rows with a module object), each on `core` and
-/// `log` (may be null: the module's commands have no log stream), and inserts each under its
-/// row's name; a name already in `table` is replaced and its old object destroyed. Submodeler
-/// gets no program arguments.
-void BuildModuleCommandTable(KCore::KELCore* core, std::ostream* log, KclCommandTable& table);
-
-/// The names the module's command table registers, in the rows' order; no core is needed.
-KTools::List<KTools::String> ModuleCommandNames();
-/// True when the module's command table registers `name` (exactly, case and all): a script can
-/// run a command of that name.
-bool IsModuleCommand(const KTools::String& name);
 
 /// Writes the status file of the core (when it has a status file name) with "SUCCESS" and the
 /// growth stopping reasons.

@@ -18,6 +18,7 @@
 #include "core/app/kel_core.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/recon/geom_recon.hpp"
+#include "kcl/command_table.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/analysis/model_commands.hpp"
 #include "kcl/files/write_commands.hpp"

@@ -33,7 +33,6 @@
 #include "core/params/units_params.hpp"
 #include "core/params/write_file_params.hpp"
 #include "kcl/command_table.hpp"
-#include "kcl/module_commands.hpp"
 
 namespace {
 

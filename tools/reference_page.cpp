@@ -15,7 +15,6 @@
 #include "kcl/command_rows.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/language/param_doc.hpp"
-#include "kcl/module_commands.hpp"
 #include "ktools/io/run_lock.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/io/settings_table.hpp"

@@ -11,7 +11,6 @@
 #include "core/app/kel_core.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/language/param_doc.hpp"
-#include "kcl/module_commands.hpp"
 #include "python/pykel/command_forms.hpp"
 #include "python/pykel/result_docs.hpp"
 #include "testsupport/reference_page_rows.hpp"

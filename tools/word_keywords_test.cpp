@@ -19,7 +19,6 @@
 #include "kcl/language/kcl_parser.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/param_doc.hpp"
-#include "kcl/module_commands.hpp"
 #include "testsupport/kcl/logged_playback.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/reference_page_rows.hpp"

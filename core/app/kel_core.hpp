@@ -531,10 +531,7 @@ public:
     /// 144 without a model.
     virtual void WriteMeshModel(int modelType, const KTools::String& fileName);
 
-    // Member access. A read (a const get) changes nothing: it hands back the record the core
-    // keeps, or a default one when it keeps none, and makes none. A keep makes the record with
-    // its defaults when the core has none and leaves a kept one as it is. A set keeps a copy of
-    // its argument in place of the previous value.
+    // Single records put back to their defaults, the rest of the core left as it is.
 
     /// Replaces the growth plan by a default one.
     void ResetGrowthPlan();
@@ -543,9 +540,9 @@ public:
     /// Replaces the front-fitting parameters by default ones.
     void ResetFitFrontParams();
 
-    // Session state the front ends change: the GUI and the scripting module change the core's
-    // state only through these and the commands. None of them is recorded: each names what the
-    // front end did around a command, and the commands record themselves.
+    // Session state the core's commands read, and the guards every command that writes a file
+    // asks first. The front ends change the session through the fronts (SettingsFront starts and
+    // stops the session record) and the commands, never through these.
 
     /// Commands are being recorded into the session record.
     bool IsRecording() const { return recordingOn; }
@@ -750,7 +747,8 @@ public:
     /// current directory when none is set); false, `path` unchanged, else and for "".
     bool LocateInputFile(KTools::String& path) const;
 
-    // ----- Crack-face traction commands (traction_commands.cpp) -----
+    // ----- Crack-face traction commands (traction_commands.cpp; the loads they give,
+    // crack_tractions.cpp and external_tractions.cpp) -----
     /// Makes load step `loadStep` of the current model exist: a model of its base step alone gets
     /// one empty step, then empty steps are appended while there are fewer analysis steps (after
     /// the base step) than `loadStep`; `tag` becomes "CFT_new_load_step" when any was appended
@@ -791,7 +789,7 @@ public:
     void ApplyExternalTraction(const ExternalCrackTraction& traction, const KTools::FemModel& mesh,
                                const KTools::FemResults& results, bool compositeTets);
 
-    // ----- Boundary-condition mapping onto the cracked model (bc_mapping.cpp) -----
+    // ----- Temperatures mapped onto the cracked model (cft_temperature_mapping.cpp) -----
     /// Maps the first TEMP condition (type 16) of load step `sourceStep` (below 1 read as 1) of
     /// the outside model cached under `meshFile` onto load step `targetStep` (negative counts
     /// from the end) of `target`: a value table interpolated onto the target's "all_nodes", a
@@ -816,7 +814,7 @@ public:
     /// succeeded out.
     using OutsideMesherRun = FlawInsertState::OutsideMesherRun;
     /// Makes `run` the outside volume mesher (the wrappers' layer installs it); an empty one
-    /// makes outside volume meshing fail with code 169.
+    /// makes outside volume meshing fail with code 169 (insert_flaw.cpp).
     void SetOutsideMesher(OutsideMesherRun run);
     /// Meshes the placed flaw into the current model for the insertion command `command`; false
     /// from the meshing raises 165. The new fronts start a crack history of their own (crack step
@@ -828,7 +826,8 @@ public:
     /// A growth plan when there is none, and the default step size from the new flaw's templates.
     void UpdateGrowthDefaults();
 
-    // ----- Flaw insertion meshing and the crack step of a new flaw (insert_flaw.cpp) -----
+    // ----- Flaw insertion meshing and the crack step of a new flaw (insert_flaw.cpp; the
+    // boundary conditions carried over, bc_mapping.cpp) -----
     /// The default growth step size: the largest template radius of the core's flaw times
     /// `factor`; 0.0 when the flaw has no fronts (or there is no flaw), -1.0 when no radius is
     /// positive.
@@ -882,7 +881,8 @@ public:
     /// failed; a set naming a node the model lacks fails its front.
     PropagationResult PropagateFrontsFromFile(const FlawGeometry& oldFlaw, KTools::GeoSearchTree& boundaryTree);
 
-    // ----- Model surface, retained nodes, single-step integration (model_surface.cpp) -----
+    // ----- Model surface, retained nodes (model_surface.cpp), single-step integration
+    // (step_integration.cpp) -----
     /// Marks every node of the current model within its line's tolerance of a retain line (the
     /// points in pairs; beyond the end points only with the line's infinite-extent switch) as a
     /// user-edge node of the reconstruction and gives it "UEdge" = "yes" unless it has a
@@ -1281,8 +1281,8 @@ public:
                           const KTools::String& globalName, bool retainAutoCutSurf, bool buildGeometry);
 
     // ----- Named changes of the held state (core_object.cpp) -----
-    // What the wrappers, the GUI, the command language and the scripting module change in the
-    // held state outside the commands, each change named for what it does.
+    // What the analysis-code wrappers change in the held state outside the commands, each
+    // change named for what it does.
     /// Clears the fracture results of every front point of the last crack step (a response read
     /// anew makes them stale); nothing without a history or a step.
     void ClearLastStepFrontResults();

@@ -72,7 +72,10 @@ const AnOptParam* AnOptTable()
         {"flags", "analysis flags that say what the analysis code writes and reads back",
          KEL_PARAM_FIELD(A, flags), &kAnOptFlagWords,
          "    flags              : ", T::Word, 1, kForEveryCode, U::None},
-        {"merge_tol", "distance within which local and global nodes merge (negative: 0.05 x shortest local edge)",
+        {"merge_tol",
+         "with a global_model, the distance within which the cracked model's nodes on the cut merge with the "
+         "global model's; RunAnalysis refuses it unset or negative, AutoGrowth then takes 0.0001; unused without "
+         "a global model",
          KEL_PARAM_FIELD(A, mergeTol), nullptr, "    merge_tol          : ", T::Word, 2, kForEveryCode, U::Length},
         {"step_info", "accepted for older records; has no effect",
          KEL_PARAM_FIELD(A, stepInfo), nullptr, nullptr, T::Word, 0, kForNoCode, U::None},

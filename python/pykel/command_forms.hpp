@@ -4,6 +4,7 @@
 // method names of KELApp and the Python form each command-language value type takes.
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "kcl/command_rows.hpp"
@@ -29,6 +30,30 @@ inline constexpr std::array<std::string_view, KclRows::OwnMethodCount()> kExtraN
         if (row.method == KclRows::Method::kOwn) names[at++] = row.name;
     return names;
 }();
+
+/// The name that breaks the pairing of the module's own methods with their rows: the first
+/// kOwn row of `rows` that `methods` (the names of the functions the module defines as its own)
+/// does not name exactly once, else the first of `methods` that names no kOwn row; empty when
+/// every such row has its one function and every function its row. A row left without its
+/// function would otherwise be built as a command method and fail at its first call.
+constexpr std::string_view UnpairedOwnMethod(std::span<const KclRows::CommandRow> rows,
+                                             std::span<const std::string_view> methods)
+{
+    for (const KclRows::CommandRow& row : rows) {
+        if (row.method != KclRows::Method::kOwn) continue;
+        int found = 0;
+        for (const std::string_view method : methods)
+            if (method == row.name) ++found;
+        if (found != 1) return row.name;
+    }
+    for (const std::string_view method : methods) {
+        bool paired = false;
+        for (const KclRows::CommandRow& row : rows)
+            if (row.method == KclRows::Method::kOwn && method == row.name) paired = true;
+        if (!paired) return method;
+    }
+    return {};
+}
 
 enum class Element { kText, kNumber, kBool };
 

@@ -8,12 +8,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "kcl/command_rows.hpp"
 #include "kcl/command_table.hpp"
-#include "kcl/module_commands.hpp"
+#include "python/pykel/command_forms.hpp"
 #include "python/pykel/kel_app.hpp"
 
 namespace {
@@ -110,6 +111,35 @@ TEST(CommandRows, PyKELsMethodTableIsTheRowsWithAMethodInTheirOrder)
     std::vector<std::string> methods;
     for (const PyMethodDef* m = KELMod::KELAppMethodTable(); m->ml_name != nullptr; ++m) methods.emplace_back(m->ml_name);
     EXPECT_EQ(methods, RowNames(HasMethod));
+}
+
+// The module's own methods are paired with their rows when it builds (a static assertion on the
+// check): the check itself refuses each way a row and the functions can part.
+TEST(CommandRows, AnOwnRowWithoutItsOneFunctionOrAFunctionWithoutItsRowIsRefused)
+{
+    constexpr CommandRow kRows[] = {
+        {"Shown", nullptr, nullptr, nullptr, Method::kOwn, "an own method"},
+        {"Counted", nullptr, nullptr, nullptr, Method::kOwn, "another own method"},
+        {"Run", "runs", nullptr, nullptr, Method::kCommand, nullptr},
+        {"Batch", "batch only", nullptr, nullptr, Method::kNone, nullptr},
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string_view> functions;
+        std::string_view refused;
+    };
+    const Case cases[] = {
+        {"each own row its function", {"Counted", "Shown"}, ""},
+        {"an own row without its function", {"Shown"}, "Counted"},
+        {"no functions at all", {}, "Shown"},
+        {"an own row with two functions", {"Shown", "Counted", "Shown"}, "Shown"},
+        {"a function of no row", {"Shown", "Counted", "Missing"}, "Missing"},
+        {"a function for a command method", {"Shown", "Counted", "Run"}, "Run"},
+        {"a function for a row without a method", {"Shown", "Counted", "Batch"}, "Batch"},
+        {"a name spelt in another case", {"Shown", "counted"}, "Counted"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KELMod::UnpairedOwnMethod(kRows, c.functions), c.refused) << c.what;
 }
 
 TEST(CommandRows, TheStubDefinesTheRowsMethodsInTheirOrder)

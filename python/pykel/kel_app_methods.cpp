@@ -171,16 +171,43 @@ PyMethodDef WithKeywords(const char* name, PyObject* (*function)(PyObject*, PyOb
 
 PyMethodDef NoArguments(const char* name, PyCFunction function) { return {name, function, METH_NOARGS, nullptr}; }
 
+// The extras, each under the name of its row: one that takes the call's arguments, or one that
+// takes none.
+struct OwnMethod {
+    std::string_view name;
+    PyObject* (*withArguments)(PyObject*, PyObject*, PyObject*);
+    PyCFunction withoutArguments;
+};
+
+constexpr OwnMethod kOwnMethods[] = {
+    {"GetBuildInfo", &GetBuildInfo, nullptr},
+    {"SetPreference", &SetPreference, nullptr},
+    {"GetQuillon", nullptr, &GetQuillon},
+    {"GetIntegrationResults", nullptr, &GetIntegrationResults},
+    {"GetGrowthStatus", nullptr, &GetGrowthStatus},
+    {"StartRecording", nullptr, &StartRecording},
+    {"Cycles", nullptr, &Cycles},
+};
+
+constexpr std::array<std::string_view, std::size(kOwnMethods)> kOwnMethodNames = [] {
+    std::array<std::string_view, std::size(kOwnMethods)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kOwnMethods[i].name;
+    return names;
+}();
+
+// A row of the module's own method without its function here would be built as a command method
+// and fail at its first call; a function here without its row would never be reached.
+static_assert(UnpairedOwnMethod(KclRows::kCommandRows, kOwnMethodNames).empty(),
+              "each kOwn command row needs its one function in kOwnMethods, and each function there its kOwn row");
+
 // An extra in place of its command entry.
 PyMethodDef Extra(std::string_view name, PyMethodDef commandEntry)
 {
-    if (name == "GetBuildInfo") return WithKeywords(commandEntry.ml_name, &GetBuildInfo);
-    if (name == "SetPreference") return WithKeywords(commandEntry.ml_name, &SetPreference);
-    if (name == "GetQuillon") return NoArguments(commandEntry.ml_name, &GetQuillon);
-    if (name == "GetIntegrationResults") return NoArguments(commandEntry.ml_name, &GetIntegrationResults);
-    if (name == "GetGrowthStatus") return NoArguments(commandEntry.ml_name, &GetGrowthStatus);
-    if (name == "StartRecording") return NoArguments(commandEntry.ml_name, &StartRecording);
-    if (name == "Cycles") return NoArguments(commandEntry.ml_name, &Cycles);
+    for (const OwnMethod& own : kOwnMethods) {
+        if (own.name != name) continue;
+        return own.withArguments != nullptr ? WithKeywords(commandEntry.ml_name, own.withArguments)
+                                            : NoArguments(commandEntry.ml_name, own.withoutArguments);
+    }
     return commandEntry;
 }
 

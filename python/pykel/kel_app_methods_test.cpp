@@ -9,7 +9,6 @@
 
 #include "core/app/kel_core.hpp"
 #include "kcl/command_table.hpp"
-#include "kcl/module_commands.hpp"
 #include "python/pykel/kel_app.hpp"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "core/app/state/core_owner.hpp"
+#include "kcl/command_table.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/param_doc.hpp"
-#include "kcl/module_commands.hpp"
 #include "ktools/base/help_word.hpp"
 #include "python/pykel/command_forms.hpp"
 #include "python/pykel/result_docs.hpp"

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "core/app/exception_messages.hpp"
+#include "kcl/command_table.hpp"
 #include "kcl/fretting/fretting_commands.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "kcl/language/kcl_playback.hpp"
-#include "kcl/module_commands.hpp"
 #include "kcl/settings/settings_commands.hpp"
 #include "ktools/base/except.hpp"
 #include "tools/record2py/python_literal.hpp"

@@ -68,7 +68,7 @@ enum ModelStateBit : int {
     kStateOrigFromFdb = 0x200,        ///< the original model was read from the database file
     kStateSifParams = 0x400,          ///< SIF computation parameters are present
     kStateGrowthParams = 0x800,       ///< growth parameters are present
-    // 0x1000: kGrowthStepMeshed, the flaw was built from grown fronts.
+    // 0x1000: kGrowthStepMeshed, a growth step's grown flaw was meshed into the model.
     kRetainLastFront = 0x400000,         ///< "RETAIN_LAST_FRONT: 1"
     kAutoCutSurfNotRetained = 0x800000,  ///< "AUTO_CUT_SURF_NOT_RETAINED: "
     kStateGrowthAnalysis = 0x1000000,    ///< the GUI shows a growth analysis
@@ -207,7 +207,7 @@ enum UserExtFlags : int {
 /// The error code of a table of fewer than two entries: "No SIF data available for writing".
 inline constexpr int kNoSifDataToWrite = 192;
 
-/// `growthStepMeshed` bit of the model state word: the flaw was built from grown fronts.
+/// A bit of the model state word: a growth step's grown flaw was meshed into the model.
 inline constexpr std::int32_t kGrowthStepMeshed = 0x1000;
 
 }  // namespace KCore
