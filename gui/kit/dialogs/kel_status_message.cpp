@@ -111,8 +111,8 @@ void KELStatusMessage::GrowToFit()
     // Grown on the screen: it grows to both sides about its middle, where it was placed, and is
     // held on the screen, which its right edge would otherwise leave.
     const FXint grownX = getX() - (w - getWidth()) / 2;
-    const KelPlace::Rect held = KelPlace::HeldOnScreen(KelPlace::Rect{grownX, getY(), w, h},
-                                                       KelPlace::Rect{0, 0, getRoot()->getWidth(), getRoot()->getHeight()});
+    const KelPlace::Rect screen{0, 0, getRoot()->getWidth(), getRoot()->getHeight()};
+    const KelPlace::Rect held = KelPlace::HeldOnScreen(KelPlace::Rect{grownX, getY(), w, h}, screen);
     position(held.x, held.y, held.width, held.height);
 }
 
