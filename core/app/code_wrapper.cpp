@@ -475,10 +475,16 @@ private:
                 else
                     fs::rename(file + kAsideTag, file, ec);
             }
-            log.Warning("%s (%s)",
-                        KTools::Translate("The run did not finish, and no earlier good case of the job exists: "
-                                          "nothing was put back"),
-                        database_.c_str());
+            // The user's stop is no failure: it is told as the other stops are.
+            if (cancelled_)
+                log.Info("%s (%s)",
+                         KTools::Translate("The run was cancelled, and no earlier good case of the job exists"),
+                         database_.c_str());
+            else
+                log.Warning("%s (%s)",
+                            KTools::Translate("The run did not finish, and no earlier good case of the job exists: "
+                                              "nothing was put back"),
+                            database_.c_str());
             return;
         }
         // The database in place is still the one the run found, which was no unfinished run's.

@@ -593,7 +593,8 @@ bool CancelOnceSolving()
 // database, the deck, the command record and the results script the program wrote, nor the
 // code's files and scratch folder. What was there before stays as it was: a file of the job's
 // name, another file, and, after an earlier finished run, that run's whole case; so does a file
-// of the job's name that another program wrote during the run.
+// of the job's name that another program wrote during the run. The log tells the cancel as the
+// user's stop, not as a run that failed.
 TEST_F(AbaqusWrapperRun, ACancelledRunLeavesNoFileItMade)
 {
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
@@ -615,7 +616,9 @@ TEST_F(AbaqusWrapperRun, ACancelledRunLeavesNoFileItMade)
         }
         const std::map<std::string, std::string> before = FolderFiles(job);
         bool cancelled = false;
+        std::string logged;
         {
+            KelTest::LogCapture log;
             EnvVar longSolve("KEL_STANDIN_SOLVE_SLEEP", "600");
             const KTools::CancelPollScope scope(&CancelOnceSolving);
             const KTools::RunLockScope locks;
@@ -624,8 +627,19 @@ TEST_F(AbaqusWrapperRun, ACancelledRunLeavesNoFileItMade)
             } catch (const KCore::KELCore::CancelException&) {
                 cancelled = true;
             }
+            logged = log.Text();
         }
         EXPECT_TRUE(cancelled);
+        // A cancel is the user's stop, told as one: on the job's first run, no word of a run that
+        // failed to finish and of nothing put back.
+        if (!earlierRun) {
+            EXPECT_EQ(logged.find("nothing was put back"), std::string::npos) << logged;
+            EXPECT_EQ(logged.find("did not finish"), std::string::npos) << logged;
+            const std::size_t said = logged.find("The run was cancelled, and no earlier good case of the job exists");
+            ASSERT_NE(said, std::string::npos) << logged;
+            const std::size_t lineStart = logged.rfind('\n', said);
+            EXPECT_EQ(logged.compare(lineStart == std::string::npos ? 0 : lineStart + 1, 7, "INFO : "), 0) << logged;
+        }
         const std::map<std::string, std::string> after = FolderFiles(job);
         std::vector<std::string> namesBefore, namesAfter;
         for (const auto& [name, text] : before) namesBefore.push_back(name);

@@ -31,6 +31,15 @@ Rect BesidePanel(const Rect& panel, const int width, const int height, const Rec
     return placed;
 }
 
+Rect HeldOnScreen(const Rect& window, const Rect& screen)
+{
+    Rect held = window;
+    held.width = std::min(window.width, screen.width);
+    held.x = std::max(std::min(window.x, screen.Right() - held.width), screen.x);
+    held.y = std::max(std::min(window.y, screen.Bottom() - held.height), screen.y);
+    return held;
+}
+
 // ---- A message box's text on the screen ----
 namespace {
 
@@ -108,6 +117,19 @@ void WrapOneLine(std::string_view line, int maxWidth, const TextWidth& width, st
 }
 
 }  // namespace
+
+std::string CutToWidth(std::string_view text, const int maxWidth, const std::function<int(std::string_view)>& width)
+{
+    if (width(text) <= maxWidth) return std::string(text);
+    constexpr std::string_view kMark = "...";
+    std::size_t head = 0;
+    while (head < text.size()) {
+        const std::size_t next = head + SequenceLength(text, head);
+        if (width(std::string(text.substr(0, next)) + std::string(kMark)) > maxWidth) break;
+        head = next;
+    }
+    return std::string(text.substr(0, head)) + std::string(kMark);
+}
 
 std::vector<std::string> WrapLines(std::string_view text, int maxWidth, const TextWidth& width)
 {

@@ -30,6 +30,15 @@ constexpr int kBesideGap = 8;
 /// held on the screen: it then covers as little of the panel as the screen allows.
 Rect BesidePanel(const Rect& panel, int width, int height, const Rect& screen);
 
+/// `window` moved onto `screen`: narrowed to the screen's width where it is wider, then moved
+/// left (or right) just as far as its right (left) edge needs, and up or down likewise; the
+/// height is kept (a window taller than the screen shows its top).
+Rect HeldOnScreen(const Rect& window, const Rect& screen);
+
+/// `text` whole when it is no wider than `maxWidth`, else its longest head (whole UTF-8
+/// characters) that fits with "..." after it; "..." alone when not even one character does.
+std::string CutToWidth(std::string_view text, int maxWidth, const std::function<int(std::string_view)>& width);
+
 // ---- A message box's text on the screen ----
 /// The share of the screen's width and height a message box may take.
 constexpr double kMessageScreenShare = 0.9;

@@ -54,6 +54,37 @@ TEST(WindowPlacement, BesideThePanelLeftFirstThenRightElseTheRoomierSide)
 
 using KelPlace::BoxRoom;
 using KelPlace::Fit;
+// A window grown past the screen's edge comes back onto it; each row's rectangle worked by hand
+// on a 1600 x 900 screen.
+TEST(WindowPlacement, AWindowIsHeldOnTheScreen)
+{
+    const Rect screen{0, 0, 1600, 900};
+    struct Case {
+        const char* what;
+        Rect window;
+        Rect want;
+    };
+    const Case cases[] = {
+        {"inside: as it is", {500, 300, 600, 200}, {500, 300, 600, 200}},
+        {"grown past the right edge: moved left", {650, 300, 1300, 200}, {300, 300, 1300, 200}},
+        {"past the left edge: moved right", {-40, 300, 600, 200}, {0, 300, 600, 200}},
+        {"wider than the screen: the screen's width at its left", {650, 300, 3020, 106}, {0, 300, 1600, 106}},
+        {"past the foot: moved up", {500, 800, 600, 200}, {500, 700, 600, 200}},
+        {"taller than the screen: its top shown", {500, 100, 600, 1000}, {500, 0, 600, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect held = KelPlace::HeldOnScreen(c.window, screen);
+        EXPECT_EQ(held.x, c.want.x);
+        EXPECT_EQ(held.y, c.want.y);
+        EXPECT_EQ(held.width, c.want.width);
+        EXPECT_EQ(held.height, c.want.height);
+    }
+    // A screen that does not start at 0 (a second monitor to the right).
+    const Rect held = KelPlace::HeldOnScreen({3000, 0, 400, 100}, {1600, 0, 1600, 900});
+    EXPECT_EQ(held.x, 2800);
+}
+
 
 // 10 px for each character (each UTF-8 lead byte), as a fixed-width font measures.
 int TenPerCharacter(std::string_view text)
@@ -62,6 +93,33 @@ int TenPerCharacter(std::string_view text)
     for (const char c : text)
         if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++n;
     return 10 * n;
+}
+
+// A text cut to the room it has, the mark "..." (30 px) counted in; widths of 10 px a character.
+TEST(MessageFit, ATextIsCutToItsRoomWithAMark)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int maxWidth;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"fits", "ccx: step 1", 110, "ccx: step 1"},
+        {"one character over", "ccx: step 12", 110, "ccx: ste..."},
+        {"room for the mark only", "abcdef", 35, "..."},
+        {"less than the mark", "abcdef", 10, "..."},
+        {"whole characters only", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 45, "\xc3\xa9..."},
+        {"empty", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string cut = KelPlace::CutToWidth(c.text, c.maxWidth, TenPerCharacter);
+        EXPECT_EQ(cut, c.want);
+        if (std::string(c.want).size() > 3) {
+            EXPECT_LE(TenPerCharacter(cut), c.maxWidth);
+        }
+    }
 }
 
 struct WrapCase {

@@ -25,6 +25,7 @@
 #include "gui/flaws/flaw_file_wizards.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
+#include "gui/flaws/models/flaw_wizard_entries.hpp"
 #include "gui/flaws/multiple_flaws_dialog.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
@@ -155,17 +156,18 @@ public:
 
     // Runs one core insertion under a new progress window. On success the display is rebuilt
     // and the crack views made again; a core error is shown and the uncracked model restored.
+    // True when the flaw went in.
     template <class Call>
-    void Run(Call&& call)
+    bool Run(Call&& call)
     {
         InsertingStatusText statusText(Window());
         std::unique_ptr<KCore::KELCoreStatusHandler> status = MakeInsertStatus(Window());
-        RunWith(status.get(), call);
+        return RunWith(status.get(), call);
     }
 
     // As Run, with the status window made by the caller (it is made before the merge checks).
     template <class Call>
-    void RunWith(KCore::KELCoreStatusHandler* status, Call&& call)
+    bool RunWith(KCore::KELCoreStatusHandler* status, Call&& call)
     {
         try {
             call(status);
@@ -173,12 +175,12 @@ public:
             if (status != nullptr) status->Hide();
             app_->ShowError(error);
             Restore();
-            return;
+            return false;
         } catch (const KelvaneObject::CancelException&) {
             // A Cancel the core let through: the insertion did not happen.
             if (status != nullptr) status->Hide();
             Restore();
-            return;
+            return false;
         }
         KCore::ModelFrontOf(*core_).SetCurrentStepNumber(0);
         app_->RebuildDisplayAndResetView();
@@ -186,6 +188,7 @@ public:
         if (Window() != nullptr && Window()->SidePanel() != nullptr)
             camera = Window()->SidePanel()->GetViewRecord()->current;
         app_->MakeCrackNamedViews(camera.perspective);
+        return true;
     }
 
 private:
@@ -395,12 +398,14 @@ static std::unique_ptr<FlawGeometry> BuiltFlaw(KelvaneObject* app, FlawWizard& w
     return flaw;
 }
 
-static void RunCmdFlawWizard(KelvaneObject* app)
+// The wizard's run and the insertion it describes; true when the flaw went in or only went to its
+// file, false when the wizard was cancelled or the insertion refused or failed.
+static bool RunFlawWizardOnce(KelvaneObject* app, std::unique_ptr<FlawWizardEntries>& kept)
 {
     KCore::KELCore* core = app->core;
     Insertion insertion(app);
     bool merge = false;
-    if (!insertion.Preamble(merge)) return;
+    if (!insertion.Preamble(merge)) return false;
     app->ResetMeshingParameters();
     const Msh3D::MeshParams meshing = KCore::InsertFrontOf(*core).MeshingParameters();
     KCore::InsertFrontOf(*core).KeepDefaultTemplates();
@@ -410,13 +415,16 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     FlawWizard wizard(context.owner, KTools::Translate("Flaw insertion"), context.cameraSet, context.display,
                       context.recon, context.searchTree, context.nodes, context.model, 1);
     wizard.Initialize(meshing, templates, false, false);
-    if (!Accepted(wizard)) return;
+    // After an insertion that did not go in, the wizard opens on what the user gave it then.
+    if (kept != nullptr) kept->PutInto(*wizard.data);
+    if (!Accepted(wizard)) return false;
+    kept = std::make_unique<FlawWizardEntries>(FlawWizardEntries::Of(*wizard.data));
 
     FlawOrient placement;
     Msh3D::MeshParams meshParams = meshing;
     int refinementLevel = 1;
     const std::unique_ptr<FlawGeometry> built = BuiltFlaw(app, wizard, placement, meshParams, refinementLevel);
-    if (built == nullptr) return;
+    if (built == nullptr) return false;
     const int outputMode = wizard.data->output_mode.value;
     const KTools::String symmetrySurface = wizard.data->sym_surface_name;
     // The options know a node set (0) and a surface of element faces (1).
@@ -430,18 +438,18 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     if ((own.kind == FlawGeometry::kCrack || own.kind == FlawGeometry::kNotch) &&
         !own.template_params.use_templates) {
         InsertError(insertion.Window(), "Cracks without templates no longer supported.");
-        return;
+        return false;
     }
 
     KTools::String flawFile;
     bool savedToFile = false;
     if (outputMode == kFlawSaveAndAdd || outputMode == kFlawSaveOnly)
         savedToFile = insertion.SaveFlawFile(*placed, refinementLevel, flawFile);
-    if (outputMode == kFlawSaveOnly) return;
+    if (outputMode == kFlawSaveOnly) return savedToFile;
 
     if (!FrontInsideModel(*placed, app)) {
         InsertError(insertion.Window(), "Defined crack front not inside the mesh.");
-        return;
+        return false;
     }
 
     InsertingStatusText statusText(insertion.Window());
@@ -451,19 +459,18 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     if (merge) {
         if (KCore::InsertFrontOf(*core).CurrentFlaw() != nullptr &&
             !CheckFlawCompatibility(*KCore::InsertFrontOf(*core).CurrentFlaw(), *placed, insertion.Window()))
-            return;
+            return false;
         if (!savedToFile) {
             flawFile = kTempFlawFile;
-            if (!SaveTempFlawFile(*placed, flawFile, app)) return;
+            if (!SaveTempFlawFile(*placed, flawFile, app)) return false;
         }
         // The file holds the placed flaw, so it goes in as it stands.
-        insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
+        return insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
             KCore::InsertFrontOf(*core).InsertMergedFlaw(flawFile, FlawOrient(), options, own.template_params, s);
         });
-        return;
     }
 
-    insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
+    return insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
         const auto* meshData = dynamic_cast<const UserMeshFlawData*>(&own);
         const auto* boundary = dynamic_cast<const UserBdryCrack*>(&own);
         if (own.kind == FlawGeometry::kVoid && own.void_type == UserMeshVoid::kVoidType && meshData != nullptr) {
@@ -483,6 +490,11 @@ static void RunCmdFlawWizard(KelvaneObject* app)
             KCore::InsertFrontOf(*core).InsertParamFlaw(own, placement, refinementLevel, s);
         }
     });
+}
+
+static void RunCmdFlawWizard(KelvaneObject* app, std::unique_ptr<FlawWizardEntries>& kept)
+{
+    if (RunFlawWizardOnce(app, kept)) kept.reset();
 }
 
 static void RunCmdFlawFromFile(KelvaneObject* app)
@@ -592,9 +604,12 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
     KCore::KELCore* core = app->core;
     Insertion insertion(app);
     const bool cracked = (KCore::ModelFrontOf(*core).ModelState() & KCore::kStateFlawPatches) != 0;
-    if (cracked)
-        InsertError(insertion.Window(), "Cannot insert multiple cracks into a cracked model.\nSave crack(s) to file "
-                                        "or Cancel.");
+    // The box offers what its text names: OK goes on to a dialog that can only save the cracks,
+    // Cancel ends the command.
+    if (cracked && Box(MessageKind::Warning, insertion.Window(), kInsertErrorTitle,
+                       "Cannot insert multiple cracks into a cracked model.\nSave crack(s) to file or Cancel.",
+                       FX::MBOX_OK_CANCEL) == KELMessageBox::ID_CLICKED_CANCEL)
+        return;
     app->ResetMeshingParameters();
     const Msh3D::MeshParams meshing = KCore::InsertFrontOf(*core).MeshingParameters();
     KCore::InsertFrontOf(*core).KeepDefaultTemplates();
@@ -636,9 +651,11 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
     });
 }
 
+CmdFlawWizard::~CmdFlawWizard() = default;
+
 Kui::KuiStateToken* CmdFlawWizard::Execute()
 {
-    RunCmdFlawWizard(App());
+    RunCmdFlawWizard(App(), keptEntries_);
     return nullptr;
 }
 

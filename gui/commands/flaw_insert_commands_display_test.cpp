@@ -188,6 +188,110 @@ TEST_F(FlawInsertDisplayTest, AFailedInsertionShowsTheCoreErrorAndPutsTheUncrack
     fs::current_path(cwd);
 }
 
+// An insertion that does not go in, refused by the core or by the command's own check, leaves
+// the next wizard on the values the user gave: the shape, its dimensions and the placement, in
+// the record and in the shape page's fields. After an insertion that went in, the wizard opens
+// empty again, as it does the first time.
+TEST_F(FlawInsertDisplayTest, AfterARefusedInsertionTheWizardOpensOnTheValuesGiven)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FlawWizardData&)> describe;
+        bool coreRefuses;
+        const char* refusal;  // the box's text, of the core's error or the command's check
+    };
+    const std::string coreError = "Error: \n" + Formatted(KelTest::FakeCore::kFlawInsertOrGrowError);
+    const auto withoutTemplates = [](FlawWizardData& d) {
+        SmallPenny(d);
+        d.template_params.use_templates = false;
+    };
+    const Case cases[] = {
+        {"the core refuses", SmallPenny, true, coreError.c_str()},
+        {"no templates", withoutTemplates, false, "Cracks without templates no longer supported."},
+    };
+    // What the wizard opens on, read before the test's Cancel.
+    struct Seen {
+        int crackType = -1;
+        double a = 0.0, b = 0.0;
+        Vec3D translation;
+        std::string fieldA;
+    };
+    const auto look = [](Seen& seen) {
+        return [&seen](FX::FXDialogBox& dialog) {
+            auto* wizard = dynamic_cast<FlawWizard*>(&dialog);
+            ASSERT_NE(wizard, nullptr);
+            const FlawWizardData& d = *wizard->data;
+            seen.crackType = d.crack_type.value;
+            seen.a = d.ellipse_crack.a.value;
+            seen.b = d.ellipse_crack.b.value;
+            seen.translation = Vec3D(d.translation[0].value, d.translation[1].value, d.translation[2].value);
+            // The first text field of the ellipse page is its a.
+            FX::FXWindow* page = wizard->switcher->childAtIndex(3);
+            ASSERT_NE(page, nullptr);
+            std::vector<FX::FXWindow*> stack{page};
+            while (!stack.empty() && seen.fieldA.empty()) {
+                FX::FXWindow* w = stack.back();
+                stack.pop_back();
+                if (auto* field = dynamic_cast<FX::FXTextField*>(w)) {
+                    seen.fieldA = field->getText().text();
+                    break;
+                }
+                std::vector<FX::FXWindow*> children;
+                for (FX::FXWindow* child = w->getFirst(); child != nullptr; child = child->getNext())
+                    children.push_back(child);
+                stack.insert(stack.end(), children.rbegin(), children.rend());
+            }
+        };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->SetState(KELCore::kStateMeshLoaded);
+        if (c.coreRefuses) core->ThrowOn("InsertParamFlaw", KelTest::FakeCore::kFlawInsertOrGrowError);
+        {
+            KelTest::ScriptedPrompter prompter;
+            prompter.fill = WizardWith(c.describe, kFlawNoFile, Vec3D(1.5, -2.0, 0.25));
+            prompter.Answer(kAccept);
+            prompter.Answer(kOk);
+            Run("CmdFlawWizard");
+            ASSERT_EQ(prompter.asked.size(), 2u);
+            EXPECT_EQ(prompter.asked[1].text, c.refusal);
+        }
+        Seen again;
+        {
+            KelTest::ScriptedPrompter prompter;
+            prompter.fill = look(again);
+            prompter.Answer(0);
+            Run("CmdFlawWizard");
+        }
+        EXPECT_EQ(again.crackType, FlawShape::kEllipseCrack);
+        EXPECT_EQ(again.a, 0.5);
+        EXPECT_EQ(again.b, 0.5);
+        EXPECT_EQ(again.translation, Vec3D(1.5, -2.0, 0.25));
+        EXPECT_EQ(std::stod(again.fieldA.empty() ? "nan" : again.fieldA), 0.5) << again.fieldA;
+
+        EXPECT_EQ(core->CountOf("InsertParamFlaw"), c.coreRefuses ? 1 : 0);
+        core->calls.clear();
+    }
+    // Put in this time; the wizard after it is a fresh one.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = WizardWith(SmallPenny, kFlawNoFile);
+        prompter.Answer(kAccept);
+        Run("CmdFlawWizard");
+        EXPECT_EQ(prompter.asked.size(), 1u);
+    }
+    EXPECT_EQ(core->CountOf("InsertParamFlaw"), 1);
+    Seen fresh;
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = look(fresh);
+        prompter.Answer(0);
+        Run("CmdFlawWizard");
+    }
+    EXPECT_EQ(fresh.a, 0.0);
+    EXPECT_EQ(fresh.translation, Vec3D(0.0, 0.0, 0.0));
+}
+
 TEST_F(FlawInsertDisplayTest, ACrackedUnsavedModelRefusesBeforeAnyDialog)
 {
     core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateChanged);
@@ -344,6 +448,8 @@ TEST_F(FlawInsertDisplayTest, MultipleCracksIntoACrackedModelOnlySave)
     prompter.AnswerFile(file.c_str());
     Run("CmdMultipleFlawDialog");
     EXPECT_EQ(prompter.asked[0].text, "Cannot insert multiple cracks into a cracked model.\nSave crack(s) to file or Cancel.");
+    // The box has the Cancel its text names.
+    EXPECT_EQ(prompter.asked[0].buttons, FX::FXuint(FX::MBOX_OK_CANCEL));
     EXPECT_EQ(prompter.asked[1].title, "Multiple crack definition");
     EXPECT_EQ(core->CountOf("InsertMultParamFlaw"), 0);
     std::ifstream in(file);
@@ -353,6 +459,19 @@ TEST_F(FlawInsertDisplayTest, MultipleCracksIntoACrackedModelOnlySave)
     ASSERT_EQ(read->patches.Count(), 2);
     EXPECT_NEAR(read->patches[0].surface.Evaluate(0.3, 0.3).z + read->patches[1].surface.Evaluate(0.3, 0.3).z, 3.0,
                 1e-12);
+}
+
+// Cancel in the box that names it ends the command before the dialog.
+TEST_F(FlawInsertDisplayTest, MultipleCracksIntoACrackedModelCancelledInTheBoxEndsThere)
+{
+    core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(KELMessageBox::ID_CLICKED_CANCEL);
+    Run("CmdMultipleFlawDialog");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Crack Insertion Error");
+    EXPECT_EQ(prompter.asked[0].buttons, FX::FXuint(FX::MBOX_OK_CANCEL));
+    EXPECT_EQ(core->CountOf("InsertMultParamFlaw"), 0);
 }
 
 // The flaw wizard's user-described flaws reach the core's user insertions with the flaw's own

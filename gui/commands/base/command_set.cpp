@@ -1,6 +1,7 @@
 #include "gui/commands/base/command_set.hpp"
 
 #include "core/app/state/core_flags.hpp"
+#include "gui/flaws/models/flaw_wizard_entries.hpp"
 
 using KelCmd::Rule;
 

@@ -13,6 +13,8 @@
 #include "gui/command_logic/fdb_header_scan.hpp"
 #include "gui/command_logic/unsaved_question.hpp"
 
+class FlawWizardEntries;
+
 /// A command of the main program: holds the application object (not owned) and is available
 /// when its rule holds for the application object's core.
 class KelAppCommand : public Kui::KuiCommand {
@@ -112,6 +114,10 @@ class CmdImportFile : public CmdOpenFileBase {
 public:
     explicit CmdImportFile(KelvaneObject* app);
     Kui::KuiStateToken* Execute() override;
+
+private:
+    /// The units code the session's last import took; 0 before the first.
+    int unitsOfLastImport_ = 0;
 };
 
 class CmdExportFile : public KelAppCommand {
@@ -153,7 +159,12 @@ public:
 class CmdFlawWizard : public KelAppCommand {
 public:
     explicit CmdFlawWizard(KelvaneObject* app);
+    ~CmdFlawWizard() override;
     Kui::KuiStateToken* Execute() override;
+
+private:
+    /// What the user gave the last wizard whose flaw did not go in; null after an insertion.
+    std::unique_ptr<FlawWizardEntries> keptEntries_;
 };
 
 class CmdFlawFromFile : public KelAppCommand {

@@ -122,6 +122,7 @@ void RunStaticAnalysis(KelvaneObject& app)
     const bool filesOnly = copy->file_only;
     bool failed = false;
     bool cancelled = false;
+    bool plainCancel = false;  // the user's Cancel, not a failed window's stop
     KTools::String failure;
     {
         // The code runs under the status window: the main window repaints meanwhile, and
@@ -134,8 +135,10 @@ void RunStaticAnalysis(KelvaneObject& app)
             failure = ExceptionMessageOf(error);
             failed = true;
         } catch (const KCore::CancelException&) {
-            const char* text = KTools::Translate("The analysis was cancelled; the model is as it was before it.");
-            failure = status.StopText(text).c_str();
+            const std::string text = KTools::Translate("The analysis was cancelled; the model is as it was before it.");
+            const std::string told = status.StopText(text);
+            failure = told.c_str();
+            plainCancel = told == text;
             failed = true;
             cancelled = true;
         } catch (const std::exception& error) {
@@ -144,7 +147,13 @@ void RunStaticAnalysis(KelvaneObject& app)
         }
     }
     window->ClearStatusText();
-    if (failed) app.ShowError(failure);
+    // A cancel is no error: it is told in a plain box under the title of the window it was
+    // pressed in.
+    if (plainCancel)
+        UiPrompter::Current().Message(MessageKind::Information, window, KTools::Translate("Analysis Status"),
+                                      FX::FXString(failure.CStr()), FX::MBOX_OK);
+    else if (failed)
+        app.ShowError(failure);
 
     if (cancelled) {
         before.PutBack(*core);
@@ -153,8 +162,11 @@ void RunStaticAnalysis(KelvaneObject& app)
         app.UpdateWindowTitle();
         return;
     }
+    // The results the line spoke of ("SIFs computed.") went at the run's start: unless this run
+    // computes its own, the line goes back to its idle text.
     if (failed) {
         model.DiscardResults();
+        window->ShowStatusText(KTools::Translate("Ready."));
         return;
     }
     const bool sifs = (model.ModelState() & KCore::kStateFlawFronts) != 0 && !filesOnly &&
@@ -165,6 +177,8 @@ void RunStaticAnalysis(KelvaneObject& app)
         // The road ends as the menu's "Compute SIF's..." does.
         window->ShowStatusText(KTools::Translate("SIFs computed."));
         CmdSIFWizard::ShowNewestSifs(app);
+    } else {
+        window->ShowStatusText(KTools::Translate("Ready."));
     }
 }
 

@@ -296,6 +296,31 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     EXPECT_EQ(sifWindows, 1);
 }
 
+// The status line speaks of the results there are: a second run whose SIFs the user does not
+// want leaves the idle text, not the first run's "SIFs computed.".
+TEST_F(StaticAnalysisCommandTest, ASecondRunAnsweredNoLeavesNoWordOfTheFirstRunsSifs)
+{
+    {
+        WizardPrompter prompter;
+        prompter.baseName = Base();
+        prompter.Answer(kAccept);  // the wizard
+        prompter.Answer(kYes);     // "Compute SIF's and update the .fdb file?"
+        prompter.Answer(kAccept);  // the "Compute SIFs" dialog
+        command->Execute();
+        ASSERT_EQ(Status(), "SIFs computed.");
+    }
+    WizardPrompter prompter;
+    prompter.baseName = (caseDir / "case2").string();
+    prompter.Answer(kAccept);
+    prompter.Answer(kNo);
+    command->Execute();
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Update .fdb"}));
+    EXPECT_EQ(core.CountOf("RunAnalysis"), 2);
+    EXPECT_EQ(core.CountOf("ComputeSif"), 1);
+    EXPECT_EQ(Status(), "Ready.");
+    EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
+}
+
 TEST_F(StaticAnalysisCommandTest, AFailedRewriteShowsTheErrorAndKeepsTheOldDatabase)
 {
     // Every write of the rewrite fails as a full disk does.
@@ -591,7 +616,7 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
     WizardPrompter prompter;
     prompter.baseName = Base();
     prompter.Answer(kAccept);
-    prompter.Answer(kOk);  // the error box of the cancelled run
+    prompter.Answer(kOk);  // the box that tells of the cancel
 
     // From the core's wait: the status window is up over the main window; the main window is
     // exposed; once it has repainted, Cancel is pressed.
@@ -653,9 +678,12 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
         EXPECT_NE(entry.path().filename().string().rfind("case1", 0), 0u) << entry.path() << " stays";
 
     // The core as after a failed run, and the user told why.
-    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Analysis Status"}));
     ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].text, "Error: \nThe analysis was cancelled; the model is as it was before it.");
+    // A cancel is no error: a plain box under the status window's title tells of it.
+    EXPECT_EQ(prompter.asked[1].kind, MessageKind::Information);
+    EXPECT_EQ(prompter.asked[1].title, "Analysis Status");
+    EXPECT_EQ(prompter.asked[1].text, "The analysis was cancelled; the model is as it was before it.");
     EXPECT_EQ(core.CurrentResults(), nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
@@ -686,7 +714,7 @@ TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
     WizardPrompter prompter;
     prompter.baseName = Base();
     prompter.Answer(kAccept);
-    prompter.Answer(kOk);  // the error box of the cancelled run
+    prompter.Answer(kOk);  // the box that tells of the cancel
 
     // From the read's questions to the poll: once the results file is open, Cancel is pressed.
     const fs::path results = fs::weakly_canonical(caseDir) / "case1.dtp";
@@ -718,9 +746,10 @@ TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
     EXPECT_NE(ReadAll(results).find("   0.0 0.0 0.0\nTEMPERATURE\nALL "), std::string::npos);
 
     // The core as after a failed run, and the user told of the cancel.
-    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Analysis Status"}));
     ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].text.rfind("Error: \nThe analysis was cancelled", 0), 0u) << prompter.asked[1].text;
+    EXPECT_EQ(prompter.asked[1].kind, MessageKind::Information);
+    EXPECT_EQ(prompter.asked[1].text.rfind("The analysis was cancelled", 0), 0u) << prompter.asked[1].text;
     EXPECT_EQ(core.CurrentResults(), nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);
@@ -759,7 +788,7 @@ TEST_F(StaticAnalysisCommandTest, CancellingASecondAnalysisKeepsTheFirstOnesResu
     WizardPrompter prompter;
     prompter.baseName = (caseDir / "case2").string();
     prompter.Answer(kAccept);
-    prompter.Answer(kOk);  // the error box of the cancelled run
+    prompter.Answer(kOk);  // the box that tells of the cancel
     bool pressed = false;
     const auto start = std::chrono::steady_clock::now();
     KelTest::TimedAction press([&] {
@@ -776,7 +805,7 @@ TEST_F(StaticAnalysisCommandTest, CancellingASecondAnalysisKeepsTheFirstOnesResu
     ::unsetenv("KEL_STANDIN_SLEEP");
     ASSERT_TRUE(pressed) << "the second run was never seen under its status window";
 
-    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Analysis Status"}));
     ASSERT_NE(core.CurrentResults(), nullptr) << "the first analysis's results were dropped";
     const KTools::ResultsId step{1, 0};
     for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {

@@ -3,6 +3,8 @@
 // and the current mesh written in an analysis code's input format through the export wizard.
 #include <algorithm>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <fx.h>
@@ -17,6 +19,7 @@
 #include "gui/commands/base/command_set.hpp"
 #include "gui/commands/growth/grow_command_steps.hpp"
 #include "gui/command_logic/folder_names.hpp"
+#include "gui/command_logic/retained_nodes_file.hpp"
 #include "gui/commands/file_display/model_io_dialogs.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
@@ -58,9 +61,22 @@ private:
     KELMainWindow* window_;
 };
 
-// Writes the sorted retained node ids as one RETAINED_NODES block to `fileName`; false, with
-// the error box, when the file cannot be made or written whole.
-bool WriteRetainedNodes(KelvaneObject& app, const KTools::List<int>& ids, const KTools::String& fileName)
+// The sorted retained node ids as one RETAINED_NODES block.
+std::string RetainedNodesText(const KTools::List<int>& ids)
+{
+    std::vector<int> sorted;
+    for (int i = 0; i < ids.Count(); ++i) sorted.push_back(ids[i]);
+    std::sort(sorted.begin(), sorted.end());
+    KTools::List<int> list;
+    for (int id : sorted) list.Append(id);
+    std::ostringstream out;
+    IntList::Write(list, "RETAINED_NODES", out);
+    return out.str();
+}
+
+// Writes `text` to `fileName`; false, with the error box, when the file cannot be made or
+// written whole.
+bool WriteRetainedNodes(KelvaneObject& app, const std::string& text, const KTools::String& fileName)
 {
     std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out.is_open()) {
@@ -68,12 +84,7 @@ bool WriteRetainedNodes(KelvaneObject& app, const KTools::List<int>& ids, const 
                                       WithPath("Error opening file (%s)", fileName), FX::MBOX_OK);
         return false;
     }
-    std::vector<int> sorted;
-    for (int i = 0; i < ids.Count(); ++i) sorted.push_back(ids[i]);
-    std::sort(sorted.begin(), sorted.end());
-    KTools::List<int> list;
-    for (int id : sorted) list.Append(id);
-    IntList::Write(list, "RETAINED_NODES", out);
+    out << text;
     // A file cut short would hand the core a partial list: it counts as not written.
     return FinishWrite(app.mainWindow, out, fileName);
 }
@@ -86,7 +97,7 @@ Kui::KuiStateToken* CmdImportFile::Execute()
 {
     KelvaneObject* app = App();
     MeshInWizard wizard(app->mainWindow, KelCmd::CurrentViewRecord(app->mainWindow), app);
-    MeshImportRecord record = ImportPages::StartRecord(KTools::Settings::Instance());
+    MeshImportRecord record = ImportPages::StartRecord(KTools::Settings::Instance(), unitsOfLastImport_);
     wizard.SetStartValues(record);
 
     StatusText status(app->mainWindow, Translate("Importing model ..."));
@@ -102,8 +113,11 @@ Kui::KuiStateToken* CmdImportFile::Execute()
 
     KTools::String retainedFile;
     if (record.retainedNodeIds.Count() > 0) {
-        retainedFile = record.fileName.StripExtension() + "_RETAINED.txt";
-        if (!WriteRetainedNodes(*app, record.retainedNodeIds, retainedFile)) return nullptr;
+        // A file of this import's own: the session record names it, and an earlier import's file
+        // of the same deck stays as that import's command names it.
+        const std::string text = RetainedNodesText(record.retainedNodeIds);
+        retainedFile = KelLogic::RetainedNodesFile(record.fileName, text);
+        if (!WriteRetainedNodes(*app, text, retainedFile)) return nullptr;
     }
 
     if (WorkingDirectoryWanted(record.fileName.DirName())) app->SetWorkingDirectory(record.fileName.DirName());
@@ -120,6 +134,7 @@ Kui::KuiStateToken* CmdImportFile::Execute()
                            retainedFile, false, record.model.get(), record.globalModel.get(), record.retainCutSurf,
                            true, false);
         KCore::SettingsFrontOf(*app->core).SetFemUnits(record.unitsCode);
+        unitsOfLastImport_ = record.unitsCode;
     } catch (const KTools::ExceptBase& error) {
         status.Clear();
         app->ShowError(error);

@@ -132,6 +132,59 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
     EXPECT_EQ(core.ModelName(), KTools::String("part"));
 }
 
+// Two imports of one deck in a session, each retaining other nodes: each import's file holds its
+// own nodes, so that the session record's two commands, played back, read each its own; a third
+// import of the first's nodes takes the first's file again. Each import after the first starts
+// its units page on the units the one before took.
+TEST_F(ModelIoTest, EachImportOfADeckRetainsItsOwnNodesAndStartsOnTheUnitsTakenBefore)
+{
+    KTools::Settings::Instance().WriteString("prog_defs", "default_fem_units", "MM|MPA|UNKNOWN|UNKNOWN|PASSES");
+    const std::string modelDir = KelTest::TempDir("model_io_twice");
+    const std::string model = modelDir + "/part.inp";
+    struct Import {
+        KTools::List<int> retained;
+        int units;
+        const char* file;
+        const char* text;
+    };
+    const Import imports[] = {
+        {{7, 3, 5}, 0x1233, "/part_RETAINED.txt", "RETAINED_NODES\n(\nVERSION: 1\nLEN: 3\n 3 5 7\n)\n"},
+        {{4, 2}, 0x3111, "/part_RETAINED_2.txt", "RETAINED_NODES\n(\nVERSION: 1\nLEN: 2\n 2 4\n)\n"},
+        {{5, 7, 3}, 0x1233, "/part_RETAINED.txt", "RETAINED_NODES\n(\nVERSION: 1\nLEN: 3\n 3 5 7\n)\n"},
+    };
+    Units settingsUnits;
+    settingsUnits.FromString("MM|MPA|UNKNOWN|UNKNOWN|PASSES");
+    int expectedStart = static_cast<int>(settingsUnits.code);
+    for (const Import& imp : imports) {
+        SCOPED_TRACE(imp.file);
+        int startUnits = -1;
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [&](FX::FXDialogBox& dialog) {
+            MeshInWizard* wizard = ImportWizardOf(dialog);
+            ASSERT_NE(wizard, nullptr);
+            MeshImportData& d = wizard->data;
+            startUnits = d.unitsCode;
+            d.importType.Set(0);
+            d.fileType.Set(4);
+            d.modelFileName = model.c_str();
+            d.model = std::make_unique<KTools::FemModel>();
+            d.retainedNodeIds = imp.retained;
+            d.unitsCode = imp.units;
+        };
+        prompter.Answer(kAccept);
+        KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();
+        Command<CmdImportFile>("CmdImportFile")->Execute();
+        EXPECT_EQ(startUnits, expectedStart);
+        expectedStart = imp.units;
+        ASSERT_GE(core.CountOf("OpenMeshModel"), 1);
+        EXPECT_EQ(core.LastCall("OpenMeshModel").args[5], modelDir + imp.file);
+        EXPECT_EQ(KelTest::ReadFile(modelDir + imp.file), imp.text);
+    }
+    // The first import's file still holds its nodes, the second's its own.
+    EXPECT_EQ(KelTest::ReadFile(modelDir + "/part_RETAINED.txt"), imports[0].text);
+    EXPECT_EQ(KelTest::ReadFile(modelDir + "/part_RETAINED_2.txt"), imports[1].text);
+}
+
 // A read that failed inside the wizard leaves its result unfinished even when its first step
 // was accepted: nothing is opened and the current model is closed as after Cancel.
 TEST_F(ModelIoTest, ImportAfterAFailedReadOpensNothing)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/state/analysis_front.hpp"
@@ -35,6 +36,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/views/view_mngr_base.hpp"
 
 namespace KelCmd {
 
@@ -256,10 +258,27 @@ ViewCameraSet CurrentViewRecord(KELMainWindow* window)
 
 void RemakeCrackViews(KelvaneObject& app)
 {
-    bool perspective = true;
-    if (app.mainWindow != nullptr && app.mainWindow->SidePanel() != nullptr)
-        perspective = app.mainWindow->SidePanel()->GetCamera().perspective;
+    KELViewOptPanel* side = app.mainWindow != nullptr ? app.mainWindow->SidePanel() : nullptr;
+    const bool perspective = side != nullptr ? side->GetCamera().perspective : true;
+    // The crack view the main view shows, if it shows one: it is to follow the crack as grown,
+    // as the view of that name does, rather than stay on the crack as it was.
+    ViewMngrBase& views = ViewMngrBase::Instance();
+    const std::string crackHead = std::string("(") + KTools::Translate("crack");
+    KTools::String shown;
+    if (side != nullptr) {
+        KTools::List<KTools::String> names;
+        views.GetViewNames(names);
+        const KELView::Camera current = side->GetCamera();
+        for (int i = 0; i < names.Count() && shown.IsEmpty(); ++i) {
+            KELView::Camera camera;
+            if (std::string(names[i].CStr()).rfind(crackHead, 0) == 0 && views.GetViewCamera(names[i], camera) &&
+                camera == current)
+                shown = names[i];
+        }
+    }
     app.MakeCrackNamedViews(perspective);
+    KELView::Camera grown;
+    if (!shown.IsEmpty() && views.GetViewCamera(shown, grown)) side->SetCamera(grown);
 }
 
 KTools::String AskFlawFile(FX::FXWindow* owner, bool wanted)

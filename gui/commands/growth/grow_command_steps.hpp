@@ -124,7 +124,8 @@ ViewCameraSet CurrentViewRecord(KELMainWindow* window);
 
 /// The named crack views made again over the crack as it now is (every front it grew through),
 /// in the projection the main view shows: after every growth step, so that "(crack)" frames the
-/// grown crack, not the inserted one.
+/// grown crack, not the inserted one. A main view that showed one of the crack views shows that
+/// view as made again.
 void RemakeCrackViews(KelvaneObject& app);
 
 /// When `wanted`, asks for a flaw file (".crk"); a chosen file is made at once and its name

@@ -40,6 +40,7 @@
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "records/growth/crack_growth_rate.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
@@ -791,6 +792,51 @@ TEST_F(GrowthAnalysisCommandTest, TheCrackViewFramesTheCrackOfEveryStep)
     FinishWizards(prompter);
     EXPECT_EQ(command->Execute(), nullptr);
     EXPECT_EQ(framed, (std::vector<int>{1, 2, 3}));
+}
+
+// A main view left on "(crack)" follows the crack as it grows: after the run it shows "(crack)"
+// as made over the grown crack, not the inserted crack's camera. A main view on a camera of the
+// user's own keeps it.
+TEST_F(GrowthAnalysisCommandTest, AMainViewOnTheCrackViewFollowsTheGrownCrack)
+{
+    core.SetState(core.ModelState() | KELCore::kStateFlawPatches);
+    const auto square = [](double side) {
+        auto flaw = std::make_unique<FlawGeometry>(FlawGeometry::kCrack, 0, TemplateParams());
+        flaw->AddPatch(1, 2, 3, FlawTesting::FlatPatch({0, 0, 0}, {side, 0, 0}, {0, side, 0}));
+        flaw->AddPatch(2, 4, 3, FlawTesting::FlatPatch({side, 0, 0}, {side, side, 0}, {0, side, 0}));
+        flaw->RebuildVertices();
+        return flaw;
+    };
+    KELViewOptPanel* side = appObject->mainWindow->SidePanel();
+    ASSERT_NE(side, nullptr);
+    KELView::Camera own;
+    own.eye = KTools::Vec3D(9.0, 8.0, 7.0);
+    own.centre = KTools::Vec3D(0.5, 0.5, 0.0);
+    own.up = KTools::Vec3D(0.0, 0.0, 1.0);
+    own.perspective = true;
+    struct Case {
+        const char* what;
+        bool onCrackView;
+    };
+    for (const Case& c : {Case{"on (crack)", true}, Case{"on the user's own camera", false}}) {
+        SCOPED_TRACE(c.what);
+        KelTest::FlawsOf(core).flawGeometry = square(1.0);
+        KelTest::GrowthOf(core).crackGrowth->steps = KTools::List<CrackStep>();
+        ViewMngrBase::Instance().Reset();
+        appObject->MakeCrackNamedViews(true);
+        KELView::Camera inserted;
+        ASSERT_TRUE(ViewMngrBase::Instance().GetViewCamera("(crack)", inserted));
+        side->SetCamera(c.onCrackView ? inserted : own);
+        core.grownCrack = [&](int n) { KelTest::FlawsOf(core).flawGeometry = square(4.0 * (n + 1.0)); };
+        WizardPrompter prompter;
+        prompter.planSteps = 2;
+        FinishWizards(prompter);
+        EXPECT_EQ(command->Execute(), nullptr);
+        KELView::Camera grown;
+        ASSERT_TRUE(ViewMngrBase::Instance().GetViewCamera("(crack)", grown));
+        ASSERT_NE(grown, inserted) << "the crack view was made again over the grown crack";
+        EXPECT_EQ(side->GetCamera(), c.onCrackView ? grown : own);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The status pop-up of long core operations.
 #include "gui/kit/dialogs/kel_status_message.hpp"
 
+#include <string_view>
+
+#include "gui/base/window_placement.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -95,9 +98,40 @@ void KELStatusMessage::GrowToFit()
         const FXint extra = reservedProgressWidth - progressLine->getFont()->getTextWidth(shown);
         if (extra > 0) wanted += extra;
     }
-    const FXint w = FXMAX(FXMAX(getWidth(), wanted), TitleWidth());
+    FXint w = FXMAX(FXMAX(getWidth(), wanted), TitleWidth());
+    // No wider than a message box may be: a long line beyond that is cut (RefreshProgress).
+    const FXint room = ScreenRoom();
+    if (room > 0) w = FXMIN(w, room);
     const FXint h = FXMAX(getHeight(), getDefaultHeight());
-    if (w != getWidth() || h != getHeight()) resize(w, h);
+    if (w == getWidth() && h == getHeight()) return;
+    if (!created || !shown()) {
+        resize(w, h);
+        return;
+    }
+    // Grown on the screen: it grows to both sides about its middle, where it was placed, and is
+    // held on the screen, which its right edge would otherwise leave.
+    const FXint grownX = getX() - (w - getWidth()) / 2;
+    const KelPlace::Rect screen{0, 0, getRoot()->getWidth(), getRoot()->getHeight()};
+    const KelPlace::Rect held = KelPlace::HeldOnScreen(KelPlace::Rect{grownX, getY(), w, h}, screen);
+    position(held.x, held.y, held.width, held.height);
+}
+
+FXint KELStatusMessage::ScreenRoom() const
+{
+    const FXint screen = getRoot() != nullptr ? getRoot()->getWidth() : 0;
+    return screen > 0 ? static_cast<FXint>(KelPlace::kMessageScreenShare * screen) : 0;
+}
+
+std::string KELStatusMessage::FittedLine(const FXLabel* line, const std::string& text) const
+{
+    const FXint room = ScreenRoom();
+    const FXFont* font = line->getFont();
+    if (room <= 0 || font == nullptr || font->id() == 0) return text;
+    const FXint chrome = getPadLeft() + getPadRight() + line->getPadLeft() +
+                         line->getPadRight() + 2 * line->getBorderWidth();
+    return KelPlace::CutToWidth(text, room - chrome, [font](std::string_view s) {
+        return font->getTextWidth(s.data(), static_cast<FXuint>(s.size()));
+    });
 }
 
 void KELStatusMessage::ShowStage(const std::string& stage)
@@ -116,9 +150,11 @@ void KELStatusMessage::RefreshProgress()
 {
     // Set only when the text changes (once a second, or at a new stage): a label whose text is
     // set asks for a new layout.
-    const FXString text(progress.Line().c_str());
+    // A line wider than the window may be (an outside program's, or a long file name in the
+    // stage) is cut with a mark rather than widening the window past the screen.
+    const FXString text(progressLine != nullptr ? FittedLine(progressLine, progress.Line()).c_str() : "");
     if (progressLine != nullptr && progressLine->getText() != text) progressLine->setText(text);
-    const FXString note(progress.Note().c_str());
+    const FXString note(noteLine != nullptr ? FittedLine(noteLine, progress.Note()).c_str() : "");
     if (noteLine != nullptr && noteLine->getText() != note) {
         noteLine->setText(note);
         if (note.empty()) noteLine->hide();

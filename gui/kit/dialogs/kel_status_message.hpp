@@ -7,7 +7,8 @@
 // cancel poll instead: KELWorkStatus. Under its lines a pop-up says the stage the work is at and
 // the seconds it has run (WorkProgress), brought up to date each time it takes events; while it
 // is up, work begun inside the work reports its stage there instead of opening a pop-up of its
-// own (WorkStatusOwner).
+// own (WorkStatusOwner). It stays on the screen: no wider than a message box may be, a longer
+// progress or note line cut with a mark, and moved back onto the screen when it grows.
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,11 @@ private:
     void GrowToFit();
     /// The width that shows the whole title in the window manager's frame.
     FX::FXint TitleWidth() const;
+    /// The widest the pop-up may be on this screen (the share a message box takes); 0 while the
+    /// screen is not known.
+    FX::FXint ScreenRoom() const;
+    /// `text` as `line` shows it: cut with a mark to the room the screen leaves it.
+    std::string FittedLine(const FX::FXLabel* line, const std::string& text) const;
 
     FX::FXVerticalFrame* labelArea = nullptr;
     FX::FXLabel* progressLine = nullptr;

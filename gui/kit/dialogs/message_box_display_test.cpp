@@ -637,6 +637,59 @@ TEST_F(MessageBoxDisplayTest, AFollowedProgramsLinesShowOnTheWorksPopup)
         << "the note is a line of its own";
 }
 
+// A followed program's line wider than the screen (a solver's echo of a long path) neither widens
+// the work's pop-up past the share of the screen a message box takes nor pushes it off the
+// screen's right edge: the line is cut with a mark, and the pop-up grown from the middle of the
+// screen stays on it, its Cancel in reach.
+TEST_F(MessageBoxDisplayTest, AFollowedProgramsLongLineKeepsTheWorksPopupOnTheScreen)
+{
+    const int rootW = app->getRootWindow()->getWidth(), rootH = app->getRootWindow()->getHeight();
+    KELWorkStatus work(owner, "Analysis Status", "Doing FEM Analysis...");
+    KELStatusMessage* status = work.window;
+    ASSERT_NE(status, nullptr);
+    std::string line = "ccx: reading /home/user/cases/lug with a pin hole/step_001";
+    while (app->getNormalFont()->getTextWidth(line.c_str(), static_cast<FXuint>(line.size())) < 2 * rootW)
+        line += "/the same folder again";
+    line += "/END.inp";
+    status->ShowNote(line);
+    EXPECT_TRUE(status->Show(true));
+    auto rect = [&](FXWindow* w) {
+        int x = 0, y = 0;
+        w->translateCoordinatesTo(x, y, app->getRootWindow(), 0, 0);
+        return std::array<int, 4>{x, y, w->getWidth(), w->getHeight()};
+    };
+    // The window manager places and sizes the frame: the pop-up as the screen shows it.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            RunIdle();
+            const auto r = rect(status);
+            return status->shown() && r[2] > 300 && r[0] + r[2] <= rootW;
+        },
+        "the grown pop-up within the screen"));
+    const auto box = rect(status);
+    EXPECT_GE(box[0], 0);
+    EXPECT_LE(box[0] + box[2], rootW) << box[0] << " + " << box[2];
+    EXPECT_LE(box[2], rootW * 9 / 10);
+    EXPECT_LE(box[1] + box[3], rootH);
+    const std::string note = status->NoteText().text();
+    ASSERT_GT(note.size(), 3u);
+    EXPECT_EQ(note.substr(note.size() - 3), "...");
+    EXPECT_EQ(line.rfind(note.substr(0, note.size() - 3), 0), 0u) << "the note is the line's head";
+    const std::vector<FXButton*> buttons = Buttons(status);
+    ASSERT_EQ(buttons.size(), 1u);
+    const auto cancel = rect(buttons[0]);
+    EXPECT_LE(cancel[0] + cancel[2], rootW) << "Cancel in reach";
+    FXPNGImage screen(app, nullptr, IMAGE_KEEP, rootW, rootH);
+    screen.create();
+    {
+        FXDCWindow dc(&screen);
+        dc.clipChildren(false);
+        dc.drawArea(app->getRootWindow(), 0, 0, rootW, rootH, 0, 0);
+    }
+    screen.restore();
+    Keep(screen, "work_status_long_note_screen.png");
+}
+
 TEST_F(MessageBoxDisplayTest, ProgressDialogFollowsTheBarAndReportsCancelUntilStartedAgain)
 {
     KELProgressDialog progress(owner, "Reading results", "Reading the result file", true);

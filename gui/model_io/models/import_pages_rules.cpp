@@ -113,6 +113,13 @@ MeshImportRecord StartRecord(const KTools::Settings& settings)
     return record;
 }
 
+MeshImportRecord StartRecord(const KTools::Settings& settings, const int earlierUnitsCode)
+{
+    MeshImportRecord record = StartRecord(settings);
+    if (earlierUnitsCode != 0) record.unitsCode = earlierUnitsCode;
+    return record;
+}
+
 void SetStartValues(MeshImportData& data, const MeshImportRecord& record)
 {
     data.fileType.Set(record.fileType);

@@ -54,6 +54,10 @@ KTools::String SuccessorOf(const char* page, const MeshImportData& data);
 /// units code of `prog_defs`/`default_fem_units` (UnitsCodes::StoredCode: 0 when missing or
 /// naming no unit). The rest of the record keeps its defaults.
 MeshImportRecord StartRecord(const KTools::Settings& settings);
+/// As above, for an import that follows another one in the session: the units code the earlier
+/// import took (`earlierUnitsCode`, 0 for none) stands in for the setting's, so that the page
+/// starts on the user's last choice.
+MeshImportRecord StartRecord(const KTools::Settings& settings, int earlierUnitsCode);
 /// The command's start values: the file type (through the observed value) and the units code.
 void SetStartValues(MeshImportData& data, const MeshImportRecord& record);
 /// Fills `record` after Finish: the model, and the global model when the import type is not 0,

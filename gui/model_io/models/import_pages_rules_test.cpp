@@ -259,6 +259,39 @@ TEST(ImportPagesRules, UnitsPageStartsOnTheDefaultFemUnitsOfTheSettingsFile)
     std::filesystem::remove(file);
 }
 
+// A second import of the session starts on the units the first one took, whatever the settings
+// file says; before any import (code 0) the settings file's units stand. The expected choices are
+// written out by hand as above.
+TEST(ImportPagesRules, ASecondImportStartsOnTheUnitsTheFirstTook)
+{
+    using UnitsCodes::Choices;
+    struct Case {
+        const char* name;
+        const char* fileText;
+        int earlier;
+        Choices shown;
+    };
+    const Case cases[] = {
+        {"mm and MPa set, mm MPa C sec taken before", "[prog_defs]\ndefault_fem_units=MM|MPA|UNKNOWN|UNKNOWN|PASSES\n",
+         0x1233, {0, 1, 1, 1, 0, 0, 0, 1, 0}},
+        {"nothing set, inch psi F hour taken before", "[prog_defs]\n", 0x3111, {1, 0, 0, 0, 1, 1, 1, 3, 0}},
+        {"no import before", "[prog_defs]\ndefault_fem_units=MM|MPA|UNKNOWN|UNKNOWN|PASSES\n", 0,
+         {0, 1, 1, 0, 0, 0, 0, 1, 0}},
+    };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("kel_units_again_" + std::to_string(KTools::ProcessId()) + ".ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary) << c.fileText;
+        KTools::Settings settings;
+        ASSERT_TRUE(settings.ReadFile(file.string().c_str()));
+        MeshImportData data;
+        ImportPages::SetStartValues(data, ImportPages::StartRecord(settings, c.earlier));
+        EXPECT_EQ(UnitsCodes::Decompose(data.unitsCode, false), c.shown);
+    }
+    std::filesystem::remove(file);
+}
+
 TEST(ImportPagesRules, TakeResultMovesTheModelsAndCopiesTheRest)
 {
     for (int importType : {0, 1, 2}) {
