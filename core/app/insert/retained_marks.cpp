@@ -66,7 +66,7 @@ KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& b
     } else if (bc.targetKind == FemModel::BoundCond::kTargetSurface) {
         if (const FemModel::Surface* surface = bc.GetSurface())
             for (const int id : surface->setIds)
-                if (const FemModel::IdSet* set = model.surfSets.Lookup(id)) set->MergeIdMap(faces, true);
+                if (const FemModel::IdSet* set = model.surfSets.Lookup(id)) set->MergeIdMap(faces, false);
     } else if (bc.targetKind == FemModel::BoundCond::kTargetNodeSet) {
         if (const FemModel::IdSet* set = bc.GetNodeSet()) faces = model.FindFacesOfNodeSet(*set);
     }
@@ -81,7 +81,7 @@ KTools::Dict<int, int> SurfaceFaces(FemModel& model, const KTools::String& name)
     const FemModel::Surface* surface = id != nullptr ? model.surfaces.Lookup(*id) : nullptr;
     if (surface == nullptr || surface->type != FemModel::Surface::kElementBased) return faces;
     for (const int setId : surface->setIds)
-        if (const FemModel::IdSet* set = model.surfSets.Lookup(setId)) set->MergeIdMap(faces, true);
+        if (const FemModel::IdSet* set = model.surfSets.Lookup(setId)) set->MergeIdMap(faces, false);
     return faces;
 }
 
