@@ -299,7 +299,9 @@ void IntersectModels::IntersectSurfaces(bool projectMode, const Flaw& flaw, cons
         bool retained = true;
         for (const int v : solid->GetFaceVertices(face)) {
             const int* marks = solid->vertexMarks.Lookup(v);
-            if (marks == nullptr || (*marks & 3) == 0) {
+            // A face is kept whole when every vertex is retained; the vertices of a kept line
+            // (mark 2) let a flaw cross it.
+            if (marks == nullptr || (*marks & 1) == 0) {
                 retained = false;
                 break;
             }

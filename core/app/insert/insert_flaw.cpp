@@ -369,6 +369,12 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         for (const int id : MarkRetainedNodes(*model, heldFaces)) borders.Append(id);
         if (surfaceModel) CrackRegionFromSurfFemModel(*model, region);
         else CrackRegionFromFemModel(*model, ansys, region);
+        // The same outlines, in the box too, as lines the remesh keeps: the surface
+        // reconstruction ends a face where both ends of an edge lie on one, so every new face
+        // lies on one side of each border and a patch comes back with its own faces. A line
+        // keeps no face whole: the flaw may cross it.
+        if (!surfaceModel)
+            for (const int id : SurfaceLoadBorderLines(*model)) region.AddRetainedVertex(id, 1);
         UnmarkSurfaceLoadBorders(*model, borders);
         if (flaw.kind < FlawGeometry::kVoid) region.SetTemplateParams(flaw.template_params);
         region.SetKinkAngle(edgeExtractParams.kink_angle);

@@ -107,10 +107,10 @@ bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<Fem
     return false;
 }
 
-}  // namespace
-
-KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
-                                                  const KTools::Vec3D& clearHi)
+// SurfaceLoadBorderNodes; `lines`: every group's border (no box given) less the body's own edges,
+// for the remesh to keep as lines.
+KTools::List<int> BorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo, const KTools::Vec3D& clearHi,
+                              bool lines)
 {
     KTools::Set<int> border;
     KTools::Set<int> cleared;   // the nodes of loaded faces that reach into the box
@@ -205,7 +205,8 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
         // The reconstruction keeps the lines where the shape turns by more than its kink angle,
         // and a cylinder's faceting can turn by less: a constraint's surface keeps its whole
         // border, which decides what it ties.
-        if (!o.constraint && IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal)) continue;
+        if ((lines || !o.constraint) && IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal))
+            continue;
         for (const int n : o.edge.nodes) (o.constraint ? constraintBorder : border).Insert(n);
     }
     KTools::List<int> out;
@@ -215,6 +216,20 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
         if (!border.Contains(it.Key()) || cleared.Contains(it.Key())) out.Append(it.Key());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+}  // namespace
+
+KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                  const KTools::Vec3D& clearHi)
+{
+    return BorderNodes(femModel, clearLo, clearHi, false);
+}
+
+KTools::List<int> KELCore::SurfaceLoadBorderLines(FemModel& femModel)
+{
+    constexpr double kFar = 1e300;
+    return BorderNodes(femModel, KTools::Vec3D(kFar, kFar, kFar), KTools::Vec3D(-kFar, -kFar, -kFar), true);
 }
 
 KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
