@@ -44,6 +44,7 @@ case $name in
   kel_fuzz_view_archive|kel_fuzz_camera_file) seeds=testdata/display/views ;;
   kel_fuzz_math_text) seeds=testdata/mathtext/seeds ;;
   kel_fuzz_retained_file) seeds=testdata/retained ;;
+  kel_fuzz_retained_nodes_file) seeds=testdata/retained_nodes ;;
   kel_fuzz_fret_param_file) seeds=testdata/fret_param_files ;;
   kel_fuzz_load_tables) seeds=testdata/load_schedule/text_columns ;;
   *) seeds=testdata/records ;;

@@ -3,6 +3,7 @@
 // error and in playback.log, status files and the ERROR line saying where a failing statement
 // stands.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <chrono>
@@ -186,12 +187,24 @@ TEST(KelBatch, MutatedRecordsEndWithAStatusOfTheTable)
     }
     for (const KelTest::Mutation& mutation : KelTest::Mutations(record, 40, 98u)) variants.push_back(mutation.text);
     const std::set<int> allowed = {0, 3, 4, 5};
+    // The processor time of the ended runs of this process's children: a run that runs away
+    // shows in it, and a loaded machine does not stretch it; a run that hangs idle shows only
+    // on the clock, held to a minute.
+    const auto childSeconds = [] {
+        rusage used{};
+        ::getrusage(RUSAGE_CHILDREN, &used);
+        return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+               1e-6 * static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec);
+    };
     for (std::size_t i = 0; i < variants.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double processorStart = childSeconds();
         const int code = Batch(variants[i]);
+        const double processor = childSeconds() - processorStart;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(allowed.count(code) == 1) << "variant " << i << " exit " << code << "\n" << variants[i];
-        EXPECT_LT(seconds, KelTest::kBatterySeconds) << "variant " << i;
+        EXPECT_LT(processor, KelTest::kBatterySeconds) << "variant " << i;
+        EXPECT_LT(seconds, 60.0) << "variant " << i;
     }
 }
 

@@ -52,22 +52,6 @@ pid_t Start(const std::vector<std::string>& args, const std::string& home, const
     return started == 0 ? pid : 0;
 }
 
-// True when the process is still running after `seconds`; it is stopped either way.
-bool RunsFor(pid_t pid, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return false;
-        // fixed wait: the pause between two looks; the program must NOT end within the span, which
-        // a loaded machine can only make it pass
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, &status, 0);
-    return true;
-}
-
 // What `args` print on standard output (xdotool's answers), read from `scratch`; empty when the
 // program failed.
 std::string Output(const std::vector<std::string>& args, const std::string& scratch)
@@ -94,6 +78,37 @@ std::string MainWindowId(const std::string& scratch)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return {};
+}
+
+// True when the program started as `pid` shows its main window and still runs a while after it
+// came; it is stopped either way. What went otherwise is said in the test's output.
+bool ShowsItsWindowAndRuns(pid_t pid, const std::string& scratch)
+{
+    int status = 0;
+    bool shown = false;
+    for (const auto end = Clock::now() + kDeadline; !shown && Clock::now() < end;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ADD_FAILURE() << "the program ended before its window came";
+            return false;
+        }
+        shown = !Output({"xdotool", "search", "--onlyvisible", "--name", "^Lumara$"}, scratch).empty();
+        // fixed wait: the pause between two looks of a poll bounded by the deadline
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool running = shown;
+    EXPECT_TRUE(shown) << "no main window came";
+    for (const auto end = Clock::now() + std::chrono::seconds(2); running && Clock::now() < end;) {
+        running = waitpid(pid, &status, WNOHANG) != pid;
+        // fixed wait: the pause between two looks; the program must NOT end within the span after
+        // its window came, which a loaded machine can only make it pass
+        if (running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(running || !shown) << "the program ended after its window came";
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
+    return running;
 }
 
 // The window's size and pixels (raw RGB), once two captures in a row agree: the window has been
@@ -180,10 +195,11 @@ TEST(LumaraProgramTest, TheStartAfterAQuitLooksAsTheFirst)
 TEST(LumaraProgramTest, StartsAndRunsItsEventLoop)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    ASSERT_FALSE(KelTest::FindOnPath("xdotool").empty()) << "xdotool is not installed (make deps installs it)";
     const std::string home = KelTest::TempDir("lumara_program");
     const pid_t pid = Start({"-glv1", "-cmd", "."}, home, home + "/out.log");
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(RunsFor(pid, 4)) << KelTest::ReadFile(home + "/out.log");
+    EXPECT_TRUE(ShowsItsWindowAndRuns(pid, home + "/xdotool.out")) << KelTest::ReadFile(home + "/out.log");
     EXPECT_FALSE(std::filesystem::exists(home + "/lumara.ini"));
 }
 
@@ -191,9 +207,10 @@ TEST(LumaraProgramTest, StartsAndRunsItsEventLoop)
 TEST(LumaraProgramTest, UnreadableSettingsFileIsNoObstacle)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    ASSERT_FALSE(KelTest::FindOnPath("xdotool").empty()) << "xdotool is not installed (make deps installs it)";
     const std::string home = KelTest::TempDir("lumara_program_bad");
     KelTest::WriteFile(home + "/lumara.ini", std::string("[SETTINGS\n\x01\x02=\n[kel_startup_size]\nwidth=abc\n"));
     const pid_t pid = Start({}, home, home + "/out.log");
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(RunsFor(pid, 4)) << KelTest::ReadFile(home + "/out.log");
+    EXPECT_TRUE(ShowsItsWindowAndRuns(pid, home + "/xdotool.out")) << KelTest::ReadFile(home + "/out.log");
 }

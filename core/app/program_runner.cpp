@@ -71,9 +71,10 @@ CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const 
     KTools::OutputLines follow;
     if (followOutput) {
         follow = [&program](const std::string& line) {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
+            std::FILE* echo = KTools::ProgramEchoStream();
+            std::fwrite(line.data(), 1, line.size(), echo);
+            std::fputc('\n', echo);
+            std::fflush(echo);
             KTools::NoteProgramLine(program, line);
         };
     }

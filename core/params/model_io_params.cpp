@@ -22,6 +22,12 @@ constexpr WordCode kModelDump[] = {{1, "NODES"},    {2, "ELEMS"},    {4, "MATS"}
                                    {16, "GROUPS"},  {32, "SURFS"},   {64, "SECTIONS"}, {128, "TIES"},
                                    {256, "CRDSYS"}, {512, "CPDOF"},  {1024, "CONEQN"}};
 
+// What retaining does and when it is wanted, for the rows that name retained nodes.
+constexpr const char* kRetainedNodesMeaning =
+    "the nodes kept unchanged by a flaw insertion: the remesh keeps these nodes and the faces between them "
+    "with their ids and places. Rarely needed, as loads and supports on part of a face are carried over by the "
+    "remesh; retain where a node must keep its exact id and place, such as a node an outside file names";
+
 }  // namespace
 
 const WordTable kAnalysisFlagWords{kAnalysisFlags};
@@ -70,9 +76,13 @@ const OpenMeshModelParam* OpenMeshModelTable()
          KEL_PARAM_FIELD(A, globalName), T::QuotedFile, false, nullptr},
         {"extra_files", "further files of the model", U::None,
          KEL_PARAM_FIELD(A, extraFiles), T::QuotedFile, false, nullptr},
-        {"retained_nodes", "the nodes kept unchanged by a flaw insertion", U::None,
-         KEL_PARAM_FIELD(A, retainedNodes), T::Word, false, nullptr},
-        {"retained_nodes_file", "a file of the nodes kept unchanged", U::None,
+        {"retained_nodes", kRetainedNodesMeaning, U::None, KEL_PARAM_FIELD(A, retainedNodes), T::Word, false, nullptr},
+        {"retained_nodes_file",
+         "a file of the nodes kept unchanged: node ids one a line or separated by commas or blanks, # starting a "
+         "comment, or the RETAINED_NODES section the import writes; a bad line or an id the model lacks is refused "
+         "naming its line. The remesh keeps these nodes and the faces between them with their ids and places. "
+         "Rarely needed, as loads and supports on part of a face are carried over by the remesh; retain where a "
+         "node must keep its exact id and place, such as a node an outside file names", U::None,
          KEL_PARAM_FIELD(A, retainedNodesFile), T::QuotedFile, false, nullptr},
         {"retain_old_fronts", "keep the crack fronts the model already has", U::None,
          KEL_PARAM_FIELD(A, retainOldFronts), T::Word, false, nullptr},
@@ -195,8 +205,7 @@ const MemModelParam* MemModelTable()
          KEL_PARAM_FIELD(A, modelName), T::Word, true, nullptr},
         {"model_type", "the analysis code of the model", U::None,
          KEL_PARAM_FIELD(A, modelType), T::Word, true, &kModelTypeWords},
-        {"retained_nodes", "the nodes kept unchanged by a flaw insertion", U::None,
-         KEL_PARAM_FIELD(A, retainedNodes), T::Word, false, nullptr},
+        {"retained_nodes", kRetainedNodesMeaning, U::None, KEL_PARAM_FIELD(A, retainedNodes), T::Word, false, nullptr},
     };
     return kRows;
 }

@@ -318,7 +318,7 @@ TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
     const Case kAnsys[] = {
         {"F,99,FX,1.\n", "line 23: F of label FX on node 99, which the deck does not define"},
         {"BFE,1,HGEN,1,3.\n", "line 23: BFE of label HGEN on element 1: of the element body loads only temperatures"},
-        {"BF,CORNERS,TEMP,20.\n", "line 23: BF on CORNERS: node temperatures are carried only on nodes named by number"},
+        {"BF,CORNERS,TEMP,20.\n", "line 23: BF on CORNERS: the deck defines no node component of that name"},
         {"F,7,FX,nan\n", "line 23: field \"nan\" is not a finite number"},
     };
     for (const Case& c : kAnsys) {

@@ -119,33 +119,43 @@ TEST(LongWorkWatch, APollFromInsideTheEventsBeingTakenTakesNoMore)
 
 TEST(LongWorkWatch, EventsAreTakenAtMostOnceAGapSoAComputationMayAskOften)
 {
+    using Clock = std::chrono::steady_clock;
     ScriptedWindow window([](int) { return false; });
+    const Clock::time_point start = Clock::now();
     const LongWorkWatch watch(window, 200);
     for (int i = 0; i < 1000; ++i) EXPECT_FALSE(KTools::CancelRequested());
-    EXPECT_EQ(window.calls, 1);  // the first poll takes them at once
+    // The first poll takes them at once; a thousand more in a few microseconds take none. A
+    // loaded machine may hold this thread back for longer than a gap among them: once more for
+    // each gap that passed.
+    const auto asking = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_GE(window.calls, 1);
+    EXPECT_LE(window.calls, 1 + asking / 200) << "in " << asking << " ms";
+    const int before = window.calls;
     // fixed wait: the elapsed time is what is tested: once more than the 200 ms gap has passed
     // the next poll takes events; a loaded machine only lets more time pass
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_FALSE(KTools::CancelRequested());
-    EXPECT_EQ(window.calls, 2);
+    EXPECT_EQ(window.calls, before + 1);
 }
 
 TEST(LongWorkWatch, WhileAProgramRunsEventsAreTakenAndTheStopEndsIt)
 {
-    // The process runner's wait asks the watch; a window that stops after half a second ends a
-    // program that would sleep for twenty.
+    // The process runner's wait asks the watch again and again; a window that stops at its fifth
+    // taking of events ends a program that would sleep for a minute. The stop comes from the
+    // window alone, so a loaded machine that spaces the polls further only makes the run longer.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    ScriptedWindow window([start](int) { return Clock::now() - start >= std::chrono::milliseconds(500); });
+    ScriptedWindow window([](int call) { return call >= 5; });
     const LongWorkWatch watch(window);
-    const KTools::ChildOutcome outcome = KTools::RunChild({"sleep", "20"}, "");
+    const KTools::ChildOutcome outcome = KTools::RunChild({"sleep", "60"}, "");
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     EXPECT_TRUE(outcome.started) << outcome.error;
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_TRUE(watch.Stopped());
-    // About ten polls a second while it waited: the GUI's events were taken all along.
-    EXPECT_GE(window.calls, 4);
-    EXPECT_LT(took, 2500);
+    // The GUI's events were taken all along the wait, and none after the stop.
+    EXPECT_EQ(window.calls, 5);
+    // About ten polls a second: half a second idle; the program's own minute was not waited out.
+    EXPECT_LT(took, 30000);
 }
 
 }  // namespace

@@ -18,6 +18,13 @@ namespace {
 
 constexpr const char* kSurfaceHint = "Shift+Click to select surfaces";
 
+// What retaining does and when it is wanted: the page's choice is otherwise unexplained.
+constexpr const char* kRetainExplanation =
+    "The nodes of the selected surfaces, and the faces between them, are kept unchanged by the\n"
+    "remesh around a crack: the same ids at the same places. This is rarely needed, as loads and\n"
+    "supports on part of a face are carried over by the remesh. Retain where a node must keep its\n"
+    "exact id and place, such as a node an outside file names.";
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -92,7 +99,9 @@ SurfacePanel::SurfacePanel(FXComposite* parent, MeshInWizard* owner, MeshImportD
     : KELWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(owner), importData(import)
 {
     data = owner;
-    selector = new SelectSurface(this, view, import->model.get(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
+    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4);
+    explanation = new FXLabel(column, Translate(kRetainExplanation), nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X);
+    selector = new SelectSurface(column, view, import->model.get(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
 }
 
 void SurfacePanel::Activate()

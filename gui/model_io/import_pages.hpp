@@ -70,7 +70,8 @@ public:
 
     MeshInWizard* wizard = nullptr;
     MeshImportData* importData = nullptr;
-    SelectSurface* selector = nullptr;  ///< child window
+    FX::FXLabel* explanation = nullptr;  ///< what retaining does and when it is wanted; child window
+    SelectSurface* selector = nullptr;   ///< child window
 };
 
 /// "subdiv": the crop panel over the import data's crop display; keeps the untouched model as the

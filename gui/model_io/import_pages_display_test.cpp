@@ -164,6 +164,15 @@ TEST_F(ImportPagesTest, SurfacePageHandsOverTheSelectedSurfacesNodes)
     KELWizardDBox* step = StepOf(wizard, "surf");
     EXPECT_EQ(std::string(step->titleLabel->getText().text()), "Shift+Click to select surfaces");
     EXPECT_EQ(page->selector->Model(), wizard.data.model.get());
+    // Above the view, in the page's width, the page says what retaining does and when it is wanted.
+    ASSERT_NE(page->explanation, nullptr);
+    const std::string said = page->explanation->getText().text();
+    EXPECT_NE(said.find("kept unchanged by the\nremesh"), std::string::npos) << said;
+    EXPECT_NE(said.find("rarely needed"), std::string::npos) << said;
+    EXPECT_NE(said.find("an outside file names"), std::string::npos) << said;
+    EXPECT_TRUE(page->explanation->shown());
+    EXPECT_LT(page->explanation->getY() + page->explanation->getHeight(), page->selector->getY() + 1);
+    EXPECT_LE(page->explanation->getDefaultWidth(), step->getWidth());
 
     // Nothing selected: no retained nodes; the block has no AUTO_CUT_SURF node set.
     page->Apply();

@@ -336,6 +336,14 @@ std::string ReadBack(std::FILE* file)
 }  // namespace
 
 namespace {
+std::FILE* gProgramEcho = nullptr;  // null: standard output
+}  // namespace
+
+void SetProgramEchoStream(std::FILE* stream) { gProgramEcho = stream; }
+
+std::FILE* ProgramEchoStream() { return gProgramEcho != nullptr ? gProgramEcho : stdout; }
+
+namespace {
 ProgramLineSink gProgramLineSink = nullptr;
 // the words of the note RunChild logs while a program runs ("Program sh is still running (10 s)")
 constexpr const char* kStillRunning = " is still running (";

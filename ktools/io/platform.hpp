@@ -6,6 +6,7 @@
 // Every path the system builds goes through PathSeparator()/JoinPath(); readers accept both
 // '/' and '\\' as separators.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,6 +145,13 @@ public:
 private:
     unsigned count_ = 0;
 };
+
+/// The stream a followed program's lines are echoed on as they come (RunChild's outputLines of
+/// the wrappers): standard output unless a program sets another. The batch road keeps them with
+/// its other progress on the terminal; a Python script's standard output is the user's own, so
+/// the module sets standard error.
+void SetProgramEchoStream(std::FILE* stream);
+std::FILE* ProgramEchoStream();
 
 /// Where the lines a followed program writes go besides the log: the window of the work that
 /// waits for it. Called on the waiting thread with the program's file name and the line; it must

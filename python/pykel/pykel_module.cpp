@@ -5,11 +5,13 @@
 #include <Python.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/wrappers/code_wrappers.hpp"
+#include "ktools/io/platform.hpp"
 #include "python/pykel/crack_data_types.hpp"
 #include "python/pykel/kel_app.hpp"
 
@@ -96,6 +98,9 @@ PyMODINIT_FUNC PyInit_PyKEL()
     // The core reaches the analysis codes only through the wrappers a program installs at its
     // start; the module is the start of a script's program: without them no model opens.
     KCore::InstallCodeWrappers();
+    // The analysis code's lines (its progress, a wait for memory) are diagnostics: a script's
+    // standard output holds only what the script prints (python3 script.py > results.txt).
+    KTools::SetProgramEchoStream(stderr);
     if (!KELMod::ReadyKELAppType()) return nullptr;
     PyObject* module = PyModule_Create(&gModule);
     if (module == nullptr) return nullptr;

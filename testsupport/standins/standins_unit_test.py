@@ -446,6 +446,7 @@ class MachineMemoryPool(unittest.TestCase):
                       "fcntl.flock(q, fcntl.LOCK_EX)\n"
                       "s = machine_memory.Shares(%d, total=%d, folder=%r)\n"
                       "assert s.try_acquire()\nprint('held', flush=True)\nsys.stdin.read()\n"
+                      "import time\nprint(time.monotonic(), flush=True)\n"
                       % (os.path.dirname(machine_memory.__file__), pool, total, total, pool))
             child = subprocess.Popen([sys.executable, "-I", "-c", holder], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, text=True)
@@ -481,7 +482,9 @@ class MachineMemoryPool(unittest.TestCase):
                 seen = time.monotonic()
                 child.stdin.close()
                 self.assertEqual(child.wait(60), 0)
-                released = time.monotonic()
+                # the holder's own moment just before its exit let the shares go: no solve could
+                # start sooner, however late this process learns of the exit on a busy machine
+                released = float(child.stdout.readline())
                 self.assertEqual(solve.wait(600), 0)
                 ended = time.monotonic()
                 reader.join(60)

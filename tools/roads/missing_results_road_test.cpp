@@ -5,9 +5,16 @@
 // both roads must show: the batch program in its error box with exit status 5 (ERROR_STATUS)
 // and without playing the statements after it, Python as a RuntimeError. The one solve is of a
 // 2 x 2 x 2 brick cube (milliseconds in ccx).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -170,6 +177,59 @@ TEST(MissingResultsRoad, PythonRaisesRuntimeErrorWithTheSameMessage)
         ASSERT_EQ(out.substr(0, head.size()), head) << out;
         ExpectMessage(c, out.substr(head.size()), "python");
     }
+}
+
+// A solve that waits for the memory the stand-in takes from the machine's pool of solves says so
+// as the analysis code's own lines; a script's standard output is the user's (python3 script.py
+// > results.txt): those lines go to standard error, the script's prints alone to its output. The
+// pool is one of the test's own, whose queue the test holds until the wait has been told.
+TEST(MissingResultsRoad, AScriptsStandardOutputHoldsOnlyItsPrintsWhileItsSolveWaitsForMemory)
+{
+    const Case c{"solve waiting for memory", {{"standins/cube_tension.inp", "cube.inp"}}, {}, "", true, {}};
+    const fs::path folder = FreshFolder(c, "python_wait");
+    std::ofstream(folder / "kelvane.ini") << KelTest::RoadSettingsText(KEL_STANDIN_ABAQUS);
+    KelTest::WriteFile((folder / "case.py").string(),
+                       "import PyKEL\n"
+                       "kel = PyKEL.KELApp()\n"
+                       "print('opening')\n"
+                       "kel.OpenMeshModel(model_type='ABAQUS', file_name='cube.inp')\n"
+                       "kel.RunAnalysis(model_type='ABAQUS', file_name='cube_run.fdb', command='\"abaqus\" "
+                       "job=cube_run -interactive -analysis')\n"
+                       "print('solved')\n");
+    const fs::path pool = folder / "pool";
+    fs::create_directory(pool);
+    fs::permissions(pool, fs::perms::owner_all, fs::perm_options::replace);
+    // close-on-exec: a lock the script inherited would never be let go
+    const int queue = ::open((pool / "queue.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(queue, 0);
+    ASSERT_EQ(::flock(queue, LOCK_EX), 0);
+    std::vector<std::string> environment = Environment(folder);
+    environment.push_back("KEL_CCX_MEMORY_POOL=" + pool.string());
+    const pid_t program = KelTest::StartProgram({KEL_SYSTEM_PYTHON3, "case.py"}, folder.string(),
+                                                (folder / "out.txt").string(), environment,
+                                                (folder / "err.txt").string());
+    ASSERT_GT(program, 0);
+    // The queue is let go once the solve has said it waits (or the script ended without).
+    bool told = false;
+    int status = 0;
+    bool ended = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+         !told && !ended && std::chrono::steady_clock::now() < deadline;) {
+        // told on either stream: which one is what the test holds
+        told = (KelTest::ReadWholeFile(folder / "err.txt") + KelTest::ReadWholeFile(folder / "out.txt"))
+                   .find("waiting for ") != std::string::npos;
+        ended = ::waitpid(program, &status, WNOHANG) == program;
+        // fixed wait: the pause between two looks
+        if (!told && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::close(queue);
+    if (!ended) ASSERT_EQ(::waitpid(program, &status, 0), program);
+    const std::string out = KelTest::ReadWholeFile(folder / "out.txt");
+    const std::string errors = KelTest::ReadWholeFile(folder / "err.txt");
+    EXPECT_TRUE(told) << "the solve never said it waited for memory\n" << errors;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out << errors;
+    EXPECT_EQ(out, "opening\nsolved\n") << errors;
+    EXPECT_NE(errors.find("waited "), std::string::npos) << errors;
 }
 
 }  // namespace

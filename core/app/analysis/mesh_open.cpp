@@ -28,7 +28,7 @@
 #include "ktools/io/timers.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
-#include "records/base/int_list.hpp"
+#include "records/base/retained_nodes_file.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
@@ -111,18 +111,16 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
     ReleaseSessionLocks();  // the database that was open is closed
     modelState = 0;
     try {
-        // Retained nodes: the list given, else the file's block.
+        // Retained nodes: the list given, else the file's ids (its errors name the line), each
+        // of them a node of the model once that is read.
+        std::optional<RetainedNodesFile> retainedFile;
         if (retainedNodesIn.Count() > 0) {
             retainedNodes = retainedNodesIn;
         } else if (retainedNodesFile.Length() > 0) {
             std::ifstream in;
             OpenInputFile(in, retainedNodesFile);
-            KTools::FileIterator it(in, 0);
-            try {
-                IntList::Read(retainedNodes, it);
-            } catch (const std::exception&) {
-                throw FileReadError(retainedNodesFile);
-            }
+            retainedFile = RetainedNodesFile::Read(in, retainedNodesFile);
+            retainedNodes = retainedFile->ids;
         }
         if (retainOldFronts) modelState |= kRetainOldFronts;
         if (!retainAutoCutSurf && globalName.Length() > 0) modelState |= kCutSurfNotRetained;
@@ -173,6 +171,9 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
 
         if (model && model->elems.Count() < 1) model.reset();
         if (!model) throw ExceptionBase(kNoMeshData, String());
+        if (retainedFile)
+            for (int i = 0; i < retainedFile->ids.Count(); ++i)
+                if (model->FindNode(retainedFile->ids[i]) == nullptr) throw retainedFile->NodeNotInModel(i);
 
         this->modelType = modelType;
 

@@ -290,6 +290,55 @@ TEST(OpenMeshModel, RetainedNodesFromListElseFileAndStateBitsAsAsked)
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
 }
 
+TEST(OpenMeshModel, RetainedNodesFileOfAUsersListOrTheSectionMarksItsNodesOrIsRefusedWithItsLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> retained;  // empty: the file is refused
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"one id a line", "# bore nodes\n7\n3\n", {7, 3}, ""},
+        {"a comma list with CR LF", "7, 3,\r\n5\r\n", {7, 3, 5}, ""},
+        {"the section as the import writes it", "RETAINED_NODES\n(\nVERSION: 1\nLEN: 2\n 3 7\n)\n", {3, 7}, ""},
+        {"a word on a line", "7\nnode3\n", {}, "line 2: \"node3\" is not a node id (a whole number)"},
+        {"a zero id", "7, 0\n", {}, "line 1: 0 is not a node id (node ids are 1 or more)"},
+        {"an id the brick does not have", "# pin\n7\n\n3, 99\n", {}, "line 4: node 99 is not a node of the model"},
+        {"a section id the brick does not have", "RETAINED_NODES\n(\nVERSION: 1\nLEN: 2\n 3 9\n)\n", {},
+         "line 5: node 9 is not a node of the model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const String deck = f.File("brick.inp", BrickDeck(kSteel));
+        const String ids = f.File("pin_nodes.txt", c.text);
+        if (!c.retained.empty()) {
+            f.Open(deck, {}, ids);
+            EXPECT_EQ(std::vector<int>(f.core.RetainedNodeList().begin(), f.core.RetainedNodeList().end()),
+                      c.retained);
+            // The marks the remesh reads are on those nodes and no others.
+            std::vector<int> marked;
+            for (const int id : f.core.GetRetainedNodeIds()) marked.push_back(id);
+            std::vector<int> sorted = c.retained;
+            std::sort(sorted.begin(), sorted.end());
+            std::sort(marked.begin(), marked.end());
+            EXPECT_EQ(marked, sorted);
+            continue;
+        }
+        try {
+            f.Open(deck, {}, ids);
+            ADD_FAILURE() << "opened";
+        } catch (const KCore::FileReadError& e) {
+            EXPECT_EQ(std::string(e.Message().CStr()), std::string(ids.CStr()));
+            EXPECT_EQ(std::string(e.reason.CStr()), c.reason);
+        }
+        EXPECT_EQ(f.core.ModelState(), 0);
+        EXPECT_FALSE(f.core.CurrentModel());
+        EXPECT_EQ(f.core.RetainedNodeList().Count(), 0);
+    }
+}
+
 TEST(OpenMeshModel, RecordsTheGivenArgumentsOnly)
 {
     struct Case {

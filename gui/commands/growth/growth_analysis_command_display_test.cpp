@@ -342,27 +342,35 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
 TEST_F(GrowthAnalysisCommandTest, CancelDuringAStepsAnalysisEndsTheCodeAndTheRunAsFailed)
 {
     // The first step's analysis code would run for 300 s; the growth window's Cancel, pressed
-    // from the events its wait takes, ends it, and the run ends as a failed one. The bounds are
-    // far below the code's own time and far above what a loaded machine takes to end it.
+    // from the events its wait takes once the analysis has started, ends it, and the run ends as
+    // a failed one. The bounds are far below the code's own time and far above what a loaded
+    // machine takes to end it.
     core.codeRun = {"sleep", "300"};
     using Clock = std::chrono::steady_clock;
     Clock::time_point pressed{};
+    bool pressedInTheAnalysis = false;
     KelTest::TimedAction press([&] {
+        // Until the analysis is under way (a loaded machine may take long to get there), look again.
+        if (core.analysed.empty()) {
+            app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 50);
+            return;
+        }
         ASSERT_NE(core.growthWindow, nullptr);
         EXPECT_TRUE(core.growthWindow->shown());
         PressCancel(core.growthWindow);
         pressed = Clock::now();
+        pressedInTheAnalysis = true;
     });
     WizardPrompter prompter;
     prompter.planSteps = 3;
     FinishWizards(prompter);
     prompter.Answer(kOk);  // the failure box
-    app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 500);
+    app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 50);
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(command->Execute(), nullptr);
     const Clock::time_point end = Clock::now();
     app->removeTimeout(&press, KelTest::TimedAction::ID_RUN);
-    ASSERT_TRUE(press.ran) << "no event was taken while the code ran";
+    ASSERT_TRUE(pressedInTheAnalysis) << "no event was taken while the code ran";
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - pressed).count(), 60000);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count(), 200000);
     EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Fitting & template parameters", "Growth plan",
@@ -373,25 +381,34 @@ TEST_F(GrowthAnalysisCommandTest, CancelDuringAStepsAnalysisEndsTheCodeAndTheRun
 }
 
 // One pop-up for the whole run: the remeshing of a step shows its stage in the growth window's
-// progress line and opens no window of its own; while a step's analysis code runs (2 s) the
+// progress line and opens no window of its own; while a step's analysis code runs (3 s) the
 // line names the analysis and counts its seconds. The capture shows the pop-up over the main
-// window a second and a half into the analysis.
+// window once the line has counted a second of the analysis.
 TEST_F(GrowthAnalysisCommandTest, AGrowthStepShowsOnePopupWithItsStageAndSeconds)
 {
-    core.codeRun = {"sleep", "2"};
+    core.codeRun = {"sleep", "3"};
+    const std::regex analysisLine(R"(Running analysis \(ANSYS\): [1-9][0-9]* s( \([0-9]+ s in all\))?)");
     AutoGrowthCore::Sight duringAnalysis;
     std::unique_ptr<FX::FXPNGImage> shot;
+    bool looked = false;
     KelTest::TimedAction look([&] {
         duringAnalysis = core.Seen();
+        // Until the analysis has run a second (a loaded machine may take long to get there), look again.
+        if (core.analysed.empty() || !std::regex_match(duringAnalysis.progress, analysisLine)) {
+            app->addTimeout(&look, KelTest::TimedAction::ID_RUN, 50);
+            return;
+        }
+        looked = true;
         if (core.growthWindow != nullptr) shot = CaptureScreenAround(core.growthWindow, appObject->mainWindow);
     });
     WizardPrompter prompter;
     prompter.planSteps = 1;
     FinishWizards(prompter);
-    app->addTimeout(&look, KelTest::TimedAction::ID_RUN, 1500);
+    app->addTimeout(&look, KelTest::TimedAction::ID_RUN, 50);
     EXPECT_EQ(command->Execute(), nullptr);
     app->removeTimeout(&look, KelTest::TimedAction::ID_RUN);
-    ASSERT_TRUE(look.ran) << "no event was taken while the code ran";
+    ASSERT_TRUE(looked) << "the progress line never counted a second of the analysis; last seen: \""
+                        << duringAnalysis.progress << "\"";
     EXPECT_EQ(core.insertWindow, nullptr);
     EXPECT_EQ(core.meshingOuter, core.growthWindow);
     ASSERT_EQ(core.seenAtSurfaceMeshing.size(), 1u);
@@ -400,9 +417,6 @@ TEST_F(GrowthAnalysisCommandTest, AGrowthStepShowsOnePopupWithItsStageAndSeconds
                                  std::regex(R"(Inserting grown flaw \(surface meshing\): 0 s)")))
         << core.seenAtSurfaceMeshing[0].progress;
     EXPECT_EQ(duringAnalysis.popups, 1);
-    const std::regex analysisLine(R"(Running analysis \(ANSYS\): 1 s( \([0-9]+ s in all\))?)");
-    EXPECT_TRUE(std::regex_match(duringAnalysis.progress, analysisLine))
-        << duringAnalysis.progress;
     ASSERT_NE(shot, nullptr);
     Keep(*shot, (dir.old / "growth_step_status.png").string());
     EXPECT_EQ(core.analysed, (std::vector<std::string>{"job_STEP_001"}));

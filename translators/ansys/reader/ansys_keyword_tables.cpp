@@ -16,7 +16,7 @@ void Member(AnsysModelReader& reader)
     (reader.*Handler)();
 }
 
-// The main table: 89 keywords.
+// The main table: 101 keywords.
 const Entry kMainEntries[] = {
     {"/COM", Member<&AnsysModelReader::OnCom>},
     // Nodes and coordinate systems
@@ -40,6 +40,18 @@ const Entry kMainEntries[] = {
     {"CM", Member<&AnsysModelReader::OnCm>},
     {"CMBLOCK", Member<&AnsysModelReader::OnCmblock>},
     {"CMSEL", Member<&AnsysModelReader::OnCmsel>},
+    // Selection and the active coordinate system selections by location are taken in
+    {"NSEL", Member<&AnsysModelReader::OnNsel>},
+    {"ESEL", Member<&AnsysModelReader::OnEsel>},
+    {"NSLE", Member<&AnsysModelReader::OnNsle>},
+    {"ESLN", Member<&AnsysModelReader::OnEsln>},
+    {"ALLSEL", Member<&AnsysModelReader::OnAllsel>},
+    {"SELTOL", Member<&AnsysModelReader::OnSeltol>},
+    {"CSYS", Member<&AnsysModelReader::OnCsys>},
+    {"CLOCAL", Member<&AnsysModelReader::OnCsys>},
+    {"CS", Member<&AnsysModelReader::OnCsys>},
+    {"CSKP", Member<&AnsysModelReader::OnCsys>},
+    {"CSWPLA", Member<&AnsysModelReader::OnCsys>},
     // Materials
     {"MPTEMP", Member<&AnsysModelReader::OnMptemp>},
     {"MPDATA", Member<&AnsysModelReader::OnMpdata>},
@@ -84,6 +96,7 @@ const Entry kMainEntries[] = {
     {"BFDELE", Member<&AnsysModelReader::OnBfdele>},
     {"BFEDELE", Member<&AnsysModelReader::OnBfdele>},
     // Surface pressures
+    {"SF", ReadSf},
     {"SFE", ReadSfe},
     {"SFEBLOCK", ReadSfe},
     {"SFCONTROL", ReadSfControl},

@@ -100,6 +100,15 @@ public:
     void OnCm();                        ///< CM
     void OnCmsel();                     ///< CMSEL
 
+    // ----- Selection (ansys_reader_selection.cpp) -----
+    void OnNsel();                      ///< NSEL
+    void OnEsel();                      ///< ESEL
+    void OnNsle();                      ///< NSLE
+    void OnEsln();                      ///< ESLN
+    void OnAllsel();                    ///< ALLSEL
+    void OnSeltol();                    ///< SELTOL
+    void OnCsys();                      ///< CSYS, CLOCAL, CS, CSKP, CSWPLA
+
     // ----- Materials -----
     void OnMptemp();                    ///< MPTEMP
     void OnMpdata();                    ///< MPDATA
@@ -255,6 +264,51 @@ public:
     /// Fails the read when a block declared `declared` records (-1: no declaration) and the
     /// block that began on `startLine` held fewer.
     void CheckRecordCount(const char* blockName, int startLine, int declared, int records);
+
+    // Selection and components (ansys_reader_selection.cpp). The reader follows the deck's
+    // selection of nodes and elements as the analysis code keeps it, so that CM and the loads
+    // given on ALL or on a component reach the ids the deck means. The selecting commands are
+    // consumed: their effect is carried on ids and named sets, and a written deck has no
+    // selection of the source deck left in it to change what its own commands reach. A form the
+    // reader does not evaluate fails the read at its line (a load on a guessed selection would be
+    // a load in the wrong place).
+    /// What a selection needs of an element record: its attributes as the record gave them.
+    struct ElemAttributes {
+        int type = 0;
+        int material = 0;
+        int realConst = 0;
+    };
+    KTools::Dict<int, ElemAttributes> elemAttributes;  ///< every element record read, by id
+    /// The deck's nodes and elements that are not selected. Kept as the complement: what the
+    /// deck defines later is selected, as in the analysis code.
+    KTools::Set<int> unselectedNodes;
+    KTools::Set<int> unselectedElems;
+    /// Upper-cased names of the deck's components (CMBLOCK, CM): the sets CMSEL may select,
+    /// apart from the model's own sets.
+    KTools::Set<KTools::String> componentNames;
+    double selectTolerance = -1.0;      ///< the tolerance of SELTOL; negative: the default rule
+    int activeCoordSys = 0;             ///< the coordinate system CSYS or LOCAL made active
+    /// Records an element record's attributes (every record, whatever it becomes).
+    void NoteElementRecord(int id, int type, int material, int realConst);
+    /// Whether the deck follows selections in this read: a reduced keyword table passes the
+    /// selecting commands through as text instead.
+    bool TracksSelection() const;
+    bool NodeSelected(int id) const;
+    bool ElemSelected(int id) const;
+    /// The ids a load command's target field names when it is not a number: ALL the selected
+    /// nodes (elements), or a component of the deck by its name (any letter case), ascending.
+    /// False for a field that is a number (the caller reads it). A name that is no component
+    /// of that kind, or ALL in a read that does not follow selections, fails the read naming
+    /// `command` and the line.
+    bool TargetNodes(const KTools::String& field, const char* command, KTools::List<int>& nodes);
+    bool TargetElems(const KTools::String& field, const char* command, KTools::List<int>& elems);
+    /// A component's set by its name in any letter case: the node set (`isElem` false) or the
+    /// element set; null when the deck has no component of that name.
+    KTools::FemModel::IdSet* FindComponent(const KTools::String& name, bool& isElem);
+    /// CMSEL of a name or of ALL / NONE (the contact-surface blocks excepted).
+    void SelectComponents();
+    /// Records a component name of the deck.
+    void NoteComponent(const KTools::String& name) { componentNames.Insert(name.ToUpper()); }
 
     // Couplings, constraint equations, inertia loads, load-step deletes (ansys_reader_couplings.cpp)
     bool ceWarned = false;              ///< the constraint-equation warning has been given
@@ -487,6 +541,7 @@ void DistinctElemNodes(const KTools::FemModel::Elem& elem, KTools::List<int>& no
 
 // ----- Surface pressures: handlers taking the reader -----
 void ReadSfe(AnsysModelReader& reader);           ///< SFE, SFEBLOCK
+void ReadSf(AnsysModelReader& reader);            ///< SF
 void ReadSfControl(AnsysModelReader& reader);     ///< SFCONTROL
 void PrescanSfe(AnsysModelReader& reader);        ///< pre-scan SFE
 void PrescanSfeBlock(AnsysModelReader& reader);   ///< pre-scan SFEBLOCK

@@ -87,10 +87,11 @@ TEST(AnsysModelReader, KeywordTablesHoldExactlyTheirKeywords)
 {
     const std::set<std::string> main = {
         "/COM", "N", "NBLOCK", "LOCAL", "/NOLIST", "ET", "ETBLOCK", "KEYOP", "TYPE", "EN", "EBLOCK", "SE", "SLOAD",
-        "SECTYPE", "SECDATA", "SECMODIF", "CM", "CMBLOCK", "CMSEL", "MPTEMP", "MPDATA", "MP", "TB", "TREF", "BF",
+        "SECTYPE", "SECDATA", "SECMODIF", "CM", "CMBLOCK", "CMSEL", "NSEL", "ESEL", "NSLE", "ESLN", "ALLSEL",
+        "SELTOL", "CSYS", "CLOCAL", "CS", "CSKP", "CSWPLA", "MPTEMP", "MPDATA", "MP", "TB", "TREF", "BF",
         "BFE", "BFBLOCK", "BFEBLOCK", "BFUNIF", "TUNIF", "D", "DBLOCK", "F", "FBLOCK", "CP", "CE", "CERIG", "CECMOD", "ACEL",
         "OMEGA", "DOMEGA", "CGLOC", "CGOMEGA", "DCGOMG", "CMOM", "CMOMEGA", "CMDO", "CMDOMEGA", "CMRO", "DDEL",
-        "DDELE", "FDEL", "FDELE", "SFEDEL", "SFEDELE", "BFDEL", "BFDELE", "BFEDELE", "SFE", "SFEBLOCK", "SFCONTROL",
+        "DDELE", "FDEL", "FDELE", "SFEDEL", "SFEDELE", "BFDEL", "BFDELE", "BFEDELE", "SF", "SFE", "SFEBLOCK", "SFCONTROL",
         "*SET", "*DIM", "*IF", "TIME", "ANTYPE", "_LSNUM", "_LSNUM=", "LSWRITE", "LSCLEAR", "NLDIAG", "NSUBST",
         "NSUBS", "SOLVE", "SOLV", "LSSOLVE", "CDWRITE", "/PREP7", "/SOLU", "/SOLUTION", "/POST1", "FINISH", "FINI",
         "/AUX15", ":NEUTRAL", "/TITLE", "SFGRAD", "EXTOPT", "CINT",
@@ -106,7 +107,7 @@ TEST(AnsysModelReader, KeywordTablesHoldExactlyTheirKeywords)
         "CGLOC", "CGOMEGA", "DCGOMG", "CMOM", "CMOMEGA", "CMDO", "CMDOMEGA", "CMRO", "SECTYPE", "SECDATA", "SECMODIF",
     };
     const std::set<std::string> meshOnly = {"/COM", "N", "NBLOCK", "ET", "ETBLOCK", "EN", "EBLOCK", "CMBLOCK"};
-    ASSERT_EQ(main.size(), 89u);
+    ASSERT_EQ(main.size(), 101u);
     ASSERT_EQ(prescan.size(), 19u);
     ASSERT_EQ(global.size(), 47u);
 

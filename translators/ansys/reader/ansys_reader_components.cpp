@@ -1,6 +1,7 @@
 // Components (CMBLOCK, CM, CMSEL): named node and element groups of the deck become the model's
-// node and element sets; the contact-surface blocks the system's own writer puts around its
-// contact surfaces are read back into a contact pair and the surface's element attributes.
+// node and element sets (CM takes the nodes or elements selected at its line); CMSEL changes the
+// selection by them; the contact-surface blocks the system's own writer puts around its contact
+// surfaces are read back into a contact pair and the surface's element attributes.
 #include <cctype>
 #include <cstdint>
 
@@ -72,10 +73,13 @@ void AnsysModelReader::OnCmblock()
             while (*text == ' ' || *text == '\t') ++text;
             if (input->Depth() == 0 || *text != '(') input->PushBackLine();
         }
-        if (kind == kElemKind && !StartsWith(name.ToLower(), AnsysValueNames::kTemplateRingPrefix))
+        if (kind == kElemKind && !StartsWith(name.ToLower(), AnsysValueNames::kTemplateRingPrefix)) {
             model->NewElemSet(NameInAnyCase(model->elemSetNames, name));
-        else if (kind == kNodeKind)
+            NoteComponent(name);
+        } else if (kind == kNodeKind) {
             model->GetOrAddNodeSet(NameInAnyCase(model->nodeSetNames, name));
+            NoteComponent(name);
+        }
         return;
     }
 
@@ -157,18 +161,131 @@ void AnsysModelReader::OnCmblock()
     if (StartsWith(upperName, AnsysValueNames::kFrontNodesPrefix) || StartsWith(upperName, AnsysValueNames::kFrontTempNodesPrefix) ||
         upperName == AnsysValueNames::kDeckAllTemplateNodes) {
         model->GetOrAddNodeSet(lowerName)->AddIds(ids, true);
+        NoteComponent(name);
     } else if (kind == kElemKind) {
         model->NewElemSet(NameInAnyCase(model->elemSetNames, name))->AddIds(ids, false);
+        NoteComponent(name);
     } else if (kind == kNodeKind) {
         model->GetOrAddNodeSet(NameInAnyCase(model->nodeSetNames, name))->AddIds(ids, ordered);
+        NoteComponent(name);
     }
+}
+
+KTools::FemModel::IdSet* AnsysModelReader::FindComponent(const String& name, bool& isElem)
+{
+    isElem = false;
+    if (name.IsEmpty() || !componentNames.Contains(name.ToUpper())) return nullptr;
+    if (KTools::FemModel::IdSet* set = model->FindNodeSet(NameInAnyCase(model->nodeSetNames, name))) return set;
+    isElem = true;
+    return model->FindElemSet(NameInAnyCase(model->elemSetNames, name));
 }
 
 void AnsysModelReader::OnCm()
 {
     section = String();
-    KTools::Logger::Instance().Warning(KTools::Translate("%s - passed through"), input->Current().LineText());
-    passThroughRequested = true;
+    AnsysFileIterator& line = input->Current();
+    line.SplitLineCsv();
+    const String name = line.NumValues() > 1 ? KTools::TrimBlanks(line[1]) : String();
+    const String entity = line.NumValues() > 2 ? KTools::TrimBlanks(line[2]).ToUpper() : String();
+    const bool nodes = entity == "NODE";
+    const bool elems = StartsWith(entity, "ELEM");
+    if (!nodes && !elems) {
+        // A component of the solid model (keypoints, lines, areas, volumes): the model holds
+        // none of them, and the line travels as text.
+        KTools::Logger::Instance().Warning(KTools::Translate("%s - passed through"), line.LineText());
+        passThroughRequested = true;
+        return;
+    }
+    if (name.IsEmpty()) input->Fail("CM names no component");
+    if (!TracksSelection())
+        input->Fail(String::Format("CM %s: the selection it takes is not followed in this read", name.CStr()));
+    // The component is what is selected at this line; a CM of a name in use replaces it.
+    List<int> ids;
+    if (nodes) {
+        TargetNodes(String("ALL"), "CM", ids);
+        KTools::FemModel::IdSet* set = model->GetOrAddNodeSet(NameInAnyCase(model->nodeSetNames, name));
+        set->Clear();
+        set->AddIds(ids, false);
+    } else {
+        TargetElems(String("ALL"), "CM", ids);
+        KTools::FemModel::IdSet* set = model->FindElemSet(NameInAnyCase(model->elemSetNames, name));
+        if (set == nullptr) set = model->NewElemSet(name);
+        set->Clear();
+        set->AddIds(ids, false);
+    }
+    NoteComponent(name);
+}
+
+void AnsysModelReader::SelectComponents()
+{
+    AnsysFileIterator& line = input->Current();
+    const int n = line.NumValues();
+    String type = n > 1 ? KTools::TrimBlanks(line[1]).ToUpper() : String();
+    if (type.IsEmpty()) type = "S";
+    section = String();
+    passThroughRequested = false;
+    if (!TracksSelection()) {
+        // A read with a reduced table keeps selections as text.
+        passThroughRequested = true;
+        return;
+    }
+    if (type == "ALL" || type == "NONE") {
+        // Every component of the deck joins the selection, or leaves it.
+        for (auto it = componentNames.Begin(); it.Valid(); it.Next()) {
+            bool isElem = false;
+            const KTools::FemModel::IdSet* set = FindComponent(it.Key(), isElem);
+            if (set == nullptr) continue;
+            List<int> ids;
+            if (isElem) set->GetElemIds(ids, true);
+            else set->GetNodeIds(ids, true);
+            KTools::Set<int>& unselected = isElem ? unselectedElems : unselectedNodes;
+            for (const int id : ids) {
+                if (type == "ALL") unselected.Remove(id);
+                else unselected.Insert(id);
+            }
+        }
+        return;
+    }
+    if (type != "S" && type != "R" && type != "A" && type != "U")
+        input->Fail(String::Format("CMSEL of type %s: the selection it makes is not evaluated", type.CStr()));
+    const String name = n > 2 ? KTools::TrimBlanks(line[2]) : String();
+    bool isElem = false;
+    const KTools::FemModel::IdSet* set = FindComponent(name, isElem);
+    if (set == nullptr) {
+        // As in the analysis code, a name that is no component leaves the selection as it was.
+        KTools::Logger::Instance().Warning(KTools::Translate("CMSEL of %s, which the deck does not define: ignored"),
+                                           name.CStr());
+        return;
+    }
+    // Loads that follow in the solution go before the solution's first load step as the deck had them.
+    section = AnsysValueNames::kPreBcData;
+    KTools::Set<int> members;
+    {
+        List<int> ids;
+        if (isElem) set->GetElemIds(ids, true);
+        else set->GetNodeIds(ids, true);
+        for (const int id : ids) members.Insert(id);
+    }
+    KTools::Set<int>& unselected = isElem ? unselectedElems : unselectedNodes;
+    auto apply = [&](int id) {
+        const bool picked = members.Contains(id);
+        if (type == "S") {
+            if (picked) unselected.Remove(id);
+            else unselected.Insert(id);
+        } else if (type == "R") {
+            if (!picked) unselected.Insert(id);
+        } else if (type == "A") {
+            if (picked) unselected.Remove(id);
+        } else if (picked) {
+            unselected.Insert(id);
+        }
+    };
+    if (isElem) {
+        for (auto it = elemAttributes.Begin(); it.Valid(); it.Next()) apply(it.Key());
+    } else {
+        for (auto it = model->nodes.Begin(); it.Valid(); it.Next()) apply(it.Key());
+        for (auto it = model->refNodes.Begin(); it.Valid(); it.Next()) apply(it.Key());
+    }
 }
 
 void AnsysModelReader::OnCmsel()
@@ -252,11 +369,5 @@ void AnsysModelReader::OnCmsel()
         return;
     }
 
-    section = String();
-    passThroughRequested = false;
-    if (model->nodeSetNames.Contains(name) || model->surfSetNames.Contains(NameInAnyCase(model->surfSetNames, name)) ||
-        model->surfaceNames.Contains(NameInAnyCase(model->surfaceNames, name))) {
-        section = AnsysValueNames::kPreBcData;
-        passThroughRequested = true;
-    }
+    SelectComponents();
 }

@@ -150,15 +150,17 @@ TEST(AnsysComponents, GlobalReadWarnsOfReservedNames)
     EXPECT_NE(deck.model.FindNodeSet("auto_cut_surf"), nullptr);
 }
 
-TEST(AnsysComponents, CmPassesThrough)
+// The model holds no solid-model entities: a component of them travels as text.
+TEST(AnsysComponents, CmOfAreasPassesThrough)
 {
     LogCapture log;
-    Deck deck("CM,SIDE,NODE\n");
+    Deck deck("CM,SIDE,AREA\n");
     deck.reader->section = "X";
     deck.Run(&AnsysModelReader::OnCm);
     EXPECT_TRUE(deck.reader->passThroughRequested);
     EXPECT_EQ(deck.reader->section, "");
-    EXPECT_EQ(log.TakeWarningsContaining("CM,SIDE,NODE - passed through"), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("CM,SIDE,AREA - passed through"), 1);
+    EXPECT_EQ(deck.model.FindNodeSet("SIDE"), nullptr);
 }
 
 TEST(AnsysComponents, ContactSurfaceBlock)
@@ -201,14 +203,16 @@ TEST(AnsysComponents, OtherSelections)
         const char* section;
         bool passed;
     };
-    // Component names match free of letter case, as the commands do.
-    const Case cases[] = {{"CMSEL,S,NOSUCH", "", false},        {"CMSEL,S,BOTTOM", "PRE_BCDATA", true},
-                          {"cmsel,s,bottom", "PRE_BCDATA", true}, {"CMSEL,S,Bottom", "PRE_BCDATA", true},
-                          {"CMSEL,ALL", "", false},             {"cmsel,s,bottoms", "", false}};
+    // Component names match free of letter case, as the commands do. The selection is
+    // evaluated, not kept as text: the loads after it are read onto the ids it selects.
+    const Case cases[] = {{"CMSEL,S,NOSUCH", "", false},         {"CMSEL,S,BOTTOM", "PRE_BCDATA", false},
+                          {"cmsel,s,bottom", "PRE_BCDATA", false}, {"CMSEL,S,Bottom", "PRE_BCDATA", false},
+                          {"CMSEL,ALL", "", false},              {"cmsel,s,bottoms", "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Deck deck(std::string(c.line) + "\n");
         deck.model.GetOrAddNodeSet("BOTTOM");
+        deck.reader->NoteComponent("BOTTOM");
         deck.reader->section = "X";
         deck.reader->passThroughRequested = true;
         deck.Run(&AnsysModelReader::OnCmsel);

@@ -137,21 +137,24 @@ void AnsysModelReader::OnBfe()
         AnsysFileIterator& line = input->Current();
         line.SplitLineCsv();
         const KTools::String elemField = line[1];
-        if (!BeginsWithDigit(elemField))
-            input->Fail(KTools::String::Format("BFE on %s: element temperatures are carried only on elements "
-                                               "named by number",
-                                               elemField.CStr()));
-        const int elemId = AnsysIntField(elemField.CStr());
+        // ALL (the selected elements) and a component load their elements one by one.
+        KTools::List<int> elems;
+        if (!TargetElems(elemField, "BFE", elems)) {
+            if (!BeginsWithDigit(elemField))
+                input->Fail(KTools::String::Format("BFE on \"%s\": no element", elemField.CStr()));
+            elems.Append(AnsysIntField(elemField.CStr()));
+        }
         const KTools::String label = line[2].ToUpper();
         if (label != "TEMP")
-            input->Fail(KTools::String::Format("BFE of label %s on element %d: of the element body loads only "
+            input->Fail(KTools::String::Format("BFE of label %s on %s%s: of the element body loads only "
                                                "temperatures (TEMP) are carried",
-                                               label.CStr(), elemId));
+                                               label.CStr(), BeginsWithDigit(elemField) ? "element " : "",
+                                               KTools::TrimBlanks(elemField).CStr()));
         // VAL1 to VAL4 stand at the positions STLOC (1 when blank) to STLOC + 3.
         const int stloc = KTools::TrimBlanks(line[3]).IsEmpty() ? 1 : AnsysIntField(line[3].CStr());
         KTools::List<KTools::String> values;
         for (int i = 4; i < 8 && i < line.NumValues(); ++i) values.Append(line[i]);
-        ReadElementTemperatureValues(run, "BFE", elemId, stloc, values);
+        for (const int elemId : elems) ReadElementTemperatureValues(run, "BFE", elemId, stloc, values);
         input->NextLine();
     } while (!input->AtEnd() && input->NumValues() >= 4 && input->Current()[0].ToUpper() == "BFE");
     input->PushBackLine();

@@ -91,6 +91,7 @@ List<int> ExactCopy(const List<int>& nodes)
 // material and coordinate system (and that section's element set), or an other element.
 void StoreElementRecord(AnsysModelReader& reader, const ElementRecord& record, RecordScratch& scratch)
 {
+    reader.NoteElementRecord(record.id, record.typeNumber, record.material, record.realConst);
     int feType = 0;
     List<int>& feNodes = scratch.feNodes;
     List<int>& ansysNodes = scratch.ansysNodes;  // the orientation fix may mirror it

@@ -1,6 +1,8 @@
 // Displacement constraints and nodal forces of an ANSYS deck: D, DBLOCK, F and FBLOCK become
 // boundary conditions of the current load step, each on a node set of its own; the pre-scan
 // notes which APDL tables their values refer to.
+#include <cstring>
+
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
@@ -246,6 +248,50 @@ void GiveUpReplacedForces(FemModel& model, int loadStep, const KTools::List<Load
     }
 }
 
+// The nodes, labels and value of one D or F line: NODE as a number (with NEND and NINC, the
+// nodes of the range the model has), ALL (the selected nodes) or a component; D's Lab2 to Lab6
+// take the value as Lab does.
+struct LineTargets {
+    KTools::List<int> nodes;
+    KTools::List<String> labels;
+    String value;
+};
+
+// A range of nodes wider than this is damaged data.
+constexpr long long kMaxNodeRange = 100000000;
+
+LineTargets ReadLineTargets(AnsysModelReader& reader, const char* command)
+{
+    AnsysFileStack& input = *reader.input;
+    AnsysFileIterator& line = input.Current();
+    // Positional fields where the line has commas: a blank field (VALUE2) keeps its place.
+    if (std::strchr(line.LineText(), ',') != nullptr) line.SplitLineCsv();
+    auto field = [&line](int index) { return index < line.NumValues() ? KTools::TrimBlanks(line[index]) : String(); };
+    LineTargets targets;
+    targets.labels.Append(line[2]);
+    targets.value = line[3];
+    const bool displacement = command[0] == 'D';
+    if (displacement)
+        for (int i = 7; i <= 11; ++i)
+            if (!field(i).IsEmpty()) targets.labels.Append(field(i));
+    if (reader.TargetNodes(line[1], command, targets.nodes)) return targets;
+    const int node = reader.IdField(line[1]);
+    const String endText = field(5);
+    const String stepText = field(6);
+    const int end = endText.IsEmpty() ? node : reader.IdField(endText);
+    const int step = stepText.IsEmpty() ? 1 : reader.IdField(stepText);
+    if (end <= node) {
+        targets.nodes.Append(node);
+        return targets;
+    }
+    if (step < 1 || static_cast<long long>(end) - node > kMaxNodeRange)
+        input.Fail(String::Format("%s from node %d to %d in steps of %d cannot be read", command, node, end, step));
+    // The range names the nodes between; those the deck does not define are not loaded.
+    for (long long id = node; id <= end; id += step)
+        if (ModelHasNode(*reader.model, static_cast<int>(id))) targets.nodes.Append(static_cast<int>(id));
+    return targets;
+}
+
 }  // namespace
 
 AnsysModelReader::DroppedLoads::~DroppedLoads()
@@ -443,14 +489,14 @@ void AnsysModelReader::OnD()
         ReadBlock(*input, *model, entries, droppedLoads.displacements, true);
     } else {
         do {
-            AnsysFileIterator& line = input->Current();
-            const int node = IdField(line[1]);
-            const String label = line[2];
-            const String value = line[3];
-            if (ModelHasNode(*model, node))
-                AppendEntry(entries, node, label, value, true);
-            else
-                ++droppedLoads.displacements;
+            const LineTargets targets = ReadLineTargets(*this, "D");
+            for (const int node : targets.nodes) {
+                if (!ModelHasNode(*model, node)) {
+                    ++droppedLoads.displacements;
+                    continue;
+                }
+                for (const String& label : targets.labels) AppendEntry(entries, node, label, targets.value, true);
+            }
             input->NextLine();
         } while (ContinuesRun(*input, "D"));
         input->PushBackLine();
@@ -498,16 +544,15 @@ void AnsysModelReader::OnF()
         ReadBlock(*input, *model, entries, droppedLoads.forces, false);
     } else {
         do {
-            AnsysFileIterator& line = input->Current();
-            const int node = IdField(line[1]);
-            if (!crackFaceNodes.Contains(node)) {
-                const String label = line[2];
-                const String value = line[3];
+            const LineTargets targets = ReadLineTargets(*this, "F");
+            const String& label = targets.labels[0];
+            for (const int node : targets.nodes) {
+                if (crackFaceNodes.Contains(node)) continue;
                 if (!ModelHasNode(*model, node))
                     input->Fail(String::Format("F of label %s on node %d, which the deck does not define: its load "
                                                "cannot be carried",
                                                label.CStr(), node));
-                entries.Append(MakeEntry(node, label, value));
+                entries.Append(MakeEntry(node, label, targets.value));
             }
             input->NextLine();
         } while (ContinuesRun(*input, "F"));

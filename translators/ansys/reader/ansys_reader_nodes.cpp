@@ -192,7 +192,8 @@ void AnsysModelReader::OnLocal()
         return known != nullptr ? *known : 0;  // an unknown kind reads as Cartesian
     };
 
-    if (AnsysWordIs(line[2], "LOC")) {
+    const bool recordForm = AnsysWordIs(line[2], "LOC");
+    if (recordForm) {
         // LOCAL,R5.0,LOC,id,kind,x,y,z / LOCAL,R5.0,ANG,... / optionally a PRM line and CSCIR.
         id = AnsysIntField(line[3].CStr());
         kind = modelKind(AnsysIntField(line[4].CStr()));
@@ -214,6 +215,9 @@ void AnsysModelReader::OnLocal()
     } else {
         recognised = false;
     }
+    // The command form makes its system the active one (the record form of a database only
+    // defines it); one not understood leaves the active system unknown.
+    if (!recordForm) activeCoordSys = recognised ? id : -1;
 
     // A line of neither form defines nothing usable, and id 0 (or below) would replace the
     // model's base system: such a line is reported and left out.

@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -104,10 +109,20 @@ void MakeTableRecord(NativePress& record, const String& reference)
 
 // One SFE line with its values (and the values line of the R5.0 form). Returns false when the
 // label is not PRES: the run then ends.
-bool ReadSfeLine(AnsysFileStack& input, Run& run)
+bool ReadSfeLine(AnsysModelReader& reader, Run& run)
 {
+    AnsysFileStack& input = *reader.input;
     AnsysFileIterator& line = input.Current();
-    const int elemId = AnsysIntField(line[1].CStr());
+    // ALL (the selected elements) and a component give the same face of each of their elements.
+    List<int> elems;
+    if (!reader.TargetElems(line[1], "SFE", elems)) elems.Append(AnsysIntField(line[1].CStr()));
+    const int elemId = elems.Count() > 0 ? elems[0] : 0;
+    auto appendRecords = [&run, &elems](NativePress record) {
+        for (const int each : elems) {
+            record.element = each;
+            run.records.Append(record);
+        }
+    };
     const int face = AnsysIntField(line[2].CStr());
     if (!AnsysWordIs(line[3], "PRES")) {
         ReportLabel(line[3]);
@@ -131,7 +146,7 @@ bool ReadSfeLine(AnsysFileStack& input, Run& run)
             }
         }
         run.numbersRead = true;
-        run.records.Append(record);
+        appendRecords(record);
         return true;
     }
     line.SplitLineCsv();
@@ -151,7 +166,7 @@ bool ReadSfeLine(AnsysFileStack& input, Run& run)
             if (!line[i].IsEmpty()) record.loadValues.Append(-AnsysFiniteAtof(line[i]));
         }
     }
-    run.records.Append(record);
+    appendRecords(record);
     return true;
 }
 
@@ -343,12 +358,119 @@ void ReadSfe(AnsysModelReader& reader)
         return;
     }
     for (;;) {
-        if (!ReadSfeLine(input, run)) break;
+        if (!ReadSfeLine(reader, run)) break;
         input.NextLine();
         if (input.AtEnd() || input.NumValues() < 4 || !AnsysWordIs(input.Current()[0], "SFE")) {
             input.PushBackLine();
             break;
         }
+    }
+    FinishRun(reader, run);
+}
+
+namespace {
+
+// The faces SF loads: of the selected elements, each face whose corners are all among `nodes`
+// and that no other such face covers (a face between two loaded elements is inside the loaded
+// region, not on its surface); a selected surface-effect element whose nodes are all among them
+// is loaded on its face 1. As ANSYS face numbers, ascending by element.
+void FacesOnNodes(AnsysModelReader& reader, const KTools::Set<int>& nodes, List<std::pair<int, int>>& faces)
+{
+    const FemModel& model = *reader.model;
+    std::map<std::vector<int>, int> covered;
+    struct Candidate {
+        int elem;
+        int face;
+        std::vector<int> key;
+    };
+    std::vector<Candidate> candidates;
+    List<int> corners;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const int id = it.Key();
+        if (!reader.ElemSelected(id)) continue;
+        for (int face = kFirstFace; face <= kLastFace; ++face) {
+            corners.Clear();
+            if (!NativeFaceCorners(reader, id, face, corners)) break;
+            std::vector<int> key(corners.begin(), corners.end());
+            std::sort(key.begin(), key.end());
+            key.erase(std::unique(key.begin(), key.end()), key.end());
+            if (key.size() < 3) continue;  // a collapsed face, or none
+            bool all = true;
+            for (const int node : key) all = all && nodes.Contains(node);
+            if (!all) continue;
+            ++covered[key];
+            candidates.push_back(Candidate{id, face, key});
+        }
+    }
+    for (const Candidate& candidate : candidates)
+        if (covered[candidate.key] == 1) faces.Append(std::make_pair(candidate.elem, candidate.face));
+    List<int> distinct;
+    for (auto it = model.otherElems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        if (!reader.ElemSelected(elem.id) || !elem.values) continue;
+        if (!elem.values->Contains(Names::kNativeEt) ||
+            !reader.surfaceElemTypes.Contains(FemModel::GetIntValue(*elem.values, String(Names::kNativeEt))))
+            continue;
+        distinct.Clear();
+        DistinctElemNodes(elem, distinct);
+        bool all = distinct.Count() >= 3;
+        for (const int node : distinct) all = all && nodes.Contains(node);
+        if (all) faces.Append(std::make_pair(elem.id, kFirstFace));
+    }
+    std::sort(faces.begin(), faces.end());
+}
+
+}  // namespace
+
+void ReadSf(AnsysModelReader& reader)
+{
+    AnsysFileStack& input = *reader.input;
+    AnsysFileIterator& line = input.Current();
+    line.SplitLineCsv();
+    const String target = line.NumValues() > 1 ? KTools::TrimBlanks(line[1]) : String();
+    const String label = line.NumValues() > 2 ? KTools::TrimBlanks(line[2]).ToUpper() : String();
+    if (label != "PRES") {
+        // Other surface loads travel as text, as they did; on ALL with part of the nodes
+        // selected the text would reach other nodes in a deck that keeps no selection.
+        const bool partial = reader.TracksSelection() && reader.unselectedNodes.Count() > 0;
+        if (target.ToUpper() == "ALL" && partial)
+            input.Fail(String::Format("SF of label %s on ALL with part of the nodes selected cannot be carried",
+                                      label.CStr()));
+        reader.passThroughRequested = true;
+        return;
+    }
+    reader.section = Names::kBcData;
+    reader.OpenLoadStep();
+    List<int> named;
+    if (!reader.TargetNodes(target, "SF", named)) {
+        const int node = reader.IdField(target);
+        // A single node is the face of no element.
+        input.Fail(String::Format("SF of PRES on the single node %d loads no element face", node));
+    }
+    const String value = line.NumValues() > 3 ? KTools::TrimBlanks(line[3]) : String();
+    const String imaginary = line.NumValues() > 4 ? KTools::TrimBlanks(line[4]) : String();
+    if (!imaginary.IsEmpty() && (BeginsWith(imaginary, '%') || AnsysFiniteAtof(imaginary) != 0.0))
+        input.Fail(String::Format("SF on %s: the imaginary part of a pressure is not carried", target.CStr()));
+    KTools::Set<int> nodes;
+    for (const int node : named) nodes.Insert(node);
+    List<std::pair<int, int>> faces;
+    FacesOnNodes(reader, nodes, faces);
+    Run run;
+    for (const auto& [elemId, face] : faces) {
+        NativePress record = NewRecord(elemId, face);
+        if (BeginsWith(value, '%')) {
+            MakeTableRecord(record, value);
+            run.NoteTable(value);
+        } else {
+            record.loadValues.Append(-AnsysFiniteAtof(value));
+            run.numbersRead = true;
+        }
+        run.records.Append(record);
+    }
+    if (run.records.Count() == 0) {
+        KTools::Logger::Instance().Warning(KTools::Translate("%s, line %d: SF on %s loads no element face"),
+                                           input.FileName().CStr(), input.LineNumber(), target.CStr());
+        return;
     }
     FinishRun(reader, run);
 }

@@ -159,20 +159,28 @@ void AnsysModelReader::OnBf()
             break;
         }
         int node = AnsysIntField(target.CStr());
-        if (target.ToLower() == "all") {
-            node = -1;
-        } else if (!BeginsWithDigit(target)) {
-            // A component's nodes are not known here: its temperatures would be lost.
-            input->Fail(KTools::String::Format("BF on %s: node temperatures are carried only on nodes named by "
-                                               "number or on ALL",
-                                               target.CStr()));
-        }
         const KTools::String label = line[2].ToUpper();
         if (label != "TEMP")
             input->Fail(KTools::String::Format("BF of label %s on %s: of the nodal body loads only temperatures "
                                                "(TEMP) are carried",
                                                label.CStr(), target.CStr()));
         const KTools::String value = line[3];
+        // ALL with every node selected (or in a read that does not follow selections) is the
+        // whole model; ALL on part of them and a component are their nodes one by one.
+        KTools::List<int> named;
+        if (target.ToLower() == "all" && (!TracksSelection() || unselectedNodes.Count() == 0)) {
+            node = -1;
+        } else if (!BeginsWithDigit(target)) {
+            TargetNodes(target, "BF", named);
+            for (const int each : named) {
+                if (ModelHasNode(*model, each))
+                    AppendTemperatureEntry(run, each, value);
+                else
+                    ++droppedTemperatures.bfLines;
+            }
+            input->NextLine();
+            continue;
+        }
         if (node == -1) {
             // Every node takes the value, those the run named before it too.
             run = TemperatureRun();

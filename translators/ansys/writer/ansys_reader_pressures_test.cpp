@@ -273,7 +273,7 @@ TEST(AnsysPressuresIn, PressuresOnMissingElementsAreCountedAndDropped)
 TEST(AnsysPressuresIn, DropCountsOfBothKindsAreWarnedOnce)
 {
     LogCapture log;
-    Deck deck("SFE,1,0,PRES,0,1\nSFE,1,7,PRES,0,1\nSFE,4,1,PRES,0,1\nSFE,ALL,1,PRES,0,1\nSFE,1,2,PRES,0,1\n");
+    Deck deck("SFE,1,0,PRES,0,1\nSFE,1,7,PRES,0,1\nSFE,4,1,PRES,0,1\nSFE,5,1,PRES,0,1\nSFE,1,2,PRES,0,1\n");
     KeepNative(deck);
     AddBricks(deck.model, {1});
     RunSfe(deck);

@@ -34,7 +34,7 @@ std::string MeshText() { return KelTest::ReadFile(KelTest::TestData("ansys/temp_
 
 bool IsDispatched(const KTools::String& keyword)
 {
-    static const char* const kKeywords[] = {"BF", "BFBLOCK", "BFUNIF", "BFE", "BFEBLOCK", "LSWRITE"};
+    static const char* const kKeywords[] = {"BF", "BFBLOCK", "BFUNIF", "BFE", "BFEBLOCK", "LSWRITE", "ESEL"};
     for (const char* k : kKeywords)
         if (keyword == k) return true;
     return AnsysMeshTest::IsMeshKeyword(keyword);
@@ -172,7 +172,7 @@ TEST(AnsysTemperatures, NodeRunsTheModelCannotHoldStopTheRead)
         {"BF,1,TEMP,%T1%\nBF,2,TEMP,30\nBF,3,TEMP,40\n", "give node 1 the table %T1% among other values"},
         {"BF,1,TEMP,%T1%\nBF,2,TEMP,%T2%\n", "give node 1 the table %T1% among other values"},
         {"BF,1,TEMP,10\nBF,2,HGEN,5\nBF,3,TEMP,20\n", "BF of label HGEN on 2: of the nodal body loads only temperatures"},
-        {"BF,P51X,TEMP,5\nBF,4,TEMP,7\n", "BF on P51X: node temperatures are carried only on nodes named by number"},
+        {"BF,P51X,TEMP,5\nBF,4,TEMP,7\n", "BF on P51X: the deck defines no node component of that name"},
     };
     for (const RefusedCase& c : cases) CheckRefused(c);
 }
@@ -471,6 +471,10 @@ TEST(AnsysElementTemperatures, ElementRunsBecomeNodeTemperatures)
           {3, 200.0}, {6, 200.0}, {9, 200.0}, {12, 200.0}},
          nullptr},
         {"all one table", "BFE,1,TEMP,1,%T1%\nBFE,2,TEMP,1,%T1%\n", 18, 0, "%T1%", none, nullptr},
+        // ALL is the selected elements: every element, or those ESEL left.
+        {"ALL on every element is uniform", "BFE,ALL,TEMP,1,100\n", 17, 100.0, nullptr, none, nullptr},
+        {"ALL on the elements selected", "ESEL,S,ELEM,,1\nBFE,ALL,TEMP,1,100\n", 16, 0, nullptr,
+         {{1, 100.0}, {2, 100.0}, {4, 100.0}, {5, 100.0}, {7, 100.0}, {8, 100.0}, {10, 100.0}, {11, 100.0}}, nullptr},
     };
     for (const RunCase& c : cases) CheckCase(c);
 }
@@ -492,7 +496,7 @@ TEST(AnsysElementTemperatures, ElementRunsTheNodesCannotHoldStopTheRead)
         {"BFE,1,TEMP,1,%T1%\nBFE,2,TEMP,1,5\n", "BFE on element 2 mixes a number with the table %T1%"},
         {"BFE,1,TEMP,1,5\nBFE,2,TEMP,1,%T2%\n", "BFE on element 2 mixes the table %T2% with other values"},
         {"BFE,1,HGEN,1,3\nBFE,1,TEMP,1,8\n", "BFE of label HGEN on element 1: of the element body loads only"},
-        {"BFE,ALL,TEMP,1,5\n", "BFE on ALL: element temperatures are carried only on elements named by number"},
+        {"BFE,P51X,TEMP,1,5\n", "BFE on P51X: the deck defines no element component of that name"},
         {"BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\nP51X 1 40.0\nN,1\n", "BFEBLOCK record on P51X"},
     };
     for (const RefusedCase& c : cases) CheckRefused(c);
