@@ -618,6 +618,20 @@ void IntersectModels::BuildIntersectedFaces(Dict<int, bool>& intersectedFaces, c
     Dict<int, int> replace;
     for (auto it = solidTopo.vertexMap.Begin(); it.Valid(); it.Next()) replace.Insert(it.Key(), it.Value());
     for (auto it = flawTopo.vertexMap.Begin(); it.Valid(); it.Next()) replace.Insert(it.Key(), it.Value());
+    // A point the flaw cuts into an edge whose two ends lie on a kept line (mark 2) lies on that
+    // line too: the reconstruction ends faces at a line's marked vertices, and an unmarked point
+    // in the middle of one of its edges would let the faces on either side run together there.
+    const auto onKeptLine = [&](int v) {
+        const int* marks = solid->vertexMarks.Lookup(v);
+        return marks != nullptr && (*marks & 2) != 0;
+    };
+    for (auto it = solidTopo.edgeCommon.Begin(); it.Valid(); it.Next()) {
+        if (!onKeptLine(it.Key().low) || !onKeptLine(it.Key().high)) continue;
+        for (const IntsctEdgeTopo::CommonInfo& point : it.Value()) {
+            const int* to = replace.Lookup(point.vertex);
+            result.MarkVertex(to != nullptr ? *to : point.vertex, true);
+        }
+    }
     auto remap = [&](TrimmedFace& q) {
         for (int& v : q.vertexIds) {
             if (const int* to = replace.Lookup(v)) {
