@@ -450,8 +450,10 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         // reference node balances whether or not its coupling came with it.
         if (!surfaceModel) CheckConstraintsCarried(*origModel, *model);
         // Faces read linear may change their area by what the rounded surface has over them.
+        FlawBox flawBox;
+        FlawClearBox(flaw, flawBox.lo, flawBox.hi);
         CheckLoadBalance(*origModel, *model, status, flaw.symmetric ? CrackSurfaceArea(*model) : 0.0, &rounding,
-                         roundingVolume, LoadsStanding(modelType));
+                         roundingVolume, LoadsStanding(modelType), &flawBox);
         // The surfaces ties, contact pairs and couplings act through, as the loads.
         CheckConstraintSurfaceAreas(*origModel, *model, &rounding);
     }
