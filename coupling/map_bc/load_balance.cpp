@@ -883,6 +883,12 @@ std::vector<std::array<int, 3>> FaceEdges(const FemModelTools::FaceInfo& face)
     return edges;
 }
 
+void GrowBox(Vec3D& lo, Vec3D& hi, const Vec3D& p)
+{
+    lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+    hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+}
+
 Rim RimOf(const List<LoadBalance::LoadedFace>& faces)
 {
     struct Use {
@@ -1728,6 +1734,16 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             f.volumeBefore = b != nullptr ? b->volume : 0.0;
             f.volumeAfter = a != nullptr ? a->volume : 0.0;
             f.places = b != nullptr ? b->points.Count() : a->points.Count();
+            if (r->kind != kBody) {
+                const Resultant& own = b != nullptr ? *b : *a;
+                for (const LoadPoint& p : own.points) {
+                    const Vec3D reach(p.radius, p.radius, p.radius);
+                    GrowBox(f.placesLo, f.placesHi, p.position - reach);
+                    GrowBox(f.placesLo, f.placesHi, p.position + reach);
+                }
+                for (const LoadedFace& lf : own.faces)
+                    for (int k = 0; k < lf.face.coords.Count(); ++k) GrowBox(f.placesLo, f.placesHi, lf.face.coords[k]);
+            }
             if (r->kind != kBody) f.lostId = LostPlace(b, a, kReachTolerance * size);
             if (!undefined.IsEmpty()) {
                 f.cause = undefined;
@@ -1766,6 +1782,8 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                 f.target = s.target;
                 if (b != nullptr) f.supportBefore = *b;
                 if (a != nullptr) f.supportAfter = *a;
+                for (const LoadedFace& lf : (b != nullptr ? *b : *a).faces)
+                    for (int k = 0; k < lf.face.coords.Count(); ++k) GrowBox(f.placesLo, f.placesHi, lf.face.coords[k]);
                 const Support& x = f.supportBefore;
                 const Support& y = f.supportAfter;
                 const bool sameArea =

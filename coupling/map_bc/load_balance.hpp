@@ -130,6 +130,10 @@ public:
         double volumeBefore = 0.0, volumeAfter = 0.0;
         /// Rotational body loads: their moments about their own axes in either model.
         double axisMomentBefore = 0.0, axisMomentAfter = 0.0;
+        /// The box of the old load's places (its nodes and loaded faces; the new load's where
+        /// the old model has none), for telling whether a flaw's box reaches it; empty (lo above
+        /// hi) where none is known.
+        Vec3D placesLo = Vec3D(1e300, 1e300, 1e300), placesHi = Vec3D(-1e300, -1e300, -1e300);
         /// Temperatures: the old node (lostId) or element (elemId) and the two values there.
         int elemId = -1;
         Vec3D position;

@@ -745,8 +745,19 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
         EXPECT_NEAR(after, exact, 1e-4 * exact);
 
         const Written deck = Read(folder / "cracked.inp");
+        // The checks below look at the whole hole: its faces cover its own area 2 pi r t (their
+        // nodes on the circle, a quadratic face's sag between them far below this tolerance).
+        // A node count would not say so: the remesh divides the hole anew, as coarse as its own
+        // faces, and how many nodes it takes depends on what it keeps of the hole's rims.
+        double holeArea = 0.0;
+        for (const auto& [corners, nodes] : HoleFaces(deck)) {
+            std::vector<Vec3D> x;
+            for (const int n : nodes) x.push_back(deck.nodes.at(n));
+            holeArea += FaceArea(x);
+        }
+        const double holeExact = 2.0 * 3.14159265358979323846 * kHoleRadius * kPlateThickness;
+        ASSERT_NEAR(holeArea, holeExact, 1e-3 * holeExact) << "the faces found on the hole do not cover it";
         const std::set<int> hole = HoleNodes(deck);
-        ASSERT_GT(hole.size(), 150u);
         int offCircle = 0;
         double worst = 0.0;
         for (const int n : hole) {
