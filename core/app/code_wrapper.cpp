@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -172,20 +173,60 @@ String CodeWrapper::JobBase(const String& job_file, bool growth_step, int step)
 namespace {
 
 // The first line of the mark of a database its run has not finished; the second, once the
-// database is written, holds its fingerprint as "bytes hash".
+// database is written, holds its fingerprint as "bytes hash". A last line kCodeFilesAsideLine
+// says that the run had set every file of the code's from the last good case aside before the
+// code started: a file standing under one of those names without an aside is then the unfinished
+// run's, never the last good case's.
 constexpr const char* kUnfinishedHeading = "KEL_UNFINISHED_RUN: the database of this name without its last tag";
+constexpr const char* kCodeFilesAsideLine = "CODE_FILES_ASIDE";
 
 // Saves the mark of `database` as its run's own, with the database's fingerprint when given.
 // 0, or the system's error number when the mark cannot be saved.
-int MarkUnfinished(const std::string& database, const std::optional<KTools::FileFingerprint>& print)
+int MarkUnfinished(const std::string& database, const std::optional<KTools::FileFingerprint>& print,
+                   bool codeFilesAside)
 {
     KTools::AtomicFile mark(database + KELCore::kUnfinishedRunTag);
     std::ostream& out = mark.Stream();
     out.imbue(std::locale::classic());
     out << kUnfinishedHeading << '\n';
     if (print) out << print->bytes << ' ' << print->HashText() << '\n';
+    if (codeFilesAside) out << kCodeFilesAsideLine << '\n';
     if (mark.Commit()) return 0;
     return mark.Error() != 0 ? mark.Error() : EIO;
+}
+
+// What the mark of `database` says; nullopt when there is none.
+struct UnfinishedMark {
+    std::optional<KTools::FileFingerprint> print;  // the database's, when the mark holds one that reads
+    bool codeFilesAside = false;
+};
+
+std::optional<UnfinishedMark> ReadUnfinishedMark(const std::string& database)
+{
+    const std::string name = database + KELCore::kUnfinishedRunTag;
+    std::error_code ec;
+    if (!fs::exists(name, ec)) return std::nullopt;
+    UnfinishedMark mark;
+    std::ifstream in(name, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line)) return mark;
+    while (std::getline(in, line)) {
+        if (line == kCodeFilesAsideLine) {
+            mark.codeFilesAside = true;
+            continue;
+        }
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        unsigned long long bytes = 0;
+        std::string hash;
+        if (mark.print || !(fields >> bytes >> hash)) continue;
+        if (const std::optional<std::uint64_t> parsed = KTools::FileFingerprint::ParseHash(hash)) {
+            mark.print = KTools::FileFingerprint{};
+            mark.print->bytes = bytes;
+            mark.print->hash = *parsed;
+        }
+    }
+    return mark;
 }
 
 // Whether `database` is marked as a run's that has not finished. A mark without a fingerprint
@@ -194,19 +235,11 @@ int MarkUnfinished(const std::string& database, const std::optional<KTools::File
 // put there since (a copy of another case), and holds for nothing.
 bool MarkedUnfinished(const std::string& database)
 {
-    const std::string name = database + KELCore::kUnfinishedRunTag;
-    std::error_code ec;
-    if (!fs::exists(name, ec)) return false;
-    std::ifstream in(name, std::ios::binary);
-    in.imbue(std::locale::classic());
-    std::string heading;
-    unsigned long long bytes = 0;
-    std::string hash;
-    if (!std::getline(in, heading) || !(in >> bytes >> hash)) return true;
-    const std::optional<std::uint64_t> parsed = KTools::FileFingerprint::ParseHash(hash);
-    if (!parsed) return true;
+    const std::optional<UnfinishedMark> mark = ReadUnfinishedMark(database);
+    if (!mark) return false;
+    if (!mark->print) return true;
     const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(database);
-    return found && found->bytes == bytes && found->hash == *parsed;
+    return found && found->bytes == mark->print->bytes && found->hash == mark->print->hash;
 }
 
 std::string JoinedNames(const std::vector<std::string>& names)
@@ -232,13 +265,20 @@ std::string JoinedNames(const std::vector<std::string>& names)
 // are: a code that fails before it writes them, or returns before its job ran, leaves none, and
 // the run never takes the earlier run's for its own. They go back with the case, and go when the
 // new run is kept. The stop signals are caught meanwhile, so that
-// a signal ends the code and puts the files back before the process goes. A run that nothing
-// could put right (SIGKILL, a lost machine) leaves its database's aside: the next run of the job
-// takes the asides as its last good case and never writes over them, and a save of the case by
-// the user removes them (the save is newer). Before the run puts its own database in place it
-// marks it (KELCore::kUnfinishedRunTag), and only its end or the put-back of the last good case
-// takes the mark away: a database that runs put in place and never finished is no good case to
-// keep or to put back, so that after runs that all failed none is claimed. Nothing is put back
+// a signal ends the code and puts the files back before the process goes. Once the asides are
+// made, and before the run writes any file of its own, it marks the job's database as a run's that
+// has not finished (KELCore::kUnfinishedRunTag), and only its end or the put-back of the last good
+// case takes the mark away: a database that runs put in place and never finished is no good case
+// to keep or to put back, so that after runs that all failed none is claimed. A run that nothing
+// could put right (SIGKILL, a lost machine, at any moment) leaves the database's aside and the
+// mark both: the next run of the job takes the asides as its last good case, wherever the killed
+// run stopped, and never moves a file over one of them. The last good results are those the kept
+// database names by their fingerprint, under ".old" or still under their name; a file of the code's
+// that stands without an aside is the killed run's once the mark says the run had set the code's
+// files aside, and is removed, never taken for the last good case's. An aside without the mark is
+// left from a run that had finished (its end removes the mark first) or that stopped before it
+// wrote anything: what stands is the last good case. A save of the case by the user removes the
+// asides (the save is newer). Nothing is put back
 // unless the kept database reads as saved and the mesh and results it names by their
 // fingerprints are there, kept aside or still in place as the run found them (a deck whose copy
 // aside failed, written again the same): a case that cannot be proven whole stays aside, and the
@@ -251,20 +291,23 @@ public:
         : database_(database), mesh_(mesh), results_(results), before_(FolderEntries(database))
     {
         std::error_code ec;
-        interrupted_ = fs::is_regular_file(database + kAsideTag, ec);
+        const std::optional<UnfinishedMark> mark = ReadUnfinishedMark(database);
+        interrupted_ = mark && fs::is_regular_file(database + kAsideTag, ec);
         noGoodCase_ = !hasCase || (!interrupted_ && MarkedUnfinished(database));
         if (noGoodCase_) return;
-        if (interrupted_)
+        if (interrupted_) {
             KTools::Logger::Instance().Warning(
                 "An earlier run of %s did not finish: its last good case, kept aside as %s%s, stays the one to "
                 "put back",
                 database.c_str(), database.c_str(), kAsideTag);
+            // Its code files stand aside as it set them, and this run's mark says so as its did.
+            codeFilesAside_ = mark->codeFilesAside;
+        }
         KeepAside(database, false);
         KeepAside(mesh, true);
-        // The interrupted run had moved the last good results to ".old" and left none of its own.
-        if (interrupted_ && !results.empty() && !fs::exists(results, ec) &&
-            fs::is_regular_file(results + ".old", ec))
-            moved_.emplace_back(results, results + ".old");
+        if (interrupted_) FindInterruptedResults();
+        // From here on a kill leaves the asides and the mark: the next run keeps the asides.
+        if (Kept(database_) && !interrupted_) Mark(std::nullopt);
     }
     LastGoodRun(const LastGoodRun&) = delete;
     LastGoodRun& operator=(const LastGoodRun&) = delete;
@@ -290,8 +333,21 @@ public:
         databaseReplaced_ = true;
         Mark(KTools::FingerprintOfFile(database_));
     }
-    /// The run has moved `from` to `to`: put back with the rest.
-    void Moved(const std::string& from, const std::string& to) { moved_.emplace_back(from, to); }
+    
+    /// The earlier results of the job, `results` (the run's own name for them), go to ".old"
+    /// before the code writes new ones, so that the run reads only what its code wrote; they go
+    /// back with the rest. After an interrupted run whose last good results are under ".old"
+    /// already, those stay, and what stands under the name is the interrupted run's and goes.
+    void SetResultsAside(const std::string& results)
+    {
+        std::error_code ec;
+        if (goodResultsAside_) {
+            if (fs::exists(fs::symlink_status(results, ec)) && !fs::remove(results, ec) && ec) Refuse(results, ec);
+            return;
+        }
+        if (!WrapperSupport::Opens(results.c_str()) || !MoveFile(results.c_str(), (results + ".old").c_str())) return;
+        moved_.emplace_back(results, results + ".old");
+    }
     /// Files the code writes for the job: those it judges and reads (set aside before it starts)
     /// and the others it may write under the job's name. From then on a cancel removes only
     /// named files.
@@ -301,11 +357,15 @@ public:
         for (const std::vector<std::string>* list : {&judged, &others})
             for (const std::string& file : *list) named_.insert(fs::path(file).filename().string());
     }
-    /// The code is about to start: nothing of an earlier run stands under its judged names.
+    /// The code is about to start: nothing of an earlier run stands under its judged names, and
+    /// the mark says so (a file standing without an aside after a kill is then the killed run's).
     void SetCodeFilesAside()
     {
         for (const std::string& file : codeFiles_)
             if (std::find(setAside_.begin(), setAside_.end(), file) == setAside_.end()) SetAside(file);
+        if (codeFilesAside_ || codeFiles_.empty()) return;
+        codeFilesAside_ = true;
+        Mark(print_);
     }
     /// The new run ran: its files stay and the old ones go, the database's aside last, since
     /// while it is there the next run takes the asides for the last good case.
@@ -440,6 +500,21 @@ private:
         PutBack(found);
     }
 
+    // Before the kept database `held` takes its name again: the mark is to hold for the
+    // unfinished run's database standing there now and for nothing else, so that a kill between
+    // the return and the mark's removal leaves the last good case in place, not one taken for an
+    // unfinished run's. A database in place that is the kept one itself needs no mark at all.
+    void MarkForTheDatabasesReturn(const std::string& held)
+    {
+        std::error_code ec;
+        if (!fs::exists(database_, ec) || fs::equivalent(held, database_, ec)) {
+            fs::remove(database_ + KELCore::kUnfinishedRunTag, ec);
+            return;
+        }
+        if (const std::optional<KTools::FileFingerprint> standing = KTools::FingerprintOfFile(database_))
+            Mark(standing);
+    }
+
     void KeepAside(const std::string& file, bool copy)
     {
         std::error_code ec;
@@ -464,7 +539,8 @@ private:
 
     void Mark(const std::optional<KTools::FileFingerprint>& print)
     {
-        const int error = MarkUnfinished(database_, print);
+        print_ = print;
+        const int error = MarkUnfinished(database_, print, codeFilesAside_);
         if (error == 0 || markWarned_) return;
         markWarned_ = true;
         KTools::Logger::Instance().Warning(
@@ -489,6 +565,12 @@ private:
             setAside_.push_back(file);
             return;
         }
+        if (interrupted_ && codeFilesAside_) {
+            // The interrupted run had set every file of the last good case aside before its code
+            // started: the last good case has none of this name, and the one in place is that run's.
+            if (standing && !fs::remove(file, ec) && ec) Refuse(file, ec);
+            return;
+        }
         // An aside no run is holding is left from a run that was ended while it put back or kept.
         if (!standing) {
             fs::remove(aside, ec);
@@ -507,6 +589,28 @@ private:
                                                         "so that this run could take it for its own"),
                                       ec.message().c_str());
         throw error;
+    }
+
+    // Where the last good results are after an interrupted run: the kept database names them
+    // by their fingerprint. Under ".old" (the interrupted run had moved them), they stay there
+    // and nothing is moved over them; under their name, they go to ".old" as after a good run. A
+    // database that names none takes ".old" for them when nothing stands under the name.
+    void FindInterruptedResults()
+    {
+        if (results_.empty()) return;
+        std::error_code ec;
+        const std::string old = results_ + ".old";
+        const std::optional<KELCore::SavedPrints> prints =
+            KELCore::ReadSavedPrints((database_ + kAsideTag).c_str());
+        if (!prints || !prints->results) {
+            if (!fs::exists(results_, ec) && fs::is_regular_file(old, ec)) moved_.emplace_back(results_, old);
+            return;
+        }
+        const std::optional<KTools::FileFingerprint> standing = KTools::FingerprintOfFile(results_);
+        if (standing && *standing == *prints->results) return;
+        // Not under the name: under ".old", or nowhere, and then nothing may go over ".old" either.
+        goodResultsAside_ = true;
+        if (fs::is_regular_file(old, ec)) moved_.emplace_back(results_, old);
     }
 
     GoodCase Find() const
@@ -584,6 +688,7 @@ private:
                 return;
             }
             std::error_code ec;
+            if (whole && &part == &parts[0]) MarkForTheDatabasesReturn(part.held);
             if (whole) fs::rename(part.held, part.name, ec);
             if (!whole || ec) {
                 if (ec)
@@ -596,6 +701,12 @@ private:
             part.held = part.name;
         };
         // The code's files of the case first: they belong to it only while its database is back.
+        // Once one is back a kill would leave it without an aside: the mark no longer says that
+        // such a file is the unfinished run's.
+        if (codeFilesAside_ && !setAside_.empty()) {
+            codeFilesAside_ = false;
+            Mark(print_);
+        }
         std::vector<std::string> codeFilesBack;
         for (const std::string& file : setAside_) {
             std::error_code ec;
@@ -661,6 +772,9 @@ private:
     std::string results_;
     bool interrupted_ = false;
     bool noGoodCase_ = false;
+    bool goodResultsAside_ = false;  // the last good results stand aside as ".old" already
+    bool codeFilesAside_ = false;    // the code's files of the last good case are all aside
+    std::optional<KTools::FileFingerprint> print_;  // the database's, as the mark holds it
     bool databaseReplaced_ = false;
     bool markWarned_ = false;
     std::vector<std::string> kept_;
@@ -692,7 +806,8 @@ void HoldRunLock(const String& path, KTools::LockUse use, KTools::RunLockOwner o
                             String::Format("%s%s is held by another run: %s (lock file %s); run again once that run "
                                            "has ended, or remove the lock file if that process is gone",
                                            path.CStr(), reached.CStr(), held.Holder().c_str(),
-                                           KTools::RunLockFile(path.CStr()).c_str()));
+                                           held.LockFile().empty() ? KTools::RunLockFile(path.CStr()).c_str()
+                                                                   : held.LockFile().c_str()));
     } catch (const KTools::RunLockUnavailable& none) {
         // The advice follows the cause: a full disk or a folder closed to writing is not helped
         // by another file system's links.
@@ -903,9 +1018,10 @@ CodeWrapper::FemResultsPtr CodeWrapper::SaveRunAndRead(const RunEnd& end, Analys
     if (end.beforeRun) end.beforeRun();
 
     // Old results kept under ".old" through the file system, not a shell.
-    if (!end.ownResults && Opens(end.resultsFile) && MoveFile(end.resultsFile, end.resultsFile + ".old") &&
-        lastGoodRun_)
-        lastGoodRun_->Moved(end.resultsFile.CStr(), (end.resultsFile + ".old").CStr());
+    if (!end.ownResults && lastGoodRun_)
+        lastGoodRun_->SetResultsAside(end.resultsFile.CStr());
+    else if (!end.ownResults && Opens(end.resultsFile))
+        MoveFile(end.resultsFile, end.resultsFile + ".old");
     // Nothing of an earlier run's stands under the code's names when it starts.
     if (lastGoodRun_ && !end.fileOnly) lastGoodRun_->SetCodeFilesAside();
 

@@ -818,8 +818,13 @@ public:
     /// Makes `run` the outside volume mesher (the wrappers' layer installs it); an empty one
     /// makes outside volume meshing fail with code 169.
     void SetOutsideMesher(OutsideMesherRun run);
-    /// Meshes the placed flaw into the current model; false from the meshing raises 165.
-    void MeshPlacedFlaw(const FlawGeometry& flaw, class KELCoreStatusHandler* status);
+    /// Meshes the placed flaw into the current model for the insertion command `command`; false
+    /// from the meshing raises 165. The new fronts start a crack history of their own (crack step
+    /// 0); the session's history comes back when the insertion fails. With `bothCommand` (the
+    /// command that inserts several flaws at once) the command starts from the uncracked model,
+    /// and a flaw the model held before is said to be replaced, naming it and `bothCommand`.
+    void MeshPlacedFlaw(const FlawGeometry& flaw, class KELCoreStatusHandler* status, const char* command,
+                        const char* bothCommand);
     /// A growth plan when there is none, and the default step size from the new flaw's templates.
     void UpdateGrowthDefaults();
 

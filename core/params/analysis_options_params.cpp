@@ -88,7 +88,9 @@ const AnOptParam* AnOptTable()
         {"executable", "the analysis program named in the echo",
          KEL_PARAM_FIELD(A, executable), nullptr, "    executable         : ",
          T::QuotedFile, 0, kForEveryCode, U::None},
-        {"command", "the program started to run the analysis",
+        {"command",
+         "the command line that runs the analysis; in a growth an ABAQUS command's job= word (RunAnalysis's "
+         "own command too) becomes each step's own job",
          KEL_PARAM_FIELD(A, command), nullptr, "    command            : ",
          T::QuotedFile, 7, kForEveryCode, U::None},
         {"script", "accepted for older records; has no effect",

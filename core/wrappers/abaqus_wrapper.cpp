@@ -1062,7 +1062,11 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
         [&] { AbaqusJobCommand(options->connection_type == 4 ? String() : global_file, base, *options); },
         growth_step, step_tag, prev_step_tag);
     if (growth_step) {
+        // Every step solves a deck of its own (NAME_STEP_00n): the job of a command run as text
+        // (one given by hand, RunAnalysis's own among them) is this step's, or the step would
+        // solve the job the command names, another step's deck.
         if (prev_step_tag.IsEmpty()) command.args.Clear();
+        if (command.args.Count() == 0) AbaqusReplaceJobName(command.text, merge ? global_file : String(), base, merge);
         if (!options->restart_text.IsEmpty()) {
             command.text = ReplaceAll(command.text, "old_job=junk_0", "old_job=junk_1");
             for (int i = 0; i < command.args.Count(); ++i)

@@ -750,6 +750,20 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     const String resultsFile = merge ? base + "_full.dtp" : base + ".dtp";
 
     AnalysisMeta meta = StartRecord(core, model, kModelAnsys, base + ".fdb", localDeck, resultsFile);
+    {
+        // The listing the run judges (the local job's, else the merged one's) is this run's only;
+        // the rest ANSYS writes under the job's names, the decks and the command record, are the
+        // files a cancelled run may remove, and no other file of the job's name.
+        List<String> judged, others;
+        for (const String& stem : {base, base + "_full"}) {
+            judged.Append(stem + ".out");
+            for (const char* extension : {".cdb", ".txt", ".err", ".log", ".rst", ".rth", ".db", ".dbb", ".esav",
+                                          ".emat", ".full", ".mntr", ".stat", ".page", ".ldhi", ".rdb", ".BCS",
+                                          ".DSP", ".osav", ".mode", ".lock"})
+                others.Append(stem + extension);
+        }
+        NoteCodeFiles(judged, others);
+    }
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);

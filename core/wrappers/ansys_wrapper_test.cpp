@@ -22,6 +22,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/state/recorder.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
+#include "ktools/io/platform.hpp"
 #include "ktools/io/run_lock.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/core/core_state.hpp"
@@ -250,6 +251,65 @@ TEST_F(AnsysWrapperRun, KilledOrFailedWithoutListingRaises201WithTheProgram)
         EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
         EXPECT_FALSE(fs::exists(dir_ / "run_STEP_007.out"));
     }
+}
+
+// A rerun of a solved job whose ANSYS writes nothing, neither listing nor results, and ends with
+// a failure status (a licence that cannot be had): the solved run's listing never speaks for it,
+// so the run fails with 201, the program and its status, rather than for want of a results file
+// it would have taken the old listing's word for; the solved case is back whole, its listing
+// with it. A rerun the user cancels while ANSYS runs removes what it made, never a file of the
+// job's name that another program wrote meanwhile.
+TEST_F(AnsysWrapperRun, ARerunJudgesOnlyTheListingItsCodeWroteAndACancelRemovesOnlyItsOwnFiles)
+{
+    const char* const caseFiles[] = {"run_STEP_007.fdb", "run_STEP_007.cdb", "run_STEP_007.dtp", "run_STEP_007.out"};
+    ASSERT_NE(Run("run.cdb"), nullptr);
+    std::vector<std::string> good;
+    for (const char* f : caseFiles) good.push_back(ReadAll(dir_ / f));
+    ASSERT_NE(good[3].find("NUMBER OF ERROR MESSAGES ENCOUNTERED= 0"), std::string::npos) << good[3];
+    model_.nodes.Begin().Value().position.x += 0.125;  // a new mesh: its deck differs from the solved one
+
+    const std::string failing = KelTest::FindOnPath("false");
+    options_.executable = failing.c_str();
+    options_.command = String();
+    {
+        KelTest::LogCapture log;
+        const KTools::RunLockScope locks;
+        try {
+            Run("run.cdb");
+            ADD_FAILURE() << "no error raised";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 201);
+            EXPECT_EQ(std::string(e.Message().CStr()), failing);
+        }
+        EXPECT_EQ(log.Count("Program " + failing + " ended with exit status 1"), 1) << log.Text();
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back"), 1) << log.Text();
+        for (std::size_t i = 0; i < good.size(); ++i) EXPECT_EQ(ReadAll(dir_ / caseFiles[i]), good[i]) << caseFiles[i];
+    }
+
+    options_.executable = KelTest::StandinPath("ansys").c_str();
+    options_.command = String();
+    static fs::path folder;
+    folder = dir_;
+    static const char* const plot = "run_STEP_007.png";
+    bool cancelled = false;
+    {
+        EnvVar longRun("KEL_STANDIN_SLEEP", "600");
+        // Cancel once ANSYS runs; meanwhile another program has written a file of the job's name.
+        const KTools::CancelPollScope scope(+[] {
+            if (!fs::exists(folder / "standin_sleeping.pid")) return false;
+            if (!fs::exists(folder / plot)) Touch(folder / plot, "a plot of another program\n");
+            return true;
+        });
+        const KTools::RunLockScope locks;
+        try {
+            Run("run.cdb");
+        } catch (const KCore::KELCore::CancelException&) {
+            cancelled = true;
+        }
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(ReadAll(dir_ / plot), "a plot of another program\n");
+    for (std::size_t i = 0; i < good.size(); ++i) EXPECT_EQ(ReadAll(dir_ / caseFiles[i]), good[i]) << caseFiles[i];
 }
 
 TEST_F(AnsysWrapperRun, ZeroErrorsDeletesTheListedScratchFiles)

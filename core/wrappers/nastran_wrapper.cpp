@@ -511,6 +511,19 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
     const String resultsFile = merge ? base + "_full.pch" : base + ".pch";
 
     AnalysisMeta meta = StartRecord(core, model, kModelNastran, base + ".fdb", localDeck, resultsFile);
+    {
+        // The log the run judges is that of the deck that runs, and this run's only; the rest
+        // NASTRAN writes under the job's names, the decks, the captured output and the command
+        // record, are the files a cancelled run may remove, and no other file of the job's name.
+        List<String> judged, others;
+        judged.Append(analysisDeck.StripExtension() + ".log");
+        for (const String& stem : {base, base + "_full"})
+            for (const char* extension : {".bdf", ".txt", ".msg", ".log", ".f06", ".f04", ".op2", ".xdb", ".h5",
+                                          ".MASTER", ".DBALL", ".IFPDAT", ".OBJSCR", ".SCRATCH", ".asm", ".plt",
+                                          ".nav", ".pch"})
+                others.Append(stem + extension);
+        NoteCodeFiles(judged, others);
+    }
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);

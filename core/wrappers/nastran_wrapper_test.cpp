@@ -33,6 +33,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/core/core_state.hpp"
+#include "ktools/io/platform.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
@@ -373,31 +374,39 @@ TEST_F(NastranWrapperRun, ARerunThatDoesNotFinishLeavesTheLastGoodRunsFiles)
 }
 
 // The folder of the job "run" in `job` as a run killed where nothing could put its files back
-// (SIGKILL, a lost machine) leaves it: its own database and deck, no results, and the last good
-// ones only as asides (".kel-prev") and ".old".
-void LeaveAsAKilledRunLeavesIt(const fs::path& job)
+// (SIGKILL, a lost machine) leaves it: its own database and deck, marked as an unfinished run's
+// (without the fingerprint a run killed before its database was noted leaves), no results, and
+// the last good ones only as asides (".kel-prev") and ".old".
+void LeaveAsAKilledRunLeavesIt(const fs::path& job, bool withItsResults = false)
 {
     fs::create_hard_link(job / "run.fdb", job / "run.fdb.kel-prev");
     fs::copy_file(job / "run.bdf", job / "run.bdf.kel-prev");
+    std::ofstream(job / (std::string("run.fdb") + KCore::KELCore::kUnfinishedRunTag))
+        << "KEL_UNFINISHED_RUN: the database of this name without its last tag\n";
     fs::rename(job / "run.pch", job / "run.pch.old");
     fs::remove(job / "run.fdb");
     std::ofstream(job / "run.fdb") << "the killed run's database\n";
     std::ofstream(job / "run.bdf", std::ios::trunc) << "the killed run's deck\n";
+    // Killed after its code wrote its results and before its end.
+    if (withItsResults) std::ofstream(job / "run.pch") << "the killed run's results\n";
 }
 
-// After a killed run, a rerun that fails as well puts the asides back, never writes over them,
-// and names exactly the files it put back; a rerun that runs replaces them and leaves nothing
-// aside.
+// After a killed run (before or after its code wrote its results), a rerun that fails as well
+// puts the asides back, never writes over them (the killed run's results never go over the last
+// good ones kept as ".old"), and names exactly the files it put back; a rerun that runs replaces
+// them and leaves nothing aside.
 TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGoodCase)
 {
     const fs::path job = dir_ / "n b";
     const char* const files[] = {"run.fdb", "run.bdf", "run.pch"};
-    for (const bool rerunFails : {true, false}) {
-        SCOPED_TRACE(rerunFails ? "the rerun fails" : "the rerun runs");
+    for (const auto& [rerunFails, killedRunsResults] :
+         {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}, std::pair{false, true}}) {
+        SCOPED_TRACE(std::string(rerunFails ? "the rerun fails" : "the rerun runs") +
+                     (killedRunsResults ? ", the killed run had written its results" : ""));
         ASSERT_NE(Run("n b/run.bdf"), nullptr);
         std::vector<std::string> good;
         for (const char* f : files) good.push_back(ReadAll(job / f));
-        LeaveAsAKilledRunLeavesIt(job);
+        LeaveAsAKilledRunLeavesIt(job, killedRunsResults);
 
         KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
         moved.position.x += 0.125;
@@ -409,7 +418,7 @@ TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGo
             const std::string text = log.Text();
             const std::string d = "n b/";  // the names as the run was given them
             EXPECT_NE(text.find("The run did not finish; the last good run's files are back (" + d + "run.fdb, " + d +
-                                "run.bdf, " + d + "run.pch)\n"),
+                                "run.bdf, " + d + "run.pch, " + d + "run.log)\n"),
                       std::string::npos)
                 << text;
         } else {
@@ -422,6 +431,136 @@ TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGo
         for (const auto& entry : fs::directory_iterator(job))
             EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
     }
+}
+
+// A rerun of a solved job whose NASTRAN writes nothing, neither log nor results, and ends with a
+// failure status (a licence that cannot be had): the solved run's log never speaks for it, so
+// the run fails with 203, the program and its status, rather than for want of a results file it
+// would have taken the old log's word for; the solved case is back whole, its log with it. A
+// rerun the user cancels while NASTRAN runs removes what it made, never a file of the job's name
+// that another program wrote meanwhile.
+TEST_F(NastranWrapperRun, ARerunJudgesOnlyTheLogItsCodeWroteAndACancelRemovesOnlyItsOwnFiles)
+{
+    const fs::path job = dir_ / "n b";
+    const char* const caseFiles[] = {"run.fdb", "run.bdf", "run.pch", "run.log"};
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    std::vector<std::string> good;
+    for (const char* f : caseFiles) good.push_back(ReadAll(job / f));
+    ASSERT_FALSE(good[3].empty());
+    model_.nodes.Begin().Value().position.x += 0.125;  // a new mesh: its deck differs from the solved one
+
+    const std::string failing = KelTest::FindOnPath("false");
+    const String executable = options_.executable;
+    options_.executable = failing.c_str();
+    options_.command = String();
+    {
+        KelTest::LogCapture log;
+        try {
+            Run("n b/run.bdf");
+            ADD_FAILURE() << "no error raised";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 203);
+            EXPECT_EQ(std::string(e.Message().CStr()), failing);
+        }
+        EXPECT_EQ(log.Count("Program " + failing + " ended with exit status 1"), 1) << log.Text();
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back"), 1) << log.Text();
+        for (std::size_t i = 0; i < good.size(); ++i) EXPECT_EQ(ReadAll(job / caseFiles[i]), good[i]) << caseFiles[i];
+    }
+
+    options_.executable = executable;
+    options_.command = String();
+    static fs::path folder;
+    folder = job;
+    static const char* const plot = "run.png";
+    bool cancelled = false;
+    {
+        EnvVar longRun("KEL_STANDIN_SLEEP", "600");
+        // Cancel once NASTRAN runs; meanwhile another program has written a file of the job's name.
+        const KTools::CancelPollScope scope(+[] {
+            if (!fs::exists(folder / "standin_sleeping.pid")) return false;
+            if (!fs::exists(folder / plot)) Touch(folder / plot, "a plot of another program\n");
+            return true;
+        });
+        try {
+            Run("n b/run.bdf");
+        } catch (const KCore::KELCore::CancelException&) {
+            cancelled = true;
+        }
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(ReadAll(job / plot), "a plot of another program\n");
+    for (std::size_t i = 0; i < good.size(); ++i) EXPECT_EQ(ReadAll(job / caseFiles[i]), good[i]) << caseFiles[i];
+}
+
+// A case another session holds, reached through a folder of hard links to its files (other
+// names of the same files, which share no lock file by name): a run there is refused before it
+// writes anything, naming the holder and the name it holds the case by, and the held case keeps
+// its deck and database as they were. Without the holder the same run goes on.
+TEST_F(NastranWrapperRun, ARunThroughHardLinksToAHeldCaseIsRefusedNamingTheHolder)
+{
+    const fs::path job = dir_ / "n b";
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    const std::vector<std::string> held = JobTexts();
+    fs::create_directories(dir_ / "linked");
+    for (const char* f : {"run.fdb", "run.bdf", "run.pch"}) fs::create_hard_link(job / f, dir_ / "linked" / f);
+    KCore::KELCore holder;
+    holder.OpenFdbModel("n b/run.fdb", "", {}, "n b/run.bdf", "n b/run.pch", "");
+    model_.nodes.Begin().Value().position.x += 0.125;  // another deck than the held one
+    std::string message;
+    try {
+        Run("linked/run.bdf");
+        ADD_FAILURE() << "the run through hard links went on";
+    } catch (const KCore::ExceptionBase& e) {
+        message = e.Message().CStr();
+    }
+    EXPECT_EQ(message.rfind("linked/run.fdb is held by another run: another session of this program, process " +
+                                std::to_string(::getpid()) + " on host ",
+                            0),
+              0u)
+        << message;
+    EXPECT_NE(message.find(", through " + (dir_ / "n b/run.fdb").string() + ", another name of the same file"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(JobTexts(), held);
+    holder.CloseModel();
+    EXPECT_NE(Run("linked/run.bdf"), nullptr);
+}
+
+// A run killed at its very end, once its mark was gone and before its asides were: the asides
+// are of the case before it, and its own case is the last good one. A failed rerun puts that
+// back, never the older case the asides hold.
+TEST_F(NastranWrapperRun, AsidesLeftByARunKilledAfterItFinishedAreNotTheLastGoodCase)
+{
+    const fs::path job = dir_ / "n b";
+    const char* const files[] = {"run.fdb", "run.bdf", "run.pch"};
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    std::vector<std::string> older;
+    for (const char* f : files) older.push_back(ReadAll(job / f));
+    KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
+    moved.position.x += 0.125;
+    ASSERT_NE(Run("n b/run.bdf"), nullptr);
+    std::vector<std::string> good;
+    for (const char* f : files) good.push_back(ReadAll(job / f));
+    ASSERT_NE(good[1], older[1]);
+    std::ofstream(job / "run.fdb.kel-prev", std::ios::binary) << older[0];
+    std::ofstream(job / "run.bdf.kel-prev", std::ios::binary) << older[1];
+    std::ofstream(job / "run.pch.old", std::ios::binary) << older[2];
+
+    moved.position.x += 0.125;
+    KelTest::LogCapture log;
+    {
+        EnvVar fault("KEL_STANDIN_FAIL", "2");
+        EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAll(job / files[i]), good[i]) << files[i];
+    EXPECT_EQ(log.Count("An earlier run of n b/run.fdb did not finish"), 0) << log.Text();
+    EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (n b/run.fdb, n b/run.bdf, "
+                        "n b/run.pch, n b/run.log)\n"),
+              1)
+        << log.Text();
+    for (const auto& entry : fs::directory_iterator(job))
+        EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
+    EXPECT_EQ(CaseOpenError("n b/run.pch"), "");
 }
 
 // The failed reruns that must not put back a case that is not the last good one whole: a deck
@@ -468,7 +607,9 @@ TEST_F(NastranWrapperRun, AFailedRerunPutsBackOnlyAWholeLastGoodCase)
         KelTest::LogCapture log;
         failedRun();
         EXPECT_EQ(log.Count("An earlier run of n b/run.fdb did not finish"), 0) << log.Text();
-        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (n b/run.fdb, n b/run.bdf)"), 1)
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back (n b/run.fdb, n b/run.bdf, "
+                            "n b/run.log)"),
+                  1)
             << log.Text();
         EXPECT_EQ(folder()[0], saved[0]);
         EXPECT_EQ(folder()[1], saved[1]);
@@ -546,26 +687,26 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
         {"two failed runs and none finished before", {kFails, kFails}, {{noCase, 2}, {back, 0}}, Left::kNoCase},
         {"two failed runs, one that finishes, a failed one",
          {kFails, kFails, kGood, kFails},
-         {{noCase, 2}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
+         {{noCase, 2}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch, n b/run.log)\n", 1}},
          Left::kGoodCaseInPlace},
         {"a failed run, the user's save of the case, a failed run",
          {kFails, kUserSaves, kFails},
-         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf)\n", 1}},
+         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.log)\n", 1}},
          Left::kGoodCaseInPlace},
         {"a failed run, a good one, the failed run's mark put back beside it, a failed run",
          {kFails, kGood, kMarkOfAnotherDatabase, kFails},
-         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch)\n", 1}},
+         {{noCase, 1}, {back + " (n b/run.fdb, n b/run.bdf, n b/run.pch, n b/run.log)\n", 1}},
          Left::kGoodCaseInPlace},
         {"the deck's copy aside stopped, the same deck written again",
          {kGood, kFailsCopyStopped},
-         {{noCopy, 1}, {back + " (n b/run.fdb, n b/run.pch), n b/run.bdf standing as it was\n", 1}, {noCase, 0}},
+         {{noCopy, 1}, {back + " (n b/run.fdb, n b/run.pch, n b/run.log), n b/run.bdf standing as it was\n", 1}, {noCase, 0}},
          Left::kGoodCaseInPlace},
         {"the deck's copy aside stopped, another deck written",
          {kGood, kFailsOtherDeckCopyStopped},
          {{noCopy, 1},
           {"The run did not finish, and its last good case cannot be proven whole (n b/run.bdf is not the mesh n "
            "b/run.fdb.kel-prev was saved with); nothing was put back: the folder stays as the run left it, and the "
-           "kept files stay as they are (n b/run.fdb.kel-prev, n b/run.pch.old)\n",
+           "kept files stay as they are (n b/run.fdb.kel-prev, n b/run.pch.old, n b/run.log.kel-prev)\n",
            1},
           {back, 0},
           {noCase, 0}},
@@ -632,7 +773,8 @@ TEST_F(NastranWrapperRun, AFailedRunClaimsOnlyARestoreOfAWholeCaseThatExisted)
                 EXPECT_EQ(ReadAll(job / "run.fdb.kel-prev"), good[0]);
                 EXPECT_EQ(ReadAll(job / "run.pch.old"), good[2]);
                 EXPECT_NE(texts[1], good[1]);
-                EXPECT_EQ(tagged, (std::vector<std::string>{"run.fdb.kel-prev", "run.fdb.kel-unfinished"}));
+                EXPECT_EQ(tagged, (std::vector<std::string>{"run.fdb.kel-prev", "run.fdb.kel-unfinished",
+                                                            "run.log.kel-prev"}));
                 break;
             }
         }

@@ -111,6 +111,12 @@ bool EnsureStepSize(const GrowthParams& params, GrowthVariables& variables, doub
     return true;
 }
 
+double* StepSizeField(const GrowthParams& params, GrowthVariables& variables) {
+    bool known = false;
+    double& field = StepField(params.extension_type, variables, known);
+    return known ? &field : nullptr;
+}
+
 void ApplyStepSchedule(int n, const GrowthParams& params, const StepSizeSchedule& schedule,
                        GrowthVariables& variables) {
     const int m = n > 0 ? n - 1 : 0;

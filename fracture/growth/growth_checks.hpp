@@ -44,6 +44,10 @@ int CheckGrowthData(GrowthParams& params, const SurfacePatches* surface, CrackGr
 /// stored; false leaves V unchanged. Step types other than DIST, CYCLES, TIME, PASS: true.
 bool EnsureStepSize(const GrowthParams& params, GrowthVariables& variables, double d);
 
+/// The step field of the parameters' step type (DIST, CYCLES, TIME, PASS) in `variables`; null for
+/// the other step types, which have none.
+double* StepSizeField(const GrowthParams& params, GrowthVariables& variables);
+
 /// Stores the schedule's size of step n (from 1) into the step field of the step type. A table
 /// schedule without sizes leaves V unchanged.
 void ApplyStepSchedule(int n, const GrowthParams& params, const StepSizeSchedule& schedule,

@@ -1,8 +1,10 @@
 #include "fracture/params/fracture_driver.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cmath>
+#include <limits>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
+#include "ktools/io/platform.hpp"
 #include "mesh_common/debug_log_file.hpp"
 
 namespace FractureParams {
@@ -555,6 +558,135 @@ KTools::String PressureTermsLeftOut(const KTools::FemModel& model, const KTools:
     const KTools::String value = jOnly ? "J" : "K";
     return what + " the crack-face pressure terms out (do_press_terms is off), while the crack faces carry tractions "
                   "in " + steps + ", so " + value + " may be wrong in sign and size. Compute with do_press_terms=true.";
+}
+
+namespace {
+
+// The significant digits of the shortest text that reads back as `v` (finite, not zero).
+int ShortestDigits(double v) {
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = text; c < r.ptr && *c != 'e'; ++c)
+        if (*c >= '0' && *c <= '9') ++digits;
+    return digits;
+}
+
+// `v` rounded to `digits` significant decimal digits, as a text of that many would read back.
+double RoundedToDigits(double v, int digits) {
+    char text[64];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, std::max(0, digits - 1));
+    double back = v;
+    std::from_chars(text, r.ptr, back, std::chars_format::scientific);
+    return back;
+}
+
+}  // namespace
+
+WrittenPrecision PrecisionOfWrittenValues(const KTools::List<double>& values) {
+    WrittenPrecision p;
+    int digits = 0;
+    for (const double v : values)
+        if (v != 0.0 && std::isfinite(v)) digits = std::max(digits, ShortestDigits(v));
+    if (digits == 0) return p;
+    p.digits = std::min(digits, 17);
+    // A single-precision value reads back as itself when written whole, and as its rounding to
+    // the set's digits when written with fewer (Python 2 writes twelve); the digits are the
+    // set's, since one value may need fewer than its neighbours.
+    p.single = true;
+    for (const double v : values) {
+        if (v == 0.0 || !std::isfinite(v)) continue;
+        const float f = static_cast<float>(v);
+        if (!std::isfinite(f) || f == 0.0f || RoundedToDigits(static_cast<double>(f), p.digits) != v) {
+            p.single = false;
+            break;
+        }
+    }
+    return p;
+}
+
+double WrittenResolution(double magnitude, const WrittenPrecision& precision) {
+    const double m = std::fabs(magnitude);
+    if (m == 0.0 || !std::isfinite(m)) return 0.0;
+    const double decimal = 0.5 * std::pow(10.0, std::floor(std::log10(m)) - precision.digits + 1);
+    const double binary = std::ldexp(1.0, std::ilogb(m) - (precision.single ? 24 : 53));
+    return std::max(decimal, binary);
+}
+
+KTools::String OpeningBelowResolution(KTools::FemModel& model, const KTools::FemResults& results,
+                                      const KTools::List<TemplateNodes::FrontData>& fronts,
+                                      const TemplateParams& templateParams, const SifCompParams& sif,
+                                      const LoadStepMap& map, double largestShare) {
+    using R = KTools::FemResults;
+    const KTools::List<LoadStepData> steps = BuildSteps(model, results, sif, map, false);
+    double worst = 0.0, worstOpening = 0.0, worstMove = 0.0, worstResolution = 0.0;
+    int worstFront = -1, worstStep = -1;
+    WrittenPrecision worstPrecision;
+    for (int f = 0; f < fronts.Count(); ++f) {
+        const TemplateNodes::FrontData& front = fronts[f];
+        // The largest displacement component at the template nodes, per step, and every
+        // component for the precision they were written with.
+        KTools::List<double> components;
+        KTools::List<double> largest;
+        for (int i = 0; i < steps.Count(); ++i) {
+            largest.Append(0.0);
+            if (steps[i].noResults) continue;
+            const KTools::ResultsId id{steps[i].loadStep, steps[i].substep};
+            for (const int node : front.nodes) {
+                if (!results.HasResult(node, R::kNodalGroup, R::kDisplacement, id)) continue;
+                const KTools::Vec3D u = results.GetVector(node, R::kNodalGroup, R::kDisplacement, id);
+                for (const double c : {u.x, u.y, u.z}) {
+                    components.Append(c);
+                    if (std::isfinite(c)) largest[i] = std::max(largest[i], std::fabs(c));
+                }
+            }
+        }
+        const WrittenPrecision precision = PrecisionOfWrittenValues(components);
+        const int options = BuildOptions(front.symmetric, model, templateParams, sif) &
+                            (kSingleSection | kSymmetric | kTetElements | kLargeRotations);
+        KTools::List<CODParams> recs;
+        {
+            // A quick look after the computation, which asked for the user's stop once a point.
+            const KTools::CancelChecksOffScope quick;
+            CodMethod(recs, model, results, templateParams, front, steps, sif.ref_temp, options);
+        }
+        for (int i = 0; i < steps.Count(); ++i) {
+            if (steps[i].noResults) continue;
+            double opening = 0.0;
+            for (const CODParams& rec : recs) {
+                if (i >= rec.COD.Count()) continue;
+                const double length = rec.COD[i].Length();
+                // a step the method could not read carries the largest doubles
+                if (std::isfinite(length) && rec.COD[i].x < std::numeric_limits<double>::max())
+                    opening = std::max(opening, length);
+            }
+            if (opening == 0.0) continue;
+            const double resolution = 2.0 * WrittenResolution(largest[i], precision);
+            const double share = resolution / opening;
+            if (share > worst) {
+                worst = share;
+                worstOpening = opening;
+                worstMove = largest[i];
+                worstResolution = resolution;
+                worstFront = f;
+                worstStep = steps[i].loadStep;
+                worstPrecision = precision;
+            }
+        }
+    }
+    if (worstFront < 0 || worst <= largestShare) return {};
+    const KTools::String written =
+        worstPrecision.single && worstPrecision.digits > 7
+            ? KTools::String("in single precision (about 7 significant digits)")
+            : KTools::String::Format("with %d significant digits", worstPrecision.digits);
+    return "The results give the displacements " + written + ": at crack front " + KTools::String(worstFront + 1) +
+           ", which moves by up to " + NumberText(worstMove) + " in load step " + KTools::String(worstStep) +
+           ", they resolve the crack's opening near the front (" + NumberText(worstOpening) + ") only to " +
+           NumberText(worstResolution) + ", " + KTools::String::Format("%.3g", 100.0 * worst) +
+           " % of it, so the factors along that front may be rounding noise. Have the analysis code write its "
+           "displacements in full double precision (ABAQUS: the job option output_precision=full), or analyse a "
+           "smaller model around the crack whose cut faces carry the displacements of the whole part.";
 }
 
 int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,

@@ -107,6 +107,37 @@ KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemRes
 KTools::String PressureTermsLeftOut(const KTools::FemModel& model, const KTools::FemResults& results,
                                     const SifCompParams& sif, const LoadStepMap& map, bool jOnly);
 
+/// How finely a results file wrote a set of numbers, as far as the numbers read back show it:
+/// the most significant decimal digits any of them needs to be read back as the same double (17
+/// at most), and whether each of them is a single-precision float or the rounding of one to
+/// those digits (an analysis code that computes or stores its results in single precision).
+struct WrittenPrecision {
+    int digits = 17;
+    bool single = false;
+};
+
+/// The precision of `values` (zeros and numbers that are not finite tell nothing and are passed
+/// over; none left gives full double precision).
+WrittenPrecision PrecisionOfWrittenValues(const KTools::List<double>& values);
+
+/// Half a unit in the last place a number of this magnitude keeps when written with
+/// `precision`: the larger of the decimal digits' and the binary format's.
+double WrittenResolution(double magnitude, const WrittenPrecision& precision);
+
+/// The warning of a computation whose crack openings are not resolved by the displacements as
+/// the results wrote them; empty when they are. Per front of `fronts` and results step of the
+/// map, the resolution of the crack opening is twice (two faces) the WrittenResolution of the
+/// largest displacement component at the front's template nodes, the precision that of all
+/// their displacement components; the opening is the largest one over the front's layers at the
+/// ring-0 outer node (CodMethod). The text is made for the largest share of resolution over
+/// opening when it exceeds `largestShare`, naming the cause (digits, largest displacement, its
+/// load step and front) and the ways on. A front whose openings are all zero, or that has none
+/// (a notch), is passed over.
+KTools::String OpeningBelowResolution(KTools::FemModel& model, const KTools::FemResults& results,
+                                      const KTools::List<TemplateNodes::FrontData>& fronts,
+                                      const TemplateParams& templateParams, const SifCompParams& sif,
+                                      const LoadStepMap& map, double largestShare = 0.01);
+
 /// Fracture parameters of one front into the last crack step of the growth history (see
 /// ComputeStatus). jOnly: J by element rings whatever the SIF method. Displacement correlation
 /// and virtual crack closure refuse notch templates (status 0, nothing stored). initialTensors:

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -653,6 +655,124 @@ TEST(FractureDriverTest, ThermalTermsLeftOutAreMeasuredFromAFieldNodeByNode) {
         sif.sif_method = SifCompParams::M_INTEGRAL;
         sif.ref_temp = c.refTemp;
         EXPECT_EQ(std::string(ThermalTermsLeftOut(model, results, fronts, sif, map, false).CStr()), c.expected);
+    }
+}
+
+// The digits a set of written numbers carries, read back from the numbers alone: a print with a
+// fixed count of digits, single-precision floats written whole (Python 3) or to twelve digits
+// (Python 2), and doubles.
+TEST(FractureDriverTest, TheWrittenPrecisionOfASetOfNumbers) {
+    const double raw[] = {46.61234567891234, -1.2345678901234567e-3, 7.77e-5, 0.1, 123.456789012345};
+    auto written = [&](int digits) {
+        KTools::List<double> out;
+        for (const double v : raw) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+            out.Append(std::strtod(text, nullptr));
+        }
+        return out;
+    };
+    KTools::List<double> singles, singlesTwelve;
+    for (const double v : raw) {
+        const double f = static_cast<float>(v);
+        singles.Append(f);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.12g", f);
+        singlesTwelve.Append(std::strtod(text, nullptr));
+    }
+    KTools::List<double> doubles;
+    for (const double v : raw) doubles.Append(v);
+    doubles.Append(0.0);  // a zero tells nothing
+    struct Case {
+        const char* what;
+        KTools::List<double> values;
+        int digits;
+        bool single;
+    };
+    const Case cases[] = {
+        {"six digits (ccx's ASCII results)", written(6), 6, false},
+        {"seven digits (a NASTRAN punch)", written(7), 7, false},
+        {"fifteen digits", written(15), 15, false},
+        {"singles written whole", singles, 17, true},
+        {"singles written to twelve digits", singlesTwelve, 12, true},
+        {"doubles", doubles, 17, false},
+        {"nothing but zeros", KTools::List<double>{0.0, 0.0}, 17, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WrittenPrecision p = PrecisionOfWrittenValues(c.values);
+        EXPECT_EQ(p.digits, c.digits);
+        // a set with fewer digits than a single keeps is as coarse whatever its binary form
+        if (c.digits > 8) {
+            EXPECT_EQ(p.single, c.single);
+        }
+    }
+    // Half a unit in the last place: 46.6 with six digits is good to 5e-5, as a single to 2^-19.
+    EXPECT_DOUBLE_EQ(WrittenResolution(46.6, WrittenPrecision{6, false}), 5e-5);
+    EXPECT_DOUBLE_EQ(WrittenResolution(-46.6, WrittenPrecision{17, true}), std::ldexp(1.0, -19));
+    EXPECT_EQ(WrittenResolution(0.0, WrittenPrecision{6, false}), 0.0);
+}
+
+// An exact near-tip field (K_I 30, opening 1.6e-4 at the ring-0 outer node) on a template that
+// the part carries away by a translation of up to U, written as a results file would write it:
+// the warning comes when twice the last place of U is over 1 % of the opening, naming the digits
+// and a way on, and not below it, nor for a crack that does not open.
+TEST(FractureDriverTest, AnOpeningBelowTheResultsDigitsIsSaid) {
+    using namespace FractureParams::testing;
+    const FractureParams::IsotropicCTFields f(kE, kNu);
+    const double opening = Template::Opening(f, Template::Rho(1), Modes(30.0, 0.0, 0.0)).Length();
+    ASSERT_NEAR(opening, 1.607e-4, 1e-6);
+    enum Form { kDigits, kSingle, kDouble };
+    struct Case {
+        const char* what;
+        double K;
+        double U;   // the largest translation component
+        Form form;
+        int digits;
+        bool warned;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"six digits, U 1: 1e-5 against 1.6e-4", 30.0, 1.0, kDigits, 6, true, "with 6 significant digits"},
+        {"six digits, U 0.05: 1e-7", 30.0, 0.05, kDigits, 6, false, ""},
+        {"seven digits, U 2: 1e-6, 0.6 %", 30.0, 2.0, kDigits, 7, false, ""},
+        {"seven digits, U 10: 1e-5, 6 %", 30.0, 10.0, kDigits, 7, true, "with 7 significant digits"},
+        {"singles, U 10: 2^-20, 0.6 %", 30.0, 10.0, kSingle, 0, false, ""},
+        {"singles, U 40: 2^-18, 2.4 %", 30.0, 40.0, kSingle, 0, true, "in single precision"},
+        {"fifteen digits, U 1e4", 30.0, 1e4, kDigits, 15, false, ""},
+        {"doubles, U 1e4", 30.0, 1e4, kDouble, 0, false, ""},
+        {"six digits, U 1, a crack that does not open", 0.0, 1.0, kDigits, 6, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Template t(16, 2, 2, false, f, Modes(c.K, 0.0, 0.0), 0.0, {1.0}, 1, 1);
+        const KTools::ResultsId step{1, 1};
+        const Vec3D move{c.U, -0.6 * c.U, 0.3 * c.U};
+        auto write = [&](double v) {
+            if (c.form == kSingle) return static_cast<double>(static_cast<float>(v));
+            if (c.form == kDouble) return v;
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*e", c.digits - 1, v);
+            return std::strtod(text, nullptr);
+        };
+        for (const int id : t.front.nodes) {
+            const Vec3D u = t.results.GetVector(id, KTools::FemResults::kNodalGroup,
+                                                KTools::FemResults::kDisplacement, step) + move;
+            t.results.AddVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
+                                Vec3D{write(u.x), write(u.y), write(u.z)}, step);
+        }
+        LoadStepMap map;
+        map.EnsureLoadSteps(1);
+        map.AddSubStep(1, 1);
+        const KTools::List<TemplateNodes::FrontData> fronts{t.front};
+        const std::string text =
+            OpeningBelowResolution(t.model, t.results, fronts, TemplateParams(), SifCompParams(), map).CStr();
+        EXPECT_EQ(!text.empty(), c.warned) << text;
+        if (!c.warned) continue;
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+        EXPECT_NE(text.find("crack front 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("load step 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("output_precision=full"), std::string::npos) << text;
     }
 }
 

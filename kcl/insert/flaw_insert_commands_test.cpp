@@ -986,8 +986,40 @@ public:
         for (const int l : levels) line << " " << l;
         calls.push_back(line.str());
     }
+    void InsertParamFlaw(FlawGeometry& flaw, const FlawOrient&, int, KCore::KELCoreStatusHandler*) override
+    {
+        const TemplateParams& t = flaw.template_params;
+        std::ostringstream line;
+        line << "InsertParamFlaw radii";
+        for (const double r : t.radii) line << " " << r;
+        line << " rings " << t.num_rings << " circ " << t.num_circ << " aspect " << t.max_aspect << " ratio "
+             << t.prog_ratio << " simple " << t.simp_int;
+        calls.push_back(line.str());
+    }
     std::vector<std::string> calls;
 };
+
+// A statement run again with other templates (a notebook cell retried) is handed what it gives,
+// whatever the statement before gave: a value given again is no value left out.
+TEST(FlawInsertCommands, ARetriedStatementIsHandedTheTemplatesItGives)
+{
+    HandedCore core;
+    const std::string penny = "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[2.5, 1.5], ";
+    const std::string statements =
+        penny + "temp_radius=0.5, num_circ=6, max_aspect_ratio=1, num_rings=4, progression_ratio=1.5)\n" + penny +
+        "temp_radius=0.3, num_circ=6, max_aspect_ratio=1, num_rings=4, progression_ratio=1.5)\n" + penny +
+        "temp_radius=0.3, temp_num_circ=6, temp_max_aspect=1, simple_ints_only=true)\n" + penny + "temp_radius=0.2)\n";
+    QuietErrors errors;
+    ASSERT_EQ(KelTest::PlayOnTestTable(core, statements), 0) << errors.text.str();
+    // The defaults of the last: 3 rings, 8 elements round the front, aspect 2, ratio 1.
+    const std::vector<std::string> want{
+        "InsertParamFlaw radii 0.5 rings 4 circ 6 aspect 1 ratio 1.5 simple 0",
+        "InsertParamFlaw radii 0.3 rings 4 circ 6 aspect 1 ratio 1.5 simple 0",
+        "InsertParamFlaw radii 0.3 rings 3 circ 6 aspect 1 ratio 1 simple 1",
+        "InsertParamFlaw radii 0.2 rings 3 circ 8 aspect 2 ratio 1 simple 0",
+    };
+    EXPECT_EQ(core.calls, want);
+}
 
 // Played one statement after another, the reset keeps a statement's lists and placement from
 // reaching the next statement of the same command, which omits them.

@@ -166,6 +166,17 @@ void TemplateParamsMixin::Apply(bool growth)
 
 void TemplateParamsMixin::Clear()
 {
+    // The values of the keyword pairs (num_circ and temp_num_circ and the like) start from a
+    // fresh command's at each statement: a pair is told apart from the record's value, so one
+    // left by the statement before would make a value given again read as not given, and the
+    // other spelling's default would win (a retried insertion with num_circ=6 getting 8).
+    TemplateParams fresh;
+    fresh.SetDefaults();
+    record.prog_ratio = fresh.prog_ratio;
+    record.num_rings = fresh.num_rings;
+    record.num_circ = fresh.num_circ;
+    record.max_aspect = fresh.max_aspect;
+    record.simp_int = fresh.simp_int;
     radiusType = String();
     frontElemType = String();
     notchParamType = String();

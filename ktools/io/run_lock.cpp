@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -31,6 +32,7 @@ struct Holder {
     std::string host;
     std::string start;    // the process's start in clock ticks after boot, as /proc gives it
     std::string started;  // the same moment for people: UTC
+    std::string file;     // an identity lock's: the name of the file it was taken for
 };
 
 std::string HostName()
@@ -89,6 +91,7 @@ Holder MakeHolder()
 struct Held {
     std::string file;  // absolute
     RunLockOwner owner;
+    std::string with;  // an identity lock's: the lock file of the path it was taken with
 };
 
 std::vector<Held>& HeldFiles();
@@ -129,6 +132,7 @@ bool ReadHolder(const std::string& file, Holder& h, std::string& text)
         else if (key == "host") h.host = value;
         else if (key == "start") h.start = value;
         else if (key == "started") h.started = value;
+        else if (key == "file") h.file = value;
     }
     return h.pid > 0 && !h.host.empty();
 }
@@ -194,13 +198,13 @@ struct Made {
 // lock is there). A process killed between the lock's creation and its text would otherwise
 // leave an empty lock that names no one and keeps every later run off the job; a crash of the
 // machine after the link, one whose text never reached the disk.
-Made MakeLock(const std::string& file)
+Made MakeLock(const std::string& file, const std::string& more = std::string())
 {
     const std::string own = file + "." + std::to_string(ThisProcess().pid) + ".new";
     if (gCreateFault != 0) return {MakeStep::kCreate, gCreateFault};
     const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return {MakeStep::kCreate, errno};
-    const std::string text = LockText(ThisProcess());
+    const std::string text = LockText(ThisProcess()) + more;
     int why = 0;
     if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) why = errno != 0 ? errno : EIO;
     if (why == 0 && ::fsync(fd) != 0) why = errno;
@@ -308,8 +312,8 @@ RunLockOwner NewRunLockOwner()
     return ++last;
 }
 
-RunLockHeld::RunLockHeld(const std::string& path, const std::string& holder)
-    : ExceptBase(0, String(path.c_str())), path_(path), holder_(holder)
+RunLockHeld::RunLockHeld(const std::string& path, const std::string& holder, const std::string& lockFile)
+    : ExceptBase(0, String(path.c_str())), path_(path), holder_(holder), lockFile_(lockFile)
 {
 }
 
@@ -327,30 +331,121 @@ void SetRunLockCreateFaultForTest(int errorNumber) { gCreateFault = errorNumber;
 
 bool AllowsUnlockedWork() { return Settings::Instance().ReadBool(kLockSettingsSection, kAllowUnlockedKey, false); }
 
-void HoldRunLock(const std::string& path, LockUse use, RunLockOwner owner)
+namespace {
+
+// The folder of the locks that hold files by their identity: one for every process of the host,
+// which any user may add to (sticky, as the temporary folder is); empty when it cannot be made.
+std::string IdentityLockFolder()
 {
-    static ReleaseAtExit releaser;
-    const std::string file = RunLockFile(path);
-    const std::lock_guard<std::mutex> hold(gLock);
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec) / "kelvane-locks";
+    if (ec) return std::string();
+    if (::mkdir(folder.c_str(), 0777) == 0) ::chmod(folder.c_str(), 01777);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::string();
+    return folder.string();
+}
+
+// Whether `file` names the file of identity `device`, `inode`.
+bool IsTheFile(const std::string& file, dev_t device, ino_t inode)
+{
+    struct stat info {};
+    return !file.empty() && ::stat(file.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
+
+// Holds for `owner` the lock of the file that `path` names by its identity (device and inode),
+// beside the lock of its name (`pathLock`): another name of the same file (a hard link in
+// another folder) takes no other lock file, and is refused while the holder lives. A path that
+// names no regular file, or a host whose folder of identity locks cannot be made, takes none:
+// the name's lock holds alone. Under gLock.
+void HoldIdentityLock(const std::string& path, const std::string& pathLock, RunLockOwner owner)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const std::string folder = IdentityLockFolder();
+    if (folder.empty()) return;
+    char name[64];
+    std::snprintf(name, sizeof name, "%llx-%llx.kel-lock", static_cast<unsigned long long>(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    const std::string file = folder + "/" + name;
+    std::error_code ec;
+    const std::string named = fs::absolute(path, ec).string();
+    std::vector<Held>& heldFiles = HeldFiles();
+    if (const std::ptrdiff_t at = HeldIndex(heldFiles, file); at >= 0) {
+        Held& held = heldFiles[static_cast<std::size_t>(at)];
+        if (held.owner == owner) return;
+        Holder holder;
+        std::string text;
+        if (ReadHolder(file, holder, text) && IsTheFile(holder.file, info.st_dev, info.st_ino))
+            throw RunLockHeld(path,
+                              "another session of this program, " + Describe(ThisProcess()) + ", through " +
+                                  holder.file + ", another name of the same file",
+                              file);
+        // The other session's file was replaced since: the number is this file's now.
+        const std::string again = "file=" + named + "\n";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << LockText(ThisProcess()) << again;
+        held.owner = owner;
+        held.with = pathLock;
+        return;
+    }
+    RemoveLeftoverNewFiles(file);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const Made made = MakeLock(file, "file=" + named + "\n");
+        if (made.step == MakeStep::kMade) {
+            heldFiles.push_back({file, owner, pathLock});
+            return;
+        }
+        if (made.step != MakeStep::kLink || made.error != EEXIST) return;
+        Holder holder;
+        std::string text;
+        if (!ReadHolder(file, holder, text)) {
+            ::usleep(50000);
+            if (!ReadHolder(file, holder, text)) return;
+        }
+        if (SameProcess(holder, ThisProcess())) {
+            heldFiles.push_back({file, owner, pathLock});
+            return;
+        }
+        // A live holder whose file still has this identity holds it; one whose file was replaced
+        // since (a save puts a new file in place) held another file, whose number this one took.
+        if (!Gone(holder) && IsTheFile(holder.file, info.st_dev, info.st_ino))
+            throw RunLockHeld(path, Describe(holder) + ", through " + holder.file + ", another name of the same file",
+                              file);
+        const std::string aside = file + "." + std::to_string(ThisProcess().pid);
+        if (::rename(file.c_str(), aside.c_str()) != 0) continue;
+        Holder moved;
+        std::string movedText;
+        if (!ReadHolder(aside, moved, movedText) || movedText != text) {
+            (void)::link(aside.c_str(), file.c_str());
+            ::unlink(aside.c_str());
+            continue;
+        }
+        ::unlink(aside.c_str());
+    }
+}
+
+// Holds the lock of the name `path` (its lock file `file`); whether it is held now.
+bool HoldPathLock(const std::string& path, const std::string& file, LockUse use, RunLockOwner owner)
+{
     std::error_code ec;
     std::vector<Held>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
     if (const std::ptrdiff_t at = HeldIndex(heldFiles, file); at >= 0) {
         // Two sessions of one process on one case would write the same files as two processes.
-        if (heldFiles[static_cast<std::size_t>(at)].owner == owner) return;
+        if (heldFiles[static_cast<std::size_t>(at)].owner == owner) return true;
         throw RunLockHeld(path, "another session of this program, " + Describe(ThisProcess()));
     }
     RemoveLeftoverNewFiles(file);
     for (int attempt = 0; attempt < 3; ++attempt) {
         const Made made = MakeLock(file);
         if (made.step == MakeStep::kMade) {
-            heldFiles.push_back({fs::absolute(file, ec).string(), owner});
-            return;
+            heldFiles.push_back({fs::absolute(file, ec).string(), owner, std::string()});
+            return true;
         }
         if (made.step != MakeStep::kLink || made.error != EEXIST) {
             // Work without its lock is what two runs of one job, or a save under another
             // program's run, went wrong by: it stops unless the user chose otherwise.
             NoLockMade(path, file, made, use);
-            return;
+            return false;
         }
         Holder holder;
         std::string text;
@@ -360,8 +455,8 @@ void HoldRunLock(const std::string& path, LockUse use, RunLockOwner owner)
             if (!ReadHolder(file, holder, text)) throw RunLockHeld(path, "a process that left the lock file " + file + " without its name");
         }
         if (SameProcess(holder, ThisProcess())) {
-            heldFiles.push_back({fs::absolute(file, ec).string(), owner});
-            return;
+            heldFiles.push_back({fs::absolute(file, ec).string(), owner, std::string()});
+            return true;
         }
         if (!Gone(holder)) throw RunLockHeld(path, Describe(holder));
         // Taken over: moved out of the way under a name of our own, and only if it is still the
@@ -383,6 +478,32 @@ void HoldRunLock(const std::string& path, LockUse use, RunLockOwner owner)
     throw RunLockHeld(path, "another process that keeps taking the lock file " + file);
 }
 
+void RemoveOwnLocks(const std::vector<std::string>& files);
+
+}  // namespace
+
+void HoldRunLock(const std::string& path, LockUse use, RunLockOwner owner)
+{
+    static ReleaseAtExit releaser;
+    const std::string file = RunLockFile(path);
+    const std::lock_guard<std::mutex> hold(gLock);
+    std::error_code ec;
+    std::vector<Held>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    const bool held = HeldIndex(heldFiles, file) >= 0;
+    if (!HoldPathLock(path, file, use, owner)) return;
+    try {
+        HoldIdentityLock(path, fs::absolute(file, ec).string(), owner);
+    } catch (const RunLockHeld&) {
+        // Refused: the name's lock this call took goes again.
+        if (const std::ptrdiff_t at = HeldIndex(heldFiles, file); !held && at >= 0) {
+            const std::vector<std::string> taken{heldFiles[static_cast<std::size_t>(at)].file};
+            heldFiles.erase(heldFiles.begin() + at);
+            RemoveOwnLocks(taken);
+        }
+        throw;
+    }
+}
+
 namespace {
 
 // Removes the lock files of `files` that still hold this process's own text: a lock another
@@ -395,7 +516,9 @@ void RemoveOwnLocks(const std::vector<std::string>& files)
         std::ostringstream text;
         text << in.rdbuf();
         in.close();
-        if (text.str() == own) ::unlink(file.c_str());
+        // An identity lock's text goes on with the name it was taken for.
+        if (text.str() == own || (text.str().rfind(own, 0) == 0 && text.str().compare(own.size(), 5, "file=") == 0))
+            ::unlink(file.c_str());
     }
 }
 
@@ -415,8 +538,17 @@ void ReleaseRunLock(const std::string& path, RunLockOwner owner)
     std::vector<Held>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
     const std::ptrdiff_t at = HeldIndex(heldFiles, RunLockFile(path));
     if (at < 0 || heldFiles[static_cast<std::size_t>(at)].owner != owner) return;
-    const std::vector<std::string> released{heldFiles[static_cast<std::size_t>(at)].file};
-    heldFiles.erase(heldFiles.begin() + at);
+    // The name's lock, and the identity locks taken with it.
+    const std::string lock = heldFiles[static_cast<std::size_t>(at)].file;
+    std::vector<std::string> released;
+    std::vector<Held> kept;
+    for (const Held& held : heldFiles) {
+        if (held.owner == owner && (held.file == lock || held.with == lock))
+            released.push_back(held.file);
+        else
+            kept.push_back(held);
+    }
+    heldFiles = kept;
     RemoveOwnLocks(released);
 }
 

@@ -32,15 +32,19 @@ RunLockOwner NewRunLockOwner();
 
 /// A lock that another live process holds (or one of another host, whose process cannot be
 /// asked): `holder` names it as "process 123 on host h, started 2027-01-01 18:50:03 UTC".
+/// `lockFile`, when not empty, is the lock file that holds it when that is not the path's own
+/// (RunLockFile): a lock of the file's identity.
 class RunLockHeld : public ExceptBase {
 public:
-    RunLockHeld(const std::string& path, const std::string& holder);
+    RunLockHeld(const std::string& path, const std::string& holder, const std::string& lockFile = std::string());
     const std::string& Path() const { return path_; }
     const std::string& Holder() const { return holder_; }
+    const std::string& LockFile() const { return lockFile_; }
 
 private:
     std::string path_;
     std::string holder_;
+    std::string lockFile_;
 };
 
 /// The lock file of `path` cannot be made: the folder takes no hard link (FAT, exFAT, SMB
@@ -79,7 +83,11 @@ enum class LockUse {
 /// RunLockHeld naming this process as another session. A lock left by a process that is gone
 /// (this host, no such process, or another process under its id) is taken over, and the log
 /// says whose it was; so are the half-made lock files (`<lock>.<pid>.new`) of processes that are
-/// gone. Throws RunLockHeld naming the holder. A lock file that cannot be made throws
+/// gone. A path that names a regular file also holds the file by its identity (device and
+/// inode, a lock file in the host's folder `kelvane-locks` of the temporary folder), so that a
+/// hard link to it in another folder, which shares no lock file by name, is refused as well:
+/// RunLockHeld then names the holder and the name it holds the file by. Throws RunLockHeld
+/// naming the holder. A lock file that cannot be made throws
 /// RunLockUnavailable, unless the setting kAllowUnlockedKey is on: then a warning names the file
 /// and the reason and the work goes on unlocked. For LockUse::kRead a folder that takes no new
 /// file (read-only, full) is logged as information and read unlocked: nothing of the session can

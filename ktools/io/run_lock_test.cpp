@@ -71,8 +71,9 @@ TEST(RunLock, ASecondProcessIsRefusedNamingTheFirstUntilItReleases)
 }
 
 // A lock follows the file it guards, not the spelling of its name: another process that reaches
-// the held file through a symbolic link to it, or through a linked folder, is refused; a link
-// to another file is not.
+// the held file through a symbolic link to it, through a linked folder, or through a hard link in
+// another folder (another name of the same file, device and inode), is refused naming the holder;
+// a link to another file is not, nor a file that took the name of the held one since.
 TEST(RunLock, ANameThroughSymbolicLinksSharesTheLockOfTheFileItReaches)
 {
     namespace fs = std::filesystem;
@@ -84,6 +85,9 @@ TEST(RunLock, ANameThroughSymbolicLinksSharesTheLockOfTheFileItReaches)
     fs::create_symlink(dir + "/case/job.fdb", dir + "/elsewhere/job.fdb");
     fs::create_symlink("../case/other.fdb", dir + "/elsewhere/other.fdb");
     fs::create_directory_symlink(dir + "/case", dir + "/folder_link");
+    fs::create_directories(dir + "/hard");
+    fs::create_hard_link(dir + "/case/job.fdb", dir + "/hard/job.fdb");
+    fs::create_hard_link(dir + "/case/other.fdb", dir + "/hard/other.fdb");
     KTools::HoldRunLock(dir + "/case/job.fdb");
     struct Case {
         const char* name;
@@ -95,6 +99,8 @@ TEST(RunLock, ANameThroughSymbolicLinksSharesTheLockOfTheFileItReaches)
         {"the held file in a linked folder", dir + "/folder_link/job.fdb", 1},
         {"the held file by a path with ..", dir + "/elsewhere/../case/job.fdb", 1},
         {"a link to another file", dir + "/elsewhere/other.fdb", 0},
+        {"a hard link to the held file", dir + "/hard/job.fdb", 1},
+        {"a hard link to another file", dir + "/hard/other.fdb", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +110,11 @@ TEST(RunLock, ANameThroughSymbolicLinksSharesTheLockOfTheFileItReaches)
             EXPECT_EQ(holder.rfind("process " + std::to_string(::getpid()) + " on host ", 0), 0u) << holder;
         }
     }
+    // The hard link is refused by the name the holder holds the file by.
+    std::string holder;
+    ASSERT_EQ(LockInAnotherProcess(dir + "/hard/job.fdb", holder), 1);
+    EXPECT_NE(holder.find(", through " + dir + "/case/job.fdb, another name of the same file"), std::string::npos)
+        << holder;
     // The lock file stands beside the file the links reach, under its own name.
     EXPECT_EQ(KTools::RunLockFile(dir + "/elsewhere/job.fdb"),
               fs::weakly_canonical(dir + "/case/job.fdb").string() + ".kel-lock");

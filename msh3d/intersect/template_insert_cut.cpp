@@ -375,6 +375,8 @@ void TemplateInsert::RebuildCutFaces()
     }
 
     for (auto it = builders.Begin(); it.Valid(); it.Next()) {
+        // Each cut face is made again from its loops: the user's stop ends the pass at the next.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const int f = it.Key();
         TrimmedFace old = *solid->FindFaceGeometry(f);
         old.BuildEdgeCurves(-1.0);

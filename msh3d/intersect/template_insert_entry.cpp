@@ -82,7 +82,9 @@ bool TemplateInsert::FitAndInsert(Template3D& t, const TemplateParams& params, K
         throw TemplateInsertError();
     }
     t.NumberPoints(*registry);
+    KTools::CancelCounter pointsCounted;  // a small template radius gives a template of many points
     for (auto p = t.nodes.Begin(); p.Valid(); p.Next()) {
+        pointsCounted.Count();
         const Template3D::NodeRecord& node = p.Value();
         if (node.globalId < 0 || node.surfCode == 2) continue;
         if (node.surfCode == 1)

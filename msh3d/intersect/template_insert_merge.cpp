@@ -4,6 +4,7 @@
 #include "msh3d/intersect/template_insert.hpp"
 #include "msh3d/intersect/add_template.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -26,6 +27,9 @@ std::unique_ptr<SolidModel> AddTemplate::MergeSolids(const SolidModel& first, co
 void AddTemplate::CopyFaces(const SolidModel& source, SolidModel& target, bool secondModel, int& nextFaceId) const
 {
     for (const int f : source.GetFaceIds()) {
+        // A large cut model's faces take a good part of a second to copy: the user's stop ends
+        // the copy at the next face.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const SolidModel::Face* face = source.faces.Lookup(f);
         const int flags = face != nullptr ? face->flags : 0;
         const TrimmedFace* geometry = source.FindFaceGeometry(f);
@@ -71,7 +75,9 @@ void AddTemplate::AddTemplateElements(const TemplateInsert& insert, const Templa
             if (link != nullptr && t.tipNodes.Contains(link->first)) output.crackTipNodes.Insert(id, 0);
             return id;
         };
+        KTools::CancelCounter elementsCounted;  // a template has tens of thousands of elements
         for (const int elementId : t.ExportElements()) {
+            elementsCounted.Count();
             const List<int>& e = *t.elements.Lookup(elementId);
             const int count = e.Count();
             const bool collapsed = params.front_elem_type == TemplateParams::COLLAPSED_BRICK && count == 7;

@@ -234,16 +234,15 @@ void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, U
 
     Dict<int, Vec3D> outNodes;
     List<BaseSurfaceMesher::Element> triangles;
-    // The place a failure is told at: where the front stayed open, else the middle of the
-    // face's boundary nodes.
-    Vec3D boundaryMiddle;
-    int boundaryCount = 0;
+    // The place a failure is told at, on the face: where the front stayed open, the node of a
+    // loop or edge the mesher refused, else the middle of the face's boundary nodes put onto
+    // the face (their plain mean lies off a curved face: in a bore's empty space for a face
+    // round it).
+    List<Vec3D> boundary;
     for (const List<int>& loop : loops)
-        for (const int node : loop) {
-            boundaryMiddle += *nodes.Lookup(node);
-            ++boundaryCount;
-        }
-    if (boundaryCount > 0) boundaryMiddle *= 1.0 / boundaryCount;
+        for (const int node : loop) boundary.Append(*nodes.Lookup(node));
+    const int boundaryCount = boundary.Count();
+    const Vec3D boundaryMiddle = mesher.PlaceOnFace(boundary);
     const std::string what = "mesh face " + std::to_string(meshFaceId) + " (" + std::to_string(boundaryCount) +
                              " boundary nodes): ";
     try {
@@ -251,6 +250,8 @@ void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, U
     } catch (const KTools::WorkCancelled&) {
         throw;  // the user's stop is no meshing failure
     } catch (const SurfaceMesher::MaxElementsExceeded& e) {
+        throw SurfMeshError(what + e.what(), meshFaceId, e.placed ? e.place : boundaryMiddle);
+    } catch (const SurfaceMesher::UnknownMeshError& e) {
         throw SurfMeshError(what + e.what(), meshFaceId, e.placed ? e.place : boundaryMiddle);
     } catch (...) {  // any failure of the mesher, ours or a library's: one error out, its cause in the text
         throw SurfMeshError(what + KTools::CaughtText().CStr(), meshFaceId, boundaryMiddle);

@@ -84,7 +84,12 @@ void BaseSurfaceMesher::CheckInput(const KTools::Dict<int, MeshNode>& givenNodes
     // The front needs closed loops of at least three given nodes, one direction per position.
     if (loops.Count() == 0 || directions.Count() != loops.Count()) throw UnknownMeshError();
     for (int k = 0; k < loops.Count(); ++k) {
-        if (loops[k].Count() < 3 || directions[k].Count() != loops[k].Count()) throw UnknownMeshError();
+        if (loops[k].Count() < 3 || directions[k].Count() != loops[k].Count()) {
+            // Told at a node of the loop, when it has a given one.
+            for (const int id : loops[k])
+                if (const MeshNode* node = givenNodes.Find(id)) throw UnknownMeshError(node->position, true);
+            throw UnknownMeshError();
+        }
         for (const int id : loops[k])
             if (!givenNodes.Contains(id)) throw UnknownMeshError();
     }

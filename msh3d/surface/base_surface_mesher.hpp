@@ -110,11 +110,19 @@ public:
     public:
         ReUsedEdgeError() : TextError(KTools::String("a front edge was consumed twice")) {}
     };
-    /// The input or the front cannot be meshed at all (zero-length edge, bad loops).
+    /// The input or the front cannot be meshed at all (zero-length edge, bad loops); `place` is
+    /// a node of the offending loop or edge when one is known (`placed`).
     class UnknownMeshError : public KTools::TextError {
     public:
-        UnknownMeshError() : TextError(KTools::String("the face's loops cannot be meshed (a loop under three nodes, "
-                                                      "a node not given or an edge of no length)")) {}
+        UnknownMeshError() : UnknownMeshError(Vec3D(), false) {}
+        UnknownMeshError(const Vec3D& where, bool known)
+            : TextError(KTools::String("the face's loops cannot be meshed (a loop under three nodes, "
+                                       "a node not given or an edge of no length)")),
+              place(where), placed(known)
+        {
+        }
+        Vec3D place;
+        bool placed;
     };
     /// No attempt of the surface mesher succeeded (thrown by the driver only): where the last
     /// attempt's front stayed open (the mean of its open edges' midpoints, the mesher's

@@ -76,7 +76,7 @@ BaseSurfaceMesher::IdealResult BaseSurfaceMesher::IdealPoint(int edgeId)
     const double d0 = (SizeAt(a) + SizeAt(b)) / 2.0 * sizeFactor_;
     double h = d0;
     if (d0 > 1.5 * length) {
-        if (1.5 * length == 0.0) throw UnknownMeshError();
+        if (1.5 * length == 0.0) throw UnknownMeshError(a, true);
         h = 1.5 * length;
     }
 

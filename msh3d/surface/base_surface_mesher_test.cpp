@@ -121,6 +121,15 @@ TEST(BaseSurfaceMesher, BadLoopsAreRefused)
     noLoops.directions.Clear();
     for (const LoopInput* in : {&twoNodes, &unknownNode, &shortDirections, &noDirections, &noLoops})
         EXPECT_THROW(mesher.MeshSurface(in->nodes, in->loops, in->directions, 0, 0), BaseSurfaceMesher::UnknownMeshError);
+    // A loop under three nodes is told at one of its nodes.
+    try {
+        mesher.MeshSurface(twoNodes.nodes, twoNodes.loops, twoNodes.directions, 0, 0);
+        FAIL() << "a loop of two nodes was meshed";
+    } catch (const BaseSurfaceMesher::UnknownMeshError& e) {
+        ASSERT_TRUE(e.placed);
+        const Vec3D first = twoNodes.nodes.Find(1)->position, second = twoNodes.nodes.Find(2)->position;
+        EXPECT_TRUE((e.place - first).Length() == 0.0 || (e.place - second).Length() == 0.0) << e.place.x;
+    }
 }
 
 TEST(BaseSurfaceMesher, ThreeNodeLoopIsOneTriangle)
@@ -143,7 +152,16 @@ TEST(BaseSurfaceMesher, ZeroLengthEdgeIsAnUnknownMesh)
 {
     PlaneMesher mesher;
     const LoopInput in = Polygon({{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
-    EXPECT_THROW(mesher.MeshSurface(in.nodes, in.loops, in.directions, 0, 0), BaseSurfaceMesher::UnknownMeshError);
+    try {
+        mesher.MeshSurface(in.nodes, in.loops, in.directions, 0, 0);
+        FAIL() << "a loop with an edge of no length was meshed";
+    } catch (const BaseSurfaceMesher::UnknownMeshError& e) {
+        // Told where the edge of no length lies.
+        ASSERT_TRUE(e.placed);
+        EXPECT_EQ(e.place.x, 2.0);
+        EXPECT_EQ(e.place.y, 0.0);
+        EXPECT_EQ(e.place.z, 0.0);
+    }
 }
 
 TEST(BaseSurfaceMesher, IdealPointOnAPlane)

@@ -136,6 +136,35 @@ SurfaceMesher::Nearest SurfaceMesher::NearestFacet(const KTools::List<int>& cand
     return best;
 }
 
+SurfaceMesher::Vec3D SurfaceMesher::PlaceOnFace(const KTools::List<Vec3D>& points) const
+{
+    if (points.Count() == 0) return Vec3D();
+    Vec3D mean, low = points[0], high = points[0];
+    for (const Vec3D& p : points) {
+        mean += p;
+        low = Vec3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vec3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    mean *= 1.0 / points.Count();
+    bool found = false;
+    double nearest = 0.0;
+    Vec3D place = mean;
+    for (auto it = facets_.Begin(); it.Valid(); it.Next()) {
+        Vec3D foot;
+        double u = 0.0, v = 0.0;
+        const double distance = Closest(it.Value(), mean, foot, u, v);
+        if (!found || distance < nearest) {
+            found = true;
+            nearest = distance;
+            place = foot;
+        }
+    }
+    const double pad = 0.1 * (high - low).Length();
+    const bool inBox = place.x >= low.x - pad && place.x <= high.x + pad && place.y >= low.y - pad &&
+                       place.y <= high.y + pad && place.z >= low.z - pad && place.z <= high.z + pad;
+    return found && inBox ? place : mean;
+}
+
 double SurfaceMesher::SizeAt(const Vec3D& point)
 {
     ++cacheLookups_;
@@ -253,14 +282,13 @@ int SurfaceMesher::DoIt(KTools::Dict<int, Vec3D>& outNodes, KTools::List<Element
         if (it.Value().ids[0] >= 0) outTriangles.Append(it.Value());
 
     if (!success) {
-        // Where the last attempt's front stayed open: the user is told the place to refine.
-        Vec3D sum;
-        int open = 0;
-        for (auto it = Edges().Begin(); it.Valid(); it.Next()) {
-            sum += (it.Value().posA + it.Value().posB) * 0.5;
-            ++open;
-        }
-        throw MaxElementsExceeded(kAttempts, open, open > 0 ? sum * (1.0 / open) : Vec3D(), open > 0);
+        // Where the last attempt's front stayed open, on the face: the user is told the place
+        // to refine.
+        KTools::List<Vec3D> openMiddles;
+        for (auto it = Edges().Begin(); it.Valid(); it.Next())
+            openMiddles.Append((it.Value().posA + it.Value().posB) * 0.5);
+        const int open = openMiddles.Count();
+        throw MaxElementsExceeded(kAttempts, open, PlaceOnFace(openMiddles), open > 0);
     }
     return largestInputNodeId_;
 }

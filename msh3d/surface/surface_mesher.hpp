@@ -59,6 +59,13 @@ public:
     /// the last attempt made) and passes on UnknownMeshError.
     int DoIt(KTools::Dict<int, Vec3D>& outNodes, KTools::List<Element>& outTriangles);
 
+    /// Where a failure of the face is told: the mean of `points` (its boundary nodes, or the
+    /// nodes of its open front) put onto the nearest facet, so that it lies on the face and not
+    /// in the empty space a curved face bends round (a bore's); the mean itself when there are
+    /// no facets or the foot falls outside the points' box widened by a tenth of its diagonal
+    /// (nodes that lie off the facets given). Scans every facet: no DoIt needed first.
+    Vec3D PlaceOnFace(const KTools::List<Vec3D>& points) const;
+
     double SizeAt(const Vec3D& point) override;
     int ProjectToSurface(const Vec3D& point, Vec3D& foot, Vec3D& normal, unsigned char& nearEdge,
                          double radius) override;

@@ -435,6 +435,79 @@ TEST(SurfaceMesher, AFaceNoAttemptClosesSaysWhereItsFrontStayedOpen)
     }
 }
 
+// The facet of a cylinder of radius r about z over the triangle (angle, z) of c0, c6, c9: the
+// patch through the cylinder's points at the triangle's ten nodes.
+KTools::CubicBezSurf CylinderFacet(double r, KTools::Vec2D c0, KTools::Vec2D c6, KTools::Vec2D c9)
+{
+    const int counts[10][3] = {{3, 0, 0}, {2, 1, 0}, {2, 0, 1}, {1, 2, 0}, {1, 1, 1},
+                               {1, 0, 2}, {0, 3, 0}, {0, 2, 1}, {0, 1, 2}, {0, 0, 3}};
+    Vec3D points[10];
+    for (int k = 0; k < 10; ++k) {
+        const KTools::Vec2D at = (c0 * counts[k][0] + c6 * counts[k][1] + c9 * counts[k][2]) * (1.0 / 3.0);
+        points[k] = Vec3D(r * std::cos(at.x), r * std::sin(at.x), at.y);
+    }
+    return KTools::CubicBezSurf(1, points, 1);
+}
+
+// The place a failure of a face is told at lies on the face. The cases: a strip of a bore of
+// radius 20 round a quarter turn and 4 long, its boundary nodes every 4 mm (the mean of its
+// boundary lies 3.6 inside the bore); the strip round a twelfth of a turn; a flat square, whose
+// mean is on it; and nodes off the only facet given, told at their mean.
+TEST(SurfaceMesher, TheFacePlaceOfAFailureLiesOnTheFace)
+{
+    constexpr double kR = 20.0, kLength = 4.0;
+    const double quarter = std::acos(-1.0) / 2.0;
+    struct Case {
+        const char* name;
+        double span;      // the bore strip's angle; 0 for the flat square
+        bool offFacets;   // the nodes lie away from the facet given
+    };
+    for (const Case& c : {Case{"bore strip round a quarter turn", quarter, false},
+                          Case{"bore strip round a twelfth of a turn", quarter / 3.0, false},
+                          Case{"flat square", 0.0, false}, Case{"nodes off the facets", 0.0, true}}) {
+        SCOPED_TRACE(c.name);
+        SurfaceMesher mesher;
+        KTools::List<Vec3D> boundary;
+        if (c.span > 0.0) {
+            const int cells = std::max(1, static_cast<int>(std::lround(c.span * kR / 4.0)));
+            const double step = c.span / cells;
+            for (int k = 0; k < cells; ++k) {
+                const double a = k * step, b = a + step;
+                mesher.AddSurface(CylinderFacet(kR, {a, 0.0}, {b, 0.0}, {b, kLength}), 4, 4, 4);
+                mesher.AddSurface(CylinderFacet(kR, {a, 0.0}, {b, kLength}, {a, kLength}), 4, 4, 4);
+            }
+            // The two arcs, and the straight sides with a node half way.
+            for (int k = 0; k <= cells; ++k)
+                for (const double z : {0.0, kLength})
+                    boundary.Append(Vec3D(kR * std::cos(k * step), kR * std::sin(k * step), z));
+            for (const double a : {0.0, c.span}) boundary.Append(Vec3D(kR * std::cos(a), kR * std::sin(a), kLength / 2));
+        } else {
+            const Paraboloid plane;
+            const double at = c.offFacets ? 100.0 : 0.0;
+            mesher.AddSurface(SurfaceTest::Facet(plane, {at, at + 10}, {at, at}, {at + 10, at}), 1, 1, 1);
+            mesher.AddSurface(SurfaceTest::Facet(plane, {at, at + 10}, {at + 10, at}, {at + 10, at + 10}), 1, 1, 1);
+            for (int k = 0; k < 10; ++k)
+                for (const Vec3D& p : {Vec3D(k, 0, 0), Vec3D(10, k, 0), Vec3D(10 - k, 10, 0), Vec3D(0, 10 - k, 0)})
+                    boundary.Append(p);
+        }
+        const Vec3D place = mesher.PlaceOnFace(boundary);
+        if (c.span > 0.0) {
+            // On the cylinder, inside the strip.
+            EXPECT_NEAR(std::hypot(place.x, place.y), kR, 1e-4 * kR);
+            const double angle = std::atan2(place.y, place.x);
+            EXPECT_GT(angle, 0.0);
+            EXPECT_LT(angle, c.span);
+            EXPECT_NEAR(angle, c.span / 2, 1e-6);
+            EXPECT_NEAR(place.z, kLength / 2, 1e-6);
+        } else {
+            // The square's middle, where the nodes' own plane is.
+            EXPECT_NEAR(place.x, 5.0, 1e-12);
+            EXPECT_NEAR(place.y, 5.0, 1e-12);
+            EXPECT_NEAR(place.z, 0.0, 1e-12);
+        }
+    }
+}
+
 TEST(SurfaceMesher, DuplicateNodeIsRefusedAndInputIsDumped)
 {
     std::ostringstream dump;

@@ -1,8 +1,9 @@
 #pragma once
 // Test-only: the *NODE and *ELEMENT lines of an ABAQUS deck of a box in nx x ny x nz C3D20
 // bricks, for tests that write their own decks around it. Nodes sit on the grid of half cells,
-// (i, j, k) at lo + (i, j, k) * size / (2 n), numbered from 1 in order of first use; elements
-// are numbered from 1 with the cell index a fastest, then b, then c. Header-only.
+// (i, j, k) at lo + (i, j, k) * size / (2 n) (or, graded, on the cell boundaries given and half
+// way between them), numbered from 1 in order of first use; elements are numbered from 1 with
+// the cell index a fastest, then b, then c. Header-only.
 #include <array>
 #include <map>
 #include <sstream>
@@ -15,8 +16,25 @@ namespace KelTest {
 class Hex20BlockText {
 public:
     Hex20BlockText(const std::array<double, 3>& lo, const std::array<double, 3>& size, int nx, int ny, int nz)
-        : lo_(lo), step_{size[0] / (2 * nx), size[1] / (2 * ny), size[2] / (2 * nz)}, n_{nx, ny, nz}
+        : Hex20BlockText(std::array<std::vector<double>, 3>{UniformHalfGrid(lo[0], size[0], nx),
+                                                            UniformHalfGrid(lo[1], size[1], ny),
+                                                            UniformHalfGrid(lo[2], size[2], nz)})
     {
+    }
+
+    /// Graded: the cell boundaries along each axis, ascending (a cell count of one less each).
+    Hex20BlockText(const std::vector<double>& xs, const std::vector<double>& ys, const std::vector<double>& zs)
+        : Hex20BlockText(std::array<std::vector<double>, 3>{HalfGrid(xs), HalfGrid(ys), HalfGrid(zs)})
+    {
+    }
+
+private:
+    // From the half-cell grid of each axis (2 n + 1 coordinates).
+    explicit Hex20BlockText(const std::array<std::vector<double>, 3>& grid)
+        : grid_(grid), n_{static_cast<int>(grid[0].size()) / 2, static_cast<int>(grid[1].size()) / 2,
+                          static_cast<int>(grid[2].size()) / 2}
+    {
+        const int nx = n_[0], ny = n_[1], nz = n_[2];
         nodes_.precision(12);
         for (int c = 0; c < nz; ++c)
             for (int b = 0; b < ny; ++b)
@@ -36,6 +54,7 @@ public:
                 }
     }
 
+public:
     /// The node at half-cell grid point (i, j, k), made when new.
     int NodeAt(int i, int j, int k)
     {
@@ -44,9 +63,9 @@ public:
         if (found != ids_.end()) return found->second;
         const int id = static_cast<int>(ids_.size()) + 1;
         ids_[key] = id;
-        positions_.push_back({lo_[0] + step_[0] * i, lo_[1] + step_[1] * j, lo_[2] + step_[2] * k});
-        nodes_ << id << ", " << lo_[0] + step_[0] * i << ", " << lo_[1] + step_[1] * j << ", " << lo_[2] + step_[2] * k
-               << '\n';
+        const std::array<double, 3> at = {grid_[0].at(i), grid_[1].at(j), grid_[2].at(k)};
+        positions_.push_back(at);
+        nodes_ << id << ", " << at[0] << ", " << at[1] << ", " << at[2] << '\n';
         return id;
     }
 
@@ -70,8 +89,24 @@ public:
     }
 
 private:
-    std::array<double, 3> lo_;
-    std::array<double, 3> step_;
+    static std::vector<double> UniformHalfGrid(double lo, double size, int n)
+    {
+        std::vector<double> g;
+        for (int i = 0; i <= 2 * n; ++i) g.push_back(lo + size / (2 * n) * i);
+        return g;
+    }
+    // The boundaries and the middles between them, in order.
+    static std::vector<double> HalfGrid(const std::vector<double>& boundaries)
+    {
+        std::vector<double> g;
+        for (std::size_t i = 0; i < boundaries.size(); ++i) {
+            if (i > 0) g.push_back(0.5 * (boundaries[i - 1] + boundaries[i]));
+            g.push_back(boundaries[i]);
+        }
+        return g;
+    }
+
+    std::array<std::vector<double>, 3> grid_;
     std::array<int, 3> n_;
     std::map<std::tuple<int, int, int>, int> ids_;
     std::vector<std::array<double, 3>> positions_;

@@ -3,7 +3,11 @@ that turns a deck the system writes into one that ccx solves the same way.
 
 The filter rules, one a line (each names what ccx lacks or does differently):
   *Output                                  dropped (ccx has no output database)
-  *Node/*Element/*Contact Output           -> *Node File, *El File, *Contact File (ASCII .frd)
+  *Node/*Element/*Contact Output           kept as ccx's *Node/*Element/*Contact Output: the .frd
+                                              in binary, values as single-precision floats (the
+                                              ASCII one of *Node File keeps six digits, too few for
+                                              a crack's opening on a part that moves far; ccx
+                                              writes no finer results)
   NT11                                     -> NT
   contact labels                           -> CSTR (stresses, pressure, status), CDIS (openings, slips)
   CF, THE, ENER, EE                        dropped labels (ccx writes none of them to the .frd)
@@ -613,13 +617,13 @@ def filter_deck(lines):
         if kw == "*FIELD" and (param(kw_line, "VARIABLE") or "").strip() == "1":
             continue
         if kw == "*NODE OUTPUT":
-            out.extend(_file_card("*NODE FILE", kw_line, ("NSET", "FREQUENCY"), _map_labels(data, _node_el_label)))
+            out.extend(_file_card("*NODE OUTPUT", kw_line, ("NSET", "FREQUENCY"), _map_labels(data, _node_el_label)))
             continue
         if kw == "*ELEMENT OUTPUT":
-            out.extend(_file_card("*EL FILE", kw_line, ("FREQUENCY",), _map_labels(data, _node_el_label)))
+            out.extend(_file_card("*ELEMENT OUTPUT", kw_line, ("FREQUENCY",), _map_labels(data, _node_el_label)))
             continue
         if kw == "*CONTACT OUTPUT":
-            out.extend(_file_card("*CONTACT FILE", kw_line, ("FREQUENCY",), _map_labels(data, _contact_label)))
+            out.extend(_file_card("*CONTACT OUTPUT", kw_line, ("FREQUENCY",), _map_labels(data, _contact_label)))
             continue
         if kw == "*ELEMENT":
             etype = param(kw_line, "TYPE")

@@ -25,12 +25,12 @@ class FilterRules(unittest.TestCase):
     def test_each_rule(self):
         # (rule, deck lines, lines that must be in the result, lines that must not)
         cases = [
-            ("output requests become ASCII result-file requests",
+            ("output requests become ccx's binary result-file requests",
              "*Step\n*Static\n*Output, field\n*Node Output, nset=TIP\nU, NT11, CF\n*Element Output, directions=YES\n"
              "S, E, THE, ENER\n*Contact Output\nCPRESS, COPEN, CSHEAR1, CSLIP1\n*End Step",
-             ["*NODE FILE,NSET=TIP", "U, NT", "*EL FILE", "S, E", "*CONTACT FILE", "CSTR, CDIS"],
-             ["*Output, field", "*Element Output, directions=YES"]),
-            ("a request left without labels goes", "*Step\n*Static\n*Node Output\nCF\n*End Step", [], ["*NODE FILE"]),
+             ["*NODE OUTPUT,NSET=TIP", "U, NT", "*ELEMENT OUTPUT", "S, E", "*CONTACT OUTPUT", "CSTR, CDIS"],
+             ["*Output, field", "*Element Output, directions=YES", "*NODE FILE,NSET=TIP", "*EL FILE", "*CONTACT FILE"]),
+            ("a request left without labels goes", "*Step\n*Static\n*Node Output\nCF\n*End Step", [], ["*NODE OUTPUT"]),
             ("energy output, contour integrals and field variable 1 go",
              "*Step\n*Static\n*Energy Output\nALLSE\n*Contour Integral, contours=5\nCT_1, 1., 0., 0.\n"
              "*Field, variable=1\nALLN, 20.\n*Field, variable=2\nALLN, 30.\n*End Step",

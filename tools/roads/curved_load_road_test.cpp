@@ -376,14 +376,16 @@ std::set<std::vector<int>> SurfaceFaces(const Written& deck, const std::string& 
 }
 
 // The penny of radius `radius` (2 unless said) in the plane z = 60 at `centre` (in the wall:
-// embedded; at r = 27.6: through the outer face), its templates of radius `templateRadius`.
+// embedded; at r = 27.6: through the outer face), its templates of radius `templateRadius`;
+// `rotation` (", rotation_axes=[...], rotation_mag=[...]") turns it from the plane z = const.
 std::string Record(const std::string& format, const std::string& deck, const std::string& centre = "5,23.5,60",
-                   const std::string& radius = "2", const std::string& templateRadius = "0.25")
+                   const std::string& radius = "2", const std::string& templateRadius = "0.25",
+                   const std::string& rotation = "")
 {
     return "OpenMeshModel(\n    model_type=" + format + ",\n    file_name='" + deck +
            "')\n\nInsertParamFlaw(\n    flaw_type=CRACK,\n    crack_type=ELLIPSE,\n    flaw_params=[" + radius + "," +
-           radius + "],\n    temp_radius=" + templateRadius + ",\n    translation=[" + centre +
-           "])\n\nSaveMeshModel(\n    file_name='cracked.inp',\n    model_type=ABAQUS)\n";
+           radius + "],\n    temp_radius=" + templateRadius + ",\n    translation=[" + centre + "]" + rotation +
+           ")\n\nSaveMeshModel(\n    file_name='cracked.inp',\n    model_type=ABAQUS)\n";
 }
 
 void Play(const fs::path& folder, const std::string& record)
@@ -861,6 +863,153 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
                 if (!nearEnd) ++far;
             }
             EXPECT_EQ(far, 0) << "faces of the hole left out of its surface";
+        }
+    }
+}
+
+// ----- A coarse quarter of a thick cylinder, meshed as gmsh meshes it by default -----
+
+constexpr double kQuarterBore = 20.0, kQuarterOuter = 40.0, kQuarterLength = 25.0;
+
+// A quarter of the annulus 20 < r < 40 about z, x and y >= 0, 25 long, in ten-node tetrahedra
+// of size `size` with gmsh's own algorithms and options (only the order, the largest size and
+// the file's format named): the mesh a user gets from the shape alone. Empty when gmsh failed.
+Tube MeshQuarterCylinder(double size, const fs::path& folder)
+{
+    std::ostringstream geo;
+    geo << "SetFactory(\"OpenCASCADE\");\n"
+        << "Cylinder(1) = {0, 0, 0, 0, 0, " << kQuarterLength << ", " << kQuarterOuter << ", Pi / 2};\n"
+        << "Cylinder(2) = {0, 0, 0, 0, 0, " << kQuarterLength << ", " << kQuarterBore << ", Pi / 2};\n"
+        << "BooleanDifference(3) = {Volume{1}; Delete;}{Volume{2}; Delete;};\n"
+        << "Mesh.ElementOrder = 2;\nMesh.MeshSizeMax = " << Number(size) << ";\n"
+        << "Mesh.MshFileVersion = 2.2;\nMesh.Binary = 0;\n";
+    std::ofstream(folder / "quarter.geo", std::ios::binary) << geo.str();
+    Tube part;
+    if (KelTest::RunProgram({"gmsh", "-3", (folder / "quarter.geo").string(), "-o", (folder / "quarter.msh").string()},
+                            folder.string(), (folder / "gmsh.log").string()) != 0)
+        return part;
+    const KelTest::GmshMesh gmsh = KelTest::ReadGmsh22((folder / "quarter.msh").string());
+    for (const KelTest::GmshElement& e : gmsh.OfType(11)) {
+        std::array<int, 10> t{};
+        for (int k = 0; k < 10; ++k) t[static_cast<size_t>(k)] = e.nodes[static_cast<size_t>(k)];
+        std::swap(t[8], t[9]);
+        part.tets.push_back(t);
+        for (const int n : t) part.nodes[n] = gmsh.nodes.at(n);
+    }
+    return part;
+}
+
+// The quarter held by rollers on its planes x = 0, y = 0 and z = 0.
+std::string QuarterDeck(const Tube& part)
+{
+    std::ostringstream deck;
+    deck << "*HEADING\nquarter of a thick cylinder\n*NODE\n";
+    // gmsh's rounding of zero on the planes goes to the planes themselves.
+    const auto planar = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
+    for (const auto& [id, p] : part.nodes)
+        deck << id << ", " << Number(planar(p.x)) << ", " << Number(planar(p.y)) << ", " << Number(planar(p.z)) << '\n';
+    deck << "*ELEMENT, TYPE=C3D10, ELSET=EALL\n";
+    for (size_t e = 0; e < part.tets.size(); ++e) {
+        deck << e + 1;
+        for (const int n : part.tets[e]) deck << ", " << n;
+        deck << '\n';
+    }
+    const char* names[3] = {"XSYM", "YSYM", "ZSYM"};
+    for (int axis = 0; axis < 3; ++axis) {
+        deck << "*NSET, NSET=" << names[axis] << '\n';
+        for (const auto& [id, p] : part.nodes)
+            if (std::fabs(axis == 0 ? p.x : axis == 1 ? p.y : p.z) < 1e-9) deck << id << '\n';
+    }
+    deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC\n"
+            "*BOUNDARY\nXSYM, 1, 1\nYSYM, 2, 2\nZSYM, 3, 3\n*END STEP\n";
+    return deck.str();
+}
+
+// How far a point lies from the nearest of the quarter's six faces: the bore, the outer
+// cylinder, the planes x = 0, y = 0, z = 0 and z = 25.
+double OffQuarter(const Vec3D& p)
+{
+    const double r = std::hypot(p.x, p.y);
+    return std::min({std::fabs(r - kQuarterBore), std::fabs(r - kQuarterOuter), std::fabs(p.x), std::fabs(p.y),
+                     std::fabs(p.z), std::fabs(p.z - kQuarterLength)});
+}
+
+// The coarse quarter of gmsh's default mesh at sizes 3.5 and 4 (5 to 6 elements through the
+// wall, 18 to 20 round the bore) takes a penny of radius 2 with templates of 0.2 in the middle
+// of its wall at 45 degrees, half way along: lying across the axis (in the plane z = 12.5, as
+// the record puts it unturned) and along it (in the plane through the axis, opened by the hoop
+// stress). Every node of the written deck's outer faces lies on one of the part's six faces
+// (the bore and the outer cylinder within 1e-3 of the radius, as the deck's own quadratic faces
+// do) or on the crack's disc, and no ten-node tetrahedron folds at a corner.
+TEST(CurvedLoadRoad, ACoarseQuarterCylinderOfGmshsDefaultMeshTakesAPennyOnItsTrueFaces)
+{
+    const double s = std::sqrt(0.5);
+    const Vec3D centre(30.0 * s, 30.0 * s, 0.5 * kQuarterLength);
+    struct Penny {
+        const char* name;
+        const char* rotation;
+        Vec3D normal;
+    };
+    const Penny pennies[] = {{"across the axis", "", Vec3D(0.0, 0.0, 1.0)},
+                             {"along the axis", ", rotation_axes=[1, 3], rotation_mag=[90, 45]", Vec3D(s, -s, 0.0)}};
+    constexpr double kA = 2.0;
+    for (const double size : {3.5, 4.0}) {
+        SCOPED_TRACE("size " + Number(size));
+        const fs::path root = Folder("quarter_" + Number(size));
+        const Tube part = MeshQuarterCylinder(size, root);
+        ASSERT_GT(part.tets.size(), 500u) << "gmsh is not installed, or made no part";
+        const std::string deckText = QuarterDeck(part);
+        for (size_t k = 0; k < std::size(pennies); ++k) {
+            const Penny& penny = pennies[k];
+            SCOPED_TRACE(penny.name);
+            const fs::path folder = root / ("penny" + std::to_string(k));
+            fs::create_directories(folder);
+            std::ofstream(folder / "quarter.inp") << deckText;
+            Play(folder,
+                 Record("ABAQUS", "quarter.inp",
+                        Number(centre.x) + "," + Number(centre.y) + "," + Number(centre.z), "2", "0.2", penny.rotation));
+            if (::testing::Test::HasFatalFailure()) return;
+            const Written deck = Read(folder / "cracked.inp");
+            const auto [tets, folded] = FoldedTets(deck);
+            ASSERT_GT(tets, static_cast<int>(part.tets.size()));
+            EXPECT_EQ(folded, 0);
+            // The outer faces: those of one element only (the templates' bricks and wedges round
+            // the front among the tetrahedra; a brick's face collapsed onto the front is a
+            // triangle of its distinct corners, or nothing when it is a line).
+            std::map<std::vector<int>, int> count;
+            std::map<std::vector<int>, std::vector<int>> nodesOf;
+            for (const auto& [id, elem] : deck.elems)
+                for (int f = 1; f <= (elem.first == "C3D20" ? 6 : elem.first == "C3D15" ? 5 : 4); ++f) {
+                    std::vector<int> corners = FaceCorners(elem.first, elem.second, f);
+                    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+                    if (corners.size() < 3) continue;
+                    ++count[corners];
+                    nodesOf[corners] = FaceNodes(elem.first, elem.second, f);
+                }
+            std::set<int> outer;
+            for (const auto& [corners, n] : count)
+                if (n == 1) outer.insert(nodesOf[corners].begin(), nodesOf[corners].end());
+            ASSERT_GT(outer.size(), 1000u);
+            int off = 0, onCrack = 0;
+            double worst = 0.0;
+            Vec3D worstAt;
+            for (const int n : outer) {
+                const Vec3D& p = deck.nodes.at(n);
+                const Vec3D d = p - centre;
+                if (std::fabs(d.Dot(penny.normal)) < 1e-6 && d.Length() < kA + 1e-6) {
+                    ++onCrack;
+                    continue;
+                }
+                const double away = OffQuarter(p);
+                if (away > 1e-3 * kQuarterBore) ++off;
+                if (away > worst) {
+                    worst = away;
+                    worstAt = p;
+                }
+            }
+            EXPECT_GT(onCrack, 20);
+            EXPECT_EQ(off, 0) << "worst " << worst << " mm off the part's faces at (" << worstAt.x << ", "
+                              << worstAt.y << ", " << worstAt.z << ")";
         }
     }
 }

@@ -396,26 +396,32 @@ const char* const kInsertRecord =
     "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n"
     "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[2.5, 1.5], temp_radius=0.3, num_circ=6, "
     "max_aspect_ratio=1, translation=[0, 10, 0])\n";
+// A penny of radius 8 in the middle of the block, its templates of radius 0.1: a face
+// intersection four times as long, most of it the topology of the cut model rebuilt.
+const char* const kLongInsertRecord =
+    "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n"
+    "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[8, 8], temp_radius=0.1, num_circ=6, "
+    "max_aspect_ratio=1, translation=[0, 0, 0])\n";
 const char* const kIntersecting = "Intersecting Faces...";
 const char* const kNextStage = "Generating Surface Meshes...";
 
-fs::path InsertFolder(const std::string& name)
+fs::path InsertFolder(const std::string& name, const char* record)
 {
     const fs::path folder = fs::path(KEL_ROADS_DIR) / "signals" / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(KEL_DEMO_DIR) / "block_hex20.inp", folder / "block.inp");
     std::ofstream(folder / "kelvane.ini") << KelTest::RoadSettingsText(KEL_STANDIN_ABAQUS);
-    std::ofstream(folder / "insert.kcl") << kInsertRecord;
+    std::ofstream(folder / "insert.kcl") << record;
     return folder;
 }
 
-// Waits (for at most a minute, looking every 5 ms) until the run's progress log holds `line`;
-// the moment it was seen, or none when the program ended first.
+// Waits (for at most five minutes, looking every 5 ms) until the run's progress log holds
+// `line`; the moment it was seen, or none when the program ended first.
 bool WaitForLogLine(const fs::path& folder, pid_t program, const std::string& line,
                     std::chrono::steady_clock::time_point& seen)
 {
-    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
          std::chrono::steady_clock::now() < deadline;) {
         if (KelTest::ReadWholeFile(folder / "playback.log").find(line) != std::string::npos) {
             seen = std::chrono::steady_clock::now();
@@ -477,14 +483,18 @@ bool WaitForCpu(const fs::path& folder, pid_t program, double cpu, const std::st
     return false;
 }
 
-TEST(SignalRoad, SigtermInTheFaceIntersectionOfAnInsertionEndsTheBatchRunAtOnce)
+// Plays `record` (an insertion) with SIGTERM at each of `fractions` of its face intersection's
+// processor time: each run ends with its status for the signal within a fifth of a second of the
+// processor, the next stage never begun. The folders are named with `tag`.
+void SigtermInTheFaceIntersectionEndsTheRun(const char* record, const std::string& tag,
+                                           const std::vector<double>& fractions)
 {
     // The stage's processor time here, from a run without a signal; the least of two runs, so
     // that a run slowed by a busy machine (shared caches, shared cores) does not place a late
     // signal past the stage's end.
     double span = 0.0;
     for (int run = 0; run < 2; ++run) {
-        const fs::path folder = InsertFolder("intersection_span_" + std::to_string(run));
+        const fs::path folder = InsertFolder(tag + "_span_" + std::to_string(run), record);
         const pid_t program = KelTest::StartProgram({KEL_KELVANE_EXE, "-b", "insert.kcl"}, folder.string(),
                                                     (folder / "insert.out").string(), Environment(folder));
         ASSERT_GT(program, 0);
@@ -493,10 +503,10 @@ TEST(SignalRoad, SigtermInTheFaceIntersectionOfAnInsertionEndsTheBatchRunAtOnce)
         const double begin = CpuSeconds(program);
         const bool ended = started && WaitForLogLine(folder, program, kNextStage, seen);
         const double end = CpuSeconds(program);
-        int status = 0;
-        ::waitpid(program, &status, 0);
+        // The stage is measured: the rest of the insertion is not needed.
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
         ASSERT_TRUE(ended) << KelTest::ReadWholeFile(folder / "playback.log");
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << KelTest::ReadWholeFile(folder / "insert.out");
         ASSERT_GE(begin, 0.0);
         ASSERT_GE(end, begin);
         span = run == 0 ? end - begin : std::min(span, end - begin);
@@ -504,10 +514,10 @@ TEST(SignalRoad, SigtermInTheFaceIntersectionOfAnInsertionEndsTheBatchRunAtOnce)
     // Too short a stage would let the signal fall after it and test nothing.
     ASSERT_GT(span, 0.3) << "the face intersection took " << span << " s of processor time: too short to place a "
                          << "signal in";
-    for (const double fraction : {0.2, 0.5, 0.75}) {
+    for (const double fraction : fractions) {
         SCOPED_TRACE("SIGTERM after " + std::to_string(fraction) + " of a stage of " + std::to_string(span) +
                      " s of processor time");
-        const fs::path folder = InsertFolder("intersection_" + std::to_string(static_cast<int>(fraction * 100)));
+        const fs::path folder = InsertFolder(tag + "_" + std::to_string(static_cast<int>(fraction * 100)), record);
         const pid_t program = KelTest::StartProgram({KEL_KELVANE_EXE, "-b", "insert.kcl"}, folder.string(),
                                                     (folder / "insert.out").string(), Environment(folder));
         ASSERT_GT(program, 0);
@@ -546,6 +556,19 @@ TEST(SignalRoad, SigtermInTheFaceIntersectionOfAnInsertionEndsTheBatchRunAtOnce)
         EXPECT_LT(wall, 10.0) << "the run ended " << wall << " s after the signal\n" << log;
         EXPECT_EQ(ProcessesIn(folder), std::vector<int>()) << "processes of the run outlived it";
     }
+}
+
+TEST(SignalRoad, SigtermInTheFaceIntersectionOfAnInsertionEndsTheBatchRunAtOnce)
+{
+    SigtermInTheFaceIntersectionEndsTheRun(kInsertRecord, "intersection", {0.2, 0.5, 0.75});
+}
+
+// The long stage's moments early on (templates numbered and put in, the template model merged
+// into the cut model) as well as in the topology rebuilt after them.
+TEST(SignalRoad, SigtermInTheFaceIntersectionOfALongInsertionEndsTheBatchRunAtOnce)
+{
+    SigtermInTheFaceIntersectionEndsTheRun(kLongInsertRecord, "long_intersection",
+                                           {0.1, 0.22, 0.25, 0.28, 0.5, 0.8});
 }
 
 }  // namespace

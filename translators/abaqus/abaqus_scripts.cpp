@@ -514,7 +514,9 @@ void AbaqusReplaceJobName(String& command, const String& globalModel, const Stri
     const int length = command.Length();
     int i = 0;
     while (i < length) {
-        if (i + 4 <= length && command.Substring(i, i + 4) == "job=") {
+        // Only a word of its own: "old_job=" of a restart names another job.
+        const bool wordStart = i == 0 || command.CharAt(i - 1) == ' ';
+        if (wordStart && i + 4 <= length && command.Substring(i, i + 4).ToLower() == "job=") {
             result += "job=" + name + " ";
             i += 4;
             while (i < length && command.CharAt(i) != ' ') ++i;

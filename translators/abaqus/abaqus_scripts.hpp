@@ -22,9 +22,10 @@
 /// empties both.
 void AbaqusJobCommand(const KTools::String& globalModel, const KTools::String& inputPath, AbaqusOutOptions& options);
 
-/// Rewrites every "job=NAME" of a hand-edited command line to the job of `inputPath` ("_full"
-/// added when `hasGlobalModel` and `globalModel` has the extension "inp"); the new name is
-/// followed by one blank. An empty line stays empty.
+/// Rewrites every word "job=NAME" (any case) of a hand-edited command line to the job of
+/// `inputPath` ("_full" added when `hasGlobalModel` and `globalModel` has the extension "inp");
+/// the new name is followed by one blank. Other words that hold "job=" ("old_job=") stay. An
+/// empty line stays empty.
 void AbaqusReplaceJobName(KTools::String& command, const KTools::String& globalModel, const KTools::String& inputPath,
                           bool hasGlobalModel);
 

@@ -125,6 +125,10 @@ TEST(AbaqusJobCommand, ReplaceJobName)
         {"abaqus job=old cpus=2", "g.inp", false, "abaqus job=new cpus=2"},
         {"abaqus job=old cpus=2", "g.cdb", true, "abaqus job=new cpus=2"},
         {"", "", false, ""},
+        // A restart's old job is another job's name; an option's value that ends in "job=" too.
+        {"abaqus job=old oldjob=junk_0 -interactive", "", false, "abaqus job=new oldjob=junk_0 -interactive"},
+        {"abaqus job=g old_job=junk_0 -interactive", "", false, "abaqus job=new old_job=junk_0 -interactive"},
+        {"abaqus JOB=old cpus=2", "", false, "abaqus job=new cpus=2"},
     };
     for (const Case& c : cases) {
         String command = c.before;

@@ -1,11 +1,15 @@
 #include "translators/common/constraints_without_form.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
-#include "ktools/io/logger.hpp"
+#include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/constraint.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/io/logger.hpp"
 
 namespace DeckConstraints {
 
@@ -34,7 +38,98 @@ bool IsNastranEquation(const FemModel::Equation& equation)
     return equation.values && equation.values->Contains("nastran_card_lines");
 }
 
+template <class V>
+std::vector<String> AscendingNames(const KTools::Dict<String, V>& table)
+{
+    std::vector<String> names;
+    for (auto it = table.Begin(); it.Valid(); it.Next()) names.push_back(it.Key());
+    std::sort(names.begin(), names.end(), [](const String& a, const String& b) { return std::strcmp(a.CStr(), b.CStr()) < 0; });
+    return names;
+}
+
+bool BeginsUpper(const String& name, const char* prefix)
+{
+    const String head(prefix);
+    return name.Substring(0, head.Length()).ToUpper() == head;
+}
+
+// The connections the system makes for a run (the crack faces' contact, a global/local
+// coupling's pair or tie): written, or not, by the run's options, not carried from a deck.
+bool MadeForRun(const String& name) { return BeginsUpper(name, "KEL_LG_") || BeginsUpper(name, "CRACK"); }
+
+// The first entry of a NASTRAN connection's kept card fields, the set id.
+bool FirstField(const FemModel::ValueDictPtr& values, const char* name, String& field)
+{
+    // An ABAQUS pair keeps its *CONTACT PAIR line under the same name as one text.
+    if (!values || !values->Contains(name)) return false;
+    const auto* stored = values->Lookup(name);
+    const auto* fields = stored != nullptr ? dynamic_cast<const FemModel::ValueStringList*>(stored->get()) : nullptr;
+    if (fields == nullptr || fields->value.Count() == 0) return false;
+    field = KTools::TrimBlanks(fields->value[0]);
+    return true;
+}
+
+String StringValue(const FemModel::ValueDictPtr& values, const char* name)
+{
+    const char* text = nullptr;
+    if (values && values.FindString(name, text)) return String(text);
+    return String();
+}
+
 }  // namespace
+
+String AnsysElementName(int type)
+{
+    struct Row {
+        int type;
+        const char* name;
+    };
+    static const Row rows[] = {{14, "COMBIN14"},  {21, "MASS21"},    {39, "COMBIN39"},  {40, "COMBIN40"},
+                               {154, "SURF154"},  {170, "TARGE170"}, {173, "CONTA173"}, {174, "CONTA174"},
+                               {175, "CONTA175"}, {177, "CONTA177"}, {179, "PRETS179"}, {180, "LINK180"},
+                               {181, "SHELL181"}, {184, "MPC184"},   {188, "BEAM188"},  {189, "BEAM189"},
+                               {208, "SHELL208"}, {209, "SHELL209"}, {281, "SHELL281"}, {1, "LINK1"},
+                               {8, "LINK8"},      {63, "SHELL63"},   {4, "BEAM4"},      {44, "BEAM44"}};
+    for (const Row& row : rows)
+        if (row.type == type) return row.name;
+    return String::Format("element type %d", type);
+}
+
+String PairWord(const FemModel::ContactPair& pair)
+{
+    String id;
+    if (FirstField(pair.values, "contact_data", id)) return "BCTSET " + id;
+    // The data line of the ABAQUS card gives the slave (mate) surface first.
+    const String main = pair.mainSurfaces.Count() > 0 ? pair.mainSurfaces[0] : String();
+    const String mate = pair.mateSurfaces.Count() > 0 ? pair.mateSurfaces[0] : String();
+    if (main.IsEmpty() && mate.IsEmpty()) return "*CONTACT PAIR " + pair.name;
+    return "*CONTACT PAIR " + mate + ", " + main;
+}
+
+String TieWord(const FemModel::Tie& tie)
+{
+    String id;
+    if (FirstField(tie.values, "tie_data", id)) return "BGSET " + id;
+    if (FirstField(tie.values, "cyclic_symmetry", id)) return "CYCSET " + id;
+    return "*TIE NAME=" + tie.name;
+}
+
+String OtherElementWord(const FemModel::Elem& elem)
+{
+    const String card = StringValue(elem.values, "native_element_type");
+    if (!card.IsEmpty()) return String::Format("%s %d", card.CStr(), elem.id);
+    const String etype = StringValue(elem.values, ModelValueNames::kNativeEtype);
+    // The ANSYS reader's "ANS_<type>_<nodes>".
+    if (BeginsUpper(etype, "ANS_")) {
+        const String rest = etype.Substring(4, -1);
+        const int bar = rest.Find('_');
+        bool inRange = false;
+        const int type = KTools::AtoiC((bar < 0 ? rest : rest.Substring(0, bar)).CStr(), inRange);
+        if (inRange) return String::Format("%s %d", AnsysElementName(type).CStr(), elem.id);
+    }
+    if (!etype.IsEmpty()) return String::Format("%s %d", etype.ToUpper().CStr(), elem.id);
+    return String::Format("element %d", elem.id);
+}
 
 String RecordWord(const FemModel::Constraint& record)
 {
@@ -86,6 +181,28 @@ List<String> WithoutForm(const FemModel& model, const Forms& forms)
     }
     if (!forms.cpSets)
         for (const int id : AscendingIds(model.coupledNodeSets)) items.Append(String::Format("CP %d", id));
+    for (const String& name : AscendingNames(model.contactPairs)) {
+        const FemModel::ContactPair& pair = *model.contactPairs.Lookup(name);
+        if (MadeForRun(pair.name) || (forms.writesPair && forms.writesPair(pair))) continue;
+        items.Append(PairWord(pair));
+    }
+    for (const String& name : AscendingNames(model.ties)) {
+        const FemModel::Tie& tie = *model.ties.Lookup(name);
+        if (MadeForRun(tie.name) || (forms.writesTie && forms.writesTie(tie))) continue;
+        items.Append(TieWord(tie));
+    }
+    for (const int id : AscendingIds(model.preTensionSections)) {
+        const FemModel::PreTensionSection& section = *model.preTensionSections.Lookup(id);
+        // By its surface or element, as the deck gave it: the reader may have put a node
+        // number in a node set of its own.
+        if (!section.surface.IsEmpty()) items.Append("*PRE-TENSION SECTION SURFACE=" + section.surface);
+        else if (!section.element.IsEmpty()) items.Append("*PRE-TENSION SECTION ELEMENT=" + section.element);
+        else items.Append(String::Format("*PRE-TENSION SECTION %d", id));
+    }
+    for (const int id : AscendingIds(model.otherElems)) {
+        const FemModel::Elem& elem = *model.otherElems.Lookup(id);
+        if (!(forms.writesOtherElement && forms.writesOtherElement(elem))) items.Append(OtherElementWord(elem));
+    }
     return items;
 }
 

@@ -51,7 +51,9 @@ TEST(ConstraintsWithoutForm, EachWriterNamesWhatItLeavesOut)
     DeckConstraints::Forms nastran;
     nastran.nastranEquations = true;
     nastran.rigidElements = true;
-    DeckConstraints::Forms everything{true, true, true, true, true, true, true};
+    DeckConstraints::Forms everything;
+    everything.couplings = everything.rigidBodies = everything.abaqusEquations = everything.nastranEquations = true;
+    everything.rigidElements = everything.abaqusMpcs = everything.cpSets = true;
     EXPECT_EQ(Texts(DeckConstraints::WithoutForm(model, ansys)),
               (std::vector<std::string>{"*COUPLING CONSTRAINT NAME=PIN", "*RIGID BODY REF NODE=RP-1", "*EQUATION 3",
                                         "MPC 12", "RBE3 200", "*MPC 6"}));

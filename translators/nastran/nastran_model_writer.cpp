@@ -10,6 +10,7 @@
 
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/common/constraints_without_form.hpp"
@@ -74,6 +75,22 @@ bool WriteNastranModel(std::ostream& out, FemModel& model, const NastranOutOptio
     DeckConstraints::Forms forms;
     forms.nastranEquations = true;
     forms.rigidElements = true;
+    // The connection cards are NX's: a NASTRAN pair or tie goes out as its card in an NX deck
+    // (one whose surface is gone is warned where it is dropped); an element with its card kept.
+    String version = options.version;
+    if (model.modelValues.Contains("NastranVersion")) FemModel::GetStringValue(model.modelValues, version, "NastranVersion");
+    const bool nx = version == "NX";
+    const auto holdsList = [](const FemModel::ValueDictPtr& values, const char* name) {
+        const auto* stored = values ? values->Lookup(name) : nullptr;
+        return stored != nullptr && dynamic_cast<const FemModel::ValueStringList*>(stored->get()) != nullptr;
+    };
+    forms.writesPair = [&](const FemModel::ContactPair& pair) { return nx && holdsList(pair.values, "contact_data"); };
+    forms.writesTie = [&](const FemModel::Tie& tie) {
+        return nx && (holdsList(tie.values, "tie_data") || holdsList(tie.values, "cyclic_symmetry"));
+    };
+    forms.writesOtherElement = [](const FemModel::Elem& elem) {
+        return elem.values && elem.values->Contains("native_element_type");
+    };
     DeckConstraints::WarnWithoutForm(model, forms, "NASTRAN");
     NastranModelWriter writer(out, model, options, writeMode);
     if (options.elem_order == 1 || !options.keep_midside) model.CollectMidsideNodes(writer.midsideNodes);

@@ -51,8 +51,11 @@ bool BeginsWithUpper(const String& name, const char* prefix)
 
 const List<String>* StringList(const FemModel::ValueDictPtr& values, const char* name)
 {
-    if (!values || !values->Contains(name)) return nullptr;
-    return FemModel::GetStringListValue(*values, name);
+    // A pair or tie of another code keeps its card under the same name as one text (an ABAQUS
+    // *CONTACT PAIR line): it is no NASTRAN card.
+    const auto* stored = values ? values->Lookup(name) : nullptr;
+    const auto* list = stored != nullptr ? dynamic_cast<const FemModel::ValueStringList*>(stored->get()) : nullptr;
+    return list != nullptr ? &list->value : nullptr;
 }
 
 int IntAt(const List<String>& list, int i) { return i < list.Count() ? ParseNastranInt(list[i]) : 0; }

@@ -22,8 +22,11 @@ bool Holds(const String& text, const char* part) { return text.Find(String(part)
 
 const List<String>* StringList(const FemModel::ValueDictPtr& values, const char* name)
 {
-    if (!values || !values->Contains(name)) return nullptr;
-    return FemModel::GetStringListValue(*values, name);
+    // A pair or tie of another code keeps its card under the same name as one text (an ABAQUS
+    // *CONTACT PAIR line): it is no NASTRAN card.
+    const auto* stored = values ? values->Lookup(name) : nullptr;
+    const auto* list = stored != nullptr ? dynamic_cast<const FemModel::ValueStringList*>(stored->get()) : nullptr;
+    return list != nullptr ? &list->value : nullptr;
 }
 
 // The first element of a string-list value, as an integer; 0 when there is none.

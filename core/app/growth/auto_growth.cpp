@@ -2,7 +2,10 @@
 // SIFs, stopping test, step database file) until a stopping criterion. The stop mask holds one
 // cause; each event assigns it. A growth step whose grown flaw does not go in ends the run
 // (kStopInsertFailed): the last completed model, flaw and results stay, and nothing is analysed
-// under fronts the model does not have. A growth step that fails in any other way (the fit, the
+// under fronts the model does not have. A grown crack the remesh refuses is fitted and grown
+// again from the step's start with a smaller extension, then with larger templates, then with
+// both, before the step fails naming the stage, the grown front, the retries and the ways on. A
+// growth step that fails in any other way (the fit, the
 // remeshing, the analysis code, the SIFs, its database) puts the core back to the last completed
 // step, as a run asked to stop there would have left it, and raises GrowthStepFailed naming the
 // step and its cause: the completed steps' tables can still be written from what the core holds.
@@ -21,6 +24,7 @@
 #include "flaws/recon/geom_recon.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/compute_growth.hpp"
+#include "fracture/growth/growth_checks.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
@@ -116,6 +120,65 @@ bool Readable(const String& name)
 {
     std::error_code ec;
     return std::filesystem::is_regular_file(name.CStr(), ec);
+}
+
+// The retries of a growth step whose grown crack the remesh does not take, in order: the step's
+// extension (its distance, cycles, time or passes) and the first template radius, each as a
+// factor of what the user gave. The first two are the ways that most often take such a front
+// through (a front end that meets the surface at a grazing angle, templates too fine for the
+// model's mesh there); the last joins them.
+struct RemeshRetry {
+    double extension;
+    double templates;
+};
+constexpr RemeshRetry kRemeshRetries[] = {{0.6, 1.0}, {1.0, 1.5}, {0.6, 1.5}};
+constexpr int kRemeshRetryCount = static_cast<int>(sizeof kRemeshRetries / sizeof kRemeshRetries[0]);
+
+// Where the grown crack is: each fitted new front of the last crack step by its two ends, a
+// closed one by its centre.
+String GrownFrontPlace(const CrackGrowth& history)
+{
+    std::string text;
+    if (history.steps.Count() == 0) return String();
+    const CrackStep& last = history.steps[-1];
+    for (int f = 0; f < last.fronts.Count(); ++f) {
+        const KTools::List<KTools::Vec3D>& p = last.fronts[f].FitFrt;
+        if ((last.fronts[f].mask & CrackFront::kFitFrt) == 0 || p.Count() == 0) continue;
+        if (!text.empty()) text += ", ";
+        if (last.fronts.Count() > 1) text += String::Format("front %d ", f + 1).CStr();
+        KTools::Vec3D centre;
+        for (const KTools::Vec3D& q : p) centre += q;
+        centre = centre * (1.0 / p.Count());
+        if ((p[0] - p[-1]).Length() <= 1e-9 * (1.0 + (p[0] - centre).Length()))
+            text += String::Format("about (%g, %g, %g)", centre.x, centre.y, centre.z).CStr();
+        else
+            text += String::Format("from (%g, %g, %g) to (%g, %g, %g)", p[0].x, p[0].y, p[0].z, p[-1].x, p[-1].y,
+                                   p[-1].z)
+                        .CStr();
+    }
+    return String(text.c_str());
+}
+
+// The failure of a growth step's remesh after its retries: the cause's code and text; as its
+// reason the stage, the place of the grown front and the retries made, then the cause's reason
+// and the ways on.
+ExceptionBase RemeshFailure(const KTools::ExceptBase& cause, const String& place, const std::string& tried,
+                            const String& flawFile)
+{
+    ExceptionBase failure(cause.code, cause.message);
+    std::string reason = "growing the crack and remeshing";
+    if (!place.IsEmpty()) reason += std::string(" the grown front ") + place.CStr();
+    if (!tried.empty()) reason += ", also with " + tried;
+    const std::string why = cause.reason.CStr();
+    if (!why.empty()) reason += ": " + why;
+    if (why.find("ways on: ") != std::string::npos)
+        reason += "; or a smaller step (median_step)";
+    else
+        reason += "; ways on: a smaller step (median_step), another template radius (temp_radius) or a finer mesh "
+                  "of the model about the crack";
+    if (Readable(flawFile)) reason += std::string("; the grown flaw is kept in ") + flawFile.CStr();
+    failure.reason = reason.c_str();
+    return failure;
 }
 
 }  // namespace
@@ -263,66 +326,114 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
     };
     for (int i = 1; !stop;) {
         ScopedTimer stepTimer(String::Format("Growth step %d", i), 1);
-        CompletedStep completed(*this);
+        auto completed = std::make_unique<CompletedStep>(*this);
         try {
-            note(i, "fitting the crack fronts");
-            if (!crackGrowth || crackGrowth->steps.Count() == 0) throw ExceptionBase(180, String());
-
-            // Fronts split or removed since the last fit: fitting and extension start over.
-            const int lastFronts = crackGrowth->steps[-1].fronts.Count();
-            const int flawFronts = flawGeometry ? flawGeometry->fronts.Count() : 0;
-            bool reset = false;
-            if (flawFronts < lastFronts && flawFronts == 1 &&
-                (!frontFitData || frontFitData->Count() == 0 || (*frontFitData)[0].autoAdjustFit)) {
-                Warn("Reset fitting and extension for split front");
-                if (templateParams && templateParams->radius_type == TemplateParams::ABSOLUTE)
-                    templateParams->ScaleRadii(0.75);
-                reset = true;
-            } else if (crackGrowth->steps.Count() > 1 && lastFronts < crackGrowth->steps[-2].fronts.Count()) {
-                Warn("Reset fitting and extension for front removed");
-                reset = true;
-            }
-            if (reset) {
-                frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>();
-                for (int f = 0; f < lastFronts; ++f) frontFitData->Append(ResetFitData());
-                for (double& m : growthVariables->front_mult) m = 1.0;
-            }
-
-            // The fit of the next fronts; unstable growth and growth above the HCF threshold end
-            // the run in order.
-            if (!growthParams) throw ExceptionBase(180, String());
-            if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
-            KTools::List<FitFrontParams::FitData> fits =
-                frontFitData ? *frontFitData : KTools::List<FitFrontParams::FitData>();
-            bool fitted = false;
-            try {
-                ScopedTimer timer("Fit check", 2);
-                fitted = CheckFit(*model, *results, *sifCompParams, *growthParams, *growthVariables, fits, i, checkFit);
-            } catch (const ComputeGrowth::ComputeGrowthUnstable&) {
-                mask = 4;
-                break;
-            } catch (const ComputeGrowth::HCFAboveThreshold&) {
-                mask = 1024;
-                break;
-            }
-            if (!fitted) throw ExceptionBase(180, String());
-
-            // Grow and remesh.
             const int n = startStep + i;
             const String tag = NumberFileName(String(), n, "STEP");
-            if (growthStatus) growthStatus->Step(n, 2);
-            note(i, "growing the crack and remeshing");
             const String flawFile = folder + "/" + tag + ".crk";
-            {
-                ScopedTimer timer("Extend the crack", 2);
-                GrowAndRemesh(false, insertStatus, flawFile);
+            // The step's own size as the user gave it, put back once a retry has grown it less.
+            double* stepSize = growthParams ? StepSizeField(*growthParams, *growthVariables) : nullptr;
+            const double givenStep = stepSize != nullptr ? *stepSize : 0.0;
+            std::string tried;  // the retries made, for the message of a step that still fails
+            bool endRun = false;
+            for (int attempt = 0;; ++attempt) {
+                note(i, "fitting the crack fronts");
+                if (!crackGrowth || crackGrowth->steps.Count() == 0) throw ExceptionBase(180, String());
+
+                // Fronts split or removed since the last fit: fitting and extension start over.
+                const int lastFronts = crackGrowth->steps[-1].fronts.Count();
+                const int flawFronts = flawGeometry ? flawGeometry->fronts.Count() : 0;
+                bool reset = false;
+                if (flawFronts < lastFronts && flawFronts == 1 &&
+                    (!frontFitData || frontFitData->Count() == 0 || (*frontFitData)[0].autoAdjustFit)) {
+                    Warn("Reset fitting and extension for split front");
+                    if (templateParams && templateParams->radius_type == TemplateParams::ABSOLUTE)
+                        templateParams->ScaleRadii(0.75);
+                    reset = true;
+                } else if (crackGrowth->steps.Count() > 1 && lastFronts < crackGrowth->steps[-2].fronts.Count()) {
+                    Warn("Reset fitting and extension for front removed");
+                    reset = true;
+                }
+                if (reset) {
+                    frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>();
+                    for (int f = 0; f < lastFronts; ++f) frontFitData->Append(ResetFitData());
+                    for (double& m : growthVariables->front_mult) m = 1.0;
+                }
+
+                // The fit of the next fronts; unstable growth and growth above the HCF threshold
+                // end the run in order.
+                if (!growthParams) throw ExceptionBase(180, String());
+                if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
+                KTools::List<FitFrontParams::FitData> fits =
+                    frontFitData ? *frontFitData : KTools::List<FitFrontParams::FitData>();
+                bool fitted = false;
+                try {
+                    ScopedTimer timer("Fit check", 2);
+                    fitted =
+                        CheckFit(*model, *results, *sifCompParams, *growthParams, *growthVariables, fits, i, checkFit);
+                } catch (const ComputeGrowth::ComputeGrowthUnstable&) {
+                    mask = 4;
+                    endRun = true;
+                    break;
+                } catch (const ComputeGrowth::HCFAboveThreshold&) {
+                    mask = 1024;
+                    endRun = true;
+                    break;
+                }
+                if (!fitted) throw ExceptionBase(180, String());
+
+                // Grow and remesh.
+                if (growthStatus) growthStatus->Step(n, 2);
+                note(i, "growing the crack and remeshing");
+                try {
+                    ScopedTimer timer("Extend the crack", 2);
+                    GrowAndRemesh(false, insertStatus, flawFile);
+                    break;
+                } catch (const KTools::TextError&) {
+                    throw;
+                } catch (const KTools::ExceptBase& cause) {
+                    // A grown front the remesh cannot take often goes in a little shorter or with
+                    // larger templates: the step starts over from its fit with each in turn, as
+                    // the volume mesher restarts at a lower quality, before it stops.
+                    const String place = GrownFrontPlace(*crackGrowth);
+                    if (attempt == kRemeshRetryCount) throw RemeshFailure(cause, place, tried, flawFile);
+                    completed->Restore(*this);
+                    completed = std::make_unique<CompletedStep>(*this);
+                    stepSize = StepSizeField(*growthParams, *growthVariables);
+                    const RemeshRetry& retry = kRemeshRetries[attempt];
+                    std::string way;
+                    if (retry.extension != 1.0 && stepSize != nullptr) {
+                        *stepSize = givenStep * retry.extension;
+                        way = String::Format("a smaller extension (a step of %g in place of %g)", *stepSize, givenStep)
+                                  .CStr();
+                    }
+                    if (retry.templates != 1.0 && templateParams && templateParams->radii.Count() > 0) {
+                        const double radius = templateParams->radii[0];
+                        templateParams->ScaleRadii(retry.templates);
+                        if (!way.empty()) way += " and ";
+                        way += String::Format("larger templates (a radius of %g in place of %g)",
+                                              templateParams->radii[0], radius)
+                                   .CStr();
+                    }
+                    if (way.empty()) throw RemeshFailure(cause, place, tried, flawFile);
+                    tried += (tried.empty() ? "" : ", then ") + way;
+                    KTools::Logger::Instance().Warning(
+                        "%s", String::Format("Growth step %d: the grown crack %s did not go in (%s); trying again "
+                                             "with %s",
+                                             n, place.CStr(), ExceptionMessageOf(cause).CStr(), way.c_str())
+                                  .CStr());
+                }
             }
+            if (endRun) break;
             if ((modelState & kGrowthStepMeshed) == 0) {
                 // The grown flaw did not go in: no analysis under fronts the model does not have.
                 mask = kStopInsertFailed;
                 crackGrowth->SetStopReason(-1, kPropagationFailed);
                 break;
             }
+            if (!tried.empty())
+                KTools::Logger::Instance().Info(
+                    "%s", String::Format("Growth step %d went in with %s", n, tried.c_str()).CStr());
             if (!saveCrkFile && Readable(flawFile)) {
                 std::error_code ec;
                 if (!std::filesystem::remove(flawFile.CStr(), ec) || ec) Warn("Error executing: %s", flawFile);
@@ -339,6 +450,8 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
                 computeSifs(n);
             }
             stop = IntegrateAndCheckStop(mask);
+            // The next step grows by the user's step again; this one was integrated over its own.
+            if (stepSize != nullptr) *stepSize = givenStep;
             currentStepNumber = n;
 
             const String stepName = NumberFileName(fileName, n, "STEP");
@@ -351,7 +464,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
             throw;  // an error that carries its own text is none of the failures converted here
         } catch (const KTools::ExceptBase& cause) {
             // (The user's cancel is no core error: it keeps what the last operation left.)
-            completed.Restore(*this);
+            completed->Restore(*this);
             if (crackGrowth && crackGrowth->steps.Count() > 0) crackGrowth->SetStopReason(-1, kPropagationFailed);
             modelName = current;
             throw GrowthStepFailed(startStep + i, cause);

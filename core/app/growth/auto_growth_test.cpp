@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "mesh_common/template_params.hpp"
+#include "msh3d/remesh/crack_region.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
@@ -700,6 +702,87 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
     EXPECT_EQ(entries, 2);
     EXPECT_EQ(core->CrackHistory()->steps.Count(), 1);
     EXPECT_FALSE(std::filesystem::exists("job_STEP_001.inp.fdb"));
+}
+
+// An insertion window whose insertions numbered in `failAt` (from 1) fail as the surface mesher
+// does on a face it cannot close.
+struct FailingInsertions : KCore::KELCoreStatusHandler {
+    std::set<int> failAt;
+    int insertions = 0;
+    void ResetStages(const FlawGeometry&) override { ++insertions; }
+    void Stage(int, int) override
+    {
+        if (failAt.count(insertions) != 0) throw Msh3D::CrackRegion3D::WatertightMeshError(6558);
+    }
+};
+
+// A growth step whose grown crack the remesh does not take starts over from its fit, first with
+// a smaller extension, then with larger templates, then with both; the step after a retried one
+// grows by the user's step and templates again. When every retry fails the step stops, naming
+// the stage, the grown front, the retries and the ways on, and the core keeps the last step.
+TEST(AutoGrowthLoop, AStepWhoseRemeshFailsTriesAgainBeforeItStops)
+{
+    struct Case {
+        const char* name;
+        std::set<int> failAt;  // the insertions of the growth that fail
+        int insertions;        // made in all
+        double firstLength;    // step 1's distance step; 0: the run stops in step 1
+        const char* said;      // in the log
+    };
+    const Case cases[] = {
+        {"no failure", {}, 2, kGrowth, ""},
+        {"the smaller extension goes", {1}, 3, 0.6 * kGrowth, "trying again with a smaller extension"},
+        {"the larger templates go", {1, 2}, 4, kGrowth, "trying again with larger templates"},
+        {"both go", {1, 2, 3}, 5, 0.6 * kGrowth, "with a smaller extension (a step of 0.12 in place of 0.2) and "
+                                                 "larger templates"},
+        {"nothing goes", {1, 2, 3, 4}, 4, 0.0, "trying again with a smaller extension"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KelTest::InTempDir here("kel_growth");
+        auto core = PennyGrowthCore();
+        ASSERT_TRUE(core->StoredTemplates());
+        const double radius = core->StoredTemplates()->radii[0];
+        FieldWrapper wrapper;
+        AnalysisOptions options;
+        FailingInsertions insertion;
+        insertion.failAt = c.failAt;
+        KelTest::LogCapture log;
+        std::string error;
+        int step = 0;
+        try {
+            EXPECT_EQ(core->AutoGrowthLoop("job.inp", "job.inp", wrapper, options, 0, 2, &insertion, nullptr, true), 64);
+        } catch (const KCore::GrowthStepFailed& e) {
+            error = ExceptionMessageOf(e).CStr();
+            step = e.step;
+        }
+        const std::string text = log.Text();
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_EQ(insertion.insertions, c.insertions) << text;
+        // The user's step and templates stay for what comes after, a run resumed included.
+        EXPECT_EQ(core->StoredGrowthVariables()->dist_step, kGrowth);
+        EXPECT_EQ(core->StoredTemplates()->radii[0], radius);
+        if (c.firstLength > 0.0) {
+            EXPECT_EQ(error, "") << text;
+            ASSERT_EQ(core->CrackHistory()->steps.Count(), 3) << text;
+            EXPECT_NEAR(core->CrackHistory()->steps[1].Length, c.firstLength, 1e-12);
+            EXPECT_EQ(core->CrackHistory()->steps[2].Length, kGrowth);
+            EXPECT_EQ(wrapper.runs.size(), 3u);
+            continue;
+        }
+        EXPECT_EQ(step, 1);
+        for (const char* part :
+             {"Growth step 1: An error occurred while inserting or growing a flaw: growing the crack and remeshing the "
+              "grown front about (",
+              "also with a smaller extension (a step of 0.12 in place of 0.2), then larger templates (a radius of "
+              "0.75 in place of 0.5), then ",
+              ": the surface meshes round the flaw do not close (at face 6558 of the region meshed anew); ways on: ",
+              "; or a smaller step (median_step); the grown flaw is kept in ./_STEP_001.crk"})
+            EXPECT_NE(error.find(part), std::string::npos) << part << " in " << error;
+        EXPECT_EQ(core->CrackHistory()->steps.Count(), 1);
+        EXPECT_EQ(wrapper.runs.size(), 1u);
+        EXPECT_EQ(core->CurrentStepNumber(), 0);
+    }
 }
 
 TEST(AutoGrowthLoop, WithoutACrackedModelNothingHappens)

@@ -163,6 +163,12 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
             const KTools::String pressureLeftOut = FractureParams::PressureTermsLeftOut(
                 feModel, feResults, sif, crackGrowth->GetLoadStepMap(-1), jOnly);
             if (!pressureLeftOut.IsEmpty()) KTools::Logger::Instance().Warning("%s", pressureLeftOut.CStr());
+            // A part that moves far puts the crack's opening below the last digits a results
+            // file keeps of its displacements: the factors are then noise, which no other check
+            // sees.
+            const KTools::String unresolved = FractureParams::OpeningBelowResolution(
+                feModel, feResults, fronts, templates, sif, crackGrowth->GetLoadStepMap(-1));
+            if (!unresolved.IsEmpty()) KTools::Logger::Instance().Warning("%s", unresolved.CStr());
             // The growth steps come through here too: a point left without K, or a loaded step
             // whose K is zero along a whole front, is a failed computation, never a table of
             // numbers (said after the warning above, which may tell why).

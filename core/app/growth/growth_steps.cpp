@@ -88,7 +88,9 @@ bool RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, 
     } catch (const KTools::TextError&) {
         throw ExceptionBase(kInsertFailed, String());  // no code of its own: as any other failure
     } catch (const KTools::ExceptBase& e) {
-        throw ExceptionBase(e.code, e.message);
+        ExceptionBase error(e.code, e.message);
+        error.reason = e.reason;  // where the mesher stopped and the ways on, for the step's message
+        throw error;
     } catch (...) {  // foreign code's exception: as any other failed insertion
         throw ExceptionBase(kInsertFailed, String());
     }

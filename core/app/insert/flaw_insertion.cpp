@@ -1,5 +1,6 @@
 #include "core/app/insert/flaw_insertion.hpp"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -103,6 +104,15 @@ bool GuardBuiltInInsertion(const std::function<void()>& entry)
         Raise(kTemplateSurface);
     } catch (const Region::FlawNotInsideError&) {
         Raise(kFlawNotInside);
+    } catch (const Region::WatertightMeshError& e) {
+        // The mesher's text names a face of the region it meshes anew, which no user can find:
+        // said as what failed there, with the ways that let the flaw go in.
+        ExceptionBase error(kInsertFailed, KTools::String());
+        const char* face = std::strchr(e.what(), '(');
+        const long id = face != nullptr ? std::strtol(face + 1, nullptr, 10) : 0;
+        error.reason = KTools::String("the surface meshes round the flaw do not close (at face ") +
+                       KTools::String(static_cast<int>(id)) + " of the region meshed anew)" + Region::kCoarseWaysOn;
+        throw error;
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no failure of the insertion
     } catch (...) {  // anything else, foreign ones too: an unexpected failure, logged

@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/app/exception_messages.hpp"
@@ -74,7 +75,7 @@ TEST(FlawInsertionErrors, AMesherFailuresPlaceAndWayOnFollowItsStagesMessage)
 {
     struct Case {
         std::function<void()> raise;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {[] { throw Region::SurfMeshError(KTools::String("mesh face 4 (9 boundary nodes): stuck, near (1, 2, 3)")); },
@@ -89,6 +90,10 @@ TEST(FlawInsertionErrors, AMesherFailuresPlaceAndWayOnFollowItsStagesMessage)
         {[] { throw Region::VolumeMeshError(); }, "An error occurred during volume meshing"},
         {[] { throw Region::Max3DRestartError(); }, "Maximum number of volume meshing restarts exceeded"},
         {[] { throw Region::Max3DElementsError(); }, "Maximum number of allowed elements exceeded"},
+        {[] { throw Region::WatertightMeshError(3); },
+         (std::string("An error occurred while inserting or growing a flaw: the surface meshes round the flaw do not "
+                      "close (at face 3 of the region meshed anew)") +
+          Region::kCoarseWaysOn)},
     };
     const KCore::KELCore core;  // fills the message table
     for (const Case& c : cases) {
@@ -97,7 +102,7 @@ TEST(FlawInsertionErrors, AMesherFailuresPlaceAndWayOnFollowItsStagesMessage)
             KCore::GuardBuiltInInsertion(c.raise);
             ADD_FAILURE() << "no error";
         } catch (const KCore::ExceptionBase& e) {
-            EXPECT_STREQ(ExceptionMessageOf(e).CStr(), c.message);
+            EXPECT_EQ(std::string(ExceptionMessageOf(e).CStr()), c.message);
         }
     }
 }

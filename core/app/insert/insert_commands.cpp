@@ -1,7 +1,9 @@
 // The flaw insertion commands: each checks its flaw, writes itself to the session record, places
 // the flaw in model coordinates and hands it to the insertion meshing, which makes the cracked
 // model current. Also the integration of one growth step over the load schedule.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -157,6 +159,34 @@ private:
     bool active_ = false;
 };
 
+// The flaw as the user told it: its kind and type words and the middle of its surface's box,
+// "ELLIPSE crack about (0, 0, -4)".
+String FlawDescription(const FlawGeometry& flaw)
+{
+    static const char* const kKinds[] = {"crack", "notch", "void"};
+    const char* kind = flaw.kind >= 0 && flaw.kind < 3 ? kKinds[flaw.kind] : "flaw";
+    String text = FlawTypeName(flaw).name;
+    text += text.IsEmpty() ? kind : String(" ") + kind;
+    bool any = false;
+    Vec3D lo, hi;
+    for (auto it = flaw.vertices.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value();
+        if (!any) {
+            lo = hi = p;
+            any = true;
+            continue;
+        }
+        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    if (!any) return text;
+    const Vec3D middle = (lo + hi) * 0.5;
+    // Round-off of the placement (1e-16 for a 0) would read as a position of its own.
+    const double size = std::max({1.0, (hi - lo).Length()});
+    const auto clean = [size](double v) { return std::abs(v) < 1e-12 * size ? 0.0 : v; };
+    return text + String::Format(" about (%g, %g, %g)", clean(middle.x), clean(middle.y), clean(middle.z));
+}
+
 }  // namespace
 
 void KELCore::RequireUncrackedModel() const
@@ -164,9 +194,59 @@ void KELCore::RequireUncrackedModel() const
     if (!origModel) Refuse("Cannot insert a flaw without the original uncracked model.", kInsertFailed);
 }
 
-void KELCore::MeshPlacedFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* status)
+void KELCore::MeshPlacedFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* status, const char* command,
+                             const char* bothCommand)
 {
+    // What the model held before: a command that starts from the uncracked model replaces it.
+    const bool replacing = bothCommand != nullptr && flawGeometry && (modelState & kStateFlawPatches) != 0;
+    const String earlier = replacing ? FlawDescription(*flawGeometry) : String();
+    const int earlierSteps = crackGrowth ? crackGrowth->steps.Count() : 0;
+
+    // An insertion is no growth step: the new fronts open a history of their own (crack step 0),
+    // so that the history holds what the mesh holds. The history of the session, with what is
+    // kept by crack step (the fits of its fronts, the summary of its saves, the step counters),
+    // is set aside and comes back when the insertion fails.
+    struct HistoryAside {
+        KELCore& core;
+        std::unique_ptr<CrackGrowth> history;
+        std::unique_ptr<KTools::List<FitFrontParams::FitData>> fits;
+        HistorySummary summary;
+        int step;
+        int number;
+        bool active = true;
+        explicit HistoryAside(KELCore& c)
+            : core(c), history(std::move(c.crackGrowth)), fits(std::move(c.frontFitData)),
+              summary(c.historySummary), step(c.currentStep), number(c.currentStepNumber)
+        {
+            core.historySummary.Clear();
+            core.currentStep = -1;
+            core.currentStepNumber = 0;
+        }
+        ~HistoryAside()
+        {
+            if (!active) return;
+            core.crackGrowth = std::move(history);
+            core.frontFitData = std::move(fits);
+            core.historySummary = summary;
+            core.currentStep = step;
+            core.currentStepNumber = number;
+        }
+        HistoryAside(const HistoryAside&) = delete;
+        HistoryAside& operator=(const HistoryAside&) = delete;
+    } aside(*this);
+
     if (!InsertAndMeshFlaw(flaw, status)) throw ExceptionBase(kInsertFailed, String());
+    aside.active = false;
+    if (!replacing) return;
+    const String history = earlierSteps == 0   ? String()
+                           : earlierSteps == 1 ? String(", and the crack step of its history")
+                                               : String::Format(", and the %d crack steps of its history", earlierSteps);
+    const char* after = crackGrowth ? "the crack history starts again with its fronts as crack step 0"
+                                    : "the session holds no crack history now";
+    KTools::Logger::Instance().Warning(
+        KTools::Translate("%s replaced the %s that the model held%s: the new flaw went into the uncracked model, and "
+                          "%s. To keep both, insert them together with %s."),
+        command, earlier.CStr(), history.CStr(), after, bothCommand);
 }
 
 void KELCore::UpdateGrowthDefaults()
@@ -233,7 +313,7 @@ void KELCore::InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int 
         placed->anchor_points[i] = node->position;
     }
 
-    MeshPlacedFlaw(*placed, status);
+    MeshPlacedFlaw(*placed, status, "InsertParamFlaw", "InsertMultParamFlaw");
     fresh.Keep();
     templateParams = std::make_unique<TemplateParams>(placed->template_params);
     RebuildGeomRecon();
@@ -263,7 +343,7 @@ void KELCore::InsertFileFlaw(const String& path, const FlawOrient& orient, const
 
     const std::unique_ptr<FlawGeometry> placed = Placed(*flaw, orient);
     FreshModel fresh(*this, (modelState & kStateFlawPatches) != 0);
-    MeshPlacedFlaw(*placed, status);
+    MeshPlacedFlaw(*placed, status, "InsertFileFlaw", "InsertMultFileFlaw");
     fresh.Keep();
     templateParams = std::make_unique<TemplateParams>(params);
     UpdateGrowthDefaults();
@@ -335,7 +415,7 @@ void KELCore::InsertMultFileFlaw(const List<String>& paths, KELCoreStatusHandler
         recorder.EndCommand();
     }
     FreshModel fresh(*this, (modelState & kStateFlawPatches) != 0);
-    MeshPlacedFlaw(*flaw, status);
+    MeshPlacedFlaw(*flaw, status, "InsertMultFileFlaw", "InsertMultFileFlaw");
     fresh.Keep();
     templateParams = std::make_unique<TemplateParams>(t);
     UpdateGrowthDefaults();
@@ -374,7 +454,7 @@ void KELCore::InsertMergedFlaw(const String& path, const FlawOrient& orient, con
     FlawGeometry merged(*flawGeometry);
     merged.Merge(*placed);
     FreshModel fresh(*this, true);
-    MeshPlacedFlaw(merged, status);
+    MeshPlacedFlaw(merged, status, "InsertMergedFlaw", nullptr);
     fresh.Keep();
     // The new fronts take the command's radii, one a front.
     TemplateParams& current = TemplateParamsToChange();
@@ -432,7 +512,7 @@ void KELCore::InsertUserBdryFlaw(const List<Vec3D>& points, const List<int>& fro
     if (numSmooth > 0 && crack->SmoothBoundary(numSmooth)) crack->Build();
     ApplyOptions(*crack, options, model.get());
     const std::unique_ptr<FlawGeometry> placed = Placed(*crack, orient);
-    MeshPlacedFlaw(*placed, status);
+    MeshPlacedFlaw(*placed, status, "InsertUserBdryFlaw", nullptr);
     templateParams = std::make_unique<TemplateParams>(params);
     RebuildGeomRecon();
     KTools::Timers::Instance().Stop(timer);
@@ -510,7 +590,7 @@ void KELCore::InsertUserMeshFlaw(int kind, const String& meshFile, const List<St
     }
 
     const std::unique_ptr<FlawGeometry> placed = Placed(*flaw, orient);
-    MeshPlacedFlaw(*placed, status);
+    MeshPlacedFlaw(*placed, status, "InsertUserMeshFlaw", nullptr);
     templateParams = std::make_unique<TemplateParams>(flaw->template_params);
     RebuildGeomRecon();
     KTools::Timers::Instance().Stop(timer);
@@ -587,7 +667,7 @@ void KELCore::InsertMultParamFlaw(const List<FlawGeometry*>& flaws, const List<F
             placed = std::move(one);
     }
     placed->template_params = merged;
-    MeshPlacedFlaw(*placed, status);
+    MeshPlacedFlaw(*placed, status, "InsertMultParamFlaw", nullptr);
     templateParams = std::make_unique<TemplateParams>(merged);
     RebuildGeomRecon();
     KTools::Timers::Instance().Stop(timer);

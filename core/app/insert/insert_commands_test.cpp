@@ -422,15 +422,33 @@ TEST(InsertParamFlaw, ASecondInsertionStartsFromTheUncrackedModel)
     for (std::size_t i = 0; i < got[0].size(); ++i) EXPECT_LT((got[0][i] - expected[0][i]).Length(), 1e-9) << i;
     ASSERT_TRUE(core->StoredTemplates());
     EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], kRadius / 8.0);
+    // The history holds what the mesh holds: the retry's front alone, as crack step 0, point for
+    // point the front of the single insertion.
+    const auto frontPoints = [](const KCore::KELCore& c) {
+        std::vector<Vec3D> points;
+        for (const auto& point : c.CrackHistory()->steps[0].fronts[0].points) points.push_back(point.Coord);
+        return points;
+    };
+    ASSERT_TRUE(fresh->CrackHistory() && core->CrackHistory());
+    ASSERT_EQ(core->CrackHistory()->steps.Count(), 1);
+    ASSERT_EQ(core->CrackHistory()->steps[0].fronts.Count(), 1);
+    const std::vector<Vec3D> single = frontPoints(*fresh);
+    const std::vector<Vec3D> retried = frontPoints(*core);
+    ASSERT_EQ(retried.size(), single.size());
+    for (std::size_t i = 0; i < retried.size(); ++i) EXPECT_LT((retried[i] - single[i]).Length(), 1e-9) << i;
 
-    // A third that misses the block leaves the second's model.
+    // A third that misses the block leaves the second's model and its history.
     const FemModel* kept = core->CurrentModel();
     const int keptNodes = kept->nodes.Count();
+    const auto* keptHistory = core->CrackHistory();
     auto outside = Penny();
     EXPECT_NE(CodeOf([&] { core->InsertParamFlaw(*outside, At(Vec3D(100, 0, 0)), 1, nullptr); }), 0);
     EXPECT_EQ(core->CurrentModel(), kept);
     EXPECT_EQ(core->CurrentModel()->nodes.Count(), keptNodes);
     EXPECT_NE(keptNodes, firstNodes);
+    EXPECT_EQ(core->CrackHistory(), keptHistory);
+    ASSERT_EQ(core->CrackHistory()->steps.Count(), 1);
+    EXPECT_EQ(frontPoints(*core).size(), retried.size());
 }
 
 TEST(InsertFileFlaw, InsertsWithTheCommandsTemplatesAndAFailureKeepsTheCrackedModel)

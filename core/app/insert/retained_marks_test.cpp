@@ -313,11 +313,12 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
 }
 
 // The border of an element surface a tie, a contact pair or a coupling names, on the block of
-// the case above (the four top faces over [0, 2] x [0, 2]): all of it, the sides on the block's
-// own edges too (the reconstruction's kink angle need not keep a cylinder's faceting, and the
-// border decides what is tied), and also where a pressure on the whole top reaching into the
-// flaw's box leaves its own nodes free; of a surface reaching into the box itself only the edges
-// off its faces there.
+// the case above (the four top faces over [0, 2] x [0, 2]): all of it but the sides on the
+// block's own edges, where the faces turn by more than the reconstruction's kink angle and the
+// reconstruction keeps the line itself (held there, its nodes would only crowd the remesh; a
+// cylinder's faceting, which turns by less, is held: the border decides what is tied), and also
+// where a pressure on the whole top reaching into the flaw's box leaves its own nodes free; of a
+// surface reaching into the box itself only the edges off its faces there.
 TEST(SurfaceLoadBorders, TheWholeBorderOfATiedContactOrCoupledSurface)
 {
     enum class Kind { kTie, kContactPair, kCoupling };
@@ -367,25 +368,21 @@ TEST(SurfaceLoadBorders, TheWholeBorderOfATiedContactOrCoupledSurface)
         }
         }
         model.AddBoundCond(FemModel::BoundCond::kPress, FemModel::BoundCond::kTargetSurfSet, loaded->id);
-        // The square's rim: every node of the half-cell grid on x = 0, x = 2, y = 0 or y = 2.
-        std::vector<int> rim;
-        for (int i = 0; i <= 4; ++i)
-            for (int j = 0; j <= 4; ++j)
-                if (i == 0 || i == 4 || j == 0 || j == 4) rim.push_back(mesher.NodeAt({0.5 * i, 0.5 * j, 1.0}));
-        std::sort(rim.begin(), rim.end());
-        ASSERT_EQ(std::count(rim.begin(), rim.end(), 0), 0);
-        const KTools::Vec3D none(1, 1, 1);   // an empty box: lo above hi
-        const List<int> border = KELCore::SurfaceLoadBorderNodes(model, none, KTools::Vec3D(0, 0, 0));
-        EXPECT_EQ(std::vector<int>(border.begin(), border.end()), rim);
-        // A box in the loaded faces over x in [2, 3] alone: the rim stays whole.
-        const List<int> besideTheBox =
-            KELCore::SurfaceLoadBorderNodes(model, KTools::Vec3D(2.6, 0.2, 0.5), KTools::Vec3D(2.8, 1.8, 1.5));
-        EXPECT_EQ(std::vector<int>(besideTheBox.begin(), besideTheBox.end()), rim);
-        // A box in the surface's faces over x in [0, 1]: the edges of those faces go, what is
-        // left is the side x = 2 (its five nodes).
+        // The square's rim off the block's edges x = 0, y = 0 and y = 2: the side x = 2 across
+        // the top (its five nodes of the half-cell grid).
         std::vector<int> side;
         for (int j = 0; j <= 4; ++j) side.push_back(mesher.NodeAt({2.0, 0.5 * j, 1.0}));
         std::sort(side.begin(), side.end());
+        ASSERT_EQ(std::count(side.begin(), side.end(), 0), 0);
+        const KTools::Vec3D none(1, 1, 1);   // an empty box: lo above hi
+        const List<int> border = KELCore::SurfaceLoadBorderNodes(model, none, KTools::Vec3D(0, 0, 0));
+        EXPECT_EQ(std::vector<int>(border.begin(), border.end()), side);
+        // A box in the loaded faces over x in [2, 3] alone: the side stays whole.
+        const List<int> besideTheBox =
+            KELCore::SurfaceLoadBorderNodes(model, KTools::Vec3D(2.6, 0.2, 0.5), KTools::Vec3D(2.8, 1.8, 1.5));
+        EXPECT_EQ(std::vector<int>(besideTheBox.begin(), besideTheBox.end()), side);
+        // A box in the surface's faces over x in [0, 1]: the edges of those faces go; the side
+        // x = 2 is off them and stays.
         const List<int> inTheBox =
             KELCore::SurfaceLoadBorderNodes(model, KTools::Vec3D(0.2, 0.2, 0.5), KTools::Vec3D(0.4, 1.8, 1.5));
         EXPECT_EQ(std::vector<int>(inTheBox.begin(), inTheBox.end()), side);

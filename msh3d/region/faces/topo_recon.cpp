@@ -4,6 +4,8 @@
 #include <deque>
 #include <vector>
 
+#include "ktools/io/platform.hpp"
+
 namespace Msh3D {
 
 using KTools::Dict;
@@ -504,6 +506,7 @@ void TopoRecon::SplitGroupsByConnectivity()
         return static_cast<int>(walk.size()) == group.members.Count();
     };
     for (IdSet* g = faceGroups.Head(); g != nullptr; g = faceGroups.Next(*g)) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         if (!g->HasMembers()) continue;
         if (reachesAll(*g)) {
             // As the general walk does when nothing is left over: an empty set comes and goes.
@@ -536,9 +539,14 @@ namespace {
 void RemoveDuplicates(TopoRecon::IdSetList& list, bool onlyFirst)
 {
     for (TopoRecon::IdSet* e = list.Head(); e != nullptr; e = list.Next(*e)) {
+        // Each set is held against all the later ones: on a large cut model the edge chains
+        // take seconds, so the user's stop ends the pass at the next set.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         if (!e->HasMembers()) continue;
         const int a = e->First();
         for (TopoRecon::IdSet* later = list.Next(*e); later != nullptr;) {
+            // One set may be held against thousands: the stop is looked at on each.
+            if (KTools::CancelRequested()) throw KTools::WorkCancelled();
             if (!later->Has(a)) {
                 later = list.Next(*later);
                 continue;
@@ -640,6 +648,8 @@ void TopoRecon::SplitChainsAtJunctions()
         ++Entry(degree, ends.second);
     }
     for (IdSet* c = edgeChains.Head(); c != nullptr; c = edgeChains.Next(*c)) {
+        // A chain at a time: the walks of a large cut model's chains take seconds.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         if (!c->HasMembers()) continue;
         Dict<int, bool> visited;
         Dict<int, List<int>> atVertex;
@@ -672,6 +682,7 @@ void TopoRecon::BuildEdgeEnds()
 {
     edgeEnds.Clear();
     for (const IdSet* c = edgeChains.Head(); c != nullptr; c = edgeChains.Next(*c)) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         Dict<int, List<int>> atVertex;
         for (auto it = c->members.Begin(); it.Valid(); it.Next()) {
             const UPair<int> ends = *edgeVertices.Lookup(it.Key());

@@ -8,6 +8,8 @@
 
 #include "msh3d/region/faces/topo_recon.hpp"
 
+#include "ktools/io/platform.hpp"
+
 namespace Msh3D {
 
 using KTools::Dict;
@@ -720,6 +722,8 @@ void TopoRecon::SplitByOwners(IdSetList& list)
         return true;
     };
     for (IdSet* s = list.Head(); s != nullptr; s = list.Next(*s)) {
+        // A set at a time: a large cut model's chains take seconds to split.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         if (!s->HasMembers()) continue;
         const int b = s->First();
         Dict<int, bool> visited;
@@ -745,6 +749,7 @@ void TopoRecon::SplitEdgeChainsAtCorners()
                     if (!corners.Contains(d)) vertexMarks.Remove(d);
 
     for (IdSet* k = edgeChains.Head(); k != nullptr; k = edgeChains.Next(*k)) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         if (!k->HasMembers()) continue;
         Dict<int, bool> visited;
         Dict<int, List<int>> vertexEdges;

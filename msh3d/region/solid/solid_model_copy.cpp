@@ -6,6 +6,7 @@
 
 #include "ktools/base/except.hpp"
 #include "msh3d/region/solid/solid_model.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -53,6 +54,9 @@ std::unique_ptr<SolidModel> SolidModel::TriangulatedCopy()
     TrimmedFace work;
 
     for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+        // Each curved face is triangulated with its checks: the user's stop ends the copy at
+        // the next face.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const int f = it.Key();
         const Face& face = it.Value();
         const TrimmedFace* geometry = faceGeometry.Lookup(f);

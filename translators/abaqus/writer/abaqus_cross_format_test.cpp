@@ -197,7 +197,7 @@ TEST(AnsysAsAbaqus, ItemsWithoutAnAbaqusFormStopTheWriteNamingEachItem)
          Record(2, 5, {9, 10}) + Record(2, 8, {11, 12}) + Record(3, 6, {9, 10, 12, 11}) + Record(4, 7, {12}),
          "",
          "F,7,FX,1.0\n",
-         {"element 5 (BEAM188)", "element 8 (BEAM188)", "element 6 (SHELL181)", "element 7 (MASS21)"}},
+         {"BEAM188 5", "BEAM188 8", "SHELL181 6", "MASS21 7"}},
         {"constraint commands without an ABAQUS form and a coupled set of a label without a degree of freedom",
          "",
          "",

@@ -117,6 +117,10 @@ public:
     /// Sets each flag when a condition of the step of its family (displacements 1 and 2,
     /// forces 4 and 5, pressures and tractions 10, 11, 13, 14) carries OP=NEW.
     void FindStepOpNew(bool& boundaryNew, bool& cloadNew, bool& dloadNew) const;
+    /// Whether the current step takes off the supports of the steps before it as its deck's
+    /// format means it (an ANSYS deletion, a NASTRAN subcase without a constraint of the one
+    /// before): its *Boundary lines are then written with OP=NEW.
+    bool StepFreesSupports() const;
     /// The *Boundary and *Cload keyword lines, written when they differ (in any letter case)
     /// from the last of their kind; whether they were written.
     bool WriteBoundaryHeader(const KTools::String& type, const KTools::String& op, const KTools::String& amplitude,
@@ -184,6 +188,8 @@ public:
     /// *Initial conditions, type=temperature from the base state's node temperatures (whole
     /// model, sets, single nodes); false, nothing written, when it has none.
     bool WriteInitialTemperatures();
+    /// Whether a load step after the base state holds a node temperature of a NASTRAN deck.
+    bool StepsHoldNastranTemperatures() const;
     void WritePreTensionSections();
     // ----- Contact, ties and contour integrals (abaqus_writer_contact.cpp) -----
     /// Fills the interaction registry with the model's "surface interactions": the input's own

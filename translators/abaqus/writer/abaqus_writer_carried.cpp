@@ -5,6 +5,7 @@
 // a rigid element or a mass solves another structure.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -12,6 +13,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/model_value_names.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
@@ -67,22 +69,7 @@ bool NastranReal(const List<String>& fields, int at, double& value)
 }
 
 // The ANSYS element names of the types the reader keeps outside the solid table.
-String AnsysTypeName(int type)
-{
-    struct Row {
-        int type;
-        const char* name;
-    };
-    static const Row rows[] = {{14, "COMBIN14"},  {21, "MASS21"},    {39, "COMBIN39"},  {40, "COMBIN40"},
-                               {154, "SURF154"},  {170, "TARGE170"}, {173, "CONTA173"}, {174, "CONTA174"},
-                               {175, "CONTA175"}, {180, "LINK180"},  {181, "SHELL181"}, {184, "MPC184"},
-                               {188, "BEAM188"},  {189, "BEAM189"},  {208, "SHELL208"}, {209, "SHELL209"},
-                               {281, "SHELL281"}, {1, "LINK1"},      {8, "LINK8"},      {63, "SHELL63"},
-                               {4, "BEAM4"},      {44, "BEAM44"}};
-    for (const Row& row : rows)
-        if (row.type == type) return row.name;
-    return String::Format("element type %d", type);
-}
+String AnsysTypeName(int type) { return DeckConstraints::AnsysElementName(type); }
 
 // The ANSYS type number of an "ANS_<type>_<nodes>" element type, or -1.
 int AnsysTypeNumber(const String& etype)
@@ -578,11 +565,26 @@ List<String> AbaqusUncarriedItems(const FemModel& model)
         }
         const int ansysType = AnsysTypeNumber(etype);
         if (ansysType >= 0) {
-            items.Append(id > 0 ? String::Format("element %d (", id) + AnsysTypeName(ansysType) + ")"
-                                : "SE (" + AnsysTypeName(ansysType) + ")");
+            items.Append(id > 0 ? AnsysTypeName(ansysType) + String::Format(" %d", id) : "SE (" + AnsysTypeName(ansysType) + ")");
             continue;
         }
         if (etype.IsEmpty()) items.Append(String::Format("element %d (of no type)", id));
+    }
+    // ANSYS contact pairs: their contact and target elements are node components here, of
+    // which this writer makes no ABAQUS contact surfaces.
+    List<String> pairNames;
+    for (auto it = model.contactPairs.Begin(); it.Valid(); it.Next()) {
+        const FemModel::ValueDictPtr& values = it.Value().values;
+        if (values && (values->Contains(AnsysValueNames::kContactPairName) || values->Contains(AnsysValueNames::kContactEt)))
+            pairNames.Append(it.Key());
+    }
+    std::sort(pairNames.begin(), pairNames.end(), [](const String& a, const String& b) { return std::strcmp(a.CStr(), b.CStr()) < 0; });
+    for (const String& name : pairNames) {
+        const FemModel::ContactPair& pair = *model.contactPairs.Lookup(name);
+        String sides;
+        if (pair.mainSurfaces.Count() > 0 && pair.mateSurfaces.Count() > 0)
+            sides = " (TARGE170 on " + pair.mainSurfaces[0] + ", CONTA174 on " + pair.mateSurfaces[0] + ")";
+        items.Append("contact pair " + name + sides);
     }
     // Rigid elements.
     for (const int id : AscendingKeys(model.constraints)) {

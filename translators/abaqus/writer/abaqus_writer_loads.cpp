@@ -5,6 +5,7 @@
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -63,6 +64,43 @@ bool SetIsWritten(const FemModel& model, const FemModel::IdSet& set)
 }
 
 bool OpIsNew(const BoundCond& bc) { return Param(bc, "OP").ToUpper() == "NEW"; }
+
+bool IsSupport(const BoundCond& bc) { return bc.type == BoundCond::kDispTable || bc.type == BoundCond::kDisp; }
+
+// The support conditions a step made from a NASTRAN subcase holds: those of the base state
+// (an SPC selected above the subcases that none overrides) and its own.
+KTools::Set<int> SubcaseSupports(const FemModel& model, int stepIndex)
+{
+    KTools::Set<int> ids;
+    for (const int s : {0, stepIndex})
+        for (const int id : model.loadSteps[s].conditionIds)
+            if (const BoundCond* bc = model.boundConds.Lookup(id); bc != nullptr && IsSupport(*bc)) ids.Insert(id);
+    return ids;
+}
+
+bool IsNastranSubcase(const FemModel::LoadStep& step) { return step.values && step.values->Contains("nastran_subcase_id"); }
+
+}  // namespace
+
+bool AbaqusModelWriter::StepFreesSupports() const
+{
+    // Here a support stays in force in the steps after its own. A step of a deck in whose
+    // format a step's supports are its own takes off those of the steps before whenever it
+    // lacks one of them: an ANSYS load step after DDELE or LSCLEAR, a NASTRAN subcase whose
+    // SPC selection drops a constraint of the subcase before.
+    if (currentStep < 1 || currentStep >= model.loadSteps.Count()) return false;
+    const FemModel::LoadStep& step = model.loadSteps[currentStep];
+    if (step.values && (step.values->Contains(ModelValueNames::kDeleteDisp) || step.values->Contains(ModelValueNames::kLsclear)))
+        return true;
+    if (currentStep < 2 || !IsNastranSubcase(step)) return false;
+    const KTools::Set<int> now = SubcaseSupports(model, currentStep);
+    const KTools::Set<int> before = SubcaseSupports(model, currentStep - 1);
+    for (auto it = before.Begin(); it.Valid(); it.Next())
+        if (!now.Contains(it.Key())) return true;
+    return false;
+}
+
+namespace {
 
 }  // namespace
 
@@ -230,6 +268,25 @@ void AbaqusModelWriter::WriteBoundaryConditions()
     // step therefore first removes the loads of the steps before it (its own follow unchanged).
     if (currentStep > 1 && step->values && step->values->Contains("nastran_subcase_id"))
         out << "*Cload, op=NEW\n*Dload, op=NEW\n*Dsload, op=NEW\n";
+    if (StepFreesSupports()) {
+        // OP=NEW takes off every support in force, the model data's too: the step's own are
+        // written after it with OP=NEW (a step must give it on every *Boundary), and a NASTRAN
+        // subcase's base-state constraints again, which hold in it.
+        boundaryNew = true;
+        out << "*Boundary, op=NEW\n";
+        lastBoundary = "*Boundary, op=NEW";
+        if (IsNastranSubcase(*step)) {
+            const FemModel::LoadStep& base = model.loadSteps[0];
+            for (int i = 0; i < base.conditionIds.Count(); ++i) {
+                const BoundCond* bc = model.boundConds.Lookup(base.conditionIds[i]);
+                if (bc == nullptr || !IsSupport(*bc)) continue;
+                conditionScale = i < base.conditionScales.Count() ? base.conditionScales[i] : 1.0;
+                WriteDisplacementBoundary(*bc, true);
+            }
+            conditionScale = 1.0;
+        }
+        lastBoundaryType = BoundCond::kDisp;
+    }
     for (int i = 0; i < step->conditionIds.Count(); ++i) {
         const BoundCond* bc = model.boundConds.Lookup(step->conditionIds[i]);
         if (bc == nullptr) continue;

@@ -6,9 +6,12 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/model_value_names.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
+
+namespace Names = ModelValueNames;
 
 using KTools::FemModel;
 using KTools::List;
@@ -134,11 +137,31 @@ bool AbaqusModelWriter::WriteInitialTemperatures()
     return written;
 }
 
+bool AbaqusModelWriter::StepsHoldNastranTemperatures() const
+{
+    // A NASTRAN deck without TEMP(INIT) strains its grids from its materials' reference
+    // temperature, 0 when they give none.
+    for (int s = 1; s < model.loadSteps.Count(); ++s)
+        for (const int id : model.loadSteps[s].conditionIds) {
+            const BoundCond* bc = model.boundConds.Lookup(id);
+            if (bc != nullptr && (bc->type == BoundCond::kTemp || bc->type == BoundCond::kTempTable) && bc->values &&
+                bc->values->Contains("nas_sid"))
+                return true;
+        }
+    return false;
+}
+
 void AbaqusModelWriter::WriteInitialConditions(bool& hasInitialTemperatures)
 {
     const FemModel::ValueDictPtr& values = model.loadSteps[0].values;
     if (WriteInitialTemperatures()) hasInitialTemperatures = true;
-    if (!values) return;
+    if (!values) {
+        if (!hasInitialTemperatures && StepsHoldNastranTemperatures()) {
+            out << "*Initial conditions, type=temperature\nall_nodes, 0\n";
+            hasInitialTemperatures = true;
+        }
+        return;
+    }
     // A model whose base state names no node temperature keeps its recorded value or file.
     if (!hasInitialTemperatures && values->Contains("initial_conditions_temperature_value")) {
         out << "*Initial conditions, type=temperature\nall_nodes, "
@@ -147,6 +170,23 @@ void AbaqusModelWriter::WriteInitialConditions(bool& hasInitialTemperatures)
     } else if (!hasInitialTemperatures && values->Contains("initial_conditions_temperature_file")) {
         out << Text(values, "initial_conditions_temperature_file").CStr() << '\n';
         hasInitialTemperatures = true;
+    }
+    if (!hasInitialTemperatures) {
+        // A deck whose nodes start at a temperature no condition names: an ANSYS deck's at its
+        // uniform temperature (TREF until a TUNIF or BFUNIF is given), a NASTRAN deck's at the
+        // reference temperature of its materials. Without the line the analysis code has no
+        // initial temperature, and ccx stops at the first step with temperatures.
+        double start = 0.0;
+        bool given = false;
+        for (const char* name : {Names::kUniformTemp, Names::kRefTemp})
+            if (!given && values->Contains(name)) {
+                start = FemModel::GetFloatValue(*values, name);
+                given = true;
+            }
+        if (given || StepsHoldNastranTemperatures()) {
+            out << "*Initial conditions, type=temperature\nall_nodes, " << start << '\n';
+            hasInitialTemperatures = true;
+        }
     }
     const auto writeBlock = [&](const char* line, const char* data) {
         if (!values->Contains(line)) return;

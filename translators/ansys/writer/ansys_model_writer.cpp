@@ -12,6 +12,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 #include "translators/common/constraints_without_form.hpp"
 #include "translators/common/deck_numbers.hpp"
@@ -104,6 +105,14 @@ bool WriteAnsysModel(std::ostream& out, FemModel& model, AnsysOutOptions& option
     if (mode != kAnsysWriteVolumeMeshing) {
         DeckConstraints::Forms forms;
         forms.cpSets = true;
+        // Its contact pairs are the ANSYS deck's own (contact and target elements on their
+        // node components); its other elements those of a declared ANSYS type.
+        forms.writesPair = [](const FemModel::ContactPair& pair) {
+            return pair.values && (pair.values->Contains(Names::kContactPairName) || pair.values->Contains(Names::kContactEt));
+        };
+        forms.writesOtherElement = [](const FemModel::Elem& elem) {
+            return elem.values && elem.values->Contains(Names::kNativeEset) && elem.values->Contains(Names::kNativeEt);
+        };
         DeckConstraints::WarnWithoutForm(model, forms, "ANSYS");
     }
     writer.Write();

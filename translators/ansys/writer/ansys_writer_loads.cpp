@@ -1,6 +1,7 @@
 // The load commands of one load step: displacement constraints as D lines, nodal forces and
 // moments as F lines, a uniform temperature as BF or BFUNIF; pressures and node temperatures go
 // to their own writers. Only the conditions listed in the load step are written.
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
@@ -24,6 +25,7 @@ namespace {
 
 namespace Names = AnsysValueNames;
 using KTools::FemModel;
+using KTools::List;
 using KTools::String;
 using BoundCond = FemModel::BoundCond;
 
@@ -306,6 +308,19 @@ void WriteUniformTemperature(AnsysModelWriter& writer, const BoundCond& bc)
     // among them; BF on all would give every node the value, the BF lines before it overwritten.
     if (bc.values && bc.values->Contains(Names::kUniformTemp)) {
         out << "BFUNIF, TEMP, " << bc.value[0] << "\n";
+        return;
+    }
+    // A temperature of a part of the model (an ABAQUS *Temperature on a part's node set) is that
+    // of its nodes alone: BF on all would heat the other parts too.
+    const FemModel::IdSet* set = bc.targetKind == BoundCond::kTargetNodeSet ? bc.GetNodeSet() : nullptr;
+    if (set != nullptr && set->id != 0 && !(set->name == FemModel::kAllNodesSetName) &&
+        (set->flags & FemModel::IdSet::kWholeModel) == 0) {
+        List<int> ids;
+        set->GetNodeIds(ids, true);
+        std::sort(ids.begin(), ids.end());
+        for (int i = 0; i < ids.Count(); ++i)
+            if ((i == 0 || ids[i] != ids[i - 1]) && writer.model->HasNode(ids[i]))
+                out << "BF, " << ids[i] << ", TEMP, " << bc.value[0] << "\n";
         return;
     }
     out << "BF,all,TEMP," << bc.value[0] << "\n";

@@ -33,11 +33,16 @@ struct LoadModel {
         while (model.loadSteps.Count() < 3) model.AddLoadStep();
     }
     // A condition on a new node set of the given nodes, listed in load step `step`; `ordered`
-    // makes the set an explicit list in the order given.
+    // makes the set an explicit list in the order given. A uniform temperature without nodes is
+    // one of the whole model, on set 0 as the reader keeps BF on ALL.
     FemModel::BoundCond& Add(int step, int type, unsigned components, std::initializer_list<int> nodes,
                              bool ordered = false)
     {
-        FemModel::IdSet* set = model.GetOrAddNodeSet(String::Format("set_%d", ++sets));
+        if (type == FemModel::BoundCond::kTemp && nodes.size() == 0 && model.FindNodeSetById(0) == nullptr)
+            model.AddNodeSet(0, FemModel::kAllNodesSetName);
+        FemModel::IdSet* set = type == FemModel::BoundCond::kTemp && nodes.size() == 0
+                                   ? model.FindNodeSetById(0)
+                                   : model.GetOrAddNodeSet(String::Format("set_%d", ++sets));
         if (ordered) {
             List<int> ids;
             for (int n : nodes) ids.Append(n);
@@ -263,6 +268,9 @@ TEST(AnsysLoadsOut, ConditionsOfOneStepInListOrder)
         {"uniform temperature, later step without named values",
          [](LoadModel& m) { m.Add(2, 17, 0, {}).value[0] = 70.0; },
          2, "BF,all,TEMP,7.000000000000e+01\n"},
+        {"temperature of part of the nodes, on those nodes alone",
+         [](LoadModel& m) { m.Add(1, 17, 0, {4, 3}).value[0] = 70.0; },
+         1, "BF, 3, TEMP, 7.000000000000e+01\nBF, 4, TEMP, 7.000000000000e+01\n"},
         {"uniform temperature, later step whose deletes clear the body forces",
          [](LoadModel& m) {
              FemModel::SetStringValue(m.model.GetLoadStep(2)->values.Ensure(), "delete_bodyforce", "all,all,all");
