@@ -1637,6 +1637,14 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                 if (!known) seen.Append(&r);
             }
         }
+        // The surface loads taken as re-faceted, judged together once the step's loads are seen.
+        struct Refacet {
+            const Resultant* b;
+            const Resultant* a;
+            double forceScale, momentScale;
+            String note;
+        };
+        std::vector<Refacet> refaceted;
         for (const Resultant* r : seen) {
             const Resultant* b = FindLoad(before.loads, step, r->kind, r->target);
             const Resultant* a = FindLoad(after.loads, step, r->kind, r->target);
@@ -1695,15 +1703,15 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             const double rounded = b != nullptr ? RoundingOf(b->faces, rounding) : 0.0;
             if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
                 Refaceted(*b, *a, forceTolerance, momentTolerance, rounded, cause)) {
-                if (notes != nullptr) {
-                    const double fz = kRounding * forceScale;
-                    const double mz = kRounding * momentScale;
-                    notes->Append(StepLabel(step) + String::Format(": surface load on %s re-faceted: area ", r->target.CStr()) +
-                                  Number(b->area) + " -> " + Number(a->area) + ChangeText(b->area, a->area, 0.0) +
-                                  ", the same " + (b->traction ? "traction" : "pressure") +
-                                  " on every new face; force " + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
-                                  ", moment " + VectorText(mb, mz) + " -> " + VectorText(ma, mz) + RoundingText(rounded));
-                }
+                const double fz = kRounding * forceScale;
+                const double mz = kRounding * momentScale;
+                refaceted.push_back(
+                    Refacet{b, a, forceScale, momentScale,
+                            StepLabel(step) + String::Format(": surface load on %s re-faceted: area ", r->target.CStr()) +
+                                Number(b->area) + " -> " + Number(a->area) + ChangeText(b->area, a->area, 0.0) +
+                                ", the same " + (b->traction ? "traction" : "pressure") + " on every new face; force " +
+                                VectorText(fb, fz) + " -> " + VectorText(fa, fz) + ", moment " + VectorText(mb, mz) +
+                                " -> " + VectorText(ma, mz) + RoundingText(rounded)});
                 continue;
             }
             if (r->kind == kBody && b != nullptr && a != nullptr && undefined.IsEmpty() &&
@@ -1768,6 +1776,57 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                     f.cause = String("its resultant changed by ") + Number(100.0 * off) + " % of its size";
                 }
             }
+            findings.Append(f);
+        }
+        // Two surface loads side by side whose re-faceting moved area from one to the other: their
+        // common border did not come back where it was, so part of one load now acts on the other's
+        // faces, whatever each load's own faces allow. Re-dividing faces anew changes areas in
+        // proportion, in one sense; a moved border gives one load what the other lost.
+        std::vector<bool> traded(refaceted.size(), false);
+        std::vector<String> tradedWith(refaceted.size());
+        for (std::size_t i = 0; i < refaceted.size(); ++i) {
+            for (std::size_t j = i + 1; j < refaceted.size(); ++j) {
+                const Refacet& p = refaceted[i];
+                const Refacet& q = refaceted[j];
+                const double dp = p.a->area - p.b->area;
+                const double dq = q.a->area - q.b->area;
+                const double least = 1e-6 * std::min(p.b->area, q.b->area);
+                if (std::abs(dp) <= least || std::abs(dq) <= least || (dp > 0.0) == (dq > 0.0)) continue;
+                if (std::abs(dp + dq) > 0.5 * std::max(std::abs(dp), std::abs(dq))) continue;
+                KTools::Set<int> nodes;
+                for (const LoadedFace& lf : p.b->faces)
+                    for (const int n : lf.face.nodes) nodes.Insert(n);
+                bool touch = false;
+                for (const LoadedFace& lf : q.b->faces)
+                    for (const int n : lf.face.nodes) touch = touch || nodes.Contains(n);
+                if (!touch) continue;
+                traded[i] = traded[j] = true;
+                if (tradedWith[i].IsEmpty()) tradedWith[i] = q.b->target;
+                if (tradedWith[j].IsEmpty()) tradedWith[j] = p.b->target;
+            }
+        }
+        for (std::size_t i = 0; i < refaceted.size(); ++i) {
+            const Refacet& x = refaceted[i];
+            if (!traded[i]) {
+                if (notes != nullptr) notes->Append(x.note);
+                continue;
+            }
+            Finding f;
+            f.step = step;
+            f.forceScale = x.forceScale;
+            f.momentScale = x.momentScale;
+            f.kind = kSurface;
+            f.target = x.b->target;
+            f.forceBefore = x.b->force;
+            f.forceAfter = x.a->force;
+            f.momentBefore = x.b->moment;
+            f.momentAfter = x.a->moment;
+            f.places = x.b->points.Count();
+            for (const LoadedFace& lf : x.b->faces)
+                for (int k = 0; k < lf.face.coords.Count(); ++k) GrowBox(f.placesLo, f.placesHi, lf.face.coords[k]);
+            f.cause = String("its border with the surface load on ") + tradedWith[i] +
+                      " moved: its area changed from " + Number(x.b->area) + " to " + Number(x.a->area) +
+                      ChangeText(x.b->area, x.a->area, 0.0) + ", which the other load's faces gave or took";
             findings.Append(f);
         }
         for (const List<Support>* list : {&before.supports, &after.supports}) {

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -249,14 +248,17 @@ TEST(SurfaceLoadRoad, EveryKindOfSurfaceLoadReachesTheCrackedDeckWhole)
     }
 }
 
-// A surface crack through a face under stepped pressures: the rows run along z on the face y = +6
+// A surface crack through a face under stepped pressures: the face's row borders cross the
+// crack's mouth, so there the outlines give way to the flaw and the insertion goes through; the
+// pressures stay on that face (none on a crack face). The rows run along z on the face y = +6
 // (faces S5 of the layer b = 5), the crack is the half ellipse centred on that face in the plane
-// z = 0, where two rows meet, so its mouth cuts the borders between rows: the remesh
-// keeps every row's border as a line of the new surface mesh, across the crack's mouth too, so
-// each new face lies in one row and the insertion goes in with the defaults (no "Cannot insert a
-// flaw into a retained mesh", no refusal by the load check): each row's pressure acts on faces
-// of the top alone with the row's own resultant, the uncracked deck's within 1e-6 of the load.
-TEST(SurfaceLoadRoad, ASurfaceCrackThroughRowsOfPressureGoesInWithEachRowsResultant)
+// z = 0, where two rows meet.
+// A surface crack whose mouth runs along the border between rows of different pressures: where
+// the crack's template meets the border the faces of the two rows need not stay apart, so area
+// and force go from one row to the other. That is never silent: the insertion is refused naming
+// the row and both resultants, and goes in (no "Cannot insert a flaw into a retained mesh") with
+// the pressures on their face when the user sets the check to warn only.
+TEST(SurfaceLoadRoad, ASurfaceCrackThroughRowsOfPressureIsRefusedByNameOrGoesInWhenWarnedOnly)
 {
     std::string sets, loads = "*DSLOAD\n";
     for (int c = 0; c < kCells; ++c) {
@@ -271,40 +273,36 @@ TEST(SurfaceLoadRoad, ASurfaceCrackThroughRowsOfPressureGoesInWithEachRowsResult
     }
     std::string record = Record("ABAQUS", "block.inp", 0.0, "cracked.inp", "ABAQUS");
     record.replace(record.find("translation=[0,0,0]"), std::string("translation=[0,0,0]").size(), "translation=[0,6,0]");
-    const fs::path folder = fs::path(KEL_ROADS_DIR) / "surface_loads" / "through_rows";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::ofstream(folder / "block.inp") << BlockDeck(sets, loads);
-    std::ofstream(folder / "kelvane.ini") << KelTest::kRoadProgDefs;
-    const int status = PlayStatus(folder, "insert.kcl", record);
-    const std::string out = KelTest::ReadWholeFile(folder / "insert.kcl.out");
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out.find("Cannot insert a flaw into a retained mesh"), std::string::npos) << out;
-    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
-
-    // Each row by its own pressure (no two rows share one): its force, from the deck given and
-    // from the cracked one.
-    const KelTest::PressureResultant given = KelTest::AbaqusPressureResultant((folder / "block.inp").string());
-    const KelTest::PressureResultant cracked = KelTest::AbaqusPressureResultant((folder / "cracked.inp").string());
-    ASSERT_EQ(given.error, "");
-    ASSERT_EQ(cracked.error, "");
-    ASSERT_FALSE(cracked.faces.empty());
-    std::map<double, std::array<double, 3>> before, after;
-    double scale = 0.0;
-    for (const auto& f : given.faces) {
-        scale += std::fabs(f.pressure) * Norm(f.areaVector);
-        for (int i = 0; i < 3; ++i) before[f.pressure][static_cast<size_t>(i)] += f.pressure * f.areaVector[i];
-    }
-    for (const auto& f : cracked.faces) {
-        EXPECT_NEAR(f.centroid[1], kHalf, 1e-9) << "element " << f.elem;
-        for (int i = 0; i < 3; ++i) after[f.pressure][static_cast<size_t>(i)] += f.pressure * f.areaVector[i];
-    }
-    ASSERT_EQ(before.size(), static_cast<size_t>(kCells));
-    ASSERT_EQ(after.size(), before.size());
-    for (const auto& [pressure, force] : before) {
-        SCOPED_TRACE("the row of pressure " + std::to_string(pressure));
-        for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(after[pressure][static_cast<size_t>(i)], force[static_cast<size_t>(i)], 1e-6 * scale) << i;
+    struct Case {
+        const char* what;
+        std::string settings;
+        int status;
+    };
+    const Case cases[] = {
+        {"the default", KelTest::kRoadProgDefs, 5},
+        {"warn only", std::string(KelTest::kRoadProgDefs) + "[kel_meshing]\nload_balance_warn_only=1\n", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = fs::path(KEL_ROADS_DIR) / "surface_loads" / "through_rows" / (c.status == 0 ? "warn" : "stop");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "block.inp") << BlockDeck(sets, loads);
+        std::ofstream(folder / "kelvane.ini") << c.settings;
+        const int status = PlayStatus(folder, "insert.kcl", record);
+        const std::string out = KelTest::ReadWholeFile(folder / "insert.kcl.out");
+        ASSERT_EQ(status, c.status) << out;
+        EXPECT_NE(out.find("surface load on SROW"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Cannot insert a flaw into a retained mesh"), std::string::npos) << out;
+        if (c.status != 0) {
+            EXPECT_NE(out.find("The cracked model does not carry the loads of the uncracked model"), std::string::npos)
+                << out;
+            EXPECT_FALSE(fs::exists(folder / "cracked.inp"));
+            continue;
+        }
+        const KelTest::PressureResultant cracked = KelTest::AbaqusPressureResultant((folder / "cracked.inp").string());
+        ASSERT_EQ(cracked.error, "");
+        ASSERT_FALSE(cracked.faces.empty());
+        for (const auto& f : cracked.faces) EXPECT_NEAR(f.centroid[1], kHalf, 1e-9) << "element " << f.elem;
     }
 }
 
