@@ -181,12 +181,13 @@ std::string AnsysCube(const std::string& loads)
     return deck;
 }
 
-// The temperature of each node in the first step that sets one, from the conditions the model
-// holds (a table over nodes, or one value on a node set).
+// The temperature of each node in the last step that sets one, from the conditions the model
+// holds (a table over nodes, or one value on a node set): the step's field, not the starting
+// temperature an ABAQUS deck gives before its steps.
 std::map<int, double> NodeTemperatures(const FemModel& model)
 {
     std::map<int, double> out;
-    for (int s = 0; s < model.loadSteps.Count() && out.empty(); ++s)
+    for (int s = model.loadSteps.Count() - 1; s >= 0 && out.empty(); --s)
         for (const int id : model.loadSteps[s].conditionIds) {
             const BoundCond* bc = model.boundConds.Lookup(id);
             if (bc == nullptr || (bc->type != BoundCond::kTempTable && bc->type != BoundCond::kTemp)) continue;
@@ -206,7 +207,8 @@ std::map<int, double> NodeTemperatures(const FemModel& model)
 }
 
 // A NASTRAN deck's temperatures come into the ABAQUS deck written of it, node by node as the
-// TEMP card gives them.
+// TEMP card gives them (the starting temperature, which the deck leaves to NASTRAN's default,
+// written before the steps).
 TEST(LoadBalanceCarried, NastranTemperaturesAreWrittenAsAbaqusTemperatures)
 {
     KelTest::LogCapture log;

@@ -353,6 +353,25 @@ bool IsTheFile(const std::string& file, dev_t device, ino_t inode)
     return !file.empty() && ::stat(file.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
 }
 
+// Takes over the lock file `file` of an ended holder, judged by its text `text`: moved out of the
+// way under a name of our own, and only if it is still the lock that was judged (another process
+// may have taken it over meanwhile); false when it was not, to be tried again.
+bool TakeOver(const std::string& file, const std::string& text)
+{
+    const std::string aside = file + "." + std::to_string(ThisProcess().pid);
+    if (::rename(file.c_str(), aside.c_str()) != 0) return false;
+    Holder moved;
+    std::string movedText;
+    if (!ReadHolder(aside, moved, movedText) || movedText != text) {
+        // Not the one judged: it goes back unless a newer one is there already.
+        (void)::link(aside.c_str(), file.c_str());
+        ::unlink(aside.c_str());
+        return false;
+    }
+    ::unlink(aside.c_str());
+    return true;
+}
+
 // Holds for `owner` the lock of the file that `path` names by its identity (device and inode),
 // beside the lock of its name (`pathLock`): another name of the same file (a hard link in
 // another folder) takes no other lock file, and is refused while the holder lives. A path that
@@ -411,16 +430,7 @@ void HoldIdentityLock(const std::string& path, const std::string& pathLock, RunL
         if (!Gone(holder) && IsTheFile(holder.file, info.st_dev, info.st_ino))
             throw RunLockHeld(path, Describe(holder) + ", through " + holder.file + ", another name of the same file",
                               file);
-        const std::string aside = file + "." + std::to_string(ThisProcess().pid);
-        if (::rename(file.c_str(), aside.c_str()) != 0) continue;
-        Holder moved;
-        std::string movedText;
-        if (!ReadHolder(aside, moved, movedText) || movedText != text) {
-            (void)::link(aside.c_str(), file.c_str());
-            ::unlink(aside.c_str());
-            continue;
-        }
-        ::unlink(aside.c_str());
+        if (!TakeOver(file, text)) continue;
     }
 }
 
@@ -459,19 +469,7 @@ bool HoldPathLock(const std::string& path, const std::string& file, LockUse use,
             return true;
         }
         if (!Gone(holder)) throw RunLockHeld(path, Describe(holder));
-        // Taken over: moved out of the way under a name of our own, and only if it is still the
-        // lock that was judged (another process may have taken it over meanwhile).
-        const std::string aside = file + "." + std::to_string(ThisProcess().pid);
-        if (::rename(file.c_str(), aside.c_str()) != 0) continue;
-        Holder moved;
-        std::string movedText;
-        if (!ReadHolder(aside, moved, movedText) || movedText != text) {
-            // Not the one judged: it goes back unless a newer one is there already.
-            (void)::link(aside.c_str(), file.c_str());
-            ::unlink(aside.c_str());
-            continue;
-        }
-        ::unlink(aside.c_str());
+        if (!TakeOver(file, text)) continue;
         Logger::Instance().Warning("The lock file %s was left by %s, which has ended: taken over", file.c_str(),
                                    Describe(holder).c_str());
     }

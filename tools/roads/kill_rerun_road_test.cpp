@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/cpu_time.hpp"
 #include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 
@@ -73,16 +74,8 @@ std::map<int, int> Parents()
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) continue;
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close + 2));
-        std::string state;
-        int parent = 0;
-        fields >> state >> parent;
-        parents[std::stoi(name)] = parent;
+        const std::vector<std::string> fields = KelTest::ProcStatFields(std::stoi(name));
+        if (fields.size() > 1) parents[std::stoi(name)] = std::stoi(fields[1]);
     }
     return parents;
 }
@@ -98,41 +91,18 @@ std::vector<int> Tree(int root)
     return tree;
 }
 
-// The processor time of `pid` (user and system) with that of the children it has waited for, in
-// seconds; 0 when it cannot be read.
-double CpuWithWaitedChildren(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return 0.0;
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0.0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    // after the name: state (3) ... utime (14), stime (15), cutime (16), cstime (17)
-    for (int i = 3; i < 14 && fields >> field; ++i) {
-    }
-    long long times[4] = {};
-    for (long long& t : times)
-        if (!(fields >> t)) return 0.0;
-    return static_cast<double>(times[0] + times[1] + times[2] + times[3]) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 // The processor time the program `root` and the processes it started have spent so far.
 double TreeCpuSeconds(int root)
 {
     double total = 0.0;
-    for (const int pid : Tree(root)) total += CpuWithWaitedChildren(pid);
+    for (const int pid : Tree(root)) total += std::max(0.0, KelTest::ProcessCpuSeconds(pid, true));
     return total;
 }
 
 bool Alive(int pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return false;
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    const std::vector<std::string> fields = KelTest::ProcStatFields(pid);
+    return !fields.empty() && fields[0] != "Z";
 }
 
 // Ends `root` and every process below it by SIGKILL, as a lost machine ends them: first all are

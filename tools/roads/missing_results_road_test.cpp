@@ -223,7 +223,9 @@ TEST(MissingResultsRoad, AScriptsStandardOutputHoldsOnlyItsPrintsWhileItsSolveWa
         if (!told && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::close(queue);
-    if (!ended) ASSERT_EQ(::waitpid(program, &status, 0), program);
+    if (!ended) {
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+    }
     const std::string out = KelTest::ReadWholeFile(folder / "out.txt");
     const std::string errors = KelTest::ReadWholeFile(folder / "err.txt");
     EXPECT_TRUE(told) << "the solve never said it waited for memory\n" << errors;

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/cpu_time.hpp"
 #include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 
@@ -104,16 +105,9 @@ std::vector<int> GroupMembers(int group)
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) continue;
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close + 2));
-        std::string state;
-        int parent = 0, pgrp = 0;
-        fields >> state >> parent >> pgrp;
-        if (pgrp == group && state != "Z") members.push_back(std::stoi(name));
+        // state, parent, process group
+        const std::vector<std::string> fields = KelTest::ProcStatFields(std::stoi(name));
+        if (fields.size() > 2 && std::stoi(fields[2]) == group && fields[0] != "Z") members.push_back(std::stoi(name));
     }
     return members;
 }
@@ -448,32 +442,13 @@ std::vector<int> ProcessesIn(const fs::path& folder)
     return found;
 }
 
-// The processor time (user and system, all threads) process `pid` has used so far, in seconds;
-// negative when it cannot be read (the process is gone).
-double CpuSeconds(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return -1.0;
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1.0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    // after the name: state (3) ... utime (14) and stime (15)
-    for (int i = 3; i < 14 && fields >> field; ++i) {
-    }
-    long long user = 0, system = 0;
-    if (!(fields >> user >> system)) return -1.0;
-    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 // Waits (looking every 2 ms, at most ten minutes) until `program` has spent `cpu` seconds of
 // processor time; false when the log shows `stopLine` first or the program ended.
 bool WaitForCpu(const fs::path& folder, pid_t program, double cpu, const std::string& stopLine)
 {
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
          std::chrono::steady_clock::now() < deadline;) {
-        const double used = CpuSeconds(program);
+        const double used = KelTest::ProcessCpuSeconds(program);
         if (used < 0.0) return false;
         if (used >= cpu) return KelTest::ReadWholeFile(folder / "playback.log").find(stopLine) == std::string::npos;
         if (KelTest::ReadWholeFile(folder / "playback.log").find(stopLine) != std::string::npos) return false;
@@ -484,8 +459,8 @@ bool WaitForCpu(const fs::path& folder, pid_t program, double cpu, const std::st
 }
 
 // Plays `record` (an insertion) with SIGTERM at each of `fractions` of its face intersection's
-// processor time: each run ends with its status for the signal within a fifth of a second of the
-// processor, the next stage never begun. The folders are named with `tag`.
+// processor time: each run ends with its status for the signal within a tenth of the stage's
+// processor time, the next stage never begun. The folders are named with `tag`.
 void SigtermInTheFaceIntersectionEndsTheRun(const char* record, const std::string& tag,
                                            const std::vector<double>& fractions)
 {
@@ -500,9 +475,9 @@ void SigtermInTheFaceIntersectionEndsTheRun(const char* record, const std::strin
         ASSERT_GT(program, 0);
         std::chrono::steady_clock::time_point seen;
         const bool started = WaitForLogLine(folder, program, kIntersecting, seen);
-        const double begin = CpuSeconds(program);
+        const double begin = KelTest::ProcessCpuSeconds(program);
         const bool ended = started && WaitForLogLine(folder, program, kNextStage, seen);
-        const double end = CpuSeconds(program);
+        const double end = KelTest::ProcessCpuSeconds(program);
         // The stage is measured: the rest of the insertion is not needed.
         ::kill(program, SIGKILL);
         ::waitpid(program, nullptr, 0);
@@ -527,14 +502,14 @@ void SigtermInTheFaceIntersectionEndsTheRun(const char* record, const std::strin
             ::waitpid(program, nullptr, 0);
             FAIL() << "the stage never started\n" << KelTest::ReadWholeFile(folder / "playback.log");
         }
-        const double begin = CpuSeconds(program);
+        const double begin = KelTest::ProcessCpuSeconds(program);
         if (begin < 0.0 || !WaitForCpu(folder, program, begin + fraction * span, kNextStage)) {
             ::kill(program, SIGKILL);
             ::waitpid(program, nullptr, 0);
             FAIL() << "the stage ended before the moment of the signal\n"
                    << KelTest::ReadWholeFile(folder / "playback.log");
         }
-        const double atSignal = CpuSeconds(program);
+        const double atSignal = KelTest::ProcessCpuSeconds(program);
         const auto sent = std::chrono::steady_clock::now();
         ::kill(program, SIGTERM);
         int status = 0;
@@ -549,9 +524,10 @@ void SigtermInTheFaceIntersectionEndsTheRun(const char* record, const std::strin
                     (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
             << status << "\n" << KelTest::ReadWholeFile(folder / "insert.out");
         EXPECT_EQ(log.find(kNextStage), std::string::npos) << log;
-        // The work after the signal: a fifth of a second of the processor at most (a clock tick
-        // of /proc's reading beside it), however long a busy machine makes it in wall time.
-        EXPECT_LT(total - atSignal, 0.2 + 0.02) << "the run spent " << (total - atSignal)
+        // The work after the signal (the next look at the stop, the model let go) is a tenth of
+        // the stage's processor time at most: a run that let the stage finish spends a fifth of
+        // it or more. A ratio of two processor times, so a busy machine changes neither much.
+        EXPECT_LT(total - atSignal, 0.1 * span) << "the run spent " << (total - atSignal)
                                                 << " s of processor time after the signal\n" << log;
         EXPECT_LT(wall, 10.0) << "the run ended " << wall << " s after the signal\n" << log;
         EXPECT_EQ(ProcessesIn(folder), std::vector<int>()) << "processes of the run outlived it";

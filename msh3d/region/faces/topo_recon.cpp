@@ -470,6 +470,7 @@ void TopoRecon::SplitGroupsByConnectivity()
     std::vector<std::pair<int, int>> passOf;
     std::vector<int> walk;
     int pass = 0;
+    KTools::CancelCounter cancel;
     const auto reachesAll = [&](const IdSet& group) {
         // The side cache as it is now: the general walk may have added to it.
         if (!sideCache_.AllDense()) return false;
@@ -488,6 +489,9 @@ void TopoRecon::SplitGroupsByConnectivity()
         passOf[static_cast<std::size_t>(start)].second = pass;
         walk.assign(1, start);
         for (std::size_t head = 0; head < walk.size(); ++head) {
+            // A cut model's largest group is a walk of a tenth of a second: the user's stop
+            // ends it within a moment.
+            cancel.Count();
             const std::pair<int, int> sideList = sidesAt[static_cast<std::size_t>(walk[head])];
             const int* sides = sideItems + sideList.first;
             for (int i = 0; i < sideList.second; ++i) {
@@ -517,6 +521,7 @@ void TopoRecon::SplitGroupsByConnectivity()
         for (auto it = g->members.Begin(); it.Valid(); it.Next()) visited.Insert(it.Key(), false);
         std::deque<int> queue{visited.Begin().Key()};
         while (!queue.empty()) {
+            cancel.Count();
             const int t = queue.front();
             queue.pop_front();
             bool* seen = visited.Lookup(t);

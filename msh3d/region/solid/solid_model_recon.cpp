@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "ktools/base/except.hpp"
+#include "ktools/io/platform.hpp"
 #include "mesh_common/message_streams.hpp"
 #include "msh3d/region/solid/spline_topo_recon3d.hpp"
 #include "msh3d/triangulate/edge_angle_sort.hpp"
@@ -200,7 +201,11 @@ void SolidModel::BuildTopoFaces(TopoRecon& recon, const Dict<int, int>& topoEdge
         KEL_ASSERT(edge != nullptr);
         return *edge;
     };
+    // The user's stop ends the pass within a moment: a cut model's one large face group of
+    // thousands of members is a long stretch of its own.
+    KTools::CancelCounter cancel;
     for (const auto& group : groups) {
+        cancel.Count();
         const int g = group.first;
         const List<int>& members = group.second;
         topoFaces.Insert(g, TopoFace());
@@ -219,6 +224,7 @@ void SolidModel::BuildTopoFaces(TopoRecon& recon, const Dict<int, int>& topoEdge
 
         FaceEdgeAngleSort angles;
         for (const int f : members) {
+            cancel.Count();
             const List<int>* loop = recon.FindFaceLoop(std::abs(f));
             if (loop == nullptr) continue;
             const List<int> l = *loop;
@@ -245,6 +251,7 @@ void SolidModel::BuildTopoFaces(TopoRecon& recon, const Dict<int, int>& topoEdge
         Dict<int, int> forwardDone;
         Dict<int, int> reverseDone;
         for (const int f : members) {
+            cancel.Count();
             const List<int>* loop = recon.FindFaceLoop(std::abs(f));
             if (loop == nullptr) continue;
             const List<int> l = *loop;
@@ -379,6 +386,7 @@ struct TwinContext {
 void SolidModel::FindTwinsWithinFaces()
 {
     const TwinContext ctx{*this};
+    KTools::CancelCounter cancel;
     for (auto it = topoFaces.Begin(); it.Valid(); it.Next()) {
         const TopoFace& s = it.Value();
         if (s.faces.Count() == 2) continue;
@@ -405,6 +413,7 @@ void SolidModel::FindTwinsWithinFaces()
                 continue;
             }
             for (int j = 0; j < n; ++j) {
+                cancel.Count();
                 TopoEdge& c = ctx.Edge(l[j]);
                 const double tol = 0.001 * (ctx.Point(c.first) - ctx.Point(c.afterFirst)).Length();
                 const List<int> a = ctx.CopiesIn(c.first, v);
@@ -446,6 +455,7 @@ void SolidModel::FindTwinsWithinFaces()
 void SolidModel::FindTwinsBetweenPartners()
 {
     const TwinContext ctx{*this};
+    KTools::CancelCounter cancel;
     for (auto it = topoFaces.Begin(); it.Valid(); it.Next()) {
         const TopoFace& s = it.Value();
         if (s.partner < 0 || s.faces.Count() == 2) continue;
@@ -473,6 +483,7 @@ void SolidModel::FindTwinsBetweenPartners()
                 };
                 for (const List<int>& tl : t->loops) {
                     for (const int other : tl) {
+                        cancel.Count();
                         const TopoEdge& k = ctx.Edge(other);
                         if (k.id == c.id) continue;
                         const bool firstAtX = k.first == x || TwinContext::Has(a, k.first);

@@ -81,7 +81,9 @@ TEST(LifePlot, AQuantityNoStepCountsSaysSo)
         in.crackAreas = {1.0, 2.0, 3.0};
         const LifePlot plot = BuildLifePlot(in);
         EXPECT_EQ(plot.curves.Count(), *c.title == '\0' ? 1 : 0);
-        if (*c.title != '\0') EXPECT_STREQ(plot.title.CStr(), c.title);
+        if (*c.title != '\0') {
+            EXPECT_STREQ(plot.title.CStr(), c.title);
+        }
     }
     records[1].passes = 2;  // one step that counted passes
     LifePlotInput in;
