@@ -23,6 +23,7 @@
 #include "coupling/map_bc/temperature_field.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -889,7 +890,9 @@ void GrowBox(Vec3D& lo, Vec3D& hi, const Vec3D& p)
     hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
 }
 
-Rim RimOf(const List<LoadBalance::LoadedFace>& faces)
+// The rim of the faces: the edges one face alone holds, less those with both ends in `slit`
+// (the nodes of the model's crack faces, when given): a crack's mouth across the faces.
+Rim RimOf(const List<LoadBalance::LoadedFace>& faces, const Set<int>* slit)
 {
     struct Use {
         int count = 0;
@@ -914,6 +917,7 @@ Rim RimOf(const List<LoadBalance::LoadedFace>& faces)
     Rim rim;
     for (const auto& [key, use] : uses) {
         if (use.count != 1) continue;
+        if (slit != nullptr && slit->Contains(key.first) && slit->Contains(key.second)) continue;
         const double edge = (use.b - use.a).Length();
         rim.length += edge;
         rim.points.emplace_back(use.a, edge);
@@ -1028,7 +1032,7 @@ struct Foot {
 // criterion 4. On false, cause says which part fails and where, the faces called `what`.
 bool SameSurface(const char* what, const List<LoadBalance::LoadedFace>& before, const List<LoadBalance::LoadedFace>& after,
                  const std::function<bool(const LoadBalance::LoadedFace&, int, const Foot&, String&)>& value,
-                 double& strip, String& cause)
+                 double& strip, String& cause, const Set<int>* slitBefore, const Set<int>* slitAfter)
 {
     // 2: every new face node on the old faces.
     std::vector<Vec3D> centroids;
@@ -1073,8 +1077,8 @@ bool SameSurface(const char* what, const List<LoadBalance::LoadedFace>& before, 
         }
     }
     // 3: the same rim.
-    const Rim oldRim = RimOf(before);
-    const Rim newRim = RimOf(after);
+    const Rim oldRim = RimOf(before, slitBefore);
+    const Rim newRim = RimOf(after, slitAfter);
     double offset = 0.0;
     Vec3D outside;
     double outsideBy = 0.0;
@@ -1121,7 +1125,8 @@ String RoundingText(double rounding)
 // Whether after's surface load is before's on re-faceted faces (the criterion above); on false,
 // cause says which part fails and where.
 bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a, double forceTolerance,
-               double momentTolerance, double rounding, String& cause)
+               double momentTolerance, double rounding, String& cause, const Set<int>* slitBefore,
+               const Set<int>* slitAfter)
 {
     const char* what = b.traction ? "traction" : "pressure";
     if (b.mixed || a.mixed || b.traction != a.traction || (b.traction && (b.direction - a.direction).Length() > 1e-9)) {
@@ -1157,7 +1162,7 @@ bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a,
         return false;
     };
     double strip = 0.0;
-    if (!SameSurface("loaded faces", b.faces, a.faces, sameValue, strip, cause)) return false;
+    if (!SameSurface("loaded faces", b.faces, a.faces, sameValue, strip, cause, slitBefore, slitAfter)) return false;
     // 4: the change within the strip the rims' offset spans.
     if (!AreaWithinStrip("loaded area", b.area, a.area, strip, rounding, cause)) return false;
     if ((a.force - b.force).Length() > largest * strip + forceTolerance ||
@@ -1513,6 +1518,8 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, c
     Balance balance;
     FemModelTools tools(&model);
     balance.stepCount = model.loadSteps.Count();
+    for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next())
+        for (const int id : it.Value().nodeIds) balance.crackNodes.Insert(id);
     const StandingRules abaqus{AbaqusKeyword, AbaqusOpNew, "*BOUNDARY", nullptr};
     const StandingRules ansys{AnsysFamily, AnsysDeleted, "D", "ACEL"};
     const bool stands = standing == kLoadsStandAbaqus || standing == kLoadsStandAnsys;
@@ -1702,7 +1709,8 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             String cause;
             const double rounded = b != nullptr ? RoundingOf(b->faces, rounding) : 0.0;
             if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
-                Refaceted(*b, *a, forceTolerance, momentTolerance, rounded, cause)) {
+                Refaceted(*b, *a, forceTolerance, momentTolerance, rounded, cause, &before.crackNodes,
+                          &after.crackNodes)) {
                 const double fz = kRounding * forceScale;
                 const double mz = kRounding * momentScale;
                 refaceted.push_back(
@@ -1867,7 +1875,8 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                     // A held face group whose curved rims were divided anew.
                     double strip = 0.0;
                     const double rounded = RoundingOf(x.faces, rounding);
-                    if (SameSurface("held faces", x.faces, y.faces, nullptr, strip, f.cause) &&
+                    if (SameSurface("held faces", x.faces, y.faces, nullptr, strip, f.cause, &before.crackNodes,
+                                    &after.crackNodes) &&
                         AreaWithinStrip("held area", x.area, y.area, strip, rounded, f.cause)) {
                         if (notes != nullptr) {
                             notes->Append(StepLabel(step) + String::Format(": support on %s re-faceted: faces of area ", s.target.CStr()) +

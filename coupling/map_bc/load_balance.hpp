@@ -105,6 +105,9 @@ public:
         /// The volume of every solid element of the model, where a load step holds a body load
         /// (0 otherwise): tells a body load on the whole body from one on a part.
         double solidVolume = 0.0;
+        /// The nodes of the model's crack faces: a crack's mouth across loaded or held faces is
+        /// a slit of two sides at one place, no edge of them (it takes no area).
+        Set<int> crackNodes;
     };
 
     /// One difference between two balances. For a support, kind is -1 and the two support

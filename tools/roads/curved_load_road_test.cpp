@@ -543,9 +543,13 @@ double HoleRadiusAt(const Vec3D& p) { return std::hypot(p.x - kHoleX, p.z - kHol
 // The plate's deck: held on x = 0, and pinned through its hole as a CAE tool writes a pin: a
 // distributing coupling of the hole's faces (element surface HOLE, its faces by their labels) to
 // a reference node at the hole's centre, held there.
-// Unpinned, the hole carries a pressure of 10 instead (*DSLOAD on the same surface).
-std::string PlateDeck(const Tube& plate, bool pinned = true)
+// Unpinned, the hole carries a pressure of 10 instead (*DSLOAD on the same surface); as a
+// lug's bearing, a pressure of 10 on the faces of the hole's quarter facing +x alone (their
+// corners within 45 degrees of +x round the hole's axis), the surface BEARING.
+enum class HoleLoad { kPinned, kPressed, kBearing };
+std::string PlateDeck(const Tube& plate, HoleLoad load = HoleLoad::kPinned)
 {
+    const bool pinned = load == HoleLoad::kPinned;
     std::ostringstream deck;
     deck << "*HEADING\nplate with a hole\n*NODE\n";
     for (const auto& [id, p] : plate.nodes) deck << id << ", " << Number(p.x) << ", " << Number(p.y) << ", " << Number(p.z) << '\n';
@@ -576,10 +580,32 @@ std::string PlateDeck(const Tube& plate, bool pinned = true)
         surface += "HOLE_S" + std::to_string(k) + ", S" + std::to_string(k) + '\n';
     }
     deck << surface;
+    if (load == HoleLoad::kBearing) {
+        std::string bearing = "*SURFACE, TYPE=ELEMENT, NAME=BEARING\n";
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<size_t> onPatch;
+            for (size_t e = 0; e < plate.tets.size(); ++e) {
+                const std::vector<int> nodes(plate.tets[e].begin(), plate.tets[e].end());
+                bool on = true;
+                for (const int c : FaceCorners("C3D10", nodes, k)) {
+                    const Vec3D& x = plate.nodes.at(c);
+                    on = on && std::fabs(HoleRadiusAt(x) - kHoleRadius) < 1e-6 * kHoleRadius &&
+                         x.x - kHoleX >= std::cos(std::numbers::pi / 4.0) * kHoleRadius - 1e-9;
+                }
+                if (on) onPatch.push_back(e + 1);
+            }
+            if (onPatch.empty()) continue;
+            deck << "*ELSET, ELSET=BEARING_S" << k << '\n';
+            for (const size_t e : onPatch) deck << e << '\n';
+            bearing += "BEARING_S" + std::to_string(k) + ", S" + std::to_string(k) + '\n';
+        }
+        deck << bearing;
+    }
     if (pinned) deck << "*COUPLING, CONSTRAINT NAME=PINNED, REF NODE=PIN, SURFACE=HOLE\n*DISTRIBUTING\n";
     deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC\n"
             "*BOUNDARY\nHELD, 1, 3\n";
-    deck << (pinned ? "PIN, 1, 3\n" : "*DSLOAD\nHOLE, P, 10.\n") << "*END STEP\n";
+    deck << (pinned ? "PIN, 1, 3\n" : load == HoleLoad::kPressed ? "*DSLOAD\nHOLE, P, 10.\n" : "*DSLOAD\nBEARING, P, 10.\n")
+         << "*END STEP\n";
     return deck.str();
 }
 
@@ -786,7 +812,9 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
 // templates of 0.15 (its front within 1 mm of both rims). The remesh keeps the outline of all
 // the surface's faces, and the rim, an edge of the plate's shape, as a line of its own without
 // holding its nodes. The plate of 1 with a pressure on the hole in place of the pin takes the
-// first crack too. Each goes in, no ten-node tetrahedron of the written deck folds at a corner,
+// first crack too, and a quarter penny at the hole's corner with the face y = 6 (in the plane
+// z = 7, at +x), whose mouth runs down the pressed hole: a slit, no edge of the loaded faces.
+// Each goes in, no ten-node tetrahedron of the written deck folds at a corner,
 // and the surface comes back on the hole's faces, all of them but the template's few round the
 // front's ends where the crack runs through the hole. Each plate is meshed and written once.
 TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt)
@@ -808,7 +836,10 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
     const Plate plates[] = {
         {"gmsh/plate_hole_h1.geo",
          "pinned_h1",
-         {{"20,6,0", "2", "0.25", true}, {"30,6,0", "2", "0.25", true}, {"20,6,0", "2", "0.25", false}}},
+         {{"20,6,0", "2", "0.25", true},
+          {"30,6,0", "2", "0.25", true},
+          {"20,6,0", "2", "0.25", false},
+          {"23,6,7", "1", "0.2", false}}},
         {"gmsh/plate_hole_h2.geo", "pinned_h2", {{midBore.c_str(), "1", "0.15", true}}},
     };
     for (const Plate& p : plates) {
@@ -816,7 +847,7 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
         const fs::path root = Folder(p.folder);
         const Tube plate = MeshPlate(p.geo, root);
         ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
-        const std::string pinnedDeck = PlateDeck(plate), pressedDeck = PlateDeck(plate, false);
+        const std::string pinnedDeck = PlateDeck(plate), pressedDeck = PlateDeck(plate, HoleLoad::kPressed);
         for (size_t r = 0; r < p.rows.size(); ++r) {
             const Row& row = p.rows[r];
             SCOPED_TRACE(std::string(row.centre) + (row.pinned ? ", pinned" : ", pressed"));
@@ -864,6 +895,90 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
             }
             EXPECT_EQ(far, 0) << "faces of the hole left out of its surface";
         }
+    }
+}
+
+// A lug: the plate held at its end x = 0 and pulled through its hole by a pin that bears on the
+// hole's quarter facing +x (HoleLoad::kBearing, a pressure on the faces of that quarter as a CAE
+// tool writes a partitioned bore). Cracks in the plane x = const: a quarter penny at the hole's
+// corner with the face y = 6 in the net section (the hole's side z = 4) and a half penny in the
+// shank 12 mm from the hole. Each goes in with
+// the defaults, and the written deck's bearing is the given one: its faces on the hole within
+// the quarter (every corner within 45 degrees of +x), their area and their resultant those of
+// the given faces to what dividing the curved faces anew changes (1e-3).
+TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtTheHoleAndInTheShank)
+{
+    struct Row {
+        const char* centre;
+        const char* radius;
+        const char* templateRadius;
+    };
+    const std::string turn = ", rotation_axes=[2], rotation_mag=[90]";
+    const Row rows[] = {{"20,6,4", "1.5", "0.25"}, {"8,6,0", "2", "0.25"}};
+    const fs::path root = Folder("lug_h1");
+    const Tube plate = MeshPlate("gmsh/plate_hole_h1.geo", root);
+    ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
+    const std::string given = PlateDeck(plate, HoleLoad::kBearing);
+    // The bearing's faces as given: their area and their vector area (the resultant over the
+    // pressure).
+    const auto bearingOf = [](const Written& deck, double& area, Vec3D& vector, int& outside) {
+        area = 0.0;
+        vector = Vec3D(0.0, 0.0, 0.0);
+        outside = 0;
+        const auto found = deck.surfaces.find("BEARING");
+        if (found == deck.surfaces.end()) return;
+        for (const auto& [target, k] : found->second) {
+            std::vector<int> elems;
+            if (deck.elsets.count(target) > 0) elems = deck.elsets.at(target);
+            else elems.push_back(std::stoi(target));
+            for (const int e : elems) {
+                const auto& elem = deck.elems.at(e);
+                std::vector<Vec3D> x;
+                for (const int n : FaceNodes(elem.first, elem.second, k)) x.push_back(deck.nodes.at(n));
+                area += FaceArea(x);
+                // The corners' triangle (or the two of a quadrilateral) for the direction.
+                const Vec3D& a = x[0];
+                const Vec3D& b = x[1];
+                const Vec3D& c = x[2];
+                vector += (b - a).Cross(c - a) * 0.5;
+                for (const int n : FaceCorners(elem.first, elem.second, k)) {
+                    const Vec3D& p = deck.nodes.at(n);
+                    if (std::fabs(HoleRadiusAt(p) - kHoleRadius) > 1e-3 * kHoleRadius ||
+                        p.x - kHoleX < std::cos(std::numbers::pi / 4.0) * kHoleRadius - 1e-6)
+                        ++outside;
+                }
+            }
+        }
+    };
+    std::ofstream(root / "given.inp") << given;
+    double givenArea = 0.0;
+    Vec3D givenVector;
+    int givenOutside = 0;
+    bearingOf(Read(root / "given.inp"), givenArea, givenVector, givenOutside);
+    const double quarter = 0.5 * std::numbers::pi * kHoleRadius * kPlateThickness;
+    // The faces wholly inside the quarter: the mesh is not divided at 45 degrees, so they fall
+    // short of it by the faces its border crosses.
+    ASSERT_TRUE(givenArea > 0.7 * quarter && givenArea < quarter) << givenArea << ": the fixture's bearing is not "
+                                                                  << "the hole's quarter";
+    ASSERT_EQ(givenOutside, 0);
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        const Row& row = rows[r];
+        SCOPED_TRACE(row.centre);
+        const fs::path folder = root / ("row" + std::to_string(r));
+        fs::create_directories(folder);
+        std::ofstream(folder / "plate.inp") << given;
+        Play(folder, Record("ABAQUS", "plate.inp", row.centre, row.radius, row.templateRadius, turn));
+        if (::testing::Test::HasFatalFailure()) continue;
+        double area = 0.0;
+        Vec3D vector;
+        int outside = 0;
+        const Written deck = Read(folder / "cracked.inp");
+        bearingOf(deck, area, vector, outside);
+        EXPECT_EQ(outside, 0) << "corners of the bearing's faces off its quarter of the hole";
+        EXPECT_NEAR(area, givenArea, 1e-3 * givenArea);
+        EXPECT_NEAR((vector - givenVector).Length(), 0.0, 1e-3 * givenVector.Length());
+        const auto [tets, folded] = FoldedTets(deck);
+        EXPECT_EQ(folded, 0);
     }
 }
 

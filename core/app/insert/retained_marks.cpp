@@ -215,9 +215,11 @@ KTools::List<int> BorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo, 
     // Its nodes held there would crowd the remesh round a crack near the rim, where the new
     // division of the line is free to grade, and a held rim on a coarse bore folded elements.
     const double creaseCosine = std::min(kFlatCosine, std::cos(std::numbers::pi * (1.0 - kinkAngle / 180.0)));
-    // As lines for the reconstruction, a border along the body's own edges is one it keeps.
+    // As lines for the reconstruction, a border along the body's own edges is one it keeps;
+    // on a coarse curved face (a bore's faces turn by 20 degrees from one to the next) a border
+    // along the faces is no such edge, and must be kept as a line of its own.
     for (const OutlineEdge& o : outline) {
-        const double flatCosine = o.constraint && !lines ? creaseCosine : kFlatCosine;
+        const double flatCosine = o.constraint || lines ? creaseCosine : kFlatCosine;
         if (IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal, flatCosine)) continue;
         for (const int n : o.edge.nodes) (o.constraint ? constraintBorder : border).Insert(n);
     }
