@@ -938,6 +938,10 @@ public:
     static KTools::List<int> SurfaceLoadBorderNodes(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
                                                     const KTools::Vec3D& clearHi,
                                                     double kinkAngle = EdgeExtractParams().kink_angle);
+    /// The nodes of the same borders wherever they lie, the flaw's box included, less those on
+    /// the body's own edges (which the reconstruction keeps): the lines the remesh keeps so that
+    /// each new face lies on one side of every border.
+    static KTools::List<int> SurfaceLoadBorderLines(KTools::FemModel& femModel);
     /// Marks the nodes of SurfaceLoadBorderNodes retained for one remesh; answers those it
     /// marked (the nodes retained already are left as they are), for UnmarkSurfaceLoadBorders.
     static KTools::List<int> MarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,

@@ -23,6 +23,7 @@
 #include "coupling/map_bc/temperature_field.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -883,7 +884,15 @@ std::vector<std::array<int, 3>> FaceEdges(const FemModelTools::FaceInfo& face)
     return edges;
 }
 
-Rim RimOf(const List<LoadBalance::LoadedFace>& faces)
+void GrowBox(Vec3D& lo, Vec3D& hi, const Vec3D& p)
+{
+    lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+    hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+}
+
+// The rim of the faces: the edges one face alone holds, less those with both ends in `slit`
+// (the nodes of the model's crack faces, when given): a crack's mouth across the faces.
+Rim RimOf(const List<LoadBalance::LoadedFace>& faces, const Set<int>* slit)
 {
     struct Use {
         int count = 0;
@@ -908,6 +917,7 @@ Rim RimOf(const List<LoadBalance::LoadedFace>& faces)
     Rim rim;
     for (const auto& [key, use] : uses) {
         if (use.count != 1) continue;
+        if (slit != nullptr && slit->Contains(key.first) && slit->Contains(key.second)) continue;
         const double edge = (use.b - use.a).Length();
         rim.length += edge;
         rim.points.emplace_back(use.a, edge);
@@ -1022,7 +1032,7 @@ struct Foot {
 // criterion 4. On false, cause says which part fails and where, the faces called `what`.
 bool SameSurface(const char* what, const List<LoadBalance::LoadedFace>& before, const List<LoadBalance::LoadedFace>& after,
                  const std::function<bool(const LoadBalance::LoadedFace&, int, const Foot&, String&)>& value,
-                 double& strip, String& cause)
+                 double& strip, String& cause, const Set<int>* slitBefore, const Set<int>* slitAfter)
 {
     // 2: every new face node on the old faces.
     std::vector<Vec3D> centroids;
@@ -1067,8 +1077,8 @@ bool SameSurface(const char* what, const List<LoadBalance::LoadedFace>& before, 
         }
     }
     // 3: the same rim.
-    const Rim oldRim = RimOf(before);
-    const Rim newRim = RimOf(after);
+    const Rim oldRim = RimOf(before, slitBefore);
+    const Rim newRim = RimOf(after, slitAfter);
     double offset = 0.0;
     Vec3D outside;
     double outsideBy = 0.0;
@@ -1115,7 +1125,8 @@ String RoundingText(double rounding)
 // Whether after's surface load is before's on re-faceted faces (the criterion above); on false,
 // cause says which part fails and where.
 bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a, double forceTolerance,
-               double momentTolerance, double rounding, String& cause)
+               double momentTolerance, double rounding, String& cause, const Set<int>* slitBefore,
+               const Set<int>* slitAfter)
 {
     const char* what = b.traction ? "traction" : "pressure";
     if (b.mixed || a.mixed || b.traction != a.traction || (b.traction && (b.direction - a.direction).Length() > 1e-9)) {
@@ -1151,7 +1162,7 @@ bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a,
         return false;
     };
     double strip = 0.0;
-    if (!SameSurface("loaded faces", b.faces, a.faces, sameValue, strip, cause)) return false;
+    if (!SameSurface("loaded faces", b.faces, a.faces, sameValue, strip, cause, slitBefore, slitAfter)) return false;
     // 4: the change within the strip the rims' offset spans.
     if (!AreaWithinStrip("loaded area", b.area, a.area, strip, rounding, cause)) return false;
     if ((a.force - b.force).Length() > largest * strip + forceTolerance ||
@@ -1507,6 +1518,8 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about, c
     Balance balance;
     FemModelTools tools(&model);
     balance.stepCount = model.loadSteps.Count();
+    for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next())
+        for (const int id : it.Value().nodeIds) balance.crackNodes.Insert(id);
     const StandingRules abaqus{AbaqusKeyword, AbaqusOpNew, "*BOUNDARY", nullptr};
     const StandingRules ansys{AnsysFamily, AnsysDeleted, "D", "ACEL"};
     const bool stands = standing == kLoadsStandAbaqus || standing == kLoadsStandAnsys;
@@ -1631,6 +1644,14 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                 if (!known) seen.Append(&r);
             }
         }
+        // The surface loads taken as re-faceted, judged together once the step's loads are seen.
+        struct Refacet {
+            const Resultant* b;
+            const Resultant* a;
+            double forceScale, momentScale;
+            String note;
+        };
+        std::vector<Refacet> refaceted;
         for (const Resultant* r : seen) {
             const Resultant* b = FindLoad(before.loads, step, r->kind, r->target);
             const Resultant* a = FindLoad(after.loads, step, r->kind, r->target);
@@ -1688,16 +1709,17 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             String cause;
             const double rounded = b != nullptr ? RoundingOf(b->faces, rounding) : 0.0;
             if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
-                Refaceted(*b, *a, forceTolerance, momentTolerance, rounded, cause)) {
-                if (notes != nullptr) {
-                    const double fz = kRounding * forceScale;
-                    const double mz = kRounding * momentScale;
-                    notes->Append(StepLabel(step) + String::Format(": surface load on %s re-faceted: area ", r->target.CStr()) +
-                                  Number(b->area) + " -> " + Number(a->area) + ChangeText(b->area, a->area, 0.0) +
-                                  ", the same " + (b->traction ? "traction" : "pressure") +
-                                  " on every new face; force " + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
-                                  ", moment " + VectorText(mb, mz) + " -> " + VectorText(ma, mz) + RoundingText(rounded));
-                }
+                Refaceted(*b, *a, forceTolerance, momentTolerance, rounded, cause, &before.crackNodes,
+                          &after.crackNodes)) {
+                const double fz = kRounding * forceScale;
+                const double mz = kRounding * momentScale;
+                refaceted.push_back(
+                    Refacet{b, a, forceScale, momentScale,
+                            StepLabel(step) + String::Format(": surface load on %s re-faceted: area ", r->target.CStr()) +
+                                Number(b->area) + " -> " + Number(a->area) + ChangeText(b->area, a->area, 0.0) +
+                                ", the same " + (b->traction ? "traction" : "pressure") + " on every new face; force " +
+                                VectorText(fb, fz) + " -> " + VectorText(fa, fz) + ", moment " + VectorText(mb, mz) +
+                                " -> " + VectorText(ma, mz) + RoundingText(rounded)});
                 continue;
             }
             if (r->kind == kBody && b != nullptr && a != nullptr && undefined.IsEmpty() &&
@@ -1728,6 +1750,16 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             f.volumeBefore = b != nullptr ? b->volume : 0.0;
             f.volumeAfter = a != nullptr ? a->volume : 0.0;
             f.places = b != nullptr ? b->points.Count() : a->points.Count();
+            if (r->kind != kBody) {
+                const Resultant& own = b != nullptr ? *b : *a;
+                for (const LoadPoint& p : own.points) {
+                    const Vec3D reach(p.radius, p.radius, p.radius);
+                    GrowBox(f.placesLo, f.placesHi, p.position - reach);
+                    GrowBox(f.placesLo, f.placesHi, p.position + reach);
+                }
+                for (const LoadedFace& lf : own.faces)
+                    for (int k = 0; k < lf.face.coords.Count(); ++k) GrowBox(f.placesLo, f.placesHi, lf.face.coords[k]);
+            }
             if (r->kind != kBody) f.lostId = LostPlace(b, a, kReachTolerance * size);
             if (!undefined.IsEmpty()) {
                 f.cause = undefined;
@@ -1754,6 +1786,57 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             }
             findings.Append(f);
         }
+        // Two surface loads side by side whose re-faceting moved area from one to the other: their
+        // common border did not come back where it was, so part of one load now acts on the other's
+        // faces, whatever each load's own faces allow. Re-dividing faces anew changes areas in
+        // proportion, in one sense; a moved border gives one load what the other lost.
+        std::vector<bool> traded(refaceted.size(), false);
+        std::vector<String> tradedWith(refaceted.size());
+        for (std::size_t i = 0; i < refaceted.size(); ++i) {
+            for (std::size_t j = i + 1; j < refaceted.size(); ++j) {
+                const Refacet& p = refaceted[i];
+                const Refacet& q = refaceted[j];
+                const double dp = p.a->area - p.b->area;
+                const double dq = q.a->area - q.b->area;
+                const double least = 1e-6 * std::min(p.b->area, q.b->area);
+                if (std::abs(dp) <= least || std::abs(dq) <= least || (dp > 0.0) == (dq > 0.0)) continue;
+                if (std::abs(dp + dq) > 0.5 * std::max(std::abs(dp), std::abs(dq))) continue;
+                KTools::Set<int> nodes;
+                for (const LoadedFace& lf : p.b->faces)
+                    for (const int n : lf.face.nodes) nodes.Insert(n);
+                bool touch = false;
+                for (const LoadedFace& lf : q.b->faces)
+                    for (const int n : lf.face.nodes) touch = touch || nodes.Contains(n);
+                if (!touch) continue;
+                traded[i] = traded[j] = true;
+                if (tradedWith[i].IsEmpty()) tradedWith[i] = q.b->target;
+                if (tradedWith[j].IsEmpty()) tradedWith[j] = p.b->target;
+            }
+        }
+        for (std::size_t i = 0; i < refaceted.size(); ++i) {
+            const Refacet& x = refaceted[i];
+            if (!traded[i]) {
+                if (notes != nullptr) notes->Append(x.note);
+                continue;
+            }
+            Finding f;
+            f.step = step;
+            f.forceScale = x.forceScale;
+            f.momentScale = x.momentScale;
+            f.kind = kSurface;
+            f.target = x.b->target;
+            f.forceBefore = x.b->force;
+            f.forceAfter = x.a->force;
+            f.momentBefore = x.b->moment;
+            f.momentAfter = x.a->moment;
+            f.places = x.b->points.Count();
+            for (const LoadedFace& lf : x.b->faces)
+                for (int k = 0; k < lf.face.coords.Count(); ++k) GrowBox(f.placesLo, f.placesHi, lf.face.coords[k]);
+            f.cause = String("its border with the surface load on ") + tradedWith[i] +
+                      " moved: its area changed from " + Number(x.b->area) + " to " + Number(x.a->area) +
+                      ChangeText(x.b->area, x.a->area, 0.0) + ", which the other load's faces gave or took";
+            findings.Append(f);
+        }
         for (const List<Support>* list : {&before.supports, &after.supports}) {
             for (const Support& s : *list) {
                 if (s.step != step) continue;
@@ -1766,6 +1849,8 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                 f.target = s.target;
                 if (b != nullptr) f.supportBefore = *b;
                 if (a != nullptr) f.supportAfter = *a;
+                for (const LoadedFace& lf : (b != nullptr ? *b : *a).faces)
+                    for (int k = 0; k < lf.face.coords.Count(); ++k) GrowBox(f.placesLo, f.placesHi, lf.face.coords[k]);
                 const Support& x = f.supportBefore;
                 const Support& y = f.supportAfter;
                 const bool sameArea =
@@ -1790,7 +1875,8 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                     // A held face group whose curved rims were divided anew.
                     double strip = 0.0;
                     const double rounded = RoundingOf(x.faces, rounding);
-                    if (SameSurface("held faces", x.faces, y.faces, nullptr, strip, f.cause) &&
+                    if (SameSurface("held faces", x.faces, y.faces, nullptr, strip, f.cause, &before.crackNodes,
+                                    &after.crackNodes) &&
                         AreaWithinStrip("held area", x.area, y.area, strip, rounded, f.cause)) {
                         if (notes != nullptr) {
                             notes->Append(StepLabel(step) + String::Format(": support on %s re-faceted: faces of area ", s.target.CStr()) +

@@ -105,6 +105,9 @@ public:
         /// The volume of every solid element of the model, where a load step holds a body load
         /// (0 otherwise): tells a body load on the whole body from one on a part.
         double solidVolume = 0.0;
+        /// The nodes of the model's crack faces: a crack's mouth across loaded or held faces is
+        /// a slit of two sides at one place, no edge of them (it takes no area).
+        Set<int> crackNodes;
     };
 
     /// One difference between two balances. For a support, kind is -1 and the two support
@@ -130,6 +133,10 @@ public:
         double volumeBefore = 0.0, volumeAfter = 0.0;
         /// Rotational body loads: their moments about their own axes in either model.
         double axisMomentBefore = 0.0, axisMomentAfter = 0.0;
+        /// The box of the old load's places (its nodes and loaded faces; the new load's where
+        /// the old model has none), for telling whether a flaw's box reaches it; empty (lo above
+        /// hi) where none is known.
+        Vec3D placesLo = Vec3D(1e300, 1e300, 1e300), placesHi = Vec3D(-1e300, -1e300, -1e300);
         /// Temperatures: the old node (lostId) or element (elemId) and the two values there.
         int elemId = -1;
         Vec3D position;

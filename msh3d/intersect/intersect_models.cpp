@@ -299,7 +299,9 @@ void IntersectModels::IntersectSurfaces(bool projectMode, const Flaw& flaw, cons
         bool retained = true;
         for (const int v : solid->GetFaceVertices(face)) {
             const int* marks = solid->vertexMarks.Lookup(v);
-            if (marks == nullptr || (*marks & 3) == 0) {
+            // A face is kept whole when every vertex is retained; the vertices of a kept line
+            // (mark 2) let a flaw cross it.
+            if (marks == nullptr || (*marks & 1) == 0) {
                 retained = false;
                 break;
             }
@@ -616,6 +618,20 @@ void IntersectModels::BuildIntersectedFaces(Dict<int, bool>& intersectedFaces, c
     Dict<int, int> replace;
     for (auto it = solidTopo.vertexMap.Begin(); it.Valid(); it.Next()) replace.Insert(it.Key(), it.Value());
     for (auto it = flawTopo.vertexMap.Begin(); it.Valid(); it.Next()) replace.Insert(it.Key(), it.Value());
+    // A point the flaw cuts into an edge whose two ends lie on a kept line (mark 2) lies on that
+    // line too: the reconstruction ends faces at a line's marked vertices, and an unmarked point
+    // in the middle of one of its edges would let the faces on either side run together there.
+    const auto onKeptLine = [&](int v) {
+        const int* marks = solid->vertexMarks.Lookup(v);
+        return marks != nullptr && (*marks & 2) != 0;
+    };
+    for (auto it = solidTopo.edgeCommon.Begin(); it.Valid(); it.Next()) {
+        if (!onKeptLine(it.Key().low) || !onKeptLine(it.Key().high)) continue;
+        for (const IntsctEdgeTopo::CommonInfo& point : it.Value()) {
+            const int* to = replace.Lookup(point.vertex);
+            result.MarkVertex(to != nullptr ? *to : point.vertex, true);
+        }
+    }
     auto remap = [&](TrimmedFace& q) {
         for (int& v : q.vertexIds) {
             if (const int* to = replace.Lookup(v)) {

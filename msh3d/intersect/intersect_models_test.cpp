@@ -143,10 +143,13 @@ struct RunResult {
     FrontCutInfo cut;
 };
 
-void RunPenny(const Flaw& flaw, RunResult& out, const std::vector<int>& retained = {})
+// retained: cube vertices marked retained (mark 1); onLine: on a line the remesh keeps (mark 2).
+void RunPenny(const Flaw& flaw, RunResult& out, const std::vector<int>& retained = {},
+              const std::vector<int>& onLine = {})
 {
     Cube cube;
-    for (const int v : retained) cube.model.MarkVertex(v, v % 2 == 0);
+    for (const int v : retained) cube.model.MarkVertex(v, false);
+    for (const int v : onLine) cube.model.MarkVertex(v, true);
     PointRegistry registry;
     IntersectModels::SurfaceDict modelSurfaces;
     IntersectModels::SurfaceDict flawSurfaces;
@@ -524,6 +527,39 @@ TEST(IntersectModels, RetainedFacesAreNotCut)
         } else {
             EXPECT_NO_THROW(RunPenny(flaw, r, c.retained));
         }
+    }
+    // Corners on a kept line keep no face whole: the flaw crosses the line.
+    RunResult r;
+    EXPECT_NO_THROW(RunPenny(flaw, r, {}, {2, 4, 6, 8}));
+}
+
+// The penny crosses the face x = 1.5 over its diagonal 2-8 at (1.5, 0, 0). The point cut into
+// that edge lies on a kept line (mark 2) when both of the edge's ends do, and on none when one
+// end is off the line: the reconstruction after the cut ends faces along the marked points.
+TEST(IntersectModels, APointCutIntoAnEdgeOfAKeptLineLiesOnTheLine)
+{
+    const Flaw flaw = Penny(Vec3D(kHalf - 0.8, 0.0, 0.0), 1.2, 12);
+    struct Case {
+        const char* what;
+        std::vector<int> onLine;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"both ends of the cut edge on the line", {2, 8}, true},
+        {"one end on the line", {2}, false},
+        {"the face's other corners on the line", {2, 4, 6}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r;
+        ASSERT_NO_THROW(RunPenny(flaw, r, {}, c.onLine));
+        int cut = -1;
+        for (auto it = r.model->faces.Begin(); it.Valid(); it.Next())
+            for (const int v : r.model->GetFaceVertices(it.Key()))
+                if ((r.model->GetVertexPoint(v) - Vec3D(kHalf, 0.0, 0.0)).Length() < 1e-7) cut = v;
+        ASSERT_GE(cut, 0) << "no point cut into the edge 2-8";
+        const int* marks = r.model->vertexMarks.Lookup(cut);
+        EXPECT_EQ(marks != nullptr && (*marks & 2) != 0, c.marked);
     }
 }
 

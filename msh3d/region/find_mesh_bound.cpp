@@ -250,8 +250,13 @@ void FindMeshBound::FindBoundary()
                 }
                 if (nodeFlagsRef != nullptr) {
                     bool all = true;
-                    for (int c = 0; c < 4 && all; ++c)
-                        if (record.corners[c] >= 0 && !nodeFlagsRef->Contains(record.corners[c])) all = false;
+                    for (int c = 0; c < 4 && all; ++c) {
+                        if (record.corners[c] < 0) continue;
+                        // Retained corners only: a corner on a line the remesh keeps keeps no
+                        // face whole (a flaw may cross the line).
+                        const int* flags = nodeFlagsRef->Lookup(record.corners[c]);
+                        all = flags != nullptr && (*flags & 1) != 0;
+                    }
                     if (all) retainedFaces.Insert(n, 1);
                 }
             }

@@ -71,7 +71,7 @@ public:
     };
 
     /// `nodeFlags` (not owned, may be null): the crack region's node flags; a boundary face whose
-    /// corners all have an entry there is retained.
+    /// corners all carry the retained bit (1) there is retained.
     explicit FindMeshBound(const KTools::Dict<int, int>* nodeFlags) : nodeFlagsRef(nodeFlags) {}
 
     /// Element adders: `nodes` holds the element's node ids in the FE model's order (corners

@@ -115,6 +115,22 @@ TEST(FindMeshBound, RetainedFacesNeedEveryCornerFlagged)
     EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
 }
 
+// Corners on lines the remesh keeps (flag 2) keep no face whole, alone or beside retained ones.
+TEST(FindMeshBound, CornersOnKeptLinesRetainNoFace)
+{
+    const int cases[][3] = {{2, 2, 2}, {1, 2, 1}, {3, 3, 3}};
+    const int expected[] = {0, 0, 1};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        KTools::Dict<int, int> flags;
+        for (int k = 0; k < 3; ++k) flags.Insert(k + 1, cases[c][k]);
+        FindMeshBound f(&flags);
+        f.AddTet(1, 0, kTetA);
+        f.Run();
+        EXPECT_EQ(f.retainedFaces.Count(), expected[c]);
+    }
+}
+
 // A brick block of n x m x k cells has 2(nm + mk + nk) boundary quadrilaterals in one
 // component; split into two regions at k/2, n·m interface faces carry both sides.
 TEST(FindMeshBound, BrickBlockInClosedForm)

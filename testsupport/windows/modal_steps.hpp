@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_status_message.hpp"
 
 namespace KelTest {
 
@@ -60,6 +61,13 @@ private:
 
     void Tick()
     {
+        // A work's status pop-up (a read's "Import Status") is modal while the work runs and
+        // ends with it: no step is for it, and the wait for the next dialog starts after it.
+        if (dynamic_cast<KELStatusMessage*>(app_->getModalWindow()) != nullptr) {
+            waitStart_ = std::chrono::steady_clock::now();
+            if (!steps_.empty()) app_->addTimeout(this, ID_TICK, kTickMs);
+            return;
+        }
         auto* dialog = dynamic_cast<D*>(app_->getModalWindow());
         const bool ready = dialog != nullptr && dialog->shown();
         const auto waited = std::chrono::steady_clock::now() - waitStart_;

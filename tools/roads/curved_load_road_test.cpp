@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "testsupport/fem/gmsh_msh.hpp"
+#include "testsupport/fem/plate_hole_deck.hpp"
 #include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/translators/deck_text.hpp"
@@ -52,28 +53,10 @@ using KelTest::DeckText::Upper;
 constexpr double kBore = 20.0;
 constexpr double kLength = 120.0;
 
-// The tube's tetrahedra in the ABAQUS node order (gmsh numbers the last two mid-side nodes the
-// other way round) and its nodes.
-struct Tube {
-    std::map<int, Vec3D> nodes;
-    std::vector<std::array<int, 10>> tets;
-};
+// The tube's and the plate's ten-node tetrahedra in the ABAQUS node order and their nodes.
+using Tube = KelTest::Tet10Mesh;
 
-Tube MeshTube(const fs::path& folder)
-{
-    const std::string msh = KelTest::MeshWithGmsh("gmsh/thick_tube.geo", folder.string());
-    if (msh.empty()) return {};
-    const KelTest::GmshMesh gmsh = KelTest::ReadGmsh22(msh);
-    Tube tube;
-    tube.nodes = gmsh.nodes;
-    for (const KelTest::GmshElement& e : gmsh.OfType(11)) {
-        std::array<int, 10> t{};
-        for (int k = 0; k < 10; ++k) t[static_cast<size_t>(k)] = e.nodes[static_cast<size_t>(k)];
-        std::swap(t[8], t[9]);
-        tube.tets.push_back(t);
-    }
-    return tube;
-}
+Tube MeshTube(const fs::path& folder) { return KelTest::MeshTet10WithGmsh("gmsh/thick_tube.geo", folder.string()); }
 
 // The corners of each face of a tetrahedron, face k + 1 (ABAQUS S1..S4, ANSYS faces 1..4 of
 // SOLID187), 0-based.
@@ -534,54 +517,14 @@ TEST(CurvedLoadRoad, APressureGivenFaceByFaceOnFacesTheCrackCutsReachesTheCracke
 
 // ----- A plate with a small hole near the crack -----
 
-constexpr double kHoleX = 20.0, kHoleZ = 7.0, kHoleRadius = 3.0;   // the hole's axis along y
-constexpr double kPlateThickness = 6.0;
+// The plate's deck (KelTest::PlateHoleDeck): held on x = 0, and pinned through its hole as a CAE
+// tool writes a pin (a distributing coupling of the hole's faces to a reference node at its
+// centre), pressed on the whole hole, or pressed on its quarter facing +x as a lug's bearing.
+constexpr double kHoleRadius = KelTest::kPlateHoleRadius;
+constexpr double kPlateThickness = KelTest::kPlateThickness;
+using KelTest::HoleLoad;
 
-double HoleRadiusAt(const Vec3D& p) { return std::hypot(p.x - kHoleX, p.z - kHoleZ); }
-
-// The plate of the .geo as an ABAQUS deck of ten-node tetrahedra, held at its end x = 0.
-// The plate's deck: held on x = 0, and pinned through its hole as a CAE tool writes a pin: a
-// distributing coupling of the hole's faces (element surface HOLE, its faces by their labels) to
-// a reference node at the hole's centre, held there.
-// Unpinned, the hole carries a pressure of 10 instead (*DSLOAD on the same surface).
-std::string PlateDeck(const Tube& plate, bool pinned = true)
-{
-    std::ostringstream deck;
-    deck << "*HEADING\nplate with a hole\n*NODE\n";
-    for (const auto& [id, p] : plate.nodes) deck << id << ", " << Number(p.x) << ", " << Number(p.y) << ", " << Number(p.z) << '\n';
-    deck << "99999, " << Number(kHoleX) << ", " << Number(0.5 * kPlateThickness) << ", " << Number(kHoleZ) << '\n';
-    deck << "*ELEMENT, TYPE=C3D10, ELSET=EALL\n";
-    for (size_t e = 0; e < plate.tets.size(); ++e) {
-        deck << e + 1;
-        for (const int n : plate.tets[e]) deck << ", " << n;
-        deck << '\n';
-    }
-    deck << "*NSET, NSET=HELD\n";
-    for (const auto& [id, p] : plate.nodes)
-        if (std::fabs(p.x) < 1e-9) deck << id << '\n';
-    deck << "*NSET, NSET=PIN\n99999\n";
-    std::string surface = "*SURFACE, TYPE=ELEMENT, NAME=HOLE\n";
-    for (int k = 1; k <= 4; ++k) {
-        std::vector<size_t> onHole;
-        for (size_t e = 0; e < plate.tets.size(); ++e) {
-            const std::vector<int> nodes(plate.tets[e].begin(), plate.tets[e].end());
-            bool on = true;
-            for (const int c : FaceCorners("C3D10", nodes, k))
-                on = on && std::fabs(HoleRadiusAt(plate.nodes.at(c)) - kHoleRadius) < 1e-6 * kHoleRadius;
-            if (on) onHole.push_back(e + 1);
-        }
-        if (onHole.empty()) continue;
-        deck << "*ELSET, ELSET=HOLE_S" << k << '\n';
-        for (const size_t e : onHole) deck << e << '\n';
-        surface += "HOLE_S" + std::to_string(k) + ", S" + std::to_string(k) + '\n';
-    }
-    deck << surface;
-    if (pinned) deck << "*COUPLING, CONSTRAINT NAME=PINNED, REF NODE=PIN, SURFACE=HOLE\n*DISTRIBUTING\n";
-    deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC\n"
-            "*BOUNDARY\nHELD, 1, 3\n";
-    deck << (pinned ? "PIN, 1, 3\n" : "*DSLOAD\nHOLE, P, 10.\n") << "*END STEP\n";
-    return deck.str();
-}
+std::string PlateDeck(const Tube& plate, HoleLoad load = HoleLoad::kPinned) { return KelTest::PlateHoleDeck(plate, load); }
 
 // The determinant of a ten-node tetrahedron's Jacobian (ABAQUS node order: corners, then the
 // mid-side nodes of edges 1-2, 2-3, 3-1, 1-4, 2-4, 3-4) at each corner, from its quadratic shape
@@ -616,24 +559,6 @@ Vec3D ParsePoint(const std::string& text)
 {
     const std::vector<std::string> f = SplitCommas(text);
     return Vec3D(std::stod(f.at(0)), std::stod(f.at(1)), std::stod(f.at(2)));
-}
-
-// The plate of the .geo `geo` meshed by gmsh into `folder`: its tetrahedra in the ABAQUS node
-// order. Empty when gmsh is missing.
-Tube MeshPlate(const std::string& geo, const fs::path& folder)
-{
-    Tube plate;
-    const std::string msh = KelTest::MeshWithGmsh(geo, folder.string());
-    if (msh.empty()) return plate;
-    const KelTest::GmshMesh gmsh = KelTest::ReadGmsh22(msh);
-    plate.nodes = gmsh.nodes;
-    for (const KelTest::GmshElement& e : gmsh.OfType(11)) {
-        std::array<int, 10> t{};
-        for (int k = 0; k < 10; ++k) t[static_cast<size_t>(k)] = e.nodes[static_cast<size_t>(k)];
-        std::swap(t[8], t[9]);
-        plate.tets.push_back(t);
-    }
-    return plate;
 }
 
 // The written deck's ten-node tetrahedra, and how many of them have a Jacobian that is not
@@ -675,7 +600,7 @@ std::map<std::vector<int>, std::vector<int>> HoleFaces(const Written& deck)
         bool near = true, plane = true;
         for (const int c : corners) {
             const Vec3D& p = deck.nodes.at(c);
-            near = near && std::fabs(HoleRadiusAt(p) - kHoleRadius) < 0.15 * kHoleRadius;
+            near = near && std::fabs(KelTest::PlateHoleRadiusAt(p) - kHoleRadius) < 0.15 * kHoleRadius;
             plane = plane && (std::fabs(p.y) < 1e-9 || std::fabs(p.y - kPlateThickness) < 1e-9);
         }
         if (near && !plane) hole.emplace(corners, nodesOf[corners]);
@@ -711,7 +636,7 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
     for (const Case& c : {Case{"gmsh/plate_hole_h2.geo", "hole_h2"}, Case{"gmsh/plate_hole_h25.geo", "hole_h25"}}) {
         SCOPED_TRACE(c.geo);
         const fs::path folder = Folder(c.folder);
-        const Tube plate = MeshPlate(c.geo, folder);
+        const Tube plate = KelTest::MeshTet10WithGmsh(c.geo, folder.string());
         ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
         std::ofstream(folder / "plate.inp") << PlateDeck(plate);
         // A half penny of radius 2 in the plane z = 0 from the face y = 6: its mouth runs from
@@ -747,13 +672,24 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
         EXPECT_NEAR(after, exact, 1e-4 * exact);
 
         const Written deck = Read(folder / "cracked.inp");
+        // The checks below look at the whole hole: its faces cover its own area 2 pi r t (their
+        // nodes on the circle, a quadratic face's sag between them far below this tolerance).
+        // A node count would not say so: the remesh divides the hole anew, as coarse as its own
+        // faces, and how many nodes it takes depends on what it keeps of the hole's rims.
+        double holeArea = 0.0;
+        for (const auto& [corners, nodes] : HoleFaces(deck)) {
+            std::vector<Vec3D> x;
+            for (const int n : nodes) x.push_back(deck.nodes.at(n));
+            holeArea += FaceArea(x);
+        }
+        const double holeExact = 2.0 * 3.14159265358979323846 * kHoleRadius * kPlateThickness;
+        ASSERT_NEAR(holeArea, holeExact, 1e-3 * holeExact) << "the faces found on the hole do not cover it";
         const std::set<int> hole = HoleNodes(deck);
-        ASSERT_GT(hole.size(), 150u);
         int offCircle = 0;
         double worst = 0.0;
         for (const int n : hole) {
             const Vec3D& p = deck.nodes.at(n);
-            const double off = std::fabs(HoleRadiusAt(p) - kHoleRadius);
+            const double off = std::fabs(KelTest::PlateHoleRadiusAt(p) - kHoleRadius);
             worst = std::max(worst, off);
             if (off > 1e-3 * kHoleRadius) ++offCircle;
         }
@@ -775,7 +711,9 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
 // templates of 0.15 (its front within 1 mm of both rims). The remesh keeps the outline of all
 // the surface's faces, and the rim, an edge of the plate's shape, as a line of its own without
 // holding its nodes. The plate of 1 with a pressure on the hole in place of the pin takes the
-// first crack too. Each goes in, no ten-node tetrahedron of the written deck folds at a corner,
+// first crack too, and a quarter penny at the hole's corner with the face y = 6 (in the plane
+// z = 7, at +x), whose mouth runs down the pressed hole: a slit, no edge of the loaded faces.
+// Each goes in, no ten-node tetrahedron of the written deck folds at a corner,
 // and the surface comes back on the hole's faces, all of them but the template's few round the
 // front's ends where the crack runs through the hole. Each plate is meshed and written once.
 TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt)
@@ -792,20 +730,24 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
         std::vector<Row> rows;
     };
     // 160 degrees round the hole's axis (20, 7) from +x, on its radius of 3.
-    const std::string midBore = Number(kHoleX + kHoleRadius * std::cos(160.0 * std::numbers::pi / 180.0)) + ",3," +
-                                Number(kHoleZ + kHoleRadius * std::sin(160.0 * std::numbers::pi / 180.0));
+    const double round = 160.0 * std::numbers::pi / 180.0;
+    const std::string midBore = Number(KelTest::kPlateHoleX + kHoleRadius * std::cos(round)) + ",3," +
+                                Number(KelTest::kPlateHoleZ + kHoleRadius * std::sin(round));
     const Plate plates[] = {
         {"gmsh/plate_hole_h1.geo",
          "pinned_h1",
-         {{"20,6,0", "2", "0.25", true}, {"30,6,0", "2", "0.25", true}, {"20,6,0", "2", "0.25", false}}},
+         {{"20,6,0", "2", "0.25", true},
+          {"30,6,0", "2", "0.25", true},
+          {"20,6,0", "2", "0.25", false},
+          {"23,6,7", "1", "0.2", false}}},
         {"gmsh/plate_hole_h2.geo", "pinned_h2", {{midBore.c_str(), "1", "0.15", true}}},
     };
     for (const Plate& p : plates) {
         SCOPED_TRACE(p.geo);
         const fs::path root = Folder(p.folder);
-        const Tube plate = MeshPlate(p.geo, root);
+        const Tube plate = KelTest::MeshTet10WithGmsh(p.geo, root.string());
         ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
-        const std::string pinnedDeck = PlateDeck(plate), pressedDeck = PlateDeck(plate, false);
+        const std::string pinnedDeck = PlateDeck(plate), pressedDeck = PlateDeck(plate, HoleLoad::kPressed);
         for (size_t r = 0; r < p.rows.size(); ++r) {
             const Row& row = p.rows[r];
             SCOPED_TRACE(std::string(row.centre) + (row.pinned ? ", pinned" : ", pressed"));
@@ -824,7 +766,7 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
             for (const auto& [corners, nodes] : HoleFaces(deck)) {
                 bool on = true;
                 for (const int c : corners)
-                    on = on && std::fabs(HoleRadiusAt(deck.nodes.at(c)) - kHoleRadius) < 1e-3 * kHoleRadius;
+                    on = on && std::fabs(KelTest::PlateHoleRadiusAt(deck.nodes.at(c)) - kHoleRadius) < 1e-3 * kHoleRadius;
                 if (on) holeFaces.insert(corners);
             }
             ASSERT_GT(holeFaces.size(), 50u);
@@ -840,7 +782,7 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
             const Vec3D centre = ParsePoint(row.centre);
             const Vec3D along(0.0, std::stod(row.radius), 0.0);
             const double reach = std::stod(row.templateRadius);
-            const bool through = std::fabs(HoleRadiusAt(centre) - kHoleRadius) < 1e-6;
+            const bool through = std::fabs(KelTest::PlateHoleRadiusAt(centre) - kHoleRadius) < 1e-6;
             int far = 0;
             for (const std::vector<int>& face : missing) {
                 bool nearEnd = through;
@@ -853,6 +795,90 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
             }
             EXPECT_EQ(far, 0) << "faces of the hole left out of its surface";
         }
+    }
+}
+
+// A lug: the plate held at its end x = 0 and pulled through its hole by a pin that bears on the
+// hole's quarter facing +x (HoleLoad::kBearing, a pressure on the faces of that quarter as a CAE
+// tool writes a partitioned bore). Cracks in the plane x = const: a quarter penny at the hole's
+// corner with the face y = 6 in the net section (the hole's side z = 4) and a half penny in the
+// shank 12 mm from the hole. Each goes in with
+// the defaults, and the written deck's bearing is the given one: its faces on the hole within
+// the quarter (every corner within 45 degrees of +x), their area and their resultant those of
+// the given faces to what dividing the curved faces anew changes (1e-3).
+TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtTheHoleAndInTheShank)
+{
+    struct Row {
+        const char* centre;
+        const char* radius;
+        const char* templateRadius;
+    };
+    const std::string turn = ", rotation_axes=[2], rotation_mag=[90]";
+    const Row rows[] = {{"20,6,4", "1.5", "0.25"}, {"8,6,0", "2", "0.25"}};
+    const fs::path root = Folder("lug_h1");
+    const Tube plate = KelTest::MeshTet10WithGmsh("gmsh/plate_hole_h1.geo", root.string());
+    ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
+    const std::string given = PlateDeck(plate, HoleLoad::kBearing);
+    // The bearing's faces as given: their area and their vector area (the resultant over the
+    // pressure).
+    const auto bearingOf = [](const Written& deck, double& area, Vec3D& vector, int& outside) {
+        area = 0.0;
+        vector = Vec3D(0.0, 0.0, 0.0);
+        outside = 0;
+        const auto found = deck.surfaces.find("BEARING");
+        if (found == deck.surfaces.end()) return;
+        for (const auto& [target, k] : found->second) {
+            std::vector<int> elems;
+            if (deck.elsets.count(target) > 0) elems = deck.elsets.at(target);
+            else elems.push_back(std::stoi(target));
+            for (const int e : elems) {
+                const auto& elem = deck.elems.at(e);
+                std::vector<Vec3D> x;
+                for (const int n : FaceNodes(elem.first, elem.second, k)) x.push_back(deck.nodes.at(n));
+                area += FaceArea(x);
+                // The corners' triangle (or the two of a quadrilateral) for the direction.
+                const Vec3D& a = x[0];
+                const Vec3D& b = x[1];
+                const Vec3D& c = x[2];
+                vector += (b - a).Cross(c - a) * 0.5;
+                for (const int n : FaceCorners(elem.first, elem.second, k)) {
+                    const Vec3D& p = deck.nodes.at(n);
+                    if (std::fabs(KelTest::PlateHoleRadiusAt(p) - kHoleRadius) > 1e-3 * kHoleRadius ||
+                        !KelTest::InPlateBearingQuarter(p, 1e-6))
+                        ++outside;
+                }
+            }
+        }
+    };
+    std::ofstream(root / "given.inp") << given;
+    double givenArea = 0.0;
+    Vec3D givenVector;
+    int givenOutside = 0;
+    bearingOf(Read(root / "given.inp"), givenArea, givenVector, givenOutside);
+    const double quarter = 0.5 * std::numbers::pi * kHoleRadius * kPlateThickness;
+    // The faces wholly inside the quarter: the mesh is not divided at 45 degrees, so they fall
+    // short of it by the faces its border crosses.
+    ASSERT_TRUE(givenArea > 0.7 * quarter && givenArea < quarter) << givenArea << ": the fixture's bearing is not "
+                                                                  << "the hole's quarter";
+    ASSERT_EQ(givenOutside, 0);
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        const Row& row = rows[r];
+        SCOPED_TRACE(row.centre);
+        const fs::path folder = root / ("row" + std::to_string(r));
+        fs::create_directories(folder);
+        std::ofstream(folder / "plate.inp") << given;
+        Play(folder, Record("ABAQUS", "plate.inp", row.centre, row.radius, row.templateRadius, turn));
+        if (::testing::Test::HasFatalFailure()) continue;
+        double area = 0.0;
+        Vec3D vector;
+        int outside = 0;
+        const Written deck = Read(folder / "cracked.inp");
+        bearingOf(deck, area, vector, outside);
+        EXPECT_EQ(outside, 0) << "corners of the bearing's faces off its quarter of the hole";
+        EXPECT_NEAR(area, givenArea, 1e-3 * givenArea);
+        EXPECT_NEAR((vector - givenVector).Length(), 0.0, 1e-3 * givenVector.Length());
+        const auto [tets, folded] = FoldedTets(deck);
+        EXPECT_EQ(folded, 0);
     }
 }
 

@@ -57,6 +57,7 @@
 #include "ktools/io/settings.hpp"
 #include "testsupport/windows/kit_widget_lookup.hpp"
 #include "testsupport/windows/program_window_testing.hpp"
+#include "testsupport/fem/plate_hole_deck.hpp"
 #include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
@@ -150,7 +151,10 @@ protected:
         KelTest::ProgramWindowTest::SetUp();
         if (HasFatalFailure()) return;
         startDir = fs::current_path();
-        folder = KelTest::MakeRoadFolder(KEL_ROADS_DIR, "gui", KEL_DEMO_DIR, {}, KEL_STANDIN_ABAQUS);
+        // A folder of each test's own: ctest runs them side by side.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = KelTest::MakeRoadFolder(KEL_ROADS_DIR, "gui_" + test.substr(0, 24), KEL_DEMO_DIR, {},
+                                         KEL_STANDIN_ABAQUS);
         screens = fs::path(KEL_ROADS_DIR) / "screens";
         fs::create_directories(screens);
         fs::create_directories("/tmp/guiroad_screens");
@@ -187,9 +191,10 @@ protected:
         return {widget->getWidth(), widget->getHeight()};
     }
 
-    // The import wizard: a complete model, the demo deck picked from the folder's file list,
-    // the surface and units pages as they come, Finish.
-    void OpenTheDeck(RoadPrompter& prompter)
+    // The import wizard: a complete model, `deck` picked from the folder's file list, then the
+    // surface and units pages: for the road's demo deck no node retained and the deck's time
+    // "other", as the road record opens it; with `asTheyStart` each page as it starts. Finish.
+    void OpenTheDeck(RoadPrompter& prompter, const std::string& deck = "block_hex20.inp", bool asTheyStart = false)
     {
         KelTest::WizardSteps steps(app, 20000);
         steps.Then("start", [&](FX::FXDialogBox& dialog) {
@@ -208,19 +213,23 @@ protected:
                 list->scan(true);
                 int index = -1;
                 for (int i = 0; i < list->getNumItems(); ++i)
-                    if (list->getItemFilename(i) == "block_hex20.inp") index = i;
+                    if (list->getItemFilename(i) == deck.c_str()) index = i;
                 ASSERT_GE(index, 0) << "the deck is not listed in " << list->getDirectory().text();
                 list->selectItem(index, TRUE);
                 RunIdle();
                 KelTest::WizardSteps::PressNext(dialog);
             })
             .Then("surf",
-                  [](FX::FXDialogBox& dialog) {
+                  [asTheyStart](FX::FXDialogBox& dialog) {
                       // No node is retained: the crack is meshed into the deck as the road record opens it.
-                      KelTest::Press(KelTest::FindButtonNamed<FX::FXButton>(&dialog, "Unselect all"));
+                      if (!asTheyStart) KelTest::Press(KelTest::FindButtonNamed<FX::FXButton>(&dialog, "Unselect all"));
                       KelTest::WizardSteps::PressNext(dialog);
                   })
-            .Then("units", [](FX::FXDialogBox& dialog) {
+            .Then("units", [asTheyStart](FX::FXDialogBox& dialog) {
+                if (asTheyStart) {
+                    KelTest::WizardSteps::PressNext(dialog);
+                    return;
+                }
                 // The page starts on the units of the settings file (mm and MPa).
                 for (const char* unit : {"SI units", "mm", "MPa"}) {
                     auto* radio = dynamic_cast<FX::FXRadioButton*>(RadioNamed(&dialog, unit));
@@ -270,10 +279,23 @@ protected:
         return item != nullptr ? item->panel : nullptr;
     }
 
-    // The flaw wizard's pages: a crack, the ellipse, its semi-axes c = 2.5 along the face and
-    // a = 1.5 deep, centred on the face y = +10, then the template: radius 0.3, and in its
-    // configuration dialog six elements round the front and the aspect ratio 1.
-    void WalkTheCrack(FlawWizard& wizard, RoadPrompter& prompter)
+    // A crack as the flaw wizard's pages take it: the ellipse's semi-axes, its centre, a turn
+    // about the global y axis (degrees; 0 for none), the templates' radius, and whether the
+    // template's configuration dialog sets six elements round the front and the aspect ratio 1.
+    struct WizardCrack {
+        std::string a, b;
+        std::string centre[3];
+        std::string turnAboutY;
+        std::string templateRadius;
+        bool configure;
+    };
+    // The road's crack: semi-axes c = 2.5 along the face and a = 1.5 deep, centred on the face
+    // y = +10, templates of radius 0.3 with six elements round the front and the aspect ratio 1.
+    static WizardCrack RoadCrack() { return {"2.5", "1.5", {"0", "10", "0"}, "0", "0.3", true}; }
+
+    // The flaw wizard's pages: a crack, the ellipse, its semi-axes, its place and turn, then the
+    // template's radius and, when asked, its configuration dialog.
+    void WalkTheCrack(FlawWizard& wizard, RoadPrompter& prompter, const WizardCrack& crack = RoadCrack())
     {
         wizard.create();
         wizard.show(FX::PLACEMENT_SCREEN);
@@ -288,33 +310,40 @@ protected:
         auto* shape = dynamic_cast<ShapeParamPage*>(PageOf(wizard, "EParams"));
         ASSERT_NE(shape, nullptr);
         ASSERT_GE(shape->fields.Count(), 2);
-        TypeInto(shape->fields[0], "2.5");
-        TypeInto(shape->fields[1], "1.5");
-        EXPECT_EQ(d.ellipse_crack.a.Get(), 2.5);
-        EXPECT_EQ(d.ellipse_crack.b.Get(), 1.5);
+        TypeInto(shape->fields[0], crack.a);
+        TypeInto(shape->fields[1], crack.b);
+        EXPECT_EQ(d.ellipse_crack.a.Get(), std::stod(crack.a));
+        EXPECT_EQ(d.ellipse_crack.b.Get(), std::stod(crack.b));
         NextOn(wizard, "EParams");
         if (HasFatalFailure()) return;
         ASSERT_NE(wizard.orientPage, nullptr);
         ASSERT_EQ(wizard.orientPage->translationFields.Count(), 3);
         // The page proposes a place of its own: every coordinate is typed.
-        TypeInto(wizard.orientPage->translationFields[0], "0");
-        TypeInto(wizard.orientPage->translationFields[1], "10");
-        TypeInto(wizard.orientPage->translationFields[2], "0");
-        EXPECT_EQ(d.translation[0].Get(), 0.0);
-        EXPECT_EQ(d.translation[1].Get(), 10.0);
-        EXPECT_EQ(d.translation[2].Get(), 0.0);
+        for (int i = 0; i < 3; ++i) {
+            TypeInto(wizard.orientPage->translationFields[i], crack.centre[i]);
+            EXPECT_EQ(d.translation[i].Get(), std::stod(crack.centre[i])) << i;
+        }
+        if (std::stod(crack.turnAboutY) != 0.0) {
+            // The first rotation: about Y, global.
+            ASSERT_GE(wizard.orientPage->rotationButtons[0].Count(), 2);
+            ASSERT_GE(wizard.orientPage->angleFields.Count(), 1);
+            Click(wizard.orientPage->rotationButtons[0][1]);
+            TypeInto(wizard.orientPage->angleFields[0], crack.turnAboutY);
+        }
         NextOn(wizard, "FlawOrient");
         if (HasFatalFailure()) return;
         FlawTemplatePanel* templates = wizard.templatePage;
         ASSERT_NE(templates, nullptr);
-        TypeInto(templates->radiusField, "0.3");
-        // The configuration dialog comes through the prompter (ConfigureTemplate types its fields).
-        prompter.Answer(1);
-        KelTest::Press(templates->configureButton);
-        EXPECT_EQ(d.template_params.num_circ, 6);
-        EXPECT_EQ(d.template_params.max_aspect, 1.0);
-        wizard.raise();
-        Picture(&wizard, "gui_road_flaw_wizard.png");
+        TypeInto(templates->radiusField, crack.templateRadius);
+        if (crack.configure) {
+            // The configuration dialog comes through the prompter (ConfigureTemplate types its fields).
+            prompter.Answer(1);
+            KelTest::Press(templates->configureButton);
+            EXPECT_EQ(d.template_params.num_circ, 6);
+            EXPECT_EQ(d.template_params.max_aspect, 1.0);
+            wizard.raise();
+            Picture(&wizard, "gui_road_flaw_wizard.png");
+        }
         const KELWizard::DAGItem* last = wizard.pages.Lookup(KTools::String("Templates"));
         ASSERT_NE(last, nullptr);
         ASSERT_EQ(wizard.GetCurrentPage(), last->index) << "not on \"Templates\"";
@@ -542,6 +571,51 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
                   "PNG " + std::to_string(kept.size.first) + " " + std::to_string(kept.size.second))
             << kept.file;
     }
+}
+
+// A lug as a user brings it (the gmsh plate with a hole held at its end x = 0, a pin's bearing
+// as a pressure on the quarter of its hole facing +x, as a CAE tool writes a partitioned bore): imported through
+// the wizard with every page as it starts (the surface page's own choice of retained surfaces,
+// the settings' units), then a quarter penny of radius 1.5 at the hole's corner with the face
+// y = 6, in the plane x = 20 (the ellipse turned 90 degrees about y), templates of 0.25,
+// through the flaw wizard: the crack goes in, no box tells of an error or a warning, and the
+// session record holds the insertion as typed.
+TEST_F(GuiRoad, ALugWithABearingOnPartOfItsHoleTakesACrackThroughTheImportAsItStartsAndTheFlawWizard)
+{
+    const KelTest::Tet10Mesh plate = KelTest::MeshTet10WithGmsh("gmsh/plate_hole_h1.geo", folder.string());
+    ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
+    std::ofstream(folder / "lug.inp", std::ios::binary) << KelTest::PlateHoleDeck(plate, KelTest::HoleLoad::kBearing);
+    RoadPrompter prompter;
+    StartProgram(new KCore::KELCore());
+    if (HasFatalFailure()) return;
+    KCore::KELCore& core = *programCore;
+    OpenTheDeck(prompter, "lug.inp", true);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(core.CurrentModel(), nullptr) << "the lug did not open";
+    const fs::path record = core.SessionLogName().CStr();
+    bool walked = false;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        auto* wizard = dynamic_cast<FlawWizard*>(&dialog);
+        if (wizard == nullptr) return;
+        WalkTheCrack(*wizard, prompter, {"1.5", "1.5", {"20", "6", "4"}, "90", "0.25", false});
+        walked = !HasFatalFailure();
+    };
+    prompter.Answer(1);
+    delete appObject->commands.Find("CmdFlawWizard")->Execute();
+    prompter.fill = nullptr;
+    ASSERT_TRUE(walked);
+    for (const auto& asked : prompter.asked)
+        EXPECT_TRUE(asked.kind != MessageKind::Error && asked.kind != MessageKind::Warning)
+            << asked.title << ": " << asked.text;
+    ASSERT_NE(core.ModelState() & KCore::KELCore::kStateFlawPatches, 0) << "no crack was inserted";
+    core.CommandRecorder().commandStream->flush();
+    const std::string played = KelTest::ReadWholeFile(record);
+    EXPECT_NE(played.find("InsertParamFlaw("), std::string::npos) << played;
+    EXPECT_NE(played.find("translation=[20,6,4]"), std::string::npos) << played;
+    EXPECT_NE(played.find("rotation_axes=[2]"), std::string::npos) << played;
+    EXPECT_NE(played.find("rotation_mag=[90]"), std::string::npos) << played;
+    RunIdle();
+    Picture(window, "gui_road_lug_main_window.png");
 }
 
 }  // namespace

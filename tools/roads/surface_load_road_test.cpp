@@ -253,11 +253,11 @@ TEST(SurfaceLoadRoad, EveryKindOfSurfaceLoadReachesTheCrackedDeckWhole)
 // pressures stay on that face (none on a crack face). The rows run along z on the face y = +6
 // (faces S5 of the layer b = 5), the crack is the half ellipse centred on that face in the plane
 // z = 0, where two rows meet.
-// A surface crack whose box cuts the borders between rows of different pressures: the rows'
-// outlines must give way to the flaw there, so faces straddling a border near the crack take a
-// whole pressure or none and the rows' resultants change. That is never silent: the insertion is
-// refused naming the row and both resultants, and goes in (no "Cannot insert a flaw into a
-// retained mesh") with the pressures on their face when the user sets the check to warn only.
+// A surface crack whose mouth runs along the border between rows of different pressures: where
+// the crack's template meets the border the faces of the two rows need not stay apart, so area
+// and force go from one row to the other. That is never silent: the insertion is refused naming
+// the row and both resultants, and goes in (no "Cannot insert a flaw into a retained mesh") with
+// the pressures on their face when the user sets the check to warn only.
 TEST(SurfaceLoadRoad, ASurfaceCrackThroughRowsOfPressureIsRefusedByNameOrGoesInWhenWarnedOnly)
 {
     std::string sets, loads = "*DSLOAD\n";

@@ -137,6 +137,8 @@ void RunOnProgram(ProgramRun& run)
     fs::create_directories(job.outputDir, ignored);
     const fs::path dir = fs::absolute(job.outputDir);
     std::string globalDeck;
+    KTools::List<int> retained;
+    for (const int id : job.retainedNodes) retained.Append(id);
 
     if (job.cropInsertMerge) {
         Stage("Submodeler", run, [&] {
@@ -158,12 +160,12 @@ void RunOnProgram(ProgramRun& run)
         });
         Stage("OpenMeshModel", run, [&] {
             analysis.OpenMeshModel(KCore::kModelAbaqus, (dir / (job.jobName + "_local.inp")).string().c_str(),
-                                globalDeck.c_str(), {}, {}, "", false, nullptr, nullptr, true, true, false);
+                                globalDeck.c_str(), {}, retained, "", false, nullptr, nullptr, true, true, false);
         });
     } else {
         Stage("OpenMeshModel", run, [&] {
-            analysis.OpenMeshModel(KCore::kModelAbaqus, job.deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true,
-                                true, false);
+            analysis.OpenMeshModel(KCore::kModelAbaqus, job.deck.c_str(), "", {}, retained, "", false, nullptr, nullptr,
+                                true, true, false);
         });
     }
 

@@ -55,6 +55,8 @@ struct JobCase {
     /// The kink angle of the edge extraction (degrees; SetEdgeParameters after the model is
     /// opened, the other edge parameters at their defaults); 0 keeps the program's.
     double kinkAngle = 0.0;
+    /// Node ids of the uncracked deck the remesh keeps, as the retained-nodes list of OpenMeshModel.
+    std::vector<int> retainedNodes;
 };
 
 /// A stage of the program's road that failed: `stage` is its name.

@@ -53,7 +53,16 @@ KTools::String GoOnWords(bool warnOnly)
     return warnOnly ? "going on with a warning, as " + setting + " asks" : "set " + setting + " to go on with a warning";
 }
 
-KTools::String WaysOn(const KTools::LoadBalance::Finding& finding)
+// Whether the box lo..hi meets the flaw's box; a box not known (lo above hi) or no flaw box
+// meets it.
+bool MeetsFlawBox(const KTools::Vec3D& lo, const KTools::Vec3D& hi, const FlawBox* flawBox)
+{
+    if (flawBox == nullptr || lo.x > hi.x) return true;
+    return lo.x <= flawBox->hi.x && hi.x >= flawBox->lo.x && lo.y <= flawBox->hi.y && hi.y >= flawBox->lo.y &&
+           lo.z <= flawBox->hi.z && hi.z >= flawBox->lo.z;
+}
+
+KTools::String WaysOn(const KTools::LoadBalance::Finding& finding, const FlawBox* flawBox)
 {
     const bool warnOnly = LoadBalanceWarnOnly();
     KTools::String waysOn;
@@ -64,20 +73,23 @@ KTools::String WaysOn(const KTools::LoadBalance::Finding& finding)
         // keeps it; what changed is the body it weighs (or its axis).
         return (warnOnly ? "; " : "; ways on: ") + GoOnWords(warnOnly);
     } else {
-        waysOn = "; ways on: keep the loaded or held nodes with a retained-nodes file, move the flaw box off "
-                 "the load";
+        // Moving the flaw's box helps only a load it reaches: the remesh keeps every border as a
+        // line, and a load away from the flaw lost nothing to the box.
+        waysOn = "; ways on: keep the loaded or held nodes with a retained-nodes file";
+        if (MeetsFlawBox(finding.placesLo, finding.placesHi, flawBox)) waysOn += ", move the flaw box off the load";
     }
     return waysOn + (warnOnly ? "; " : ", or ") + GoOnWords(warnOnly);
 }
 
 }  // namespace
 
-KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding)
+KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding, const FlawBox* flawBox)
 {
-    return finding.Message() + WaysOn(finding);
+    return finding.Message() + WaysOn(finding, flawBox);
 }
 
-KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings)
+KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings,
+                                                   const FlawBox* flawBox)
 {
     using KTools::LoadBalance;
     KTools::List<KTools::String> lines;
@@ -96,7 +108,7 @@ KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::Lo
                 if (single(findings[j]) && findings[j].step == first.step && findings[j].kind == first.kind)
                     group.push_back(j);
         if (group.size() == 1) {
-            lines.Append(LoadBalanceErrorLine(first));
+            lines.Append(LoadBalanceErrorLine(first, flawBox));
             continue;
         }
         KTools::Vec3D fb, fa, mb, ma;
@@ -125,7 +137,7 @@ KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::Lo
             LoadBalance::VectorText(fb, fz) + " -> " + LoadBalance::VectorText(fa, fz) + ", moment " +
             LoadBalance::VectorText(mb, mz) + " -> " + LoadBalance::VectorText(ma, mz) + "; the first, " +
             first.Message();
-        lines.Append(line + WaysOn(first));
+        lines.Append(line + WaysOn(first, flawBox));
     }
     return lines;
 }
@@ -410,7 +422,7 @@ int LoadsStanding(int modelType)
 
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea, const KTools::Dict<int, double>* rounding, double roundingVolume,
-                      int standing)
+                      int standing, const FlawBox* flawBox)
 {
     using KTools::LoadBalance;
     WrapperSupport::TimerScope timer("Check the load balance", 4);
@@ -435,7 +447,7 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
     if (findings.Count() == 0 && lines.Count() == 0) return;
     const bool warnOnly = LoadBalanceWarnOnly();
     // One line per load, with its cause and the ways on.
-    for (const KTools::String& line : LoadBalanceErrorLines(findings)) lines.Append(line);
+    for (const KTools::String& line : LoadBalanceErrorLines(findings, flawBox)) lines.Append(line);
     for (const KTools::String& line : lines) {
         if (!warnOnly) {
             log.Error("%s", line.CStr());

@@ -68,15 +68,23 @@ inline constexpr const char* kLoadBalanceWarnOnlyKey = "load_balance_warn_only";
 /// Whether the settings ask for a warning only.
 bool LoadBalanceWarnOnly();
 
+/// A flaw's box (FlawClearBox): the ways on of a refusal offer moving it only to a load or
+/// support it reaches.
+struct FlawBox {
+    KTools::Vec3D lo, hi;
+};
+
 /// One line of a broken load balance: the finding's load step, kind, target, values and cause,
 /// and the ways on (a retained-nodes file, moving the flaw box, the warn-only setting by its
 /// section and key; for a body load, which acts on every element of its set, the setting alone).
-KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding);
+/// With flawBox, moving the flaw box is offered only where the finding's places meet it.
+KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding, const FlawBox* flawBox = nullptr);
 /// The lines of all findings: one LoadBalanceErrorLine per finding, but the loads of one step
 /// and kind that each act on a single node or element face (a deck's load lines read one by
 /// one) in one line: their count, the first three targets, the sums of their values, and the
 /// first one's cause.
-KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings);
+KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings,
+                                                   const FlawBox* flawBox = nullptr);
 /// The point loads and supports the mapping could not carry at their place, one line each: as
 /// errors, the first raising ExceptionBase kLoadBalance with its text; as warnings, with nothing
 /// raised, when LoadBalanceWarnOnly.
@@ -119,9 +127,11 @@ KTools::List<KTools::String> TextTemperatureLosses(const KTools::FemModel& uncra
 /// most that rounding changes the volume by; see LoadBalance::Compare.
 /// standing: how the models' loads go on from one load step to the next (LoadBalance::Standing,
 /// LoadsStanding of their code): each step's balance counts the loads in force in it.
+/// flawBox (when not null): the flaw's box, for the ways on (LoadBalanceErrorLine).
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea, const KTools::Dict<int, double>* rounding = nullptr,
-                      double roundingVolume = 0.0, int standing = KTools::LoadBalance::kLoadsOfTheStepAlone);
+                      double roundingVolume = 0.0, int standing = KTools::LoadBalance::kLoadsOfTheStepAlone,
+                      const FlawBox* flawBox = nullptr);
 
 /// How the decks of an analysis code (a model type) carry loads from one load step to the
 /// next, as LoadBalance::Compute takes it: ABAQUS steps and ANSYS load steps keep their earlier

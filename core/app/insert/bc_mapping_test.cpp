@@ -411,6 +411,42 @@ TEST(CheckLoadBalance, TheSameLoadsAndTemperaturesPass)
 
 namespace {
 
+// Moving the flaw's box is a way on only for a load or support it reaches: a patch beside the
+// box, one 30 mm off it, one whose places are not known, and no box given.
+TEST(LoadBalanceErrorLines, MovingTheFlawBoxIsOfferedOnlyForALoadItReaches)
+{
+    using KTools::LoadBalance;
+    const KCore::FlawBox box{Vec3D(0, 0, 0), Vec3D(4, 4, 4)};
+    struct Case {
+        const char* what;
+        Vec3D lo, hi;
+        const KCore::FlawBox* flawBox;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"a patch the box reaches into", Vec3D(3, 3, 3), Vec3D(10, 4, 10), &box, true},
+        {"a patch 30 mm off the box", Vec3D(34, 0, 0), Vec3D(50, 4, 4), &box, false},
+        {"places not known", Vec3D(1e300, 1e300, 1e300), Vec3D(-1e300, -1e300, -1e300), &box, true},
+        {"no box given", Vec3D(34, 0, 0), Vec3D(50, 4, 4), nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int kind : {static_cast<int>(LoadBalance::kSurface), -1}) {
+            LoadBalance::Finding f;
+            f.kind = kind;
+            f.target = "PATCH";
+            f.forceScale = f.momentScale = 1.0;
+            f.cause = "the cracked model carries none of it";
+            f.placesLo = c.lo;
+            f.placesHi = c.hi;
+            const std::string line = KCore::LoadBalanceErrorLine(f, c.flawBox).CStr();
+            EXPECT_NE(line.find("; ways on: keep the loaded or held nodes with a retained-nodes file"), std::string::npos)
+                << line;
+            EXPECT_EQ(line.find("move the flaw box off the load") != std::string::npos, c.offered) << line;
+        }
+    }
+}
+
 // A deck's pressure lines on single element faces, each read as a load of its own, all lost
 // where the flaw's region was meshed again: one line for them all, with their count, the first
 // targets, the sums of their forces and the first one's cause; a set's load keeps its own line,

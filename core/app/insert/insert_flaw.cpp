@@ -369,6 +369,12 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         for (const int id : MarkRetainedNodes(*model, heldFaces)) borders.Append(id);
         if (surfaceModel) CrackRegionFromSurfFemModel(*model, region);
         else CrackRegionFromFemModel(*model, ansys, region);
+        // The same outlines, in the box too, as lines the remesh keeps: the surface
+        // reconstruction ends a face where both ends of an edge lie on one, so every new face
+        // lies on one side of each border and a patch comes back with its own faces. A line
+        // keeps no face whole: the flaw may cross it.
+        if (!surfaceModel)
+            for (const int id : SurfaceLoadBorderLines(*model)) region.AddRetainedVertex(id, 1);
         UnmarkSurfaceLoadBorders(*model, borders);
         if (flaw.kind < FlawGeometry::kVoid) region.SetTemplateParams(flaw.template_params);
         region.SetKinkAngle(edgeExtractParams.kink_angle);
@@ -449,8 +455,10 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         // reference node balances whether or not its coupling came with it.
         if (!surfaceModel) CheckConstraintsCarried(*origModel, *model);
         // Faces read linear may change their area by what the rounded surface has over them.
+        FlawBox flawBox;
+        FlawClearBox(flaw, flawBox.lo, flawBox.hi);
         CheckLoadBalance(*origModel, *model, status, flaw.symmetric ? CrackSurfaceArea(*model) : 0.0, &rounding,
-                         roundingVolume, LoadsStanding(modelType));
+                         roundingVolume, LoadsStanding(modelType), &flawBox);
         // The surfaces ties, contact pairs and couplings act through, as the loads.
         CheckConstraintSurfaceAreas(*origModel, *model, &rounding);
     }

@@ -115,10 +115,10 @@ bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<Fem
     return false;
 }
 
-}  // namespace
-
-KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
-                                                  const KTools::Vec3D& clearHi, double kinkAngle)
+// SurfaceLoadBorderNodes; `lines`: every group's border (no box given) less the body's own edges,
+// for the remesh to keep as lines.
+KTools::List<int> BorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo, const KTools::Vec3D& clearHi,
+                              double kinkAngle, bool lines)
 {
     KTools::Set<int> border;
     KTools::Set<int> cleared;   // the nodes of loaded faces that reach into the box
@@ -215,8 +215,11 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
     // Its nodes held there would crowd the remesh round a crack near the rim, where the new
     // division of the line is free to grade, and a held rim on a coarse bore folded elements.
     const double creaseCosine = std::min(kFlatCosine, std::cos(std::numbers::pi * (1.0 - kinkAngle / 180.0)));
+    // As lines for the reconstruction, a border along the body's own edges is one it keeps;
+    // on a coarse curved face (a bore's faces turn by 20 degrees from one to the next) a border
+    // along the faces is no such edge, and must be kept as a line of its own.
     for (const OutlineEdge& o : outline) {
-        const double flatCosine = o.constraint ? creaseCosine : kFlatCosine;
+        const double flatCosine = o.constraint || lines ? creaseCosine : kFlatCosine;
         if (IsShapeEdge(femModel, nodeFaces, o.key.first, o.key.second, o.edge.normal, flatCosine)) continue;
         for (const int n : o.edge.nodes) (o.constraint ? constraintBorder : border).Insert(n);
     }
@@ -227,6 +230,21 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
         if (!border.Contains(it.Key()) || cleared.Contains(it.Key())) out.Append(it.Key());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+}  // namespace
+
+KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                  const KTools::Vec3D& clearHi, double kinkAngle)
+{
+    return BorderNodes(femModel, clearLo, clearHi, kinkAngle, false);
+}
+
+KTools::List<int> KELCore::SurfaceLoadBorderLines(FemModel& femModel)
+{
+    constexpr double kFar = 1e300;
+    return BorderNodes(femModel, KTools::Vec3D(kFar, kFar, kFar), KTools::Vec3D(-kFar, -kFar, -kFar),
+                       EdgeExtractParams().kink_angle, true);
 }
 
 KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools::Vec3D& clearLo,

@@ -227,6 +227,8 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
         int type;
         int targetKind;
         bool outline;   // whether the outline is expected
+        bool twoSets = false;   // a surface of two face sets, one per row of faces (as a deck
+                                // names faces S1, S2, ... of element sets, a set for each line)
     };
     const Case cases[] = {
         {"uniform pressure on a face set", BC::kPress, BC::kTargetSurfSet, true},
@@ -234,6 +236,7 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
         {"traction on a face set", BC::kTract, BC::kTargetSurfSet, true},
         {"node values on the faces' nodes", BC::kPressTable, BC::kTargetNodeSet, true},
         {"pressure on a surface of the face set", BC::kPress, BC::kTargetSurface, true},
+        {"pressure on a surface of two face sets", BC::kPress, BC::kTargetSurface, true, true},
         {"a support on the faces' nodes", BC::kDisp, BC::kTargetNodeSet, false},
     };
     for (const Case& c : cases) {
@@ -264,7 +267,17 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
         if (c.targetKind == BC::kTargetNodeSet) target = nodes->id;
         if (c.targetKind == BC::kTargetSurface) {
             FemModel::Surface* surface = model.NewSurface("TOP_SURFACE", 0);
-            surface->AddSetIds(Ids({faces->id}));
+            if (c.twoSets) {
+                FemModel::IdSet* front = model.NewSurfSet("TOP_Y0");
+                FemModel::IdSet* back = model.NewSurfSet("TOP_Y1");
+                KTools::List<int> keys;
+                faces->GetIds(keys, true);
+                for (const int key : keys) (FemModel::FaceKeyElemId(key) <= 2 ? front : back)->AddId(key);
+                ASSERT_EQ(front->Count(), 2);
+                surface->AddSetIds(Ids({front->id, back->id}));
+            } else {
+                surface->AddSetIds(Ids({faces->id}));
+            }
             target = surface->id;
         }
         model.AddBoundCond(c.type, c.targetKind, target);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/insert/bc_mapping.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
@@ -470,6 +471,13 @@ TEST(SurfaceArea, ARebuiltConstraintSurfaceKeepsItsAreaAndItsBorder)
         {"a tie on the middle of the side x = +10", Constraint::kTie, "24, 28, 40, 44", "S4", 100.0},
         {"a tie on the middle of the far end x = +50 of the long bar", Constraint::kTie, "72, 84, 120, 132", "S4",
          100.0, true},
+        // A patch of the top whose border runs over the crack (x = 0) and by its box (y = -5, +5):
+        // the remesh keeps that border as a line too, so nothing of the patch is lost to the flaw.
+        {"a tie on a patch over the crack", Constraint::kTie, "53, 54, 57, 58", "S2", 100.0},
+        {"a contact pair on the patch over the crack", Constraint::kContactPair, "53, 54, 57, 58", "S2", 100.0},
+        {"a coupling on the patch over the crack", Constraint::kCoupling, "53, 54, 57, 58", "S2", 100.0},
+        {"a tie and a coupling on the patch over the crack, in one line", Constraint::kTieAndCoupling,
+         "53, 54, 57, 58", "S2", 100.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -601,11 +609,10 @@ double NumberAfter(const std::string& text, const std::string& before)
     return Real(text.substr(at + before.size(), 32));
 }
 
-// A surface on the top whose border runs over the crack (x = 0) and by its box (y = -5, +5):
-// there the remesh keeps no border, and the faces that lie wholly on the old surface cover less
-// of it. The insertion stops naming what names the surface, the surface and both areas; with the
-// warning only it goes on, and the surface is the faces on the old one, none reaching past it.
-TEST(SurfaceArea, ASurfaceTheRebuildWouldShrinkIsNamedWithBothAreas)
+// A surface the cracked model holds less of (its patch of four faces of 25 down to three): the
+// check names what names the surface, the surface and both areas, and stops; with the warning
+// only it goes on.
+TEST(SurfaceArea, ASurfaceThatLostPartOfItselfIsNamedWithBothAreas)
 {
     struct Case {
         const char* name;
@@ -623,15 +630,26 @@ TEST(SurfaceArea, ASurfaceTheRebuildWouldShrinkIsNamedWithBothAreas)
         for (const bool warnOnly : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (warnOnly ? ", warning only" : ""));
             KelTest::InTempDir here("kel_surface_area");
-            const std::string deck = BlockWith(ConstraintCards(c.kind, "PATCH", "53, 54, 57, 58", "S2"));
-            const std::vector<Face> old = SurfaceFaces(Parse(deck), "PATCH");
-            ASSERT_NEAR(TotalArea(old), 100.0, 1e-9) << "the fixture is not what it says";
+            const std::string whole = BlockWith(ConstraintCards(c.kind, "PATCH", "53, 54, 57, 58", "S2"));
+            const std::string part = BlockWith(ConstraintCards(c.kind, "PATCH", "53, 54, 57", "S2"));
+            ASSERT_NEAR(TotalArea(SurfaceFaces(Parse(whole), "PATCH")), 100.0, 1e-9) << "the fixture is not what it says";
+            ASSERT_NEAR(TotalArea(SurfaceFaces(Parse(part), "PATCH")), 75.0, 1e-9) << "the fixture is not what it says";
+            std::ofstream("whole.inp", std::ios::binary) << whole;
+            std::ofstream("part.inp", std::ios::binary) << part;
+            KTools::FemModel uncracked, cracked;
+            ASSERT_TRUE(ReadAbaqusModel(uncracked, "whole.inp", 0, 0, false));
+            ASSERT_TRUE(ReadAbaqusModel(cracked, "part.inp", 0, 0, false));
 
             std::unique_ptr<WarnOnly> setting = warnOnly ? std::make_unique<WarnOnly>() : nullptr;
             int code = 0;
             std::string message;
             KelTest::LogCapture log;
-            const auto core = Inserted(deck, code, message);
+            try {
+                KCore::CheckConstraintSurfaceAreas(uncracked, cracked);
+            } catch (const KCore::ExceptionBase& e) {
+                code = e.code;
+                message = e.message.CStr();
+            }
             const std::string logged = log.Text();
             const std::string level = warnOnly ? "WARNING : " : "ERROR : ";
             EXPECT_EQ(log.LinesEndingIn(level, warnOnly ? "going on with a warning, as load_balance_warn_only=1 in "
@@ -643,19 +661,13 @@ TEST(SurfaceArea, ASurfaceTheRebuildWouldShrinkIsNamedWithBothAreas)
             EXPECT_EQ(log.Count(c.who), 1) << logged;
             EXPECT_NE(logged.find(" in the cracked model against 100 in the uncracked one ("), std::string::npos)
                 << logged;
-            const double logArea = NumberAfter(logged, c.who);
-            EXPECT_LT(logArea, 100.0 * (1.0 - 1e-4));
-            if (!warnOnly) {
-                EXPECT_EQ(core, nullptr) << "the insertion went through";
-                EXPECT_EQ(code, KCore::kLoadBalance);
-                EXPECT_EQ(message.rfind(c.who, 0), 0u) << message;
+            EXPECT_NEAR(NumberAfter(logged, c.who), 75.0, 1e-9) << logged;
+            if (warnOnly) {
+                EXPECT_EQ(code, 0) << message;
                 continue;
             }
-            ASSERT_NE(core, nullptr) << "error " << code << ": " << message << "\n" << logged;
-            const std::vector<Face> faces = SurfaceFaces(Parse(KelTest::WrittenAbaqus(*KelTest::ModelsOf(*core).model)), "PATCH");
-            // The area the log names is that of the faces the deck gives the surface.
-            EXPECT_NEAR(TotalArea(faces), logArea, 1e-6 * logArea);
-            ExpectEveryFaceOnTheOldSurface(faces, old);
+            EXPECT_EQ(code, KCore::kLoadBalance);
+            EXPECT_EQ(message.rfind(c.who, 0), 0u) << message;
         }
     }
 }
