@@ -19,7 +19,7 @@
 #include "gui/commands/base/command_set.hpp"
 #include "gui/commands/growth/grow_command_steps.hpp"
 #include "gui/command_logic/folder_names.hpp"
-#include "gui/command_logic/retained_nodes_file.hpp"
+#include "gui/model_io/models/retained_nodes_file.hpp"
 #include "gui/commands/file_display/model_io_dialogs.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

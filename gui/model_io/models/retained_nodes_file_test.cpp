@@ -1,4 +1,4 @@
-#include "gui/command_logic/retained_nodes_file.hpp"
+#include "gui/model_io/models/retained_nodes_file.hpp"
 
 #include <fstream>
 #include <string>
