@@ -1,6 +1,8 @@
 // Steps and output requests: a *STEP block becomes one load step of the model, whose header
 // lines are kept as text for the writer; output requests inside a step are kept as blocks of
 // text of that step.
+#include <string>
+
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "ktools/fem/model_value_names.hpp"
@@ -27,6 +29,35 @@ bool IsOtherProcedure(const KTools::String& procedure)
 bool StartsWithStar(AbaqusFileStack& files) { return files.Current().LineText()[0] == '*'; }
 
 String FirstFieldUpper(AbaqusFileStack& files) { return files.NumValues() > 0 ? files[0].ToUpper() : String(); }
+
+// The keyword line of an output request with the set its NSET= or ELSET= names under the model's
+// name for it: an instance's set "Bar-1.Set-Bottom" is the model's "Bar-1_Set-Bottom", which is
+// what the written deck defines. A quoted value is one field, commas and all.
+String WithModelSetNames(const String& line)
+{
+    const std::string text = line.CStr();
+    std::string out;
+    size_t start = 0;
+    bool quoted = false;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] == '"') quoted = !quoted;
+        if (i < text.size() && (quoted || text[i] != ',')) continue;
+        std::string field = text.substr(start, i - start);
+        const size_t equals = field.find('=');
+        if (equals != std::string::npos) {
+            String key(field.substr(0, equals).c_str());
+            KTools::RemoveBlanks(key);
+            const String upper = key.ToUpper();
+            if (upper == "NSET" || upper == "ELSET")
+                field = field.substr(0, equals + 1) +
+                        ToModelName(KTools::TrimBlanks(String(field.substr(equals + 1).c_str()))).CStr();
+        }
+        out += field;
+        if (i < text.size()) out += ',';
+        start = i + 1;
+    }
+    return String(out.c_str());
+}
 
 }  // namespace
 
@@ -162,7 +193,7 @@ void ReadOutputRequest(AbaqusModelReader& reader)
     const String kindUpper = kind.ToUpper();
     const bool grouping = kindUpper == "FIELD" || kindUpper == "HISTORY";
     List<String> lines;
-    lines.Append(files.Line());
+    lines.Append(WithModelSetNames(files.Line()));
     for (;;) {
         files.NextLine();
         if (files.AtEnd() || files.NumValues() == 0) break;
@@ -171,6 +202,8 @@ void ReadOutputRequest(AbaqusModelReader& reader)
             if (!grouping || !(first == "*NODE OUTPUT" || first == "*ELEMENT OUTPUT" || first == "*ENERGY OUTPUT" ||
                                first == "*CONTACT OUTPUT"))
                 break;
+            lines.Append(WithModelSetNames(files.Line()));
+            continue;
         }
         lines.Append(files.Line());
     }

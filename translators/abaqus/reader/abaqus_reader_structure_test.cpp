@@ -114,6 +114,24 @@ TEST(AbaqusInstances, RigidBodiesOfAPartFollowEachInstance)
     EXPECT_NE(text.find("*Rigid Body, ref node=rigid_body_1_ref_node, analytical surface=Die\n"), std::string::npos);
 }
 
+// Output requests on an instance's sets name them as the written deck defines them: a print whose
+// set the deck lacks is dropped by the analysis code (or, for an element set, by the writer).
+TEST(AbaqusInstances, OutputRequestsOnInstanceSetsNameTheWrittenSets)
+{
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_instance_requests",
+                     std::string(kPart) +
+                         "*ASSEMBLY, NAME=Asm\n*INSTANCE, NAME=A, PART=P\n5, 0, 0\n*END INSTANCE\n"
+                         "*INSTANCE, NAME=\"B 2\", PART=P\n*END INSTANCE\n*END ASSEMBLY\n"
+                         "*STEP\n*STATIC\n*BOUNDARY\nA.S, 1, 3\n*NODE PRINT, NSET=A.S, TOTALS=ONLY\nRF\n"
+                         "*EL PRINT, elset = A.E\nS\n*OUTPUT, FIELD\n*NODE OUTPUT, NSET=\"B 2\".S\nU\n*END STEP\n"));
+    const std::string text = AbaqusTest::Write(model, kAbaqusOutAnalysis);
+    for (const char* line : {"*NODE PRINT, NSET=A_S, TOTALS=ONLY", "*EL PRINT, elset=A_E", "*NODE OUTPUT, NSET=B_2_S"})
+        EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << " in\n" << text;
+    for (const char* set : {"A_S", "B_2_S"}) EXPECT_EQ(NodeSetIds(model, set).size(), 2u) << set;
+    EXPECT_EQ(ElemSetIds(model, "A_E").size(), 1u);
+}
+
 TEST(AbaqusInstances, QualifiedNames)
 {
     EXPECT_STREQ(QualifiedName("I1", "S1").CStr(), "I1_S1");
