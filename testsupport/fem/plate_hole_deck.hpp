@@ -53,6 +53,29 @@ constexpr int kTet10FaceNodes[4][6] = {{0, 1, 2, 4, 5, 6}, {0, 3, 1, 7, 8, 4}, {
 constexpr double kPlateHoleX = 20.0, kPlateHoleZ = 7.0, kPlateHoleRadius = 3.0;   // the hole's axis along y
 constexpr double kPlateThickness = 6.0;
 
+/// The vector area of a six-node triangle (corners, then the mid-sides of the edges from corner
+/// 1 to 2, 2 to 3, 3 to 1) by its quadratic shape: the integral over the unit triangle of
+/// dx/du x dx/dv, whose factors are linear in (u, v), so the three-point rule of degree two at
+/// (1/6, 1/6), (2/3, 1/6), (1/6, 2/3) gives it exactly.
+inline KTools::Vec3D QuadraticTriangleVectorArea(const KTools::Vec3D (&x)[6])
+{
+    const double points[3][2] = {{1.0 / 6.0, 1.0 / 6.0}, {2.0 / 3.0, 1.0 / 6.0}, {1.0 / 6.0, 2.0 / 3.0}};
+    KTools::Vec3D area(0.0, 0.0, 0.0);
+    for (const auto& [u, v] : points) {
+        const double l = 1.0 - u - v;
+        // dN/du and dN/dv of N = l(2l - 1), u(2u - 1), v(2v - 1), 4lu, 4uv, 4vl.
+        const double du[6] = {1.0 - 4.0 * l, 4.0 * u - 1.0, 0.0, 4.0 * (l - u), 4.0 * v, -4.0 * v};
+        const double dv[6] = {1.0 - 4.0 * l, 0.0, 4.0 * v - 1.0, -4.0 * u, 4.0 * u, 4.0 * (l - v)};
+        KTools::Vec3D xu(0.0, 0.0, 0.0), xv(0.0, 0.0, 0.0);
+        for (size_t i = 0; i < 6; ++i) {
+            xu += x[i] * du[i];
+            xv += x[i] * dv[i];
+        }
+        area += xu.Cross(xv) * (1.0 / 6.0);
+    }
+    return area;
+}
+
 /// How far a point lies from the hole's axis.
 inline double PlateHoleRadiusAt(const KTools::Vec3D& p) { return std::hypot(p.x - kPlateHoleX, p.z - kPlateHoleZ); }
 

@@ -42,29 +42,6 @@ using KTools::Vec3D;
 constexpr double kBearing = 100.0;   // MPa on the bearing's faces
 constexpr double kA = 1.5;           // the quarter penny's radius
 
-// The vector area of a six-node triangle (corners, then the mid-sides of the edges from corner
-// 1 to 2, 2 to 3, 3 to 1) by its quadratic shape: the integral over the unit triangle of
-// dx/du x dx/dv, whose factors are linear in (u, v), so the three-point rule of degree two at
-// (1/6, 1/6), (2/3, 1/6), (1/6, 2/3) gives it exactly.
-Vec3D QuadraticTriangleVectorArea(const Vec3D (&x)[6])
-{
-    const double points[3][2] = {{1.0 / 6.0, 1.0 / 6.0}, {2.0 / 3.0, 1.0 / 6.0}, {1.0 / 6.0, 2.0 / 3.0}};
-    Vec3D area(0.0, 0.0, 0.0);
-    for (const auto& [u, v] : points) {
-        const double l = 1.0 - u - v;
-        // dN/du and dN/dv of N = l(2l - 1), u(2u - 1), v(2v - 1), 4lu, 4uv, 4vl.
-        const double du[6] = {1.0 - 4.0 * l, 4.0 * u - 1.0, 0.0, 4.0 * (l - u), 4.0 * v, -4.0 * v};
-        const double dv[6] = {1.0 - 4.0 * l, 0.0, 4.0 * v - 1.0, -4.0 * u, 4.0 * u, 4.0 * (l - v)};
-        Vec3D xu(0.0, 0.0, 0.0), xv(0.0, 0.0, 0.0);
-        for (size_t i = 0; i < 6; ++i) {
-            xu += x[i] * du[i];
-            xv += x[i] * dv[i];
-        }
-        area += xu.Cross(xv) * (1.0 / 6.0);
-    }
-    return area;
-}
-
 // The force the pressure p puts on the body over the faces (element from 1, face from 1):
 // -p times each face's vector area turned out of its element.
 Vec3D PressureResultant(const KelTest::Tet10Mesh& plate, const std::vector<std::pair<int, int>>& faces, double p)
@@ -78,7 +55,7 @@ Vec3D PressureResultant(const KelTest::Tet10Mesh& plate, const std::vector<std::
             x[i] = plate.nodes.at(tet[static_cast<size_t>(KelTest::kTet10FaceNodes[k - 1][i])]);
         for (size_t i = 0; i < 3; ++i) faceCentre += x[i] * (1.0 / 3.0);
         for (size_t i = 0; i < 4; ++i) elemCentre += plate.nodes.at(tet[i]) * 0.25;
-        Vec3D area = QuadraticTriangleVectorArea(x);
+        Vec3D area = KelTest::QuadraticTriangleVectorArea(x);
         if (area.Dot(faceCentre - elemCentre) < 0.0) area = area * -1.0;
         force += area * -p;
     }

@@ -274,9 +274,11 @@ std::vector<int> FaceNodes(const std::string& type, const std::vector<int>& node
     return out;
 }
 
-// The area of a six-node triangle or an eight-node quadrilateral by its own shape (Gauss points
-// of the natural domain: a triangle of 3 x 3 collapsed points, a square of 3 x 3).
-double FaceArea(const std::vector<Vec3D>& x)
+// Runs f(dx/du x dx/dv, weight) at the Gauss points of a six-node triangle's or an eight-node
+// quadrilateral's natural domain (a triangle of 3 x 3 collapsed points, a square of 3 x 3), by
+// the face's own shape.
+template <class F>
+void ForFacePoints(const std::vector<Vec3D>& x, F&& f)
 {
     const double g[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
     const double w[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
@@ -304,7 +306,6 @@ double FaceArea(const std::vector<Vec3D>& x)
     };
     // The shapes are quadratic: central differences give their derivatives exactly.
     const double h = 1e-3;
-    double area = 0.0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             double u = g[i], v = g[j], weight = w[i] * w[j];
@@ -316,8 +317,23 @@ double FaceArea(const std::vector<Vec3D>& x)
             }
             const Vec3D du = (point(u + h, v) - point(u - h, v)) * (0.5 / h);
             const Vec3D dv = (point(u, v + h) - point(u, v - h)) * (0.5 / h);
-            area += weight * du.Cross(dv).Length();
+            f(du.Cross(dv), weight);
         }
+}
+
+// The area of a six-node triangle or an eight-node quadrilateral by its own shape.
+double FaceArea(const std::vector<Vec3D>& x)
+{
+    double area = 0.0;
+    ForFacePoints(x, [&area](const Vec3D& normal, double weight) { area += weight * normal.Length(); });
+    return area;
+}
+
+// Its vector area, turned as its nodes run.
+Vec3D FaceVectorArea(const std::vector<Vec3D>& x)
+{
+    Vec3D area;
+    ForFacePoints(x, [&area](const Vec3D& normal, double weight) { area += normal * weight; });
     return area;
 }
 
@@ -802,19 +818,25 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
 // hole's quarter facing +x (HoleLoad::kBearing, a pressure on the faces of that quarter as a CAE
 // tool writes a partitioned bore). Cracks in the plane x = const: a quarter penny at the hole's
 // corner with the face y = 6 in the net section (the hole's side z = 4) and a half penny in the
-// shank 12 mm from the hole. Each goes in with
+// shank 12 mm from the hole; and in the plane z = 7, across the middle of the bearing itself, a
+// quarter penny at the hole's corner with the face y = 0 and a penny centred on the hole's face
+// half way through the plate, their mouths running over the loaded faces. Each goes in with
 // the defaults, and the written deck's bearing is the given one: its faces on the hole within
-// the quarter (every corner within 45 degrees of +x), their area and their resultant those of
-// the given faces to what dividing the curved faces anew changes (1e-3).
-TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtTheHoleAndInTheShank)
+// the quarter (every corner within 45 degrees of +x), their area that of the given faces to
+// what dividing the curved faces anew changes (1e-3), their resultant the given one (1e-5).
+TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtTheHoleUnderTheBearingAndInTheShank)
 {
     struct Row {
         const char* centre;
         const char* radius;
         const char* templateRadius;
+        bool across;   // in the plane x = const, else in the plane z = const
     };
     const std::string turn = ", rotation_axes=[2], rotation_mag=[90]";
-    const Row rows[] = {{"20,6,4", "1.5", "0.25"}, {"8,6,0", "2", "0.25"}};
+    const Row rows[] = {{"20,6,4", "1.5", "0.25", true},
+                        {"8,6,0", "2", "0.25", true},
+                        {"23,0,7", "1", "0.25", false},
+                        {"23,3,7", "1", "0.25", false}};
     const fs::path root = Folder("lug_h1");
     const Tube plate = KelTest::MeshTet10WithGmsh("gmsh/plate_hole_h1.geo", root.string());
     ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";
@@ -836,11 +858,9 @@ TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtThe
                 std::vector<Vec3D> x;
                 for (const int n : FaceNodes(elem.first, elem.second, k)) x.push_back(deck.nodes.at(n));
                 area += FaceArea(x);
-                // The corners' triangle (or the two of a quadrilateral) for the direction.
-                const Vec3D& a = x[0];
-                const Vec3D& b = x[1];
-                const Vec3D& c = x[2];
-                vector += (b - a).Cross(c - a) * 0.5;
+                // By the face's own shape (the templates' faces are quadrilaterals): a patch's
+                // vector area is fixed by its border.
+                vector += FaceVectorArea(x);
                 for (const int n : FaceCorners(elem.first, elem.second, k)) {
                     const Vec3D& p = deck.nodes.at(n);
                     if (std::fabs(KelTest::PlateHoleRadiusAt(p) - kHoleRadius) > 1e-3 * kHoleRadius ||
@@ -867,7 +887,7 @@ TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtThe
         const fs::path folder = root / ("row" + std::to_string(r));
         fs::create_directories(folder);
         std::ofstream(folder / "plate.inp") << given;
-        Play(folder, Record("ABAQUS", "plate.inp", row.centre, row.radius, row.templateRadius, turn));
+        Play(folder, Record("ABAQUS", "plate.inp", row.centre, row.radius, row.templateRadius, row.across ? turn : ""));
         if (::testing::Test::HasFatalFailure()) continue;
         double area = 0.0;
         Vec3D vector;
@@ -876,7 +896,9 @@ TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtThe
         bearingOf(deck, area, vector, outside);
         EXPECT_EQ(outside, 0) << "corners of the bearing's faces off its quarter of the hole";
         EXPECT_NEAR(area, givenArea, 1e-3 * givenArea);
-        EXPECT_NEAR((vector - givenVector).Length(), 0.0, 1e-3 * givenVector.Length());
+        // The border's new edges follow the old curved ones by their own mid-side nodes: a few
+        // parts in a million of the vector area.
+        EXPECT_NEAR((vector - givenVector).Length(), 0.0, 1e-5 * givenVector.Length());
         const auto [tets, folded] = FoldedTets(deck);
         EXPECT_EQ(folded, 0);
     }
