@@ -39,6 +39,7 @@
 #include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/fem/plate_hole_deck.hpp"
 #include "testsupport/roads/road_case.hpp"
+#include "testsupport/roads/written_abaqus_deck.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/translators/deck_text.hpp"
 
@@ -48,7 +49,14 @@ namespace fs = std::filesystem;
 using KTools::Vec3D;
 using KelTest::DeckText::SplitCommas;
 using KelTest::DeckText::Upper;
-
+// The written deck as this road's own small reader reads it back.
+using Written = KelTest::WrittenDeck::Deck;
+using KelTest::WrittenDeck::FaceArea;
+using KelTest::WrittenDeck::FaceCorners;
+using KelTest::WrittenDeck::FaceNodes;
+using KelTest::WrittenDeck::FaceVectorArea;
+using KelTest::WrittenDeck::Read;
+using KelTest::WrittenDeck::SurfaceFaces;
 
 constexpr double kBore = 20.0;
 constexpr double kLength = 120.0;
@@ -168,175 +176,6 @@ std::string AnsysDeck(const Tube& tube)
 
 // ----- The written ABAQUS deck -----
 
-// The value of `key` in a keyword line ("" when absent), upper case.
-std::string Param(const std::string& keyword, const std::string& key)
-{
-    std::string squeezed;
-    for (const char c : Upper(keyword))
-        if (c != ' ') squeezed += c;
-    const size_t at = squeezed.find("," + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size() + 2;
-    return squeezed.substr(from, squeezed.find(',', from) - from);
-}
-
-struct Written {
-    std::map<int, Vec3D> nodes;
-    std::map<int, std::pair<std::string, std::vector<int>>> elems;
-    std::map<std::string, std::vector<int>> elsets;
-    std::map<std::string, std::vector<std::pair<std::string, int>>> surfaces;   // name: (elset or id, face)
-    std::vector<std::string> loadLines;                                         // *DSLOAD and *DLOAD data
-};
-
-Written Read(const fs::path& path)
-{
-    Written deck;
-    std::istringstream in(KelTest::ReadWholeFile(path));
-    std::string line, keyword, name, type;
-    bool generate = false;
-    std::vector<int> pending;
-    const std::map<std::string, size_t> counts = {{"C3D10", 11}, {"C3D20", 21}, {"C3D15", 16}};
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("**", 0) == 0 || line.empty()) continue;
-        if (line[0] == '*') {
-            keyword = Upper(SplitCommas(line)[0]);
-            type = Param(line, "TYPE");
-            name = keyword == "*ELSET" ? Param(line, "ELSET") : Param(line, "NAME");
-            generate = Upper(line).find("GENERATE") != std::string::npos;
-            pending.clear();
-            continue;
-        }
-        const std::vector<std::string> f = SplitCommas(line);
-        if (keyword == "*NODE") {
-            deck.nodes[std::stoi(f[0])] = Vec3D(std::stod(f[1]), std::stod(f[2]), std::stod(f[3]));
-        } else if (keyword == "*ELEMENT") {
-            for (const std::string& v : f)
-                if (!v.empty()) pending.push_back(std::stoi(v));
-            if (counts.count(type) > 0 && pending.size() >= counts.at(type)) {
-                deck.elems[pending[0]] = {type, std::vector<int>(pending.begin() + 1, pending.end())};
-                pending.clear();
-            }
-        } else if (keyword == "*ELSET") {
-            if (generate) {
-                for (int e = std::stoi(f[0]); e <= std::stoi(f[1]); e += f.size() > 2 && !f[2].empty() ? std::stoi(f[2]) : 1)
-                    deck.elsets[name].push_back(e);
-            } else {
-                // An element id, or the name of an element set written before (its elements).
-                for (const std::string& v : f) {
-                    if (v.empty()) continue;
-                    if (std::isdigit(static_cast<unsigned char>(v[0])) == 0) {
-                        const std::vector<int> named = deck.elsets[Upper(v)];
-                        deck.elsets[name].insert(deck.elsets[name].end(), named.begin(), named.end());
-                    } else {
-                        deck.elsets[name].push_back(std::stoi(v));
-                    }
-                }
-            }
-        } else if (keyword == "*SURFACE") {
-            deck.surfaces[name].emplace_back(Upper(f[0]), std::stoi(Upper(f[1]).substr(1)));
-        } else if (keyword == "*DSLOAD" || keyword == "*DLOAD") {
-            deck.loadLines.push_back(Upper(line));
-        }
-    }
-    return deck;
-}
-
-// The corners of face k (from 1) of an element of the written deck, in the ABAQUS face tables.
-std::vector<int> FaceCorners(const std::string& type, const std::vector<int>& nodes, int k)
-{
-    static const std::map<std::string, std::vector<std::vector<int>>> tables = {
-        {"C3D10", {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}}},
-        {"C3D20", {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}}},
-        {"C3D15", {{0, 1, 2}, {3, 5, 4}, {0, 3, 4, 1}, {1, 4, 5, 2}, {2, 5, 3, 0}}},
-    };
-    std::vector<int> out;
-    for (const int c : tables.at(type).at(static_cast<size_t>(k - 1))) out.push_back(nodes[static_cast<size_t>(c)]);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// The nodes of face k (from 1) in the face's own order: corners, then mid-sides (edge i from
-// corner i to the next).
-std::vector<int> FaceNodes(const std::string& type, const std::vector<int>& nodes, int k)
-{
-    static const std::map<std::string, std::vector<std::vector<int>>> tables = {
-        {"C3D10", {{0, 1, 2, 4, 5, 6}, {0, 3, 1, 7, 8, 4}, {1, 3, 2, 8, 9, 5}, {2, 3, 0, 9, 7, 6}}},
-        {"C3D20",
-         {{0, 1, 2, 3, 8, 9, 10, 11}, {4, 7, 6, 5, 15, 14, 13, 12}, {0, 4, 5, 1, 16, 12, 17, 8},
-          {1, 5, 6, 2, 17, 13, 18, 9}, {2, 6, 7, 3, 18, 14, 19, 10}, {3, 7, 4, 0, 19, 15, 16, 11}}},
-        {"C3D15",
-         {{0, 1, 2, 6, 7, 8}, {3, 5, 4, 11, 10, 9}, {0, 3, 4, 1, 12, 9, 13, 6}, {1, 4, 5, 2, 13, 10, 14, 7},
-          {2, 5, 3, 0, 14, 11, 12, 8}}},
-    };
-    std::vector<int> out;
-    for (const int c : tables.at(type).at(static_cast<size_t>(k - 1))) out.push_back(nodes[static_cast<size_t>(c)]);
-    return out;
-}
-
-// Runs f(dx/du x dx/dv, weight) at the Gauss points of a six-node triangle's or an eight-node
-// quadrilateral's natural domain (a triangle of 3 x 3 collapsed points, a square of 3 x 3), by
-// the face's own shape.
-template <class F>
-void ForFacePoints(const std::vector<Vec3D>& x, F&& f)
-{
-    const double g[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
-    const double w[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
-    const auto shape = [&](double u, double v, std::vector<double>& n) {
-        if (x.size() == 6) {
-            const double l = 1.0 - u - v;
-            n = {l * (2 * l - 1), u * (2 * u - 1), v * (2 * v - 1), 4 * l * u, 4 * u * v, 4 * v * l};
-        } else {
-            n.assign(8, 0.0);
-            const double cu[4] = {-1, 1, 1, -1}, cv[4] = {-1, -1, 1, 1};
-            for (int i = 0; i < 4; ++i)
-                n[static_cast<size_t>(i)] = 0.25 * (1 + cu[i] * u) * (1 + cv[i] * v) * (cu[i] * u + cv[i] * v - 1);
-            n[4] = 0.5 * (1 - u * u) * (1 - v);
-            n[5] = 0.5 * (1 + u) * (1 - v * v);
-            n[6] = 0.5 * (1 - u * u) * (1 + v);
-            n[7] = 0.5 * (1 - u) * (1 - v * v);
-        }
-    };
-    const auto point = [&](double u, double v) {
-        std::vector<double> n;
-        shape(u, v, n);
-        Vec3D p;
-        for (size_t i = 0; i < x.size(); ++i) p += x[i] * n[i];
-        return p;
-    };
-    // The shapes are quadratic: central differences give their derivatives exactly.
-    const double h = 1e-3;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double u = g[i], v = g[j], weight = w[i] * w[j];
-            if (x.size() == 6) {   // the square onto the triangle
-                const double a = 0.5 * (g[i] + 1), b = 0.5 * (g[j] + 1);
-                u = a;
-                v = b * (1 - a);
-                weight *= 0.25 * (1 - a);
-            }
-            const Vec3D du = (point(u + h, v) - point(u - h, v)) * (0.5 / h);
-            const Vec3D dv = (point(u, v + h) - point(u, v - h)) * (0.5 / h);
-            f(du.Cross(dv), weight);
-        }
-}
-
-// The area of a six-node triangle or an eight-node quadrilateral by its own shape.
-double FaceArea(const std::vector<Vec3D>& x)
-{
-    double area = 0.0;
-    ForFacePoints(x, [&area](const Vec3D& normal, double weight) { area += weight * normal.Length(); });
-    return area;
-}
-
-// Its vector area, turned as its nodes run.
-Vec3D FaceVectorArea(const std::vector<Vec3D>& x)
-{
-    Vec3D area;
-    ForFacePoints(x, [&area](const Vec3D& normal, double weight) { area += normal * weight; });
-    return area;
-}
-
 // The faces of the written deck that no other element shares, each by its sorted corners, with
 // whether all its corners pass `on`.
 std::set<std::vector<int>> ExteriorFaces(const Written& deck, bool (*on)(const Vec3D&))
@@ -352,24 +191,6 @@ std::set<std::vector<int>> ExteriorFaces(const Written& deck, bool (*on)(const V
         bool all = true;
         for (const int c : corners) all = all && on(deck.nodes.at(c));
         if (all) out.insert(corners);
-    }
-    return out;
-}
-
-// The faces of a written surface, by their sorted corners.
-std::set<std::vector<int>> SurfaceFaces(const Written& deck, const std::string& surface)
-{
-    std::set<std::vector<int>> out;
-    const auto found = deck.surfaces.find(surface);
-    if (found == deck.surfaces.end()) return out;
-    for (const auto& [target, k] : found->second) {
-        std::vector<int> elems;
-        if (deck.elsets.count(target) > 0) elems = deck.elsets.at(target);
-        else elems.push_back(std::stoi(target));
-        for (const int e : elems) {
-            const auto& elem = deck.elems.at(e);
-            out.insert(FaceCorners(elem.first, elem.second, k));
-        }
     }
     return out;
 }
