@@ -43,6 +43,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/ccx_totals.hpp"
+#include "testsupport/translators/deck_text.hpp"
 #include "tools/verify/program_job.hpp"
 
 namespace {
@@ -61,24 +62,9 @@ constexpr double kPushForce = kPressure * kPadArea;   // N along +z
 constexpr double kRadius = 1.0;            // the penny's
 constexpr double kBarTemperature = 20.0, kClampTemperature = 25.0, kPlateTemperature = 30.0;
 
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string f;
-    while (std::getline(in, f, ',')) {
-        const size_t a = f.find_first_not_of(" \t\r");
-        const size_t b = f.find_last_not_of(" \t\r");
-        out.push_back(a == std::string::npos ? std::string() : f.substr(a, b - a + 1));
-    }
-    return out;
-}
+using KelTest::DeckText::Upper;
+// A deck line's fields, trimmed.
+const auto Fields = KelTest::DeckText::SplitCommas;
 
 // ----- The assembly as CAE writes it -----
 
