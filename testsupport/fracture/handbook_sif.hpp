@@ -10,6 +10,11 @@
 //     three-dimensional finite bodies subjected to tension and bending loads", NASA TM-85793
 //     (1984): the quarter-elliptical corner crack in a plate of thickness t and width b, and the
 //     bending multiplier H of the surface crack (its tension equation is the one of 1981);
+//   - the same report's corner crack at the edge of a hole of radius r through a plate of
+//     thickness t and width 2b (its equations for two symmetric cracks, a / c from 0.2 to 2,
+//     a / t < 1, r / t from 0.5 to 2, (r + c) / b < 0.5), made a single crack by the factor
+//     sqrt((4 / pi + a c / (2 t r)) / (4 / pi + a c / (t r))) the report gives with them; a runs
+//     along the bore, c along the plate's face, phi is 0 on the face and pi / 2 on the bore;
 //   - C. E. Feddersen's secant correction of the centre crack in a plate of width W, and Tada's
 //     refinement of it (H. Tada, P. C. Paris and G. R. Irwin, The Stress Analysis of Cracks
 //     Handbook, 2.1), within 0.1 % for any a / b in a long plate;
@@ -88,6 +93,53 @@ inline double NewmanRajuCornerKI(double S, double a, double c, double t, double 
     return S * std::sqrt(std::acos(-1.0) * a / EllipseShapeFactor(a, c)) * F;
 }
 
+/// Newman-Raju corner crack at the edge of a hole of radius rh through a plate of thickness t and
+/// width 2b, depth a along the bore and c along the face, remote tension S across the crack's
+/// plane: one crack (`cracks` 1) or two symmetric ones (2). NaN outside 0.2 <= a / c <= 2,
+/// a / t < 1.
+inline double NewmanRajuHoleCornerKI(double S, double a, double c, double t, double rh, double b, double phi,
+                                     int cracks = 1)
+{
+    const double pi = std::acos(-1.0);
+    const double ac = a / c, at = a / t, s = std::sin(phi), co = std::cos(phi);
+    if (!(ac >= 0.2 && ac <= 2.0) || !(at < 1.0)) return std::numeric_limits<double>::quiet_NaN();
+    double M1, M2, M3, g1, g3f, g4, fPhi, Q;
+    if (ac <= 1.0) {
+        M1 = 1.13 - 0.09 * ac;
+        M2 = -0.54 + 0.89 / (0.2 + ac);
+        M3 = 0.5 - 1.0 / (0.65 + ac) + 14.0 * std::pow(1.0 - ac, 24.0);
+        g1 = 1.0 + (0.1 + 0.35 * at * at) * std::pow(1.0 - s, 2.0);
+        g3f = 1.0 + 0.04 * ac;
+        g4 = 1.0 - 0.7 * (1.0 - at) * (ac - 0.2) * (1.0 - ac);
+        fPhi = std::pow(ac * ac * co * co + s * s, 0.25);
+        Q = 1.0 + 1.464 * std::pow(ac, 1.65);
+    } else {
+        const double ca = c / a;
+        M1 = std::sqrt(ca) * (1.0 + 0.04 * ca);
+        M2 = 0.2 * std::pow(ca, 4.0);
+        M3 = -0.11 * std::pow(ca, 4.0);
+        g1 = 1.0 + (0.1 + 0.35 * ca * at * at) * std::pow(1.0 - s, 2.0);
+        g3f = 1.13 - 0.09 * ca;
+        g4 = 1.0;
+        fPhi = std::pow(ca * ca * s * s + co * co, 0.25);
+        Q = 1.0 + 1.464 * std::pow(ca, 1.65);
+    }
+    const double lambda = 1.0 / (1.0 + c / rh * std::cos(0.85 * phi));
+    const double g2 = (1.0 + 0.358 * lambda + 1.425 * lambda * lambda - 1.578 * std::pow(lambda, 3.0) +
+                       2.156 * std::pow(lambda, 4.0)) /
+                      (1.0 + 0.13 * lambda * lambda);
+    const double g3 = g3f * (1.0 + 0.1 * std::pow(1.0 - co, 2.0)) * (0.85 + 0.15 * std::pow(at, 0.25));
+    const double n = cracks;
+    const double fW = std::sqrt(1.0 / std::cos(pi * rh / (2.0 * b)) /
+                                std::cos(pi * (2.0 * rh + n * c) / (4.0 * (b - c) + 2.0 * n * c) * std::sqrt(at)));
+    double F = (M1 + M2 * at * at + M3 * at * at * at * at) * g1 * g2 * g3 * g4 * fPhi * fW;
+    if (cracks == 1) {
+        const double k = a * c / (t * rh);
+        F *= std::sqrt((4.0 / pi + 0.5 * k) / (4.0 / pi + k));
+    }
+    return S * std::sqrt(pi * a / Q) * F;
+}
+
 /// Irwin's embedded elliptical crack in an infinite body, semi-axes a <= c, at the parametric
 /// angle phi of the front x = c cos(phi), y = a sin(phi):
 /// S sqrt(pi a) / E(k) (sin^2 phi + (a / c)^2 cos^2 phi)^(1/4), E(k) the complete elliptic
@@ -128,6 +180,38 @@ inline TwoPointGrowth NewmanRajuTwoPointParis(double S, double a0, double c0, do
         if (!(depth / half <= 1.0) || !(depth / t < 1.0)) return false;
         const double Ka = NewmanRajuSurfaceKI(S, depth, half, t, b, halfPi);
         const double Kc = NewmanRajuSurfaceKI(S, depth, half, t, b, 0.0);
+        dc = std::pow(Kc / Ka, m);
+        dN = 1.0 / (C * std::pow(Ka, m));
+        return true;
+    };
+    const int steps = 4000;
+    const double h = (a - a0) / steps;
+    double x = a0, c = c0, N = 0.0;
+    for (int i = 0; i < steps; ++i) {
+        double c1, n1, c2, n2, c3, n3, c4, n4;
+        if (!rates(x, c, c1, n1) || !rates(x + 0.5 * h, c + 0.5 * h * c1, c2, n2) ||
+            !rates(x + 0.5 * h, c + 0.5 * h * c2, c3, n3) || !rates(x + h, c + h * c3, c4, n4))
+            return {nan, nan};
+        c += h / 6.0 * (c1 + 2.0 * c2 + 2.0 * c3 + c4);
+        N += h / 6.0 * (n1 + 2.0 * n2 + 2.0 * n3 + n4);
+        x += h;
+    }
+    return {c, N};
+}
+
+/// The single corner crack at a hole (NewmanRajuHoleCornerKI) grown the same way from a0, c0: the
+/// depth a along the bore driven by dK on the bore (phi = pi / 2), the length c along the face by
+/// dK on the face (phi = 0); the length and the cycles at which the depth reaches `a`, NaN for
+/// both when the path leaves the equation's range.
+inline TwoPointGrowth NewmanRajuHoleCornerTwoPointParis(double S, double a0, double c0, double a, double t, double rh,
+                                                        double b, double C, double m)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double halfPi = 0.5 * std::acos(-1.0);
+    auto rates = [&](double depth, double length, double& dc, double& dN) {
+        const double Ka = NewmanRajuHoleCornerKI(S, depth, length, t, rh, b, halfPi);
+        const double Kc = NewmanRajuHoleCornerKI(S, depth, length, t, rh, b, 0.0);
+        if (!(Ka > 0.0) || !(Kc > 0.0)) return false;
         dc = std::pow(Kc / Ka, m);
         dN = 1.0 / (C * std::pow(Ka, m));
         return true;

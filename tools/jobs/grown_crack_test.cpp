@@ -10,10 +10,32 @@
 //     of the integration at the step's measured depth;
 //   - the embedded penny a0 = 2 mm at the centre of the 40 mm cube (20 a0 wide): at every step
 //     the front round within 1 % and the cycles from the start within 3 % of the closed-form
-//     life to the step's measured mean radius.
+//     life to the step's measured mean radius;
+//   - a quarter-circular corner crack a = c = 2 mm where a bore of radius 10 mm meets a face of a
+//     plate 120 x 10 x 240 mm in gmsh's ten-node tetrahedra (wide and long enough for the
+//     equation's plate, whose K a narrower or shorter one exceeds by 10 % and more), templates of
+//     0.2 mm, against Newman and Raju's corner crack at a hole (1984): K_I at every point of the
+//     inserted front within the fit's 5 %; grown three steps of the median extension 0.5 mm (the
+//     steps whose remesh stopped before the growth retried a step) and 0.3 mm, each step deeper
+//     along the bore and no failed step's file left; at 0.3 mm the cycles from the start within
+//     10 % of the two-point Paris integration at the step's measured depth along the bore. A step
+//     is charged its cycles at the K of its start, so at 0.5 mm on a 2 mm crack the steps
+//     themselves take the life past that band: the same steps on the fit's own K give 20 % more
+//     than its integration (12 % at 0.3 mm, where the front's K lies a little above the fit's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "testsupport/fem/gmsh_msh.hpp"
+#include "testsupport/run_program.hpp"
 
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/mutate.hpp"
@@ -34,6 +56,177 @@ void ExpectRan(const GrowthRun& run)
     ASSERT_EQ(run.error, "") << run.log;
     ASSERT_EQ(run.steps.size(), static_cast<size_t>(kSteps + 1));
     EXPECT_EQ(run.steps[0].cycles, 0.0);
+}
+
+// The plate with the bore: x from -kHalfWidth to kHalfWidth, y (the thickness, along the bore)
+// from -kThickness / 2 to kThickness / 2, z (the load) from -kHalfHeight to kHalfHeight, the bore
+// about the y axis. The crack's corner is where the bore meets the face y = kThickness / 2 at
+// x = kBore, its plane z = 0.
+constexpr double kBore = 10.0, kThickness = 10.0, kHalfWidth = 60.0, kHalfHeight = 120.0;
+constexpr double kCornerA0 = 2.0;
+constexpr int kBoreSteps = 3;
+
+// The uncracked plate as an ABAQUS deck of gmsh's ten-node tetrahedra (elements of 1.5 mm within
+// 6 mm of the crack's corner, growing to 8 mm over the next 20 mm), pulled by kSigma on both ends and held against rigid motion at
+// three corners; the deck's path. Throws when gmsh cannot mesh it.
+std::string WriteBorePlate(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const std::string geo = (fs::absolute(dir) / "plate.geo").string();
+    const std::string msh = (fs::absolute(dir) / "plate.msh").string();
+    {
+        std::ofstream out(geo, std::ios::binary);
+        out << "SetFactory(\"OpenCASCADE\");\nGeneral.NumThreads = 1;\nMesh.Algorithm = 6;\n"
+            << "Mesh.Algorithm3D = 1;\nMesh.ElementOrder = 2;\nMesh.MeshSizeExtendFromBoundary = 0;\n"
+            << "Mesh.MeshSizeFromPoints = 0;\nMesh.MeshSizeFromCurvature = 0;\n"
+            << "Box(1) = {" << -kHalfWidth << ", " << -kThickness / 2 << ", " << -kHalfHeight << ", "
+            << 2 * kHalfWidth << ", " << kThickness << ", " << 2 * kHalfHeight << "};\n"
+            << "Cylinder(2) = {0, " << -kThickness << ", 0, 0, " << 2 * kThickness << ", 0, " << kBore << "};\n"
+            << "BooleanDifference(3) = { Volume{1}; Delete; }{ Volume{2}; Delete; };\n"
+            << "Field[1] = Ball;\nField[1].Radius = 6;\nField[1].Thickness = 20;\nField[1].VIn = 1.5;\n"
+            << "Field[1].VOut = 8;\nField[1].XCenter = " << kBore << ";\nField[1].YCenter = " << kThickness / 2
+            << ";\nField[1].ZCenter = 0;\nBackground Field = 1;\n";
+    }
+    const int status = KelTest::RunProgram({"gmsh", "-3", "-nt", "1", "-format", "msh22", geo, "-o", msh}, dir,
+                                           (fs::path(dir) / "gmsh.log").string());
+    if (status != 0) throw std::runtime_error("gmsh ended with status " + std::to_string(status));
+    const KelTest::GmshMesh gmsh = KelTest::ReadGmsh22(msh);
+    // gmsh's mid-side nodes 4..9 sit on the edges 0-1, 1-2, 2-0, 3-0, 2-3, 3-1; ABAQUS's 5..10 on
+    // 1-2, 2-3, 3-1, 1-4, 2-4, 3-4. C3D10 faces S1 to S4 by their corners.
+    const int atAbaqus[10] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 8};
+    const int faces[4][3] = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
+    std::ostringstream elements;
+    std::map<int, std::vector<int>> ends;  // face label -> elements with that face on an end
+    std::map<int, KTools::Vec3D> used;
+    int id = 0;
+    for (const KelTest::GmshElement& tet : gmsh.OfType(11)) {
+        std::vector<int> nodes;
+        for (int k = 0; k < 10; ++k) nodes.push_back(tet.nodes[atAbaqus[k]]);
+        elements << ++id;
+        for (const int n : nodes) {
+            elements << ", " << n;
+            used[n] = gmsh.nodes.at(n);
+        }
+        elements << '\n';
+        for (int f = 0; f < 4; ++f) {
+            bool onEnd = true;
+            for (const int c : faces[f]) onEnd = onEnd && std::fabs(std::fabs(used[nodes[c]].z) - kHalfHeight) < 1e-6;
+            if (onEnd) ends[f + 1].push_back(id);
+        }
+    }
+    if (id == 0) throw std::runtime_error("gmsh wrote no ten-node tetrahedra");
+    // The corners (x, y, z) = (-+kHalfWidth, -kThickness / 2, -kHalfHeight) and
+    // (kHalfWidth, -kThickness / 2, kHalfHeight): U1 U2 U3, U2 U3 and U2 hold the six rigid motions.
+    const auto nearest = [&](double x, double y, double z) {
+        int best = 0;
+        double d = 1e300;
+        for (const auto& [n, p] : used) {
+            const double e = std::hypot(p.x - x, p.y - y, p.z - z);
+            if (e < d) d = e, best = n;
+        }
+        return best;
+    };
+    const int pinA = nearest(-kHalfWidth, -kThickness / 2, -kHalfHeight);
+    const int pinB = nearest(kHalfWidth, -kThickness / 2, -kHalfHeight);
+    const int pinC = nearest(kHalfWidth, -kThickness / 2, kHalfHeight);
+    std::ostringstream deck;
+    deck.imbue(std::locale::classic());
+    deck.precision(17);
+    deck << "*HEADING\nplate with a bore\n*NODE, NSET=NALL\n";
+    for (const auto& [n, p] : used) deck << n << ", " << p.x << ", " << p.y << ", " << p.z << '\n';
+    deck << "*ELEMENT, TYPE=C3D10, ELSET=EALL\n" << elements.str();
+    for (const auto& [label, list] : ends) {
+        deck << "*ELSET, ELSET=ENDS_S" << label << '\n';
+        for (const int e : list) deck << e << ",\n";
+    }
+    deck << "*SURFACE, TYPE=ELEMENT, NAME=ENDS\n";
+    for (const auto& entry : ends) deck << "ENDS_S" << entry.first << ", S" << entry.first << '\n';
+    deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+         << "*BOUNDARY\n" << pinA << ", 1, 3\n" << pinB << ", 2, 3\n" << pinC << ", 2, 2\n"
+         << "*STEP\n*STATIC\n*DSLOAD\nENDS, P, " << -kSigma << "\n*END STEP\n";
+    const std::string path = (fs::path(dir) / "uncracked.inp").string();
+    std::ofstream(path, std::ios::binary) << deck.str();
+    return path;
+}
+
+// The record: the corner crack inserted with templates of 0.2 mm, solved, grown kBoreSteps Paris
+// steps of the median extension `median`, every step's SIF table and the cycles written.
+std::string BoreCornerRecord(double median)
+{
+    std::ostringstream r;
+    r.imbue(std::locale::classic());
+    r << "OpenMeshModel(model_type=ABAQUS, file_name='uncracked.inp')\n"
+      << "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[" << kCornerA0 << ", " << kCornerA0 << "], translation=["
+      << kBore << ", " << kThickness / 2 << ", 0], temp_radius=0.2, use_qrtr_points=true)\n"
+      << "RunAnalysis(model_type=ABAQUS, file_name='cracked.inp', "
+         "command='\"abaqus\" job=cracked cpus=2 -interactive -analysis')\n"
+      << "ComputeSif()\n"
+      << "SetGrowthParams(load_model=CONST_GIVEN_R, constant_amp_R=0, fcg_model_flags=[PARIS], "
+         "fcg_model_props=["
+      << KelVerify::kGrowthC << ", " << KelVerify::kGrowthM << ", 0, 100000], median_step=" << median << ")\n"
+      << "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='grown.inp', num_steps=" << kBoreSteps
+      << ", temp_radius=0.2, use_qrtr_points=true, "
+         "command='\"abaqus\" job=grown_STEP_000 cpus=2 -interactive -analysis')\n";
+    for (int s = 0; s <= kBoreSteps; ++s)
+        r << "WriteSif(file_name='sif_" << s << ".csv', crack_step=" << s << ", flags=[COMMA, KI, KII, KIII, CRD])\n";
+    r << "WriteFatigueData(file_name='cycles.csv', flags=[COMMA, CYCLES, STEPS])\n";
+    return r.str();
+}
+
+TEST(GrownCracks, CornerCrackAtABoreGrowsThreeStepsWithTheHoleCornerIntegration)
+{
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
+    struct Row {
+        double median;
+        bool cycles;  // the cycles held to the integration
+    };
+    const double halfPi = 0.5 * std::acos(-1.0), face = kThickness / 2;
+    const auto depth = [&](const GrownStep& step) {  // along the bore, below the face
+        double lowest = face;
+        for (const KTools::Vec3D& p : step.front) lowest = std::min(lowest, p.y);
+        return face - lowest;
+    };
+    for (const Row row : {Row{0.5, false}, Row{0.3, true}}) {
+        SCOPED_TRACE("median step " + std::to_string(row.median));
+        const std::string dir = KelTest::TempDir("grown_bore_corner_" + std::to_string(row.cycles));
+        const GrowthRun run = KelVerify::RunGrowthRecord(KEL_KELVANE_EXE, KelTest::StandinPath("abaqus"), dir,
+                                                         [&] { return WriteBorePlate(dir); },
+                                                         BoreCornerRecord(row.median), kBoreSteps);
+        ASSERT_EQ(run.error, "") << run.log;
+        ASSERT_EQ(run.steps.size(), static_cast<size_t>(kBoreSteps + 1));
+        // A failed step's files would lie in the folder without the job's name.
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_NE(entry.path().filename().string().rfind("_STEP_", 0), 0u) << entry.path();
+        // The inserted front against the fit, each point at its parametric angle on the quarter
+        // ellipse: 0 on the face (c along it from the bore), pi / 2 on the bore (a down it).
+        const GrownStep& start = run.steps[0];
+        EXPECT_NEAR(depth(start), kCornerA0, 0.05);
+        ASSERT_EQ(start.front.size(), start.ki.size());
+        for (size_t i = 0; i < start.front.size(); ++i) {
+            const KTools::Vec3D& p = start.front[i];
+            const double along = std::hypot(p.x, p.z) - kBore, down = face - p.y;
+            const double phi = std::clamp(std::atan2(down, along), 0.0, halfPi);
+            const double fit = KelTest::NewmanRajuHoleCornerKI(kSigma, kCornerA0, kCornerA0, kThickness, kBore,
+                                                               kHalfWidth, phi);
+            EXPECT_NEAR(start.ki[i] / fit, 1.0, 0.05) << "point " << i << " at " << phi << " rad: " << start.ki[i]
+                                                      << " against " << fit;
+        }
+        double lastDepth = kCornerA0;
+        for (int s = 1; s <= kBoreSteps; ++s) {
+            SCOPED_TRACE("step " + std::to_string(s));
+            const GrownStep& step = run.steps[static_cast<size_t>(s)];
+            const double a = depth(step);
+            EXPECT_GT(a, lastDepth);
+            lastDepth = a;
+            if (!row.cycles) continue;
+            const KelTest::TwoPointGrowth ref = KelTest::NewmanRajuHoleCornerTwoPointParis(
+                kSigma, kCornerA0, kCornerA0, a, kThickness, kBore, kHalfWidth, KelVerify::kGrowthC,
+                KelVerify::kGrowthM);
+            ASSERT_TRUE(ref.cycles > 0.0) << "depth " << a << " leaves the equation's range";
+            EXPECT_NEAR(step.cycles / ref.cycles, 1.0, 0.10) << "depth " << a << ", cycles " << step.cycles
+                                                             << ", reference " << ref.cycles;
+        }
+    }
 }
 
 TEST(GrownCracks, SurfaceCrackFollowsTheTwoPointParisIntegrationWithNewmanRaju)

@@ -1123,12 +1123,11 @@ bool CommaNumbers(const std::string& line, std::vector<double>& values)
     return true;
 }
 
-// Writes the deck and the record into `workDir`, plays the record with the program in batch
-// there (the folder its profile, the ABAQUS program's folder first on the search path), and reads
-// the tables of every crack step back.
-GrowthRun RunGrowth(const std::string& kelvaneGiven, const std::string& analysisCodeGiven,
-                    const std::string& workDir, const std::function<std::string()>& writeDeck,
-                    const std::string& record)
+}  // namespace
+
+GrowthRun RunGrowthRecord(const std::string& kelvaneGiven, const std::string& analysisCodeGiven,
+                          const std::string& workDir, const std::function<std::string()>& writeDeck,
+                          const std::string& record, int growthSteps)
 {
     namespace fs = std::filesystem;
     // The program starts in the work folder: paths given from the folder this one started in
@@ -1154,7 +1153,7 @@ GrowthRun RunGrowth(const std::string& kelvaneGiven, const std::string& analysis
         return fail(std::string("the uncracked deck could not be written: ") + e.what());
     }
     const fs::path dir(workDir);
-    for (int s = 0; s <= kGrowthSteps; ++s) fs::remove(dir / ("sif_" + std::to_string(s) + ".csv"));
+    for (int s = 0; s <= growthSteps; ++s) fs::remove(dir / ("sif_" + std::to_string(s) + ".csv"));
     fs::remove(dir / "cycles.csv");
     std::ofstream(dir / "grow.kcl", std::ios::binary) << record;
     std::ofstream(dir / "kelvane.ini", std::ios::binary)
@@ -1170,7 +1169,7 @@ GrowthRun RunGrowth(const std::string& kelvaneGiven, const std::string& analysis
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status != 0) return fail("kelvane -b ended with status " + std::to_string(status));
 
-    for (int s = 0; s <= kGrowthSteps; ++s) {
+    for (int s = 0; s <= growthSteps; ++s) {
         const fs::path table = dir / ("sif_" + std::to_string(s) + ".csv");
         std::ifstream in(table, std::ios::binary);
         std::string line;
@@ -1199,15 +1198,17 @@ GrowthRun RunGrowth(const std::string& kelvaneGiven, const std::string& analysis
     while (std::getline(cycles, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        if (!CommaNumbers(line, v) || v.size() != 3 || v[0] != rows || rows > kGrowthSteps)
+        if (!CommaNumbers(line, v) || v.size() != 3 || v[0] != rows || rows > growthSteps)
             return fail("the cycles table's row " + std::to_string(rows) + " is not the step, its and the total cycles: " +
                         line);
         run.steps[static_cast<size_t>(rows)].cycles = v[2];
         ++rows;
     }
-    if (rows != kGrowthSteps + 1) return fail("the cycles table holds " + std::to_string(rows) + " steps");
+    if (rows != growthSteps + 1) return fail("the cycles table holds " + std::to_string(rows) + " steps");
     return run;
 }
+
+namespace {
 
 // The plate of (n) and its crack, and the cube of (o).
 constexpr double kPlateHalfWidth = 20.0, kPlateThickness = 10.0, kPlateFace = 5.0;
@@ -1217,22 +1218,22 @@ constexpr double kGrowA0 = 2.0, kGrowC0 = 3.0, kPennyA0 = 2.0;
 
 GrowthRun GrowSurfaceCrack(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir)
 {
-    return RunGrowth(
+    return RunGrowthRecord(
         kelvane, analysisCode, workDir,
         [&] {
             // 4 mm bricks across the width and height, three through the thickness.
             return WriteBoxDeck(workDir, "uncracked.inp", {-kPlateHalfWidth, -kPlateFace, -20.0},
                                 {kPlateHalfWidth, kPlateFace, 20.0}, 10, 3, 10);
         },
-        GrowthRecord("flaw_params=[3, 2], translation=[0, 5, 0]", 0.75, 2.0));
+        GrowthRecord("flaw_params=[3, 2], translation=[0, 5, 0]", 0.75, 2.0), kGrowthSteps);
 }
 
 GrowthRun GrowPenny(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir)
 {
-    return RunGrowth(
+    return RunGrowthRecord(
         kelvane, analysisCode, workDir,
         [&] { return WriteBoxDeck(workDir, "uncracked.inp", {-20.0, -20.0, -20.0}, {20.0, 20.0, 20.0}, 10, 10, 10); },
-        GrowthRecord("flaw_params=[2, 2], translation=[0, 0, 0]", 0.3, 2.0));
+        GrowthRecord("flaw_params=[2, 2], translation=[0, 0, 0]", 0.3, 2.0), kGrowthSteps);
 }
 
 double FrontDepth(const GrownStep& step, double face)

@@ -3,6 +3,7 @@
 // methods on ccx solutions, the rainflow counter, the life integration, the penny-crack job) and
 // written as one Markdown table, a row per (case, quantity). Stress intensity factors in the
 // units of each case (stated in its row); times in seconds of wall clock.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,13 @@ struct GrowthRun {
 constexpr double kGrowthC = 1e-12;
 constexpr double kGrowthM = 3.0;
 
+/// A crack grown by `kelvane -b` playing `record` in `workDir` once `writeDeck` has written the
+/// uncracked deck there, `analysisCode` its ABAQUS program (named in the folder's profile, its
+/// folder first on the search path): the record writes the SIF table sif_<s>.csv of every crack
+/// step s from 0 to `growthSteps` (flags COMMA, KI, KII, KIII, CRD) and the cycles table
+/// cycles.csv (flags COMMA, CYCLES, STEPS), which are read back into one GrownStep a step.
+GrowthRun RunGrowthRecord(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir,
+                          const std::function<std::string()>& writeDeck, const std::string& record, int growthSteps);
 /// (n) The semi-elliptical surface crack a = 2, c = 3 mm on the face y = 5 of the plate
 /// 40 (x) x 10 (y) x 40 (z) mm of twenty-node bricks (its deck written into `workDir`, which
 /// takes the run's files), pulled along z by 100 MPa, grown four steps by the program `kelvane`
