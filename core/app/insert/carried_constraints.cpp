@@ -116,6 +116,11 @@ public:
             }
     }
 
+    int Count() const { return lines_.Count(); }
+
+    // The last finding's line, with a way on appended.
+    void WayOn(const char* way) { lines_[lines_.Count() - 1] += String(", ways on: ") + way; }
+
     List<String> Take() { return std::move(lines_); }
 
 private:
@@ -226,7 +231,9 @@ List<String> ConstraintsNotCarried(const FemModel& uncracked, const FemModel& cr
     }
 
     // A pre-tension section names its cut by a surface (or an element) and its load by a node:
-    // a section on a surface the cracked deck no longer defines stops the solve at the read.
+    // a section on a surface the cracked deck no longer defines stops the solve at the read. Its
+    // cut lies inside a body, where the remesh keeps no face: a body remeshed whole loses it, and
+    // only a submodel round the crack leaves it in the global model untouched.
     for (auto it = uncracked.preTensionSections.Begin(); it.Valid(); it.Next()) {
         const FemModel::PreTensionSection& was = it.Value();
         const String who = "pre-tension section on node " + was.node;
@@ -235,8 +242,12 @@ List<String> ConstraintsNotCarried(const FemModel& uncracked, const FemModel& cr
             f.Add(who, "is not in the cracked model as it was");
             continue;
         }
+        const int before = f.Count();
         f.NodeSet(who, "node", was.node);
         f.SurfaceFaces(who, was.surface);
+        if (f.Count() > before)
+            f.WayOn("cut a submodel round the crack with Submodeler, so that the section stays in the global model "
+                    "outside the remesh");
     }
     if (cracked.preTensionSections.Count() != uncracked.preTensionSections.Count())
         f.Add("the pre-tension sections", "the cracked model holds another number of them");

@@ -431,9 +431,10 @@ TEST(TouchingBodies, EveryItemStaysOnItsOwnBodyOrTheInsertionNamesIt)
         const char* refusalNames;    // empty: carried; else what the refusal names
     };
     // The remesh makes the whole of a model this small anew, the clamp too: a cut through its
-    // inside has no faces in the new mesh, wherever the penny goes.
+    // inside has no faces in the new mesh, wherever the penny goes, and the one way on is a
+    // submodel that leaves the cut outside the remesh.
     const char* const lostCut = "pre-tension section on node _Load-1_blrp_asm_: its surface _Load-1_blsurf_asm_ is not "
-                                "in the cracked model";
+                                "in the cracked model, ways on: cut a submodel round the crack with Submodeler";
     const Case cases[] = {
         {"far from every item", false, false, ""},
         {"next to the interface", false, true, ""},
