@@ -65,6 +65,18 @@ std::vector<std::string> KeywordNames(const KclCommand& command)
     return names;
 }
 
+// The required keywords of `command` that no Python value gives, as code, joined by "and".
+std::string UngivableKeywords(const KclCommand& command)
+{
+    std::string names;
+    for (const KclParamDesc* desc : KclParamDoc::Keywords(command)) {
+        KELMod::Form form{};
+        if (!desc->required || KELMod::FormOf(desc->type, form)) continue;
+        names += (names.empty() ? "" : " and ") + Code(desc->name.CStr());
+    }
+    return names;
+}
+
 // A keyword's row of a keyword table.
 std::string KeywordRow(const KclParamDesc& desc)
 {
@@ -413,7 +425,8 @@ std::string ReferencePage()
            "`PyKEL.Error` (with `code`, `message`, `detail`). The type stub `PyKEL.pyi` beside the module,\n"
            "and the same as the stub package `PyKEL-stubs` there (which editors read), gives each method's\n"
            "types, words, defaults and doc string to editors and type checkers. A list keyword takes any\n"
-           "sequence but a str.\n\n"
+           "sequence but a str. A method marked \"not offered\" stays on `KELApp`, so that an older script's call\n"
+           "fails with its error, but no call of it can run: the stub leaves it out.\n\n"
            "| method | what it does |\n|---|---|\n";
     std::vector<std::string> ownTables;
     for (const KclRows::CommandRow& row : KclRows::kCommandRows) {
@@ -426,7 +439,11 @@ std::string ReferencePage()
         const std::unique_ptr<KclCommand>* own = module.Lookup(KTools::String(name));
         const std::unique_ptr<KclCommand>* same = batch.Lookup(KTools::String(name));
         if (own == nullptr) {
-            out << "| `" << name << "` | no command of that name: every call fails |\n";
+            out << "| `" << name << "` | not offered: no command of that name, so every call raises `PyKEL.Error` "
+                << "\"Invalid Command Error: (" << name << ")\" |\n";
+        } else if (!KELMod::ScriptCanCall(own->get())) {
+            out << "| `" << name << "` | not offered: it needs " << UngivableKeywords(**own)
+                << ", which no Python value gives, so every call raises `TypeError` |\n";
         } else if (same != nullptr && KeywordNames(**own) == KeywordNames(**same)) {
             out << "| `" << name << "` | the command " << CommandLink(name) << " |\n";
         } else {

@@ -84,7 +84,9 @@ TEST(ReferencePage, SaysWhatEveryCommandDoes)
     for (const char* name : KELMod::kMethodNames) {
         const std::unique_ptr<KclCommand>* own = tables.module.Lookup(KTools::String(name));
         const std::unique_ptr<KclCommand>* same = tables.batch.Lookup(KTools::String(name));
-        if (own != nullptr && same == nullptr) check(std::string("### KELApp.") + name, name);
+        // A method no call can run has its row and no section of keywords to give.
+        if (own != nullptr && same == nullptr && KELMod::ScriptCanCall(own->get()))
+            check(std::string("### KELApp.") + name, name);
     }
     EXPECT_EQ(KelReference::CommandSummary("NoSuchCommand"), nullptr);
 }
@@ -134,6 +136,34 @@ TEST(ReferencePage, NamesEveryMethodOfPyKEL)
     ASSERT_FALSE(methods.empty());
     for (const char* name : KELMod::kMethodNames)
         EXPECT_NE(methods.find(std::string("\n| `") + name + "` |"), std::string::npos) << name;
+}
+
+// The methods that no call can run are marked as not offered, each with the error every call
+// raises, and have no section of keywords; every other method is offered.
+TEST(ReferencePage, MarksTheMethodsNoCallCanRunAsNotOffered)
+{
+    const std::string methods = Section(CommittedPage(), "## PyKEL");
+    ASSERT_FALSE(methods.empty());
+    const struct {
+        const char* name;
+        const char* row;
+    } notOffered[] = {
+        {"SetMaterial", "| `SetMaterial` | not offered: no command of that name, so every call raises `PyKEL.Error` "
+                        "\"Invalid Command Error: (SetMaterial)\" |"},
+        {"CrackTract1DPoly", "| `CrackTract1DPoly` | not offered: no command of that name, so every call raises "
+                             "`PyKEL.Error` \"Invalid Command Error: (CrackTract1DPoly)\" |"},
+        {"OpenMeshMemModel", "| `OpenMeshMemModel` | not offered: it needs `fem_model`, which no Python value gives, "
+                             "so every call raises `TypeError` |"},
+    };
+    for (const auto& method : notOffered) {
+        EXPECT_NE(methods.find(std::string("\n") + method.row + "\n"), std::string::npos) << method.name;
+        EXPECT_EQ(methods.find(std::string("### KELApp.") + method.name + "\n"), std::string::npos) << method.name;
+    }
+    int marked = 0;
+    for (std::size_t at = methods.find("| not offered: "); at != std::string::npos;
+         at = methods.find("| not offered: ", at + 1))
+        ++marked;
+    EXPECT_EQ(marked, 3);
 }
 
 TEST(ReferencePage, AWordKeywordListsTheWordsItsTableTakes)

@@ -320,7 +320,7 @@ void DamagingValues::PlaceLabels()
 {
     KTools::List<LabelBox> t = Boxes(titleLabels);
     KTools::List<LabelBox> i = Boxes(itemLabels);
-    layout = LayOutDamagingValues(metrics, t, i);
+    layout = LayOutDamagingValues(metrics, t, i, colours.Count() > 0);
     TakePlaces(titleLabels, t);
     TakePlaces(itemLabels, i);
     resize(layout.width, layout.height);
@@ -475,6 +475,11 @@ void LegendWindows::ShowPairLegend(const KTools::List<KTools::String>& titles, c
     parent->recalc();
 }
 
+bool LegendWindows::ShowsNoData() const
+{
+    return contourLegend == nullptr && pairLegend != nullptr && pairLegend->colours.Count() == 0;
+}
+
 Floating* LegendWindows::ExportedLegend(int quantity) const
 {
     // A contour plot with nothing to show has the "no data" list in place of its scale.
@@ -545,7 +550,9 @@ CrackName* CrackCallouts::Make(const CrackPost& crack, const MathImage& image, c
 void CrackCallouts::Toggle(const KTools::List<CrackPost>& cracks)
 {
     if (exist) {
-        for (CrackName* l : labels) shown ? l->hide() : l->show();
+        // Withheld, the switch turns without a label showing.
+        if (!withheld)
+            for (CrackName* l : labels) shown ? l->hide() : l->show();
         shown = !shown;
         if (shown && display != nullptr) display->Render();
         return;
@@ -562,7 +569,10 @@ void CrackCallouts::Toggle(const KTools::List<CrackPost>& cracks)
         boxes.Append(b);
     }
     const KTools::List<CalloutPlace> places = PlaceCallouts(boxes, frame->getWidth(), nextRow);
-    for (int k = 0; k < cracks.Count(); ++k) Make(cracks[k], images[k], places[k]);
+    for (int k = 0; k < cracks.Count(); ++k) {
+        CrackName* label = Make(cracks[k], images[k], places[k]);
+        if (withheld) label->hide();
+    }
     frame->recalc();
     if (display != nullptr) display->Render();
 }
@@ -575,9 +585,23 @@ void CrackCallouts::AddLast(const KTools::List<CrackPost>& cracks)
     b.width = image.width;
     b.height = image.height;
     CrackName* label = Make(cracks[-1], image, PlaceAddedCallout(b, frame->getWidth(), nextRow));
-    // Callouts switched off stay off for the newcomer too.
-    if (!shown) label->hide();
+    // Callouts switched off (or withheld) stay off for the newcomer too.
+    if (!shown || withheld) label->hide();
     frame->recalc();
+    if (display != nullptr) display->Render();
+}
+
+void CrackCallouts::Withhold(bool on, const KTools::List<CrackPost>& cracks)
+{
+    if (on == withheld) return;
+    withheld = on;
+    if (!exist || !shown) return;
+    for (int k = 0; k < labels.Count(); ++k) {
+        if (on || k >= cracks.Count() || !cracks[k].on)
+            labels[k]->hide();
+        else
+            labels[k]->show();
+    }
     if (display != nullptr) display->Render();
 }
 
@@ -590,6 +614,7 @@ void CrackCallouts::Clear()
     labels.Clear();
     exist = false;
     shown = false;
+    withheld = false;
     nextRow = 2;
 }
 

@@ -177,6 +177,8 @@ public:
     /// and for a contour plot that has only the "no data" list; the contour legend otherwise;
     /// null when there is none.
     Floating* ExportedLegend(int quantity) const;
+    /// Whether the legend shown is that of a plot with nothing to show (its words alone).
+    bool ShowsNoData() const;
     /// Where the legend shown over the 3-D canvas lies, in the canvas's pixels (where the user
     /// dragged it, else at (2, 2)); empty when no legend is shown.
     ViewRect ShownLegendBox() const;
@@ -194,7 +196,8 @@ namespace Viewer {
 
 /// The crack-name callouts of the loaded cracks: one column at the right edge of the view
 /// frame, created on the first toggle, then hidden and shown by later ones; a crack loaded while
-/// they exist gets its own below the others.
+/// they exist gets its own below the others. While the plot has nothing to show they are
+/// withheld: hidden, the user's switch kept for the next plot that has.
 class CrackCallouts {
 public:
     CrackCallouts(FX::FXComposite* frame, DisplayObject* display);
@@ -205,9 +208,13 @@ public:
     void AddLast(const KTools::List<CrackPost>& cracks);
     /// Hides and deletes every label; the callouts no longer exist.
     void Clear();
+    /// Withholds the callouts (`on`) or gives them back: switched on, the labels of the cracks
+    /// shown come back.
+    void Withhold(bool on, const KTools::List<CrackPost>& cracks);
 
     bool exist = false;
     bool shown = false;
+    bool withheld = false;
     int nextRow = 2;
     KTools::List<CrackName*> labels;
 

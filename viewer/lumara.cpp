@@ -308,6 +308,8 @@ void Lumara::Plot(int quantity)
     options.assess = assessOptions;
     options.boundary = boundaryOptions;
     Viewer::PlotCracks(cracks, quantity, plotQuantity, options, SifUnitLabel(), *display, *legends);
+    // A plot with nothing to show says so and nothing else: no callout points at its cracks.
+    if (callouts) callouts->Withhold(legends->ShowsNoData(), cracks);
     RefitCrackView();
 }
 
@@ -375,7 +377,8 @@ void Lumara::ChooseVisibleCracks()
 {
     if (!display) return;
     auto showLabel = [this](int crack, bool on) {
-        if (!callouts || !callouts->shown || crack < 0 || crack >= callouts->labels.Count()) return;
+        if (!callouts || !callouts->shown || callouts->withheld || crack < 0 || crack >= callouts->labels.Count())
+            return;
         if (on) {
             callouts->labels[crack]->show();
         } else {
@@ -392,6 +395,8 @@ void Lumara::FindDamaging()
     Viewer::FindMostDamagingPairs(crackFiles, cracks, boundaryModel ? *boundaryModel : none, errors);
     damagingFound = true;
     RefreshCommands();
+    // A pair plot on show is drawn again with the pairs just found, and its legend names them.
+    if (plotQuantity == 13 || plotQuantity == 14) Plot(plotQuantity);
     if (errors.Count() == 0) return;
     KTools::String text;
     for (const KTools::String& e : errors) {

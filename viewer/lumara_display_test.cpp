@@ -1104,8 +1104,30 @@ TEST_F(LumaraWindowTest, SummaryAssessmentColoursEachCrackByItsRisk)
     const unsigned high = colourOf(0);
     EXPECT_GT(red(high), 2 * green(high)) << std::hex << high;  // #FF0000
     EXPECT_GT(red(high), 2 * blue(high)) << std::hex << high;
+    // Its legend names the three bands of an LCF crack, the last in the colour A is drawn in,
+    // and is in the exported picture too.
+    ASSERT_TRUE(viewer->legends);
+    EXPECT_EQ(viewer->legends->contourLegend, nullptr);
+    Viewer::DamagingValues* legend = viewer->legends->pairLegend;
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->shown());
+    EXPECT_EQ(viewer->legends->ExportedLegend(10), legend);
+    ASSERT_EQ(legend->titles.Count(), 1);
+    EXPECT_STREQ(legend->titles[0].CStr(), "${\\rm Summary\\ Assessment}");
+    ASSERT_EQ(legend->items.Count(), 3);
+    EXPECT_STREQ(legend->items[2].CStr(), "${\\rm High\\ Risk:\\ under\\ 12500}");
+    ASSERT_EQ(legend->colours.Count(), 3);
+    EXPECT_GT(FXREDVAL(legend->colours[2]), 2 * FXGREENVAL(legend->colours[2]));  // red, as A is drawn
+    EXPECT_GT(FXREDVAL(legend->colours[2]), 2 * FXBLUEVAL(legend->colours[2]));
     std::filesystem::create_directories(kScreens);
+    WaitLaidOut(window);
     Screenshot(kScreens + "/lumara_summary_assessment_high_risk.png");
+
+    // The search for the most damaging pairs leaves the plot, and its legend, as they were.
+    Run("CmdFindDamaging");
+    EXPECT_EQ(viewer->plotQuantity, 10);
+    ASSERT_NE(viewer->legends->pairLegend, nullptr);
+    EXPECT_EQ(viewer->legends->pairLegend->items.Count(), 3);
     const unsigned low = colourOf(1);
     EXPECT_GT(green(low), 2 * red(low)) << std::hex << low;  // #00BE00
     EXPECT_GT(green(low), 2 * blue(low)) << std::hex << low;
@@ -1424,7 +1446,9 @@ bool AllInside(const DisplayObject& display, const char* group, const KTools::Ve
 
 // A database grown under a schedule of cycles alone stores 0 passes at every step: Flight
 // Cycles and Crack Growth Rate have nothing to show and say "no data" in place of a scale, and
-// the summary assessment, with no life in flights, says so too.
+// the summary assessment, with no life in flights, says so too. Those words are all such a plot
+// shows over its plain crack: no colour sample beside them, and the crack's callout, switched
+// on, is withheld until a plot with values (the step numbers) brings it back.
 TEST_F(LumaraWindowTest, FlightCyclesOfADatabaseWithoutPassesSaysNoData)
 {
     const std::string fdb = FlatCrack(dir, "cycles.fdb", {0, 0, 0});
@@ -1433,21 +1457,51 @@ TEST_F(LumaraWindowTest, FlightCyclesOfADatabaseWithoutPassesSaysNoData)
     prompter.CancelFile();  // no uncracked mesh
     Run("CmdCrackFile");
     ASSERT_EQ(viewer->cracks.Count(), 1);
+    Run("CmdCallouts");
+    ASSERT_TRUE(viewer->callouts);
+    ASSERT_EQ(viewer->callouts->labels.Count(), 1);
+    Viewer::CrackName* callout = viewer->callouts->labels[0];
+    const KTools::String calloutGroup = callout->name;
+    EXPECT_TRUE(callout->shown());
     std::filesystem::create_directories(kPlotScreens);
-    for (const char* command : {"CmdPlotNumPasses", "CmdPlotExtRate", "CmdAssessment"}) {
-        SCOPED_TRACE(command);
-        Run(command);
-        ASSERT_TRUE(WaitFor([&] { return viewer->legends && viewer->legends->pairLegend != nullptr; },
+    const struct {
+        const char* command;
+        bool noData;
+    } plots[] = {{"CmdPlotNumPasses", true}, {"CmdPlotStepNum", false}, {"CmdPlotExtRate", true},
+                 {"CmdAssessment", true},    {"CmdPlotStepNum", false}};
+    for (const auto& plot : plots) {
+        SCOPED_TRACE(plot.command);
+        Run(plot.command);
+        ASSERT_TRUE(WaitFor([&] { return viewer->legends && (viewer->legends->pairLegend != nullptr ||
+                                                             viewer->legends->contourLegend != nullptr); },
                             "the legend of the plot"));
+        EXPECT_EQ(viewer->legends->ShowsNoData(), plot.noData);
+        // The callout comes and goes with the values; the user's switch stays on throughout.
+        EXPECT_EQ(callout->shown(), !plot.noData);
+        EXPECT_EQ(viewer->display->IsGroupVisible(calloutGroup), !plot.noData);
+        EXPECT_TRUE(viewer->calloutsShown);
+        if (!plot.noData) continue;
         EXPECT_EQ(viewer->legends->contourLegend, nullptr) << "no scale";
         Viewer::DamagingValues* legend = viewer->legends->pairLegend;
+        ASSERT_NE(legend, nullptr);
         EXPECT_TRUE(legend->shown());
         ASSERT_EQ(legend->items.Count(), 1);
         EXPECT_STREQ(legend->items[0].CStr(), "$\\rm no \\ data$");
+        EXPECT_EQ(legend->colours.Count(), 0) << "a colour sample beside \"no data\"";
+        // The words sit in the middle of the box: no room is kept for a sample.
+        ASSERT_EQ(legend->itemLabels.Count(), 1);
+        const Viewer::FloatingLabel& words = legend->itemLabels[0];
+        EXPECT_LE(std::abs(2 * words.x + words.width - legend->layout.width), 1);
         WaitLaidOut(window);
-        Screenshot(kPlotScreens + "/" + command + "_no_passes.png");
+        Screenshot(kPlotScreens + "/" + plot.command + "_no_passes.png");
+        if (std::string(plot.command) == "CmdAssessment") {
+            EXPECT_STREQ(legend->titles[0].CStr(), "${\\rm Summary\\ Assessment}");
+            // Switched off and on again while withheld: still withheld.
+            Run("CmdCallouts");
+            Run("CmdCallouts");
+            EXPECT_FALSE(callout->shown());
+        }
     }
-    EXPECT_STREQ(viewer->legends->pairLegend->titles[0].CStr(), "${\\rm Summary\\ Assessment}");
 }
 
 // The crack of a database whose stored flaw surface reaches out of the body is drawn as its

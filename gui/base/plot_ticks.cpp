@@ -338,6 +338,28 @@ KTools::List<KTools::String> PlotLegendTexts(const KTools::List<PlotCurve>& curv
     return rows;
 }
 
+PlotCurveRgb PlotCurveColour(int index, int count)
+{
+    static const float kPalette[7][3] = {{0.0f, 0.447f, 0.741f},   {0.85f, 0.325f, 0.098f}, {0.929f, 0.694f, 0.125f},
+                                         {0.494f, 0.184f, 0.556f}, {0.466f, 0.674f, 0.188f}, {0.301f, 0.745f, 0.933f},
+                                         {0.635f, 0.078f, 0.184f}};
+    if (count <= 7 && index >= 0 && index < 7) return {kPalette[index][0], kPalette[index][1], kPalette[index][2]};
+    int n = count;
+    if (n % 2 == 0) n += 1;
+    double h = double((n / 2) * index % n) * (360.0 / n) + 240.0;
+    while (h > 360.0) h -= 360.0;
+    const double v = 0.95 + h * h * (-4.54688e-05 + h * (3.55496e-07 + h * (-9.22309e-10 + h * 7.93708e-13)));
+    const double s = h / 60.0;
+    double r, g, b;
+    if (s < 1) { r = v; g = v * s; b = 0; }
+    else if (s < 2) { r = (2 - s) * v; g = v; b = 0; }
+    else if (s < 3) { r = 0; g = v; b = (s - 2) * v; }
+    else if (s < 4) { r = 0; g = (4 - s) * v; b = v; }
+    else if (s < 5) { r = (s - 4) * v; g = 0; b = v; }
+    else { r = v; g = 0; b = (6 - s) * v; }
+    return {float(r), float(g), float(b)};
+}
+
 KTools::List<KTools::String> PlotInfoTexts(const PlotSettings& settings)
 {
     KTools::List<KTools::String> rows;

@@ -49,6 +49,14 @@ KTools::List<KTools::String> PlotTitleLines(const PlotSettings& settings, const 
 
 /// The legend rows: each curve's name, or "curve %d" (1-based) when it has none.
 KTools::List<KTools::String> PlotLegendTexts(const KTools::List<PlotCurve>& curves);
+/// The colour of curve `index` of `count` curves that keep no style of their own, each part 0..1:
+/// a fixed table of seven far-apart colours for seven curves or fewer, else hues spread round
+/// the circle. Anything else that shows a plot's curves (a view of what they stand for) takes
+/// its colours from here, so that the same curve has the same colour there.
+struct PlotCurveRgb {
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+PlotCurveRgb PlotCurveColour(int index, int count);
 /// The information box rows: the settings' info lines that are not empty.
 KTools::List<KTools::String> PlotInfoTexts(const PlotSettings& settings);
 

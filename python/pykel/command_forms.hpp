@@ -88,4 +88,19 @@ inline bool FormOf(int valueType, Form& form)
     }
 }
 
+/// Whether a script can call the command method of `command` at all: false without a command
+/// (every call is the unrecognised-command error) and for a command with a required parameter of
+/// a type no Python value takes (every call is refused, as with OpenMeshMemModel's model in
+/// memory). Such a method stays in KELApp's method table, so an old script's call fails with its
+/// error, but the type stub and the reference do not offer it.
+inline bool ScriptCanCall(const KclCommand* command)
+{
+    if (command == nullptr) return false;
+    for (const KclParamDesc& desc : command->descriptors) {
+        Form form{};
+        if (desc.required && !FormOf(desc.type, form)) return false;
+    }
+    return true;
+}
+
 }  // namespace KELMod

@@ -150,7 +150,15 @@ TEST(CommandRows, TheStubDefinesTheRowsMethodsInTheirOrder)
     ASSERT_FALSE(defined.empty()) << "no class KELApp in " << KEL_PYKEL_STUB;
     EXPECT_EQ(defined.front(), "__init__");
     defined.erase(defined.begin());
-    EXPECT_EQ(defined, RowNames(HasMethod));
+    // Every method but the three no call can run: two without a command, and the one whose
+    // model in memory no Python value gives.
+    std::vector<std::string> offered = RowNames(HasMethod);
+    for (const char* name : {"SetMaterial", "CrackTract1DPoly", "OpenMeshMemModel"}) {
+        const auto at = std::find(offered.begin(), offered.end(), name);
+        ASSERT_NE(at, offered.end()) << name;
+        offered.erase(at);
+    }
+    EXPECT_EQ(defined, offered);
 }
 
 TEST(CommandRows, TheReferencePageHasABatchRowsSectionsAndTheMethodRowsTable)
@@ -179,7 +187,9 @@ TEST(CommandRows, TheReferencePageHasABatchRowsSectionsAndTheMethodRowsTable)
         if (row.method == Method::kOwn) {
             EXPECT_NE(pykel.find(lead + row.methodDoes + " |"), std::string::npos) << row.name;
         } else if (row.method == Method::kCommand && row.module == nullptr) {
-            EXPECT_NE(pykel.find(lead + "no command of that name: every call fails |"), std::string::npos)
+            EXPECT_NE(pykel.find(lead + "not offered: no command of that name, so every call raises `PyKEL.Error` "
+                                        "\"Invalid Command Error: (" + row.name + ")\" |"),
+                      std::string::npos)
                 << row.name;
         }
     }

@@ -192,14 +192,37 @@ def test_the_stub_is_what_the_tables_give_now(tmp_path):
     assert fresh.read_text() == STUB.read_text()
 
 
+# The methods of KELApp that no call can run: two without a command, and the one whose model in
+# memory no Python value gives. The stub does not offer them.
+NOT_OFFERED = {"SetMaterial", "CrackTract1DPoly", "OpenMeshMemModel"}
+
+
 def test_the_stub_holds_every_method_and_type():
     classes = stub_classes()
     for name in TYPES:
         t = getattr(PyKEL, name)
         public = {m for m in dir(t) if not m.startswith("_")}
         declared = {f.name for f in classes[name].body if isinstance(f, ast.FunctionDef) and not f.name.startswith("_")}
-        assert declared == public, name
+        assert declared == (public - NOT_OFFERED if name == "KELApp" else public), name
+    assert NOT_OFFERED <= set(dir(PyKEL.KELApp)), "kept, so that an older script's call fails with its error"
     assert {"Error", "CoreWarning"} <= set(classes)
+
+
+# Whatever they are given, the methods left out of the stub fail: nothing usable was withheld.
+@pytest.mark.parametrize("name,keywords,kind,text", [
+    ("SetMaterial", {}, PyKEL.Error, "Invalid Command Error: (SetMaterial)"),
+    ("SetMaterial", {"name": "steel", "modulus": 2.1e5}, PyKEL.Error, "Invalid Command Error: (SetMaterial)"),
+    ("CrackTract1DPoly", {"index": 1}, PyKEL.Error, "Invalid Command Error: (CrackTract1DPoly)"),
+    ("OpenMeshMemModel", {}, TypeError, None),
+    ("OpenMeshMemModel", {"model_name": "m", "model_type": "ANSYS"}, TypeError, "fem_model"),
+    ("OpenMeshMemModel", {"fem_model": object(), "model_name": "m", "model_type": "ANSYS"}, TypeError, "fem_model"),
+])
+def test_the_methods_not_offered_fail_however_called(kel, name, keywords, kind, text):
+    with pytest.raises(kind) as caught:
+        getattr(kel, name)(**keywords)
+    if text is not None:
+        assert text in str(caught.value)
+    kel.SetDisplayUnits(model_length="MM")  # the object goes on working
 
 
 def test_the_result_classes_carry_one_description_in_the_module_and_in_the_stub():
@@ -266,8 +289,8 @@ def test_every_keyword_of_the_stub_takes_what_the_stub_states_and_not_none(kel):
 
 def test_mypy_finds_a_misspelled_word_and_a_wrong_type_from_the_stub_alone(tmp_path):
     """The stub and the point class alone, in a folder of their own: mypy (a Debian package the
-    build needs; missing, the test fails) reports the two faulty calls at their lines and
-    nothing else, so the stub itself is sound too."""
+    build needs; missing, the test fails) reports the faulty calls at their lines (a misspelt
+    word, a wrong type, two methods not offered) and nothing else, so the stub itself is sound too."""
     stubs = tmp_path / "stubs"
     stubs.mkdir()
     (stubs / "PyKEL.pyi").write_text(STUB.read_text())
@@ -277,16 +300,21 @@ def test_mypy_finds_a_misspelled_word_and_a_wrong_type_from_the_stub_alone(tmp_p
                       "kel = PyKEL.KELApp()\n"
                       "kel.ComputeSif(sif_method='M_INTEGRAL', ref_temp=20.0, do_therm_terms=True)\n"
                       "kel.ComputeSif(sif_method='M_INT')\n"
-                      "kel.ComputeSif(ref_temp='hot')\n")
+                      "kel.ComputeSif(ref_temp='hot')\n"
+                      "kel.SetMaterial(name='steel')\n"
+                      "kel.OpenMeshMemModel(model_name='m', model_type='ANSYS')\n")
     env = {"PATH": os.environ.get("PATH", "/usr/bin"), "HOME": str(tmp_path), "MYPYPATH": str(stubs)}
     done = subprocess.run([sys.executable, "-m", "mypy", "--no-error-summary", "--cache-dir", str(tmp_path / "cache"),
                            "--python-executable", sys.executable, script.name],
                           cwd=tmp_path, env=env, capture_output=True, text=True)
     assert "No module named mypy" not in done.stderr, "mypy is missing: install the Debian package python3-mypy"
     errors = [line for line in done.stdout.splitlines() if ": error: " in line]
-    assert len(errors) == 2, done.stdout + done.stderr
+    assert len(errors) == 4, done.stdout + done.stderr
     assert errors[0].startswith("script.py:4: error: ") and '"sif_method"' in errors[0] and "M_INT'" in errors[0]
     assert errors[1].startswith("script.py:5: error: ") and '"ref_temp"' in errors[1] and '"str"' in errors[1]
+    # A method not offered is none of KELApp's to a type checker.
+    assert errors[2].startswith("script.py:6: error: ") and '"SetMaterial"' in errors[2], errors[2]
+    assert errors[3].startswith("script.py:7: error: ") and '"OpenMeshMemModel"' in errors[3], errors[3]
 
 
 # ----- What an editor and a type checker see, from the folder of the module alone -----

@@ -272,3 +272,64 @@ def test_a_user_extensions_file_runs_in_this_interpreter(in_tmp):
     with pytest.raises(RuntimeError):
         other.SetUserExtensionsFile(file_name="broken.py", flags=["USER_KINK_ANG"])
     assert PyKEL.KELApp().GetGrowthStatus() == "NORMAL"
+
+
+# Another interpreter version looks for extension modules of its own version only: on this
+# interpreter, a finder with that version's extension suffixes and that version number stands
+# for it. It reaches the plain module PyKEL.py beside the extension, whose import fails naming
+# the Python the module was built for; this version's own finder loads the extension itself.
+_FINDER = """
+import importlib.machinery as m
+import sys
+minor = {minor}
+if minor != sys.version_info[1]:
+    sys.version_info = (3, minor, 0, "final", 0)
+    own = "-%d%d-" % tuple(sys.implementation.version[:2])
+    suffixes = [s.replace(own, "-3%d-" % minor) for s in m.EXTENSION_SUFFIXES]
+    assert not [s for s in suffixes if own in s]
+    loaders = [(m.ExtensionFileLoader, suffixes), (m.SourceFileLoader, m.SOURCE_SUFFIXES),
+               (m.SourcelessFileLoader, m.BYTECODE_SUFFIXES)]
+    sys.path_hooks[:] = [h for h in sys.path_hooks if "FileFinder" not in getattr(h, "__name__", "")]
+    sys.path_hooks.append(m.FileFinder.path_hook(*loaders))
+    sys.path_importer_cache.clear()
+try:
+    import PyKEL
+    print("loaded", PyKEL.__file__)
+except ImportError as error:
+    print("refused", error.name, error)
+"""
+
+
+def _import_as(minor, folder, tmp_path):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(tmp_path), "PYTHONPATH": str(folder),
+           "PYTHONDONTWRITEBYTECODE": "1"}
+    for name in ("LD_PRELOAD", "ASAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    result = subprocess.run([sys.executable, "-c", _FINDER.format(minor=minor)], env=env, capture_output=True,
+                            text=True, cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    return result.stdout.strip()
+
+
+@pytest.mark.parametrize("minor", [sys.version_info[1] + 1, sys.version_info[1] - 1])
+def test_another_python_is_told_which_python_pykel_needs(tmp_path, minor):
+    said = _import_as(minor, os.path.dirname(PyKEL.__file__), tmp_path)
+    built = "%d.%d" % sys.version_info[:2]
+    assert said == ("refused PyKEL PyKEL was built for Python %s (/usr/bin/python3); this is Python 3.%d (%s). "
+                    "Run the script with Python %s, or build PyKEL with this interpreter."
+                    % (built, minor, sys.executable, built)), said
+
+
+def test_this_python_loads_the_extension_and_a_missing_one_is_named(tmp_path):
+    import sysconfig
+    folder = os.path.dirname(PyKEL.__file__)
+    extension = "PyKEL" + sysconfig.get_config_var("EXT_SUFFIX")
+    assert _import_as(sys.version_info[1], folder, tmp_path) == "loaded " + os.path.join(folder, extension)
+    # The plain module alone: the interpreter the module is for, without the module's file.
+    alone = tmp_path / "alone"
+    alone.mkdir()
+    shutil.copy(os.path.join(folder, "PyKEL.py"), alone)
+    said = _import_as(sys.version_info[1], alone, tmp_path)
+    assert said.startswith("refused PyKEL PyKEL's extension module %s is not in %s" % (extension, alone)), said
+    assert said.endswith("build the target PyKEL."), said

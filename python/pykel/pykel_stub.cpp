@@ -154,26 +154,18 @@ std::string CommandDoc(const char* name, const std::vector<std::pair<const KclPa
     return doc.str();
 }
 
-// The signature of a command method from its command's descriptors, with its doc string. A
-// required parameter that no Python value can give makes every call fail: the method never
-// returns.
+// The signature of a command method from its command's descriptors, with its doc string; empty
+// for a method no call of which can succeed (no command of that name, or a required parameter
+// that no Python value can give): the stub does not offer it.
 std::string CommandSignature(const char* name, const KclCommand* command)
 {
+    if (!KELMod::ScriptCanCall(command)) return std::string();
+    for (const KclParamDesc& desc : command->descriptors)
+        if (desc.required && TypeOf(desc).empty()) return std::string();
     std::ostringstream out;
     out << "    def " << name << "(";
-    if (command == nullptr) {
-        // No command of that name: every call is the unrecognised-command error.
-        out << "self, **keywords: object) -> NoReturn: ...\n";
-        return out.str();
-    }
-    bool neverReturns = false;
     std::ostringstream keywords;
     std::vector<std::pair<const KclParamDesc*, std::string>> documented;
-    // A required parameter of a type no Python value takes, under any of its names.
-    for (const KclParamDesc& desc : command->descriptors) {
-        Form form{};
-        if (desc.required && (!KELMod::FormOf(desc.type, form) || TypeOf(desc).empty())) neverReturns = true;
-    }
     for (const KclParamDesc* desc : KclParamDoc::Keywords(*command)) {
         Form form{};
         const std::string type = TypeOf(*desc);
@@ -184,7 +176,7 @@ std::string CommandSignature(const char* name, const KclCommand* command)
         keywords << ",\n";
         documented.emplace_back(desc, type);
     }
-    const std::string ending = std::string(") -> ") + (neverReturns ? "NoReturn" : "None") + ":\n";
+    const std::string ending = ") -> None:\n";
     if (documented.empty()) out << "self";
     else out << "\n        self,\n        *,\n" << keywords.str() << "    ";
     out << ending << CommandDoc(name, documented);
@@ -207,8 +199,9 @@ const std::map<std::string, std::string>& ExtraSignatures()
 }
 
 const char* const kHead = R"(# The type stub of the module PyKEL, written by kel_pykel_stub from the script commands'
-# parameter tables; not to be edited. Every command method takes keywords only.
-from typing import Literal, NoReturn, Sequence, final
+# parameter tables; not to be edited. Every command method takes keywords only. A method of the
+# module that no call can run is not offered here (docs/reference.md says why).
+from typing import Literal, Sequence, final
 
 from Vec3D import Vec3D
 

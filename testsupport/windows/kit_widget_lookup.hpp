@@ -1,12 +1,15 @@
 #pragma once
 // Finding and working the widgets of a window in display tests: the first window below a root
 // that a test accepts, a menu's command, labels, buttons and the field after a label by their texts, a pointer
-// click as the server delivers it, typing into a field and pressing a button. Header only.
+// click as the server delivers it, typing into a field and pressing a button, a work's status
+// pop-up and its Cancel. Header only.
 #include <functional>
 #include <string>
 
 #include <fx.h>
 #include <gtest/gtest.h>
+
+#include "gui/kit/dialogs/kel_status_message.hpp"
 
 namespace KelTest {
 
@@ -50,6 +53,25 @@ Button* FindButtonNamed(FX::FXWindow* root, const std::string& text)
         auto* b = dynamic_cast<Button*>(w);
         return b != nullptr && b->getText() == text.c_str();
     }));
+}
+
+/// The shown status pop-up of a piece of long work titled `title`, or null.
+inline KELStatusMessage* ShownStatusWindow(FX::FXApp* app, const std::string& title)
+{
+    for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
+        auto* status = dynamic_cast<KELStatusMessage*>(w);
+        if (status != nullptr && status->shown() && status->getTitle() == title.c_str()) return status;
+    }
+    return nullptr;
+}
+
+/// The pop-up's Cancel pressed: the message a click sends to the button's target. False when
+/// it has no such button.
+inline bool PressStatusCancel(KELStatusMessage* status)
+{
+    auto* button = FindButtonNamed<FX::FXButton>(status, "Cancel");
+    return button != nullptr && button->getTarget() != nullptr &&
+           button->getTarget()->handle(button, FXSEL(FX::SEL_COMMAND, button->getSelector()), nullptr) != 0;
 }
 
 /// The text field right after the plain label `label`, or null (a failure is added).

@@ -216,8 +216,19 @@ bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
                           header.globalFile);
         status.reset();
     } catch (const KCore::CancelException&) {
+        // A cancel the user asked for is no error: it is told in a plain box under the title of
+        // the window it was pressed in. A stop of a failed window is an error.
+        const std::string text =
+            KTools::String::Format(Translate("Reading the file was cancelled (%s)"), fileName.CStr()).CStr();
+        const std::string told = status ? status->StopText(text) : text;
         status.reset();
-        app->ShowError(KTools::String::Format(Translate("Reading the file was cancelled (%s)"), fileName.CStr()));
+        if (told == text) {
+            KTools::Logger::Instance().Info("%s", text.c_str());
+            UiPrompter::Current().Message(MessageKind::Information, window, Translate("Open Status"),
+                                          FX::FXString(text.c_str()), FX::MBOX_OK);
+        } else {
+            app->ShowError(KTools::String(told.c_str()));
+        }
         opened = false;
     } catch (const KCore::SierraWrapper::SierraLibError& error) {
         status.reset();

@@ -4,10 +4,12 @@
 // window title names the database, the working directory is the database's folder and the
 // crack views are made again; after a failed open nothing of that happens.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <fx.h>
 #include <gtest/gtest.h>
@@ -26,7 +28,9 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/core/growth_step_testing.hpp"
+#include "ktools/io/platform.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
@@ -44,6 +48,16 @@ public:
                       const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                       const KTools::String& respFile, const KTools::String& globalFile) override
     {
+        if (pressesCancel) {
+            // The user's Cancel on the read's status pop-up, then the read's next poll stops it.
+            KELStatusMessage* status = KelTest::ShownStatusWindow(FX::FXApp::instance(), "Open Status");
+            cancelPressed = status != nullptr && KelTest::PressStatusCancel(status);
+            const auto start = std::chrono::steady_clock::now();
+            while (cancelPressed && !KTools::CancelRequested() &&
+                   std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            throw KTools::WorkCancelled();
+        }
         if (readsFile) {
             // The core's own reader, on the file as it is.
             KELCore::OpenFdbModel(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile);
@@ -59,6 +73,8 @@ public:
     }
     bool cracked = false;
     bool readsFile = false;
+    bool pressesCancel = false;
+    bool cancelPressed = false;
 };
 
 class OpenCommandDisplayTest : public ::testing::Test {
@@ -195,6 +211,31 @@ TEST_F(OpenCommandDisplayTest, AFailedOpenShowsNothingNew)
     EXPECT_EQ(appObject->modelDisplay, nullptr);
     EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), startDisplay);
     EXPECT_TRUE(core->ModelName().IsEmpty());
+}
+
+// Cancel pressed on the read's "Open Status" pop-up: a stop the user asked for is no error. It
+// is told in a plain box under that pop-up's title, never in the error box, and the open shows
+// nothing new.
+TEST_F(OpenCommandDisplayTest, ACancelledReadIsToldInAPlainBoxNotAsAnError)
+{
+    const std::string titleBefore = Title();
+    const std::string statusBefore = Status();
+    const DisplayObject* startDisplay = appObject->mainWindow->CurrentDisplay();
+    core->pressesCancel = true;
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(fdb.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    Open();
+    ASSERT_TRUE(core->cancelPressed) << "no Open Status pop-up with its Cancel while the file was read";
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].kind, MessageKind::Information);
+    EXPECT_EQ(prompter.asked[1].title, "Open Status");
+    EXPECT_EQ(prompter.asked[1].text, "Reading the file was cancelled (" + fdb + ")");
+    EXPECT_EQ(KelTest::ShownStatusWindow(app, "Open Status"), nullptr) << "the pop-up went before the box";
+    EXPECT_EQ(Title(), titleBefore);
+    EXPECT_EQ(Status(), statusBefore);
+    EXPECT_EQ(appObject->modelDisplay, nullptr);
+    EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), startDisplay);
 }
 
 TEST_F(OpenCommandDisplayTest, AGarbledOrCutDatabaseGivesTheReadersErrorInAMessageBox)

@@ -6,6 +6,7 @@
 #include "display/display_object.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/file_output_preview.hpp"
+#include "gui/results/models/dialogs/path_drawing.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -17,11 +18,7 @@ using Flags = KCore::WriteSifFlags;
 
 enum Tag : int { kLoadStepTag = 0, kFrontTag = 1 };
 
-// The first front of the step has points and its first point carries SIFs.
-bool StepHasSifs(const CrackGrowth& growth, int step)
-{
-    return StepAvailability(growth, step, false).sifs;
-}
+KELView::Color ViewColour(const PlotCurveRgb& c) { return KELView::Color{c.r, c.g, c.b, 1.0f}; }
 
 }  // namespace
 
@@ -37,11 +34,15 @@ KsAllDialogPlotItem::KsAllDialogPlotItem(KsAllDialog* owner, const FrontQuantity
 void KsAllDialogPlotItem::Update()
 {
     PlotCurveData curves;
+    names.Clear();
     const CrackGrowth* growth = all->inputs.growth;
-    const int steps = growth != nullptr ? growth->steps.Count() : 0;
-    for (int i = 0; i < steps; ++i) {
-        if (!StepHasSifs(*growth, i)) continue;
-        all->currentCrackStep = i;
+    const KTools::List<StepCurve> steps = growth != nullptr ? AllStepsCurves(*growth) : KTools::List<StepCurve>();
+    // One curve per crack step with SIFs, named in the legend; the 3-D view draws each step's
+    // fronts in its curve's colour.
+    legend = &names;
+    for (const StepCurve& step : steps) {
+        names.Append(step.name);
+        all->currentCrackStep = step.step;
         std::unique_ptr<FileOutputTable> table = all->GetOutputTable(tableFlags);
         PlotPoints points;
         if (table && table->LastColumn() >= 1)
@@ -97,9 +98,45 @@ void KsAllDialog::create()
 {
     PlotLoadFrontDialog::create();
     UpdateItemAvailability();
-    display->SetGroupVisible("fronts", true);
-    DrawFront(-1, 0);
+    DrawStepFronts();
+    DrawChosenFront(0);
     UpdateCurrentItem();
+}
+
+void KsAllDialog::DrawStepFronts()
+{
+    // The fronts in the colours of the plot's curves stand for the model display's, whose
+    // current and earlier colours would tell the steps apart in another order.
+    display->SetGroupVisible("fronts", false);
+    KTools::List<StepColour> colours;
+    if (inputs.growth != nullptr) {
+        for (const StepCurve& curve : AllStepsCurves(*inputs.growth))
+            colours.Append(StepColour{curve.step, ViewColour(curve.colour)});
+        ::DrawStepFronts(*display, *inputs.growth, colours);
+    }
+    display->SetGroupVisible("step_fronts", frontsShown);
+}
+
+void KsAllDialog::DrawChosenFront(int front)
+{
+    // On the last crack step, in the colour of its curve (grey when it has none).
+    KELView::Color colour = UncolouredStepGrey();
+    const int last = inputs.growth != nullptr ? inputs.growth->steps.Count() - 1 : -1;
+    if (inputs.growth != nullptr)
+        for (const StepCurve& curve : AllStepsCurves(*inputs.growth))
+            if (curve.step == last) colour = ViewColour(curve.colour);
+    if (inputs.growth != nullptr && last >= 0)
+        ::DrawFront(*display, *inputs.growth, last, front, colour);
+    else
+        DrawFront(-1, front);
+}
+
+void KsAllDialog::SetFrontsOn(bool on, bool redraw)
+{
+    frontsShown = on;
+    display->SetGroupVisible("fronts", false);
+    display->SetGroupVisible("step_fronts", on);
+    if (redraw) display->Render();
 }
 
 void KsAllDialog::Update(int, int tag)
@@ -109,7 +146,7 @@ void KsAllDialog::Update(int, int tag)
         UpdateItemAvailability();
     } else if (tag == kFrontTag) {
         FocusFront(frontChoice.Get());
-        DrawFront(-1, frontChoice.Get());
+        DrawChosenFront(frontChoice.Get());
     }
     UpdateCurrentItem();
 }

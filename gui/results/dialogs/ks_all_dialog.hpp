@@ -3,7 +3,8 @@
 // and temperature along one front, one curve per crack step that carries SIFs, for the chosen
 // load step (or their "sum"). The preview holds one table per crack step; a direct "Write file"
 // writes the last crack step. The optional pages follow what the first crack step holds, and
-// temperature is off while "sum" is chosen.
+// temperature is off while "sum" is chosen. The legend names each curve's crack step, and the 3-D
+// view draws each step's fronts in its curve's colour.
 #include <memory>
 
 #include <fx.h>
@@ -17,6 +18,9 @@ class KsAllDialogPlotItem : public PlotDialogPlotItem {
 public:
     KsAllDialogPlotItem(KsAllDialog* owner, const FrontQuantity& quantity);
     void Update() override;
+
+    /// The legend's names of the curves last shown, one per crack step with SIFs.
+    KTools::List<KTools::String> names;
 
 private:
     KsAllDialog* all;
@@ -61,8 +65,16 @@ public:
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& Fronts() const { return fronts; }
     bool SumChosen() const;
+    /// The view panel's fronts switch turns the fronts drawn in the steps' colours.
+    void SetFrontsOn(bool on, bool redraw) override;
 
 private:
+    /// Every crack step's fronts in the colour of its curve (group "step_fronts"), in place of
+    /// the model display's fronts.
+    void DrawStepFronts();
+    /// Front `front` of the last crack step with its ends named, in its step's colour.
+    void DrawChosenFront(int front);
+    bool frontsShown = true;
     FrontResultAvailability available;
     bool historyTemperature = false;
     SifCompParams sif;

@@ -3,15 +3,20 @@
 // x = 0, 0.5, 1, so every curve tells which crack step it came from.
 #include "gui/results/dialogs/ks_all_dialog.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/result_file_options.hpp"
+#include "display/display_object.hpp"
+#include "gui/base/plot_settings.hpp"
 #include "gui/kit/dialogs/file_output_preview.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
@@ -76,6 +81,13 @@ protected:
         for (int s = 0; s < steps; ++s) {
             history.steps.Append(Step(s == 1 ? FrontPoint::kNPos : sifs));
             history.SetLoadStepMap(s, Map(loadSteps[s]));
+            if (!arcs) continue;
+            // The step's front a quarter circle of radius 1 + s, so the view shows them apart.
+            CrackFront& front = history.steps[s].fronts[0];
+            for (int p = 0; p < 3; ++p)
+                front.points[p].Coord = KTools::Vec3D((1.0 + s) * std::cos(0.785 * p), (1.0 + s) * std::sin(0.785 * p), 0.0);
+            front.Start = front.points[0].Coord;
+            front.Stop = front.points[2].Coord;
         }
         dialog = new KsAllDialog(window, nullptr, KELView::Camera(), &history, &sif, &units, &units, nullptr, nullptr,
                                  &core);
@@ -88,6 +100,7 @@ protected:
     SifCompParams sif;
     Units units;
     KsAllDialog* dialog = nullptr;
+    bool arcs = false;  ///< the fronts placed on circles about the origin
 };
 
 TEST_F(KsAllDialogDisplay, OpensOnSumOfTheSmallestLoadStepCountWithTemperatureOff)
@@ -174,6 +187,80 @@ TEST_F(KsAllDialogDisplay, PreviewHoldsEveryCrackStepAndWriteFileTheLastOne)
     // The flags as the export page made them: no SUM_STEPS added for the file.
     EXPECT_EQ(static_cast<int>(core.written.flags) & Flags::kSifSumSteps, 0);
     EXPECT_EQ(static_cast<int>(core.written.flags) & Flags::kSifKI, Flags::kSifKI);
+}
+
+// The legend names each curve's crack step, and each step's fronts in the 3-D view take the
+// colour of its curve in the plot: the step the plot draws first is the one the view draws in
+// that colour, for two curves and for eight (where the plot leaves its table of seven), the
+// step without SIFs in grey, the named front of the last step in its curve's colour.
+TEST_F(KsAllDialogDisplay, TheLegendNamesTheStepsAndTheViewDrawsEachStepInItsCurvesColour)
+{
+    for (const int steps : {3, 9}) {
+        SCOPED_TRACE(steps);
+        delete dialog;
+        history = CrackGrowth();
+        arcs = true;
+        std::vector<int> loads(static_cast<std::size_t>(steps), 1);
+        Open(loads.data(), steps);
+
+        const PlotParams& ki = dialog->Plots().Plots()[0];
+        ASSERT_NE(ki.plot, nullptr);
+        std::vector<int> sifSteps;
+        for (int s = 0; s < steps; ++s)
+            if (s != 1) sifSteps.push_back(s);
+        ASSERT_EQ(ki.plot->curves.Count(), static_cast<int>(sifSteps.size()));
+        EXPECT_NE(ki.plot->Settings().flags & PlotFlag::kLegend, 0u) << "the plot draws its legend";
+        ASSERT_GE(ki.names.Count(), static_cast<int>(sifSteps.size()));
+        const DisplayObject::Group* fronts = dialog->Display().Groups().Lookup("step_fronts");
+        ASSERT_NE(fronts, nullptr);
+        ASSERT_TRUE(fronts->vectors);
+        EXPECT_TRUE(dialog->Display().IsGroupVisible("step_fronts"));
+        EXPECT_FALSE(dialog->Display().IsGroupVisible("fronts")) << "the model's fronts in other colours";
+        // The colour of the segments that start on the circle of step s.
+        auto viewColour = [&](int s) {
+            for (const DisplayObject::Vector& v : *fronts->vectors)
+                if (std::abs(v.tail.Length() - (1.0 + s)) < 1e-9) return v.color;
+            ADD_FAILURE() << "no front of step " << s << " in the view";
+            return KELView::Color();
+        };
+        auto near = [](const KELView::Color& c, FX::FXColor fx) {
+            return std::abs(c.r - FXREDVAL(fx) / 255.0f) <= 1.5f / 255.0f &&
+                   std::abs(c.g - FXGREENVAL(fx) / 255.0f) <= 1.5f / 255.0f &&
+                   std::abs(c.b - FXBLUEVAL(fx) / 255.0f) <= 1.5f / 255.0f;
+        };
+        for (std::size_t i = 0; i < sifSteps.size(); ++i) {
+            const int c = static_cast<int>(i);
+            EXPECT_EQ(std::string(ki.names[c].CStr()), "Crack step " + std::to_string(sifSteps[i]));
+            const KELView::Color view = viewColour(sifSteps[i]);
+            EXPECT_TRUE(near(view, ki.plot->curves[c].color))
+                << "step " << sifSteps[i] << ": view " << view.r << " " << view.g << " " << view.b << ", plot "
+                << FXREDVAL(ki.plot->curves[c].color) << " " << FXGREENVAL(ki.plot->curves[c].color) << " "
+                << FXBLUEVAL(ki.plot->curves[c].color);
+        }
+        // Two curves apart in the view as in the plot.
+        EXPECT_FALSE(near(viewColour(sifSteps[0]), ki.plot->curves[static_cast<int>(sifSteps.size()) - 1].color));
+        const KELView::Color grey = viewColour(1);
+        EXPECT_FLOAT_EQ(grey.r, grey.g);
+        EXPECT_FLOAT_EQ(grey.g, grey.b);
+        const DisplayObject::Group* labels = dialog->Display().Groups().Lookup("labels");
+        ASSERT_NE(labels, nullptr);
+        ASSERT_TRUE(labels->vectors && labels->vectors->Count() > 0);
+        EXPECT_TRUE(near((*labels->vectors)[0].color, ki.plot->curves[-1].color)) << "the last step's front";
+
+        if (steps == 3) {
+            dialog->Canvas()->update();
+            EXPECT_TRUE(WaitFor([&] { return dialog->ViewFitted(); }, "the 3-D view fitted at its first paint"));
+            RunIdle();
+            fs::create_directories("/tmp/gui5_shots");
+            Screenshot("/tmp/gui5_shots/ks_all_dialog_legend.png");
+        }
+        // The view panel's fronts switch turns them off and on.
+        dialog->SetFrontsOn(false, true);
+        EXPECT_FALSE(dialog->Display().IsGroupVisible("step_fronts"));
+        dialog->SetFrontsOn(true, true);
+        EXPECT_TRUE(dialog->Display().IsGroupVisible("step_fronts"));
+        EXPECT_FALSE(dialog->Display().IsGroupVisible("fronts"));
+    }
 }
 
 }  // namespace

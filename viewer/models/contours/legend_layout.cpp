@@ -92,7 +92,7 @@ ConValuesLayout LayOutConValues(const ConValuesMetrics& m, KTools::List<LabelBox
 }
 
 DamagingValuesLayout LayOutDamagingValues(const DamagingValuesMetrics& m, KTools::List<LabelBox>& titles,
-                                          KTools::List<LabelBox>& items)
+                                          KTools::List<LabelBox>& items, bool samples)
 {
     DamagingValuesLayout out;
     const int wt = Widest(titles);
@@ -101,10 +101,12 @@ DamagingValuesLayout LayOutDamagingValues(const DamagingValuesMetrics& m, KTools
     const int wi = Widest(items);
     int hi = 0;
     for (const LabelBox& l : items) hi = std::max(hi, l.height);
-    out.width = std::max(wi + 3 * m.pad + m.sampleLength, wt + 2 * m.pad);
+    // The room before a row's words: its sample and the gap after it.
+    const int sample = samples ? m.sampleLength + m.pad : 0;
+    out.width = std::max(wi + 2 * m.pad + sample, wt + 2 * m.pad);
     out.height = 2 * m.pad + ht + items.Count() * (m.pad + hi);
     PlaceTitles(titles, out.width, m.pad);
-    const int x = out.width / 2 - (m.sampleLength + 3 * m.pad + wi) / 2 + m.pad + m.sampleLength;
+    const int x = out.width / 2 - (sample + 2 * m.pad + wi) / 2 + m.pad + (samples ? m.sampleLength : 0);
     int row = 2 * m.pad + ht;
     for (LabelBox& l : items) {
         l.x = x;

@@ -61,9 +61,10 @@ struct DamagingValuesLayout {
     int width = 0;
     int height = 0;
 };
-/// Sizes the legend and places its titles and one item row per item label.
+/// Sizes the legend and places its titles and one item row per item label, each after room for
+/// its colour sample; without `samples` the rows are words alone, centred under the titles.
 DamagingValuesLayout LayOutDamagingValues(const DamagingValuesMetrics& m, KTools::List<LabelBox>& titles,
-                                          KTools::List<LabelBox>& items);
+                                          KTools::List<LabelBox>& items, bool samples = true);
 
 /// Where a dragged window goes: the pointer in parent coordinates (pointer shift + screen
 /// position), kept on the parent's pixels 0 .. size - 1, less the grab position.

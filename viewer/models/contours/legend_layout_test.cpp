@@ -92,6 +92,29 @@ TEST(LegendLayout, PairLegendByHand)
     EXPECT_EQ(items[1].y, 59 + 1);
 }
 
+// Rows without colour samples (the "no data" of a plot with nothing to show): no room before
+// the words, which are centred under the titles.
+TEST(LegendLayout, RowsWithoutSamplesAreWordsAloneByHand)
+{
+    struct Case {
+        int titleWidth, itemWidth, width, itemX;
+    };
+    // width = max(item + 10, title + 10); x = width / 2 - (item + 10) / 2 + 5.
+    for (const Case& c : {Case{50, 30, 60, 15}, Case{20, 44, 54, 5}}) {
+        SCOPED_TRACE(c.itemWidth);
+        KTools::List<LabelBox> titles;
+        titles.Append(Box(c.titleWidth, 12));
+        KTools::List<LabelBox> items;
+        items.Append(Box(c.itemWidth, 10));
+        const Viewer::DamagingValuesLayout l =
+            Viewer::LayOutDamagingValues(Viewer::DamagingValuesMetrics(), titles, items, false);
+        EXPECT_EQ(l.width, c.width);
+        EXPECT_EQ(l.height, 10 + 17 + 15);
+        EXPECT_EQ(items[0].x, c.itemX);
+        EXPECT_EQ(2 * items[0].x + c.itemWidth, l.width);  // centred
+    }
+}
+
 TEST(LegendLayout, DragStopsAtTheParentsLastPixel)
 {
     int x = 0, y = 0;

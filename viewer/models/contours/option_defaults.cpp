@@ -79,4 +79,61 @@ int CrackRiskBand(const CrackPost& crack, const AssessmentOptions& o)
     return band + (combined ? 3 : 0);
 }
 
+namespace {
+
+// A row of the legend as math text: its words in roman, blanks kept.
+KTools::String RomanRow(const KTools::String& words)
+{
+    KTools::String out("${\\rm ");
+    for (const char* p = words.CStr(); *p != '\0'; ++p) {
+        if (*p == ' ')
+            out += "\\ ";
+        else
+            out += *p;
+    }
+    out += "}";
+    return out;
+}
+
+Rgba Opaque(Rgba c)
+{
+    c[3] = 1.0f;
+    return c;
+}
+
+}  // namespace
+
+AssessmentLegend AssessmentLegendOf(const KTools::List<CrackPost>& cracks, const ViewerOptions& options)
+{
+    const AssessmentOptions& o = options.assess;
+    bool kinds[2] = {false, false};  // LCF only, LCF+HCF
+    bool unassessed = false;
+    for (const CrackPost& crack : cracks) {
+        if (!crack.on) continue;
+        const int band = CrackRiskBand(crack, o);
+        if (band < 0)
+            unassessed = true;
+        else
+            kinds[band / 3] = true;
+    }
+    AssessmentLegend legend;
+    if (!kinds[0] && !kinds[1]) return legend;
+    for (int kind = 0; kind < 2; ++kind) {
+        if (!kinds[kind]) continue;
+        // The kind is named only where both are shown.
+        const KTools::String prefix = kinds[0] && kinds[1] ? KTools::String(kind == 0 ? "LCF " : "LCF+HCF ") : "";
+        const KTools::String lowMid = LimitText(kind == 0 ? o.lcf_low_mid : o.comb_low_mid);
+        const KTools::String midHigh = LimitText(kind == 0 ? o.lcf_mid_high : o.comb_mid_high);
+        legend.items.Append(RomanRow(prefix + "Low Risk: over " + lowMid + " flights"));
+        legend.items.Append(RomanRow(prefix + "Caution: " + midHigh + " to " + lowMid));
+        legend.items.Append(RomanRow(prefix + "High Risk: under " + midHigh));
+        for (int band = 0; band < 3; ++band) legend.colours.Append(Opaque(o.band_colors[3 * kind + band]));
+    }
+    if (unassessed) {
+        legend.items.Append(RomanRow("no flights"));
+        legend.colours.Append(Opaque(options.plot.solid_color));
+    }
+    return legend;
+}
+
 }  // namespace Viewer

@@ -1,6 +1,7 @@
 #pragma once
 // Writing the viewer's option records back to the settings as the user's defaults (the forms
-// start-up reads), and the risk band of a crack under the assessment options.
+// start-up reads), the risk band of a crack under the assessment options and the legend of the
+// summary assessment.
 #include "ktools/io/settings.hpp"
 #include "viewer/models/crack_post.hpp"
 #include "viewer/models/viewer_options.hpp"
@@ -25,5 +26,15 @@ void WriteAssessmentDefaults(KTools::Settings& settings, const AssessmentOptions
 /// or every count is 0: a growth that recorded no pass of its schedule (a schedule of cycles
 /// alone) has no life in flights to assess.
 int CrackRiskBand(const CrackPost& crack, const AssessmentOptions& options);
+
+/// The rows of the summary assessment's legend (math texts) and their opaque colours: for each
+/// kind of crack shown (LCF only, LCF+HCF) its three bands, Low Risk, Caution and High Risk,
+/// each with the flight counts it stands for; then "no flights" in the solid colour when a shown
+/// crack has no life to assess. No rows when not one shown crack has one.
+struct AssessmentLegend {
+    KTools::List<KTools::String> items;
+    KTools::List<Rgba> colours;
+};
+AssessmentLegend AssessmentLegendOf(const KTools::List<CrackPost>& cracks, const ViewerOptions& options);
 
 }  // namespace Viewer

@@ -28,13 +28,11 @@ constexpr const char* kAssessmentTitle = "${\\rm Summary\\ Assessment}";
 
 KELView::Color ToColor(const Rgba& c) { return KELView::Color(c[0], c[1], c[2], c[3]); }
 
-// The legend of a plot with nothing to show: its title over the one "no data" row in the solid
-// colour the cracks are drawn in.
-void ShowNoDataLegend(const KTools::String& title, const ViewerOptions& options, PlotLegendSink& legends)
+// The legend of a plot with nothing to show: its title over the words "no data", with no colour
+// sample beside them, as nothing is drawn in a colour of the plot.
+void ShowNoDataLegend(const KTools::List<KTools::String>& titles, PlotLegendSink& legends)
 {
-    Rgba plain = options.plot.solid_color;
-    plain[3] = 1.0f;
-    legends.ShowPairLegend({title}, {KTools::String(kNoDataItem)}, {plain});
+    legends.ShowPairLegend(titles, {KTools::String(kNoDataItem)}, {});
     legends.Render();
 }
 
@@ -49,7 +47,7 @@ void ContourPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptio
         // than showing bands without values, or bands of one value.
         for (int k = 0; k < cracks.Count(); ++k)
             if (cracks[k].on) DrawCrackSurface(cracks[k], options.plot.solid_color, CrackGroupName(k), display);
-        ShowNoDataLegend(ContourLegendTitle(q, kUnitLabel), options, legends);
+        ShowNoDataLegend({ContourLegendTitle(q, kUnitLabel)}, legends);
         return;
     }
     KTools::List<double> labels, levels;
@@ -69,6 +67,11 @@ void PairPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptions&
     for (int k = 0; k < cracks.Count(); ++k)
         if (cracks[k].on) DrawDamagingPairs(cracks[k], q, CrackGroupName(k), colours, display, options.plot);
     legends.DeleteLegends();
+    // No pair was found on any shown crack: an empty list is no data, not a legend.
+    if (colours.Count() == 0) {
+        ShowNoDataLegend(PairLegendTitles(q), legends);
+        return;
+    }
     KTools::List<KTools::String> items;
     KTools::List<Rgba> rowColours;
     for (auto it = colours.Begin(); it.Valid(); it.Next()) {
@@ -76,13 +79,6 @@ void PairPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptions&
         Rgba c = it.Value();
         c[3] = 1.0f;
         rowColours.Append(c);
-    }
-    if (items.Count() == 0) {
-        // No pair was found on any shown crack: an empty list is no data, not a legend.
-        Rgba plain = options.plot.solid_color;
-        plain[3] = 1.0f;
-        items.Append(KTools::String(kNoDataItem));
-        rowColours.Append(plain);
     }
     legends.ShowPairLegend(PairLegendTitles(q), items, rowColours);
     legends.Render();
@@ -114,20 +110,23 @@ bool PlotCracks(const KTools::List<CrackPost>& cracks, int q, int& currentQuanti
         legends.DeleteLegends();
         legends.Render();
     } else if (q == 10) {
-        bool anyBand = false;
         for (int i = 0; i < cracks.Count(); ++i) {
             if (!cracks[i].on) continue;
             // Each crack in the colour of its risk band; one without flight counts in the solid colour.
             const int band = CrackRiskBand(cracks[i], options.assess);
-            anyBand = anyBand || band >= 0;
             display.PushPolyColor(ToColor(band < 0 ? plot.solid_color : options.assess.band_colors[band]));
             DrawAssessment(cracks[i], plot.crack_fronts, CrackGroupName(i), display);
             display.PopPolyColor();
         }
         legends.DeleteLegends();
+        const AssessmentLegend legend = AssessmentLegendOf(cracks, options);
         // Not one shown crack has a life to assess: the plain cracks are no assessment.
-        if (!anyBand) ShowNoDataLegend(KTools::String(kAssessmentTitle), options, legends);
-        else legends.Render();
+        if (legend.items.Count() == 0) {
+            ShowNoDataLegend({KTools::String(kAssessmentTitle)}, legends);
+        } else {
+            legends.ShowPairLegend({KTools::String(kAssessmentTitle)}, legend.items, legend.colours);
+            legends.Render();
+        }
     } else if (q == 13 || q == 14) {
         PairPlot(cracks, q, options, display, legends);
     } else {

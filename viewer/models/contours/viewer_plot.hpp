@@ -2,7 +2,8 @@
 // The redraw of every loaded crack for one plot quantity: each crack's display group emptied and
 // refilled with the extras the plot options ask for, then the surface, summary assessment,
 // load-pair or contour plot of the quantity, and the legend of the plot through a seam that the
-// main window fills with its floating legend windows.
+// main window fills with its floating legend windows. Every plot but the plain surface has a
+// legend: its scale, its rows of colours, or its title over "no data".
 #include "display/display_manager.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -21,7 +22,9 @@ public:
     /// value of the quantity), one opaque colour per band and the contour-lines flag.
     virtual void ShowContourLegend(const KTools::String& title, const KTools::List<double>& labels,
                                    const KTools::List<Rgba>& colours, bool lines) = 0;
-    /// A new pair legend: its title lines and one row per pair name with its colour.
+    /// A new row legend (the load pairs, the risk bands): its title lines and one row per item
+    /// with its colour. Rows without colours are the legend of a plot with nothing to show: the
+    /// words alone, with no sample of a colour nothing is drawn in.
     virtual void ShowPairLegend(const KTools::List<KTools::String>& titles, const KTools::List<KTools::String>& items,
                                 const KTools::List<Rgba>& colours) = 0;
     /// Renders the display.

@@ -1,4 +1,5 @@
 #include "viewer/models/contours/viewer_plot.hpp"
+#include "viewer/models/contours/option_defaults.hpp"
 #include "viewer/models/viewer_drawing.hpp"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,7 @@ TEST(ViewerPlot, HiddenCracksKeepAnEmptyGroupAndTheLegendIsRebuilt)
     EXPECT_STREQ(legends.titles[0].CStr(), "$K_{max}^{equiv} \\ ksi");
     ASSERT_EQ(legends.items.Count(), 1);
     EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+    EXPECT_EQ(legends.colours.Count(), 0) << "no colour sample beside \"no data\"";
 }
 
 // A constant-amplitude case without thresholds: "% HCF growth" has no value at any point, and the
@@ -185,6 +187,7 @@ TEST(ViewerPlot, QuantitiesWithoutDataSayNoDataAndPaintTheCrackPlain)
             ASSERT_EQ(legends.pairLegends, 1);
             ASSERT_EQ(legends.items.Count(), 1);
             EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+            EXPECT_EQ(legends.colours.Count(), 0) << "no colour sample beside \"no data\"";
             EXPECT_EQ(g->triangles->Count(), 2);  // the crack's two faces
             for (const auto& t : *g->triangles) {
                 EXPECT_FLOAT_EQ(t.color.r, 0.2f);
@@ -243,6 +246,7 @@ TEST(ViewerPlot, PairPlotsNeverDrawTheFronts)
     // Not one pair on the crack: the legend says so rather than listing nothing.
     ASSERT_EQ(legends.items.Count(), 1);
     EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+    EXPECT_EQ(legends.colours.Count(), 0) << "no colour sample beside \"no data\"";
 }
 
 // The flight counts of a growth under a schedule of cycles alone: every step stores 0 passes
@@ -281,6 +285,7 @@ TEST(ViewerPlot, FlightCountsOfNoPassSayNoData)
                     ASSERT_EQ(legends.pairLegends, 1);
                     ASSERT_EQ(legends.items.Count(), 1);
                     EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+                    EXPECT_EQ(legends.colours.Count(), 0) << "no colour sample beside \"no data\"";
                     EXPECT_STREQ(legends.titles[0].CStr(), "${\\rm flight\\ cycles}");
                 } else {
                     EXPECT_EQ(legends.pairLegends, 0);
@@ -305,10 +310,13 @@ TEST(ViewerPlot, FlightCountsOfNoPassSayNoData)
             const KELView::Color expected =
                 c.noData ? KELView::Color(0.2f, 0.4f, 0.6f, 1.0f) : KELView::Color(1.0f, 0.0f, 0.0f, 1.0f);
             for (const auto& t : *g->triangles) EXPECT_EQ(t.color, expected);
-            EXPECT_EQ(legends.pairLegends, c.noData ? 1 : 0);
+            // Assessed, the legend names the bands; else it says "no data".
+            ASSERT_EQ(legends.pairLegends, 1);
+            EXPECT_EQ(legends.items.Count(), c.noData ? 1 : 3);
             if (c.noData) {
                 ASSERT_EQ(legends.items.Count(), 1);
                 EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+                EXPECT_EQ(legends.colours.Count(), 0) << "no colour sample beside \"no data\"";
             }
         }
     }
@@ -331,4 +339,87 @@ TEST(ViewerPlot, SummaryAssessmentColoursByRisk)
     ASSERT_EQ(g->triangles->Count(), 2);
     for (const auto& t : *g->triangles) EXPECT_EQ(t.color, KELView::Color(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(legends.deletes, 1);
+    // The legend names the bands the colours stand for, under the plot's title.
+    ASSERT_EQ(legends.pairLegends, 1);
+    ASSERT_EQ(legends.titles.Count(), 1);
+    EXPECT_STREQ(legends.titles[0].CStr(), "${\\rm Summary\\ Assessment}");
+    ASSERT_EQ(legends.items.Count(), 3);
+    ASSERT_EQ(legends.colours.Count(), 3);
+    EXPECT_EQ(legends.colours[2], (Viewer::Rgba{1.0f, 0.0f, 0.0f, 1.0f}));
+}
+
+// The rows of the assessment's legend: each kind of crack shown with its three bands and the
+// flight counts of the options' limits, the kind named only where both are shown, and a row for
+// a shown crack without flights; a crack switched off counts for nothing.
+TEST(ViewerPlot, SummaryAssessmentLegendNamesTheBandsShown)
+{
+    const auto lcf = [] { return Square(); };  // flights 0, 100, 300
+    const auto combined = [] {
+        CrackPost c = Square();
+        c.frontPts[1][1].hcfFraction = 0.25;  // some high-cycle growth: LCF+HCF
+        return c;
+    };
+    const auto noFlights = [] {
+        CrackPost c = Square();
+        for (int s = 0; s < 3; ++s) c.missions[s] = 0;
+        return c;
+    };
+    Viewer::ViewerOptions options;
+    options.assess.lcf_low_mid = 2000;
+    options.assess.lcf_mid_high = 1000;
+    options.assess.comb_low_mid = 6000;
+    options.assess.comb_mid_high = 3000.4;  // a limit is a whole flight count
+    for (int k = 0; k < 6; ++k) options.assess.band_colors[k] = Viewer::Rgba{0.1f * k, 0.5f, 0.2f, 0.3f};
+    options.plot.solid_color = {0.9f, 0.8f, 0.7f, 0.4f};
+    const std::vector<std::string> lcfRows = {"${\\rm Low\\ Risk:\\ over\\ 2000\\ flights}",
+                                              "${\\rm Caution:\\ 1000\\ to\\ 2000}",
+                                              "${\\rm High\\ Risk:\\ under\\ 1000}"};
+    const std::vector<std::string> bothRows = {
+        "${\\rm LCF\\ Low\\ Risk:\\ over\\ 2000\\ flights}",    "${\\rm LCF\\ Caution:\\ 1000\\ to\\ 2000}",
+        "${\\rm LCF\\ High\\ Risk:\\ under\\ 1000}",
+        "${\\rm LCF+HCF\\ Low\\ Risk:\\ over\\ 6000\\ flights}", "${\\rm LCF+HCF\\ Caution:\\ 3000\\ to\\ 6000}",
+        "${\\rm LCF+HCF\\ High\\ Risk:\\ under\\ 3000}",           "${\\rm no\\ flights}"};
+    struct Case {
+        const char* what;
+        std::vector<CrackPost> cracks;
+        std::vector<bool> on;
+        std::vector<std::string> rows;
+        std::vector<int> colours;  // band index, -1 the solid colour
+    };
+    const Case cases[] = {
+        {"one LCF crack", {lcf()}, {true}, lcfRows, {0, 1, 2}},
+        {"all three kinds", {lcf(), noFlights(), combined()}, {true, true, true}, bothRows, {0, 1, 2, 3, 4, 5, -1}},
+        {"the combined crack off", {lcf(), combined()}, {true, false}, lcfRows, {0, 1, 2}},
+        {"no flights anywhere", {noFlights()}, {true}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::List<CrackPost> cracks;
+        for (std::size_t k = 0; k < c.cracks.size(); ++k) {
+            cracks.Append(c.cracks[k]);
+            cracks[-1].on = c.on[k];
+        }
+        const Viewer::AssessmentLegend legend = Viewer::AssessmentLegendOf(cracks, options);
+        ASSERT_EQ(legend.items.Count(), static_cast<int>(c.rows.size()));
+        ASSERT_EQ(legend.colours.Count(), static_cast<int>(c.colours.size()));
+        for (std::size_t k = 0; k < c.rows.size(); ++k) {
+            EXPECT_EQ(legend.items[static_cast<int>(k)].CStr(), c.rows[k]) << k;
+            Viewer::Rgba want = c.colours[k] < 0 ? options.plot.solid_color : options.assess.band_colors[c.colours[k]];
+            want[3] = 1.0f;  // a sample is drawn opaque
+            EXPECT_EQ(legend.colours[static_cast<int>(k)], want) << k;
+        }
+        // The plot shows these rows, or "no data" alone.
+        DisplayObject display;
+        Legends legends;
+        int current = 0;
+        ASSERT_TRUE(Viewer::PlotCracks(cracks, 10, current, options, "", display, legends));
+        ASSERT_EQ(legends.pairLegends, 1);
+        if (c.rows.empty()) {
+            ASSERT_EQ(legends.items.Count(), 1);
+            EXPECT_STREQ(legends.items[0].CStr(), "$\\rm no \\ data$");
+            EXPECT_EQ(legends.colours.Count(), 0);
+        } else {
+            EXPECT_EQ(legends.items.Count(), static_cast<int>(c.rows.size()));
+        }
+    }
 }

@@ -55,6 +55,16 @@ ChooserList SingleSubStep(const char* label)
 
 }  // namespace
 
+KTools::List<StepCurve> AllStepsCurves(const CrackGrowth& history)
+{
+    KTools::List<StepCurve> curves;
+    for (int s = 0; s < history.steps.Count(); ++s)
+        if (StepAvailability(history, s, false).sifs) curves.Append(StepCurve{s, KTools::String::Format("Crack step %d", s), {}});
+    // The plot colours its curves by their place among all of them.
+    for (int i = 0; i < curves.Count(); ++i) curves[i].colour = PlotCurveColour(i, curves.Count());
+    return curves;
+}
+
 FrontResultAvailability StepAvailability(const CrackGrowth& history, int step, bool sumChosen)
 {
     const FrontPoint* p = FirstPoint(history, step);

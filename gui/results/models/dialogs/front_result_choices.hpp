@@ -3,9 +3,11 @@
 // crack step holds (read from the first point of its first front), the table flags that follow,
 // the load-step and sub-step lists after a load-step change, and the arguments the core's table
 // and writing commands receive for the chosen entries.
+#include "gui/base/plot_ticks.hpp"
 #include "gui/results/models/dialogs/export_flags.hpp"
 #include "gui/results/models/dialogs/result_choosers.hpp"
 #include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
 
 class CrackGrowth;
 class LoadStepMap;
@@ -25,6 +27,16 @@ struct FrontResultAvailability {
 /// counts from the end): 0x2 SIFs, 0x4 J, 0x8 T-stress, 0x10 temperature. All false when the step
 /// does not exist or has no front or no point. Temperature is false as well when `sumChosen`.
 FrontResultAvailability StepAvailability(const CrackGrowth& history, int step, bool sumChosen);
+
+/// One curve of the dialog over all crack steps: a crack step that carries SIFs, its legend name
+/// ("Crack step N", the history's numbering from 0) and the colour the plot draws it in.
+struct StepCurve {
+    int step = 0;
+    KTools::String name;
+    PlotCurveRgb colour;
+};
+/// The curves in step order, one for each crack step that StepAvailability finds SIFs on.
+KTools::List<StepCurve> AllStepsCurves(const CrackGrowth& history);
 
 /// Each quantity true only when the first point of every crack step carries it; a step without
 /// fronts or points (or a history without steps) makes all four false.

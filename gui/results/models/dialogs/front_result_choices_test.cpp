@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/app/kel_core.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
@@ -185,6 +188,42 @@ TEST(FrontResultChoices, AllStepsOpeningLeavesAHistoryWithoutMapsAsItWas)
     EXPECT_EQ(history.loadStepMaps.Count(), 0);
     EXPECT_EQ(open.loadStepCount, 3);
     EXPECT_EQ(open.loadIndex, 3);  // "1", "2", "3", "sum"
+}
+
+// The all-steps dialog's curves: one per crack step with SIFs, named by the history's own step
+// number, coloured as the plot's table colours its first and second curves (blue, then
+// orange-red); a step without SIFs, or without fronts, has none.
+TEST(FrontResultChoices, AllStepsCurvesNameTheStepsWithSifsInThePlotsColours)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> masks;  // one per step; -1 a step without fronts
+        std::vector<int> steps;  // the steps that get a curve
+    };
+    const Case cases[] = {
+        {"the middle step without SIFs", {kSif, FrontPoint::kNPos, kSif}, {0, 2}},
+        {"a step without fronts first", {-1, kSif, kSif}, {1, 2}},
+        {"no step with SIFs", {FrontPoint::kNPos}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CrackGrowth history;
+        for (int mask : c.masks) history.steps.Append(mask < 0 ? CrackStep() : Step(1, mask));
+        const KTools::List<StepCurve> curves = AllStepsCurves(history);
+        ASSERT_EQ(curves.Count(), static_cast<int>(c.steps.size()));
+        for (int i = 0; i < curves.Count(); ++i) {
+            EXPECT_EQ(curves[i].step, c.steps[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(std::string(curves[i].name.CStr()), "Crack step " + std::to_string(c.steps[static_cast<std::size_t>(i)]));
+        }
+        if (curves.Count() == 2) {
+            EXPECT_FLOAT_EQ(curves[0].colour.r, 0.0f);
+            EXPECT_FLOAT_EQ(curves[0].colour.g, 0.447f);
+            EXPECT_FLOAT_EQ(curves[0].colour.b, 0.741f);
+            EXPECT_FLOAT_EQ(curves[1].colour.r, 0.85f);
+            EXPECT_FLOAT_EQ(curves[1].colour.g, 0.325f);
+            EXPECT_FLOAT_EQ(curves[1].colour.b, 0.098f);
+        }
+    }
 }
 
 }  // namespace

@@ -80,12 +80,44 @@ void DrawPath(KELView::DisplayManager& display, const SifPath& path, const PathD
 
 void DrawFront(KELView::DisplayManager& display, const CrackGrowth& history, int crackStep, int front)
 {
+    // The front is drawn as the main view draws fronts, in a colour apart from the model's edges
+    // and the crack's faces.
+    DrawFront(display, history, crackStep, front, CrackFrontColor());
+}
+
+const KELView::Color& UncolouredStepGrey()
+{
+    static const KELView::Color grey{0.55f, 0.55f, 0.55f, 1.0f};
+    return grey;
+}
+
+void DrawStepFronts(KELView::DisplayManager& display, const CrackGrowth& history,
+                    const KTools::List<StepColour>& colours)
+{
+    display.ClearGroup("step_fronts");
+    display.BeginGroup("step_fronts");
+    display.PushLineWidth(3.0);
+    for (int s = 0; s < history.steps.Count(); ++s) {
+        KELView::Color colour = UncolouredStepGrey();
+        for (const StepColour& c : colours)
+            if (c.step == s) colour = c.colour;
+        display.PushVectorColor(colour);
+        for (const CrackFront& f : history.steps[s].fronts) AddFrontLines(display, f);
+        display.PopVectorColor();
+    }
+    display.PopLineWidth();
+    display.EndGroup();
+    display.Render();
+}
+
+void DrawFront(KELView::DisplayManager& display, const CrackGrowth& history, int crackStep, int front,
+               const KELView::Color& colour)
+{
     display.ClearGroup("labels");
     display.BeginGroup("labels");
-    // The ends are named in red, as the plot names them; the front itself is drawn as the main
-    // view draws fronts, in a colour apart from the model's edges and the crack's faces.
+    // The ends are named in red, as the plot names them.
     display.PushTextColor(KELView::Color{0.8f, 0.0f, 0.0f, 1.0f});
-    display.PushVectorColor(CrackFrontColor());
+    display.PushVectorColor(colour);
     display.PushLineWidth(3.0);
     const int steps = history.steps.Count();
     if (crackStep >= 0 && crackStep < steps && front >= 0 && front < history.steps[crackStep].fronts.Count()) {
