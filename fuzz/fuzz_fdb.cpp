@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/core_owner.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/app/state/analysis_front.hpp"
-#include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
 #include "kcl/analysis/model_commands.hpp"
@@ -79,7 +78,7 @@ void PCmdOpenMeshMemModel::Execute()
 {
     // A model type outside the set raises before the core sees the model, which stays held.
     const int code = KclModelTypeCode(modelType);
-    KCore::AnalysisFrontOf(*core).OpenMeshMemModel(model, modelName, code, retainedNodes);
+    KCore::ModelFrontOf(*core).OpenMeshMemModel(model, modelName, code, retainedNodes);
 }
 
 void PCmdOpenMeshMemModel::Echo(std::ostream& out)

@@ -57,7 +57,6 @@
 #include "bench/goal_line.hpp"
 #include "bench/timer_seconds.hpp"
 #include "core/app/code_wrapper.hpp"
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/core_owner.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
@@ -140,7 +139,7 @@ int RunCloseChild(const std::string& deck)
     const KCore::CoreHandle handle = KCore::MakeCore();
     KCore::ModelFront& core = KCore::ModelFrontOf(*handle);
     const long heapBefore = HeapInUse(), rssBefore = ResidentKb();
-    KCore::AnalysisFrontOf(*handle).OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr,
+    KCore::ModelFrontOf(*handle).OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr,
                                                   nullptr, true, true, false);
     if (!core.CurrentModel() || !core.ModelRecon()) return 3;
     const long heapOpen = HeapInUse(), rssOpen = ResidentKb();
@@ -178,7 +177,7 @@ int RunChild(const std::string& what, const std::string& deck)
         KCore::InstallCodeWrappers();
         const KCore::CoreHandle handle = KCore::MakeCore();
         KCore::ModelFront& core = KCore::ModelFrontOf(*handle);
-        KCore::AnalysisFrontOf(*handle).OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false,
+        KCore::ModelFrontOf(*handle).OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false,
                                                       nullptr, nullptr, true, true, false);
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!core.CurrentModel() || !core.ModelRecon()) return 3;

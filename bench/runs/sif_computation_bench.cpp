@@ -27,6 +27,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/state/analysis_front.hpp"
 #include "core/app/state/core_owner.hpp"
+#include "core/app/state/fracture_front.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
@@ -93,7 +94,7 @@ struct SolvedPenny {
 
             KCore::InstallCodeWrappers();
             core = KCore::MakeCore();
-            KCore::AnalysisFrontOf(*core).OpenMeshModel(KCore::kModelAbaqus, deck.string().c_str(), "", {}, {}, "", false,
+            KCore::ModelFrontOf(*core).OpenMeshModel(KCore::kModelAbaqus, deck.string().c_str(), "", {}, {}, "", false,
                                                      nullptr, nullptr, true, true, false);
             TemplateParams templates;
             templates.radii = {kA / 4.0};
@@ -150,7 +151,7 @@ void BM_RunSifComputation(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            KCore::GrowthFrontOf(*penny.core)
+            KCore::FractureFrontOf(*penny.core)
                 .RunSifComputation(*model.ModelForChange(), *model.CurrentResults(), params, jRings);
         } catch (const KTools::ExceptBase& e) {
             state.SkipWithError(("error " + std::to_string(e.code)).c_str());

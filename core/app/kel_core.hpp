@@ -112,9 +112,9 @@ class KELCoreViewMngrWrapper;
 struct WriteGuardMemo;
 
 /// Callers outside the core reach it through the family fronts it derives from publicly
-/// (core/app/state/*_front.hpp, one per folder of the core): each front declares and describes
+/// (core/app/state/*_front.hpp, one per family of the core): each front declares and describes
 /// its family's operations as pure virtuals, which the core object overrides below and
-/// implements in that family's folder.
+/// implements in that family's folder (the model's in core/app and core/app/files).
 /// The core's state lives in the holders of its families (model and results, flaw and insertion,
 /// analysis, growth, settings), which it derives from privately: its own operations change them,
 /// everyone else reads them through the const accessors below and changes them through the
@@ -170,6 +170,13 @@ public:
     // ----- The operations of the family fronts, each declared and described in its front -----
     // ModelFront (core/app/state/model_front.hpp)
     void CloseModel() override;
+    void OpenMeshModel(int modelType, const KTools::String& fileName, const KTools::String& globalName,
+                       const KTools::List<KTools::FileName>& extraFiles, const KTools::List<int>& retainedNodes,
+                       const KTools::String& retainedNodesFile, bool retainOldFronts, KTools::FemModel* model,
+                       KTools::FemModel* globalModel, bool retainAutoCutSurf, bool buildGeometry,
+                       bool checkInputMesh) override;
+    void OpenMeshMemModel(std::unique_ptr<KTools::FemModel>& holder, const KTools::String& name, int modelType,
+                          const KTools::List<int>& retainedNodes) override;
     const KTools::FemModel* CurrentModel() const override;
     const KTools::FemResults* CurrentResults() const override;
     KTools::FemModel* ModelForChange() override;
@@ -181,6 +188,12 @@ public:
     void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
                       const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                       const KTools::String& respFile, const KTools::String& globalFile) override;
+    void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
+                      const KTools::String& rsltFileName, const KTools::String& globalFileName, int analysisCode,
+                      const KTools::List<AnalysisFlags>& flags) override;
+    void SaveMeshModel(const KTools::String& fileName, int modelType,
+                       const KTools::List<AnalysisFlags>& flags) override;
+    void RestoreOriginalModel() override;
     const GeomRecon* OrigGeomRecon() const override;
     const KTools::FemModel* OrigModel() const override;
     const KTools::FemModel* GlobalFeModel() const override;
@@ -234,7 +247,6 @@ public:
     void WriteKDerivData(const KTools::String& fileName) override;
     void WriteSifHistory(const KTools::String& fileName, int frontId, const KTools::List<WriteSifHistFlags>& flags,
                          const KTools::String& geometryName) override;
-    KTools::List<IntegrationData> IntegrateHistoryCopy() override;
     void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options,
                          const GrowthParams* growth, const CrackGrowth* history) override;
     void WriteGrowthParams(const KTools::String& fileName, int step, int front,
@@ -288,28 +300,20 @@ public:
                             class KELCoreStatusHandler* status) override;
     void SetFlawGeometry(const FlawGeometry& flaw) override;
     const Msh3D::MeshParams& MeshingParameters() const override;
+    void SetMeshingParameters(const Msh3D::MeshParams& params) override;
     void ReloadMeshingParameters() override;
     const TemplateParams& GetTemplateParams() const override;
+    void SetTemplateDefaults(const TemplateParams& params) override;
     void KeepDefaultTemplates() override;
     const TemplateParams* StoredTemplates() const override;
     void GetTemplateFrontData(const KTools::FemModel& model, KTools::List<TemplateNodes::FrontData>& fronts) override;
     const EdgeExtractParams& EdgeParams() const override;
+    void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets,
+                           const KTools::List<KTools::Vec3D>& retainLines, const KTools::List<bool>& infiniteExtent,
+                           const KTools::List<double>& tolerances) override;
     // AnalysisFront (core/app/state/analysis_front.hpp)
-    void OpenMeshMemModel(std::unique_ptr<KTools::FemModel>& holder, const KTools::String& name, int modelType,
-                          const KTools::List<int>& retainedNodes) override;
-    void OpenMeshModel(int modelType, const KTools::String& fileName, const KTools::String& globalName,
-                       const KTools::List<KTools::FileName>& extraFiles, const KTools::List<int>& retainedNodes,
-                       const KTools::String& retainedNodesFile, bool retainOldFronts, KTools::FemModel* model,
-                       KTools::FemModel* globalModel, bool retainAutoCutSurf, bool buildGeometry,
-                       bool checkInputMesh) override;
     void ReadResponse(const KTools::String& fileName, bool renumber) override;
     bool ReadMemResponse(std::unique_ptr<KTools::FemResults>& holder) override;
-    void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
-                      const KTools::String& rsltFileName, const KTools::String& globalFileName, int analysisCode,
-                      const KTools::List<AnalysisFlags>& flags) override;
-    void SaveMeshModel(const KTools::String& fileName, int modelType,
-                       const KTools::List<AnalysisFlags>& flags) override;
-    void RestoreOriginalModel() override;
     void Submodeler(const KTools::List<SubmodelerFlags>& flags, int modelType, const KTools::String& origFileName,
                     const KTools::String& elemFileName, const KTools::String& submodelFileName,
                     const KTools::String& globalFileName, const KTools::List<KTools::String>& extraFiles,
@@ -343,9 +347,6 @@ public:
     void SifHistory(const KTools::List<SifHistFlags>& flags, const SifHistParams& params,
                     const KTools::String& growthDataFile, const KTools::List<KTools::String>& sifFiles,
                     void* interactive) override;
-    void ReadFullGrowthHist(const KTools::String& fileName) override;
-    void ReadGrowthParams(const KTools::String& fileName) override;
-    void SaveGrowthParams(const KTools::String& fileName) override;
     // FractureFront (core/app/state/fracture_front.hpp)
     std::unique_ptr<FlawFront> MakeFlawFront() override;
     std::unique_ptr<FractureParams::FrontLayerIterator> MakeTemplateLayerWalk(const TemplateParams& params,
@@ -354,6 +355,8 @@ public:
     void ComputeElectrostaticERR() override;
     void ComputeJRings(const SifCompParams& params, bool raiseErrors) override;
     void ComputeSif(const SifCompParams& params, bool raiseErrors) override;
+    void RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
+                           bool jOnly) override;
     const SifCompParams GetSifCompParams() const override;
     void SetSifCompParams(const SifCompParams& params) override;
     const SifCompParams* StoredSifParams() const override;
@@ -398,8 +401,6 @@ public:
     const Fretting::FretModelData& GetFrettingState() const override;
     void SetFrettingState(std::unique_ptr<Fretting::FretModelData> state) override;
     // GrowthFront (core/app/state/growth_front.hpp)
-    void RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
-                           bool jOnly) override;
     bool HasElasticPlasticJData() const override;
     bool HasCrackFaceContact() const override;
     bool HasCrackFaceTraction() const override;
@@ -424,9 +425,14 @@ public:
     int GrowthStatus() const override;
     const CrackGrowth& GetCrackGrowth() const override;
     void KeepCrackGrowth() override;
+    void ReadFullGrowthHist(const KTools::String& fileName) override;
     CrackGrowth& CrackGrowthForChange() override;
     const KTools::List<FitFrontParams::FitData>& GetFitDataList() const override;
     const GrowthParams& GetGrowthParams() const override;
+    void SetGrowthParams(const GrowthParams* params, const GrowthVariables& variables,
+                         const KTools::String* file) override;
+    void ReadGrowthParams(const KTools::String& fileName) override;
+    void SaveGrowthParams(const KTools::String& fileName) override;
     void KeepGrowthParams() override;
     const GrowthVariables& GetGrowthVariables() const override;
     void GrowCrack(const SifCompParams& sif, const GrowthVariables& variables, const TemplateParams& templates,
@@ -439,6 +445,7 @@ public:
                         const KTools::List<FitFrontParams::FitData>& fits, const KTools::String& fileName,
                         class KELCoreStatusHandler* status) override;
     void IntegrateStep(int step) override;
+    KTools::List<IntegrationData> IntegrateHistoryCopy() override;
     void MarkGrowthRunFailed() override;
     void RestoreStateAfterFailedGrowthStep(bool withResults, std::int32_t savedState) override;
     void SetLoadSchedule(const KTools::String& file) override;
@@ -446,14 +453,7 @@ public:
     const GrowthVariables* StoredGrowthVariables() const override;
     const HistorySummary& StoredHistorySummary() const override;
     // SettingsFront (core/app/state/settings_front.hpp)
-    void SetMeshingParameters(const Msh3D::MeshParams& params) override;
-    void SetTemplateDefaults(const TemplateParams& params) override;
-    void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets,
-                           const KTools::List<KTools::Vec3D>& retainLines, const KTools::List<bool>& infiniteExtent,
-                           const KTools::List<double>& tolerances) override;
     int SetTrimRegions(const KTools::List<int>& regions) override;
-    void SetGrowthParams(const GrowthParams* params, const GrowthVariables& variables,
-                         const KTools::String* file) override;
     const KTools::String& BuildDate() const override;
     const KTools::String& BuildNumber() const override;
     void SetBuildInfo(const KTools::String& number, const KTools::String& date) override;

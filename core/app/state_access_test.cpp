@@ -1,13 +1,15 @@
 // The core object keeps its state in the holders of its families: the header of KCore::KELCore
 // declares no public data member, only the core's own files reach the holders for writing
 // (state_access.hpp), no product file outside the core has the core object's header in its
-// include closure, no front operation is a forwarder, and no accessor of a holder, the core or a
-// front hands out a way to change what it holds (a non-const pointer, reference or owning
-// pointer, at any depth of its type). The scans read the source tree, so that a member made
-// public again, a write from above the core, an include that reaches the core object or an
-// operation handed on by hand fails here with its name and file; the rest read return types.
+// include closure, no front operation is a forwarder, no file includes a front it does not call,
+// and no accessor of a holder, the core or a front hands out a way to change what it holds (a
+// non-const pointer, reference or owning pointer, at any depth of its type). The scans read the
+// source tree, so that a member made public again, a write from above the core, an include that
+// reaches the core object, an operation handed on by hand or a front included for nothing fails
+// here with its name and file; the rest read return types.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -342,7 +344,7 @@ std::vector<std::string> Forwarders(const std::string& source, const std::set<st
     return found;
 }
 
-// The headers of the family fronts (core/app/state), one per folder of the core.
+// The headers of the family fronts (core/app/state), one per family of the core.
 const char* const kFrontHeaders[] = {"model_front.hpp",     "insert_front.hpp",   "analysis_front.hpp",
                                      "fracture_front.hpp",  "tractions_front.hpp", "fretting_front.hpp",
                                      "growth_front.hpp",    "settings_front.hpp"};
@@ -822,6 +824,108 @@ TEST(CoreStateScan, NoFrontOperationIsAForwarder)
         });
     EXPECT_GT(scanned, 100u);
     for (const std::string& forwarder : found) ADD_FAILURE() << forwarder << " only hands the operation on";
+    EXPECT_TRUE(found.empty());
+}
+
+// ----- The fronts a file includes -----
+
+// The names a front header gives its callers: the front class, the function that hands it out
+// (the class name with "Of") and the aliases it declares at namespace scope (a line of its own
+// that begins "using NAME =").
+std::set<std::string> FrontNames(const std::string& header)
+{
+    static const std::regex front(R"(\bclass\s+(\w+Front)\s*\{)");
+    static const std::regex alias(R"((?:^|\n)using\s+(\w+)\s*=)");
+    const std::string text = WithoutComments(header);
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), front); it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[1].str());
+        names.insert((*it)[1].str() + "Of");
+    }
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), alias); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1].str());
+    return names;
+}
+
+// The front headers (core/app/state/NAME, keys of `fronts` with the names each gives) that
+// `source` includes and never uses a name of, comments and texts left out. A caller reaches a
+// front's operations only through its name (NAMEFrontOf(core), a NAMEFront reference), so such
+// an include is one of a front whose operations the file no longer calls.
+std::vector<std::string> UncalledFronts(const std::string& source,
+                                        const std::map<std::string, std::set<std::string>>& fronts)
+{
+    const std::string text = WithoutComments(source);
+    std::vector<std::string> found;
+    for (const std::string& included : QuotedIncludes(source)) {
+        const std::string prefix = "core/app/state/";
+        if (included.rfind(prefix, 0) != 0) continue;
+        const auto front = fronts.find(included.substr(prefix.size()));
+        if (front == fronts.end()) continue;
+        const bool named = std::any_of(front->second.begin(), front->second.end(), [&](const std::string& name) {
+            return std::regex_search(text, std::regex("\\b" + name + "\\b"));
+        });
+        if (!named) found.push_back(front->first);
+    }
+    return found;
+}
+
+// The names of every front header of the tree below `root`, by header.
+std::map<std::string, std::set<std::string>> FrontNamesOf(const fs::path& root)
+{
+    std::map<std::string, std::set<std::string>> fronts;
+    for (const char* header : kFrontHeaders) fronts[header] = FrontNames(ReadText(root / "core/app/state" / header));
+    return fronts;
+}
+
+TEST(CoreStateScan, TheIncludedFrontScanTellsCalledFrontsFromUncalledOnes)
+{
+    const std::map<std::string, std::set<std::string>> fronts = {
+        {"model_front.hpp", FrontNames("class ModelFront {\npublic:\n    virtual void CloseModel() = 0;\n};\n")},
+        {"growth_front.hpp",
+         FrontNames("namespace KCore {\nusing IntegrationResults = GrowthState::IntegrationResults;\n"
+                    "class GrowthFront {\n    using Hidden = int;\n};\n}\n")},
+    };
+    EXPECT_EQ(fronts.at("model_front.hpp"), (std::set<std::string>{"ModelFront", "ModelFrontOf"}));
+    EXPECT_EQ(fronts.at("growth_front.hpp"),
+              (std::set<std::string>{"GrowthFront", "GrowthFrontOf", "IntegrationResults"}));
+    struct Case {
+        const char* source;
+        std::vector<std::string> uncalled;
+    };
+    const Case cases[] = {
+        {"#include \"core/app/state/model_front.hpp\"\nvoid F(KCore::KELCore& c) { KCore::ModelFrontOf(c).CloseModel(); }",
+         {}},
+        {"#include \"core/app/state/model_front.hpp\"\nvoid F(KCore::ModelFront& model) { model.CloseModel(); }", {}},
+        {"#include \"core/app/state/growth_front.hpp\"\nPyObject* New(const KCore::IntegrationResults& r);", {}},
+        // The operation is called on something else, the front only named in a comment or a text.
+        {"#include \"core/app/state/model_front.hpp\"\n// ModelFrontOf(core) once\nvoid F(Doc& d) { d.CloseModel(); }\n"
+         "const char* kWhy = \"ModelFront\";",
+         {"model_front.hpp"}},
+        {"#include \"core/app/state/model_front.hpp\"\n#include \"core/app/state/growth_front.hpp\"\n"
+         "void F(KCore::KELCore& c) { KCore::GrowthFrontOf(c).Hidden(); }",
+         {"model_front.hpp"}},
+        // A longer name that begins with the front's is not the front's.
+        {"#include \"core/app/state/model_front.hpp\"\nModelFrontPanel panel;", {"model_front.hpp"}},
+        {"#include \"core/app/state/core_flags.hpp\"\nint f = KCore::kStateSifParams;", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UncalledFronts(c.source, fronts), c.uncalled) << c.source;
+}
+
+// A file includes a front only to call it: an include left behind when the operation it called
+// moved to another front would let the file reach the front it no longer needs, and hide which
+// front a reader should look in.
+TEST(CoreStateScan, NoFileIncludesAFrontItDoesNotCall)
+{
+    const fs::path root(KEL_SOURCE_DIR);
+    const std::map<std::string, std::set<std::string>> fronts = FrontNamesOf(root);
+    for (const auto& [header, names] : fronts) EXPECT_GE(names.size(), 2u) << header << " does not read as a front";
+    std::vector<std::string> found;
+    const std::size_t scanned = ForEachSource(root, [&](const std::string& rel, const std::string&, const fs::path& path) {
+        for (const std::string& front : UncalledFronts(ReadText(path), fronts)) found.push_back(rel + ": " + front);
+    });
+    EXPECT_GT(scanned, 100u);
+    for (const std::string& include : found)
+        ADD_FAILURE() << include << " is included but no name of that front is used; drop the include";
     EXPECT_TRUE(found.empty());
 }
 

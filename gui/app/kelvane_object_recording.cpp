@@ -64,7 +64,7 @@ void KelvaneObject::StartSessionLog(const KTools::String& path)
     // Meshing preferences the user saved in the settings hold for the run from here on.
     Msh3D::MeshParams fromSettings;
     fromSettings.LoadSettings();
-    if (fromSettings != Msh3D::MeshParams()) KCore::SettingsFrontOf(*core).SetMeshingParameters(fromSettings);
+    if (fromSettings != Msh3D::MeshParams()) KCore::InsertFrontOf(*core).SetMeshingParameters(fromSettings);
 }
 
 void KelvaneObject::StartPythonRecording(const KTools::String& path)

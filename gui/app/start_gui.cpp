@@ -162,7 +162,7 @@ int StartGui(int argc, char** argv, KCore::KELCore* core, FX::FXApp* app, Kelvan
     TemplateParams templateDefaults;
     templateDefaults.SetDefaults();
     KelApp::ReadTemplateSettings(settings, templateDefaults);
-    KCore::SettingsFrontOf(*core).SetTemplateDefaults(templateDefaults);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(templateDefaults);
 
     const KTools::String startDir = KelApp::ChooseStartDirectory(
         settings, KelApp::StartedFromCommandPrompt(), CurrentDirectory(), EnvText("HOME"));

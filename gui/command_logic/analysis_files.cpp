@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "core/app/code_wrapper.hpp"
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
 #include "core/app/state/tractions_front.hpp"

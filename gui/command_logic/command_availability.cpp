@@ -3,7 +3,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"

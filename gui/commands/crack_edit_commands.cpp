@@ -320,7 +320,7 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     const KTools::List<double> tolerances =
         ListOf<double>(wizard, "retain_tolerance", KELDataMixin::kDoubleList, KELDataMixin::kObsDoubleList);
     try {
-        KCore::SettingsFrontOf(core).SetEdgeParameters(static_cast<double>(kinkAngle), planarSeed,
+        KCore::InsertFrontOf(core).SetEdgeParameters(static_cast<double>(kinkAngle), planarSeed,
                                                      static_cast<double>(planarAngle), planarFacets, lines, infinite,
                                                      tolerances);
     } catch (const KTools::ExceptBase& error) {

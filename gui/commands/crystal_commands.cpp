@@ -6,7 +6,6 @@
 #include "gui/commands/crystal_commands.hpp"
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"

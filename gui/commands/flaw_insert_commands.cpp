@@ -15,7 +15,6 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
-#include "core/app/state/analysis_front.hpp"
 #include "flaws/shapes/user_flaw.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_object_get_node.hpp"
@@ -195,7 +194,7 @@ private:
     void Restore()
     {
         try {
-            KCore::AnalysisFrontOf(*core_).RestoreOriginalModel();
+            KCore::ModelFrontOf(*core_).RestoreOriginalModel();
         } catch (const KTools::ExceptBase& error) {
             // Without an uncracked model there is nothing to go back to; the core said why.
             KTools::Logger::Instance().Warning("Uncracked model not restored (%d)", error.Code());
@@ -431,8 +430,8 @@ static bool RunFlawWizardOnce(KelvaneObject* app, std::unique_ptr<FlawWizardEntr
     const int symmetrySurfaceKind = wizard.data->sym_surface_code != 0 ? 1 : 0;
 
     FlawGeometry& own = *built;
-    KCore::SettingsFrontOf(*core).SetMeshingParameters(meshParams);
-    KCore::SettingsFrontOf(*core).SetTemplateDefaults(own.template_params);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(meshParams);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(own.template_params);
     const std::unique_ptr<FlawGeometry> placed = Placed(own, placement);
 
     if ((own.kind == FlawGeometry::kCrack || own.kind == FlawGeometry::kNotch) &&
@@ -572,8 +571,8 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     TemplateParams placedTemplates = flaw->template_params;
     wizard->GetPlacement(placement, placedMeshing, placedTemplates);
     wizard.reset();
-    KCore::SettingsFrontOf(*core).SetMeshingParameters(placedMeshing);
-    KCore::SettingsFrontOf(*core).SetTemplateDefaults(placedTemplates);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(placedMeshing);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(placedTemplates);
     flaw->template_params = placedTemplates;
     const std::unique_ptr<FlawGeometry> placed = Placed(*flaw, placement);
 
@@ -632,8 +631,8 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
         return;
     }
 
-    KCore::SettingsFrontOf(*core).SetMeshingParameters(meshParams);
-    KCore::SettingsFrontOf(*core).SetTemplateDefaults(chosen[0]->template_params);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(meshParams);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(chosen[0]->template_params);
 
     std::unique_ptr<FlawGeometry> combined = Placed(*chosen[0], placements[0]);
     for (int i = 1; i < chosen.Count(); ++i) combined->Merge(*Placed(*chosen[i], placements[i]));

@@ -6,8 +6,6 @@
 #include <memory>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/state/analysis_front.hpp"
-#include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
 #include "core/app/state/fretting_front.hpp"

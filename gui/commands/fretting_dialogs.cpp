@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <typeinfo>
 
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/fretting_front.hpp"
 #include "fracture/fretting/fretting_gcrit.hpp"
 #include "fracture/fretting/fretting_ruiz.hpp"

@@ -1,7 +1,6 @@
 // The commands around the current model's analysis results: reading a results file of the
 // model's analysis code, the response window (deformed mesh and contours) and the crack growth
 // data file, written after SIFs of the newest crack step were made sure of.
-#include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/analysis_front.hpp"
 #include "gui/app/kel_main_window.hpp"

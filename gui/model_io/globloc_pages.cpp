@@ -4,7 +4,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
 #include "core/app/state/analysis_front.hpp"
 #include "gui/app/kelvane_object.hpp"

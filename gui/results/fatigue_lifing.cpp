@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "core/app/file_output_table.hpp"
-#include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/app/state/growth_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "gui/base/plot_settings.hpp"

@@ -110,7 +110,7 @@ PCmdReadFullGrowthHist::PCmdReadFullGrowthHist(KCore::KELCore* c, std::ostream* 
 
 void PCmdReadFullGrowthHist::Execute()
 {
-    KCore::AnalysisFrontOf(*core).ReadFullGrowthHist(fileName);
+    KCore::GrowthFrontOf(*core).ReadFullGrowthHist(fileName);
 }
 
 void PCmdReadFullGrowthHist::Echo(std::ostream& out)
@@ -126,7 +126,7 @@ PCmdReadGrowthParams::PCmdReadGrowthParams(KCore::KELCore* c, std::ostream* l)
 
 void PCmdReadGrowthParams::Execute()
 {
-    KCore::AnalysisFrontOf(*core).ReadGrowthParams(fileName);
+    KCore::GrowthFrontOf(*core).ReadGrowthParams(fileName);
 }
 
 void PCmdReadGrowthParams::Echo(std::ostream& out)
@@ -152,7 +152,7 @@ PCmdSaveGrowthParams::PCmdSaveGrowthParams(KCore::KELCore* c, std::ostream* l)
 
 void PCmdSaveGrowthParams::Execute()
 {
-    KCore::AnalysisFrontOf(*core).SaveGrowthParams(fileName);
+    KCore::GrowthFrontOf(*core).SaveGrowthParams(fileName);
 }
 
 // ----- CloseModel and GetBuildInfo -----
@@ -244,7 +244,7 @@ void PCmdOpenMeshModel::Execute()
         fileName = String();
         return;
     }
-    KCore::AnalysisFrontOf(*core).OpenMeshModel(code, fileName, globalName, extras, retainedNodes, retainedNodesFile,
+    KCore::ModelFrontOf(*core).OpenMeshModel(code, fileName, globalName, extras, retainedNodes, retainedNodesFile,
                                              retainOldFronts, nullptr, nullptr, retainAutoCutSurf, true,
                                              checkInputMesh != 0);
 }
@@ -317,7 +317,7 @@ void PCmdSaveFdbModel::Execute()
 {
     const int code = KclModelTypeCode(analysisCode);
     const auto codes = FlagCodes<KCore::AnalysisFlags>(kKclAnalysisFlags, flags);
-    KCore::AnalysisFrontOf(*core).SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, code, codes);
+    KCore::ModelFrontOf(*core).SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, code, codes);
 }
 
 void PCmdSaveFdbModel::Echo(std::ostream& out)
@@ -346,7 +346,7 @@ void PCmdSaveMeshModel::Execute()
 {
     const int code = KclModelTypeCode(modelType);
     const auto codes = FlagCodes<KCore::AnalysisFlags>(kKclAnalysisFlags, flags);
-    KCore::AnalysisFrontOf(*core).SaveMeshModel(fileName, code, codes);
+    KCore::ModelFrontOf(*core).SaveMeshModel(fileName, code, codes);
 }
 
 void PCmdSaveMeshModel::Echo(std::ostream& out)

@@ -3,9 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "core/app/state/analysis_front.hpp"
-#include "core/app/state/growth_front.hpp"
-#include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/params/write_file_params.hpp"

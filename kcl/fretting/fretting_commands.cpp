@@ -3,7 +3,6 @@
 #include <fstream>
 #include <string>
 
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/settings_front.hpp"
 #include "core/app/state/fracture_front.hpp"
 #include "core/app/state/fretting_front.hpp"

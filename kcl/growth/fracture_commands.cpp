@@ -3,8 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "core/app/state/analysis_front.hpp"
-#include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/fracture_front.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"

@@ -8,7 +8,6 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/fracture_front.hpp"
-#include "core/app/state/settings_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/growth/fracture_commands.hpp"
 #include "kcl/language/keyword_sets.hpp"
@@ -148,7 +147,7 @@ void PCmdAutoGrowth::Execute()
     if (growthGiven) {
         // The run grows with the growth parameters the statement gave, as after SetGrowthParams.
         GrowthParamMixin::Apply(*core, log, *this);
-        KCore::SettingsFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), HeldVariables(*core), nullptr);
+        KCore::GrowthFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), HeldVariables(*core), nullptr);
     }
     try {
         KCore::GrowthFrontOf(*core).AutoGrowth(code, curStep, fileName, SifCompParamsMixin::record,
@@ -287,7 +286,7 @@ void PCmdGrowCrack::Execute()
     if (growthGiven) {
         // The step grows with the growth parameters the statement gave, as after SetGrowthParams.
         GrowthParamMixin::Apply(*core, log, *this);
-        KCore::SettingsFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, nullptr);
+        KCore::GrowthFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record, nullptr);
     }
     KCore::GrowthFrontOf(*core).GrowCrack(SifCompParamsMixin::record, GrowthVariablesMixin::record,
                                           TemplateParamsMixin::record, fits, fileName, &status, checkFit);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/state/growth_front.hpp"
 #include "core/app/state/settings_front.hpp"
 #include "core/app/state/fracture_front.hpp"
 #include "kcl/language/kcl_command.hpp"

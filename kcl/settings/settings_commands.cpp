@@ -110,7 +110,7 @@ void PCmdSetGrowthParams::Execute()
     const bool fromFile = fileName.Length() > 0;
     if (!fromFile && !GrowthParamMixin::Apply(*core, log, *this)) return;
     GrowthVariablesMixin::Apply();
-    KCore::SettingsFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record,
+    KCore::GrowthFrontOf(*core).SetGrowthParams(&(GrowthParamMixin::record), GrowthVariablesMixin::record,
                                                 fromFile ? &fileName : nullptr);
 }
 
@@ -143,7 +143,7 @@ PCmdSetEdgeParameters::PCmdSetEdgeParameters(KCore::KELCore* kelCore, std::ostre
 
 void PCmdSetEdgeParameters::Execute()
 {
-    KCore::SettingsFrontOf(*core).SetEdgeParameters(kinkAngle, doPlanarSeed, planarAngle, planarFacets, retainLines,
+    KCore::InsertFrontOf(*core).SetEdgeParameters(kinkAngle, doPlanarSeed, planarAngle, planarFacets, retainLines,
                                                   retainInfiniteExtent, retainTolerance);
 }
 
@@ -179,7 +179,7 @@ PCmdSetMeshingParameters::PCmdSetMeshingParameters(KCore::KELCore* kelCore, std:
 void PCmdSetMeshingParameters::Execute()
 {
     record.volume_meshing = KclKeywordCode(kVolumeMeshers, volumeMeshingMethod);
-    KCore::SettingsFrontOf(*core).SetMeshingParameters(record);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(record);
 }
 
 // Only what differs from the meshing parameters the settings give; the echo runs before the

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/app/code_wrapper.hpp"
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/tractions_front.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/language/keyword_sets.hpp"

@@ -11,7 +11,6 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/state/growth_front.hpp"
-#include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
 #include "fracture/growth/step_integrator.hpp"
 #include "ktools/base/list.hpp"
@@ -125,7 +124,7 @@ PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
     if (!IsInitialised(App(self))) return nullptr;
     List<IntegrationData> records;
     try {
-        records = KCore::ModelFrontOf(App(self)->core->Core()).IntegrateHistoryCopy();
+        records = KCore::GrowthFrontOf(App(self)->core->Core()).IntegrateHistoryCopy();
     } catch (const StepIntegrator::MissingData&) {
         SetRuntimeError("Cycles: a growth step lacks the front data the integration needs");
         return nullptr;

@@ -15,7 +15,6 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
-#include "core/app/state/settings_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
@@ -159,19 +158,19 @@ void RunOnProgram(ProgramRun& run)
                 throw ProgramJobError("Submodeler", "the crop box gave no submodel and rest to merge into");
         });
         Stage("OpenMeshModel", run, [&] {
-            analysis.OpenMeshModel(KCore::kModelAbaqus, (dir / (job.jobName + "_local.inp")).string().c_str(),
+            model.OpenMeshModel(KCore::kModelAbaqus, (dir / (job.jobName + "_local.inp")).string().c_str(),
                                 globalDeck.c_str(), {}, retained, "", false, nullptr, nullptr, true, true, false);
         });
     } else {
         Stage("OpenMeshModel", run, [&] {
-            analysis.OpenMeshModel(KCore::kModelAbaqus, job.deck.c_str(), "", {}, retained, "", false, nullptr, nullptr,
+            model.OpenMeshModel(KCore::kModelAbaqus, job.deck.c_str(), "", {}, retained, "", false, nullptr, nullptr,
                                 true, true, false);
         });
     }
 
     if (job.kinkAngle > 0.0)
         Stage("SetEdgeParameters", run, [&] {
-            KCore::SettingsFrontOf(*run.core).SetEdgeParameters(job.kinkAngle, false, 179.0, 5, {}, {}, {});
+            KCore::InsertFrontOf(*run.core).SetEdgeParameters(job.kinkAngle, false, 179.0, 5, {}, {}, {});
         });
 
     Stage("InsertParamFlaw", run, [&] { InsertCase(*run.core, job); });

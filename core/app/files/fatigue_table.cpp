@@ -61,25 +61,6 @@ enum class Abscissa { kSteps, kSurface, kPath, kArea };
 
 }  // namespace
 
-KTools::List<IntegrationData> KELCore::IntegrateWorkingCopy(CrackGrowth& work, GrowthParams& growth) const
-{
-    const KTools::FemModel empty;
-    KTools::MaterialTable materials(model != nullptr ? *model : empty);
-    KTools::List<IntegrationData> records;
-    StepIntegrationInput input{&work, &growth, &materials, -1.0};
-    RunStepIntegration(input, 0, 0.075, 0.925, records, nullptr);
-    return records;
-}
-
-KTools::List<IntegrationData> KELCore::IntegrateHistoryCopy()
-{
-    KeepCrackGrowth();
-    CrackGrowth work(GetCrackGrowth());
-    GrowthParams& growth = GrowthParamsToChange();
-    if (growth.load_step_map == nullptr) growth.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));
-    return IntegrateWorkingCopy(work, growth);
-}
-
 std::unique_ptr<FileOutputTable> KELCore::GetFatigueDataTable(int step, int front, int point, unsigned flags,
                                                               const GrowthParams& growth, const SifPathParams& pathParams,
                                                               const CrackGrowth& history, Units modelUnits,

@@ -1,5 +1,7 @@
 // The integration of one growth step: the cycles, time and schedule fraction that the crack took
-// to grow from one recorded crack step to the next, resumed from the totals of the steps before.
+// to grow from one recorded crack step to the next, resumed from the totals of the steps before;
+// and the life integration of a copy of the whole history, which the fatigue table and the
+// scripts read.
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "ktools/fem/results/material_table.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "records/base/load_step_map.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -103,6 +106,25 @@ void KELCore::IntegrateStep(int step)
     results.stepPasses = data.passes;
     results.totalPasses = data.totalPasses;
     StoreIntegrationResults(results);
+}
+
+KTools::List<IntegrationData> KELCore::IntegrateWorkingCopy(CrackGrowth& work, GrowthParams& growth) const
+{
+    const KTools::FemModel empty;
+    KTools::MaterialTable materials(model != nullptr ? *model : empty);
+    KTools::List<IntegrationData> records;
+    StepIntegrationInput input{&work, &growth, &materials, -1.0};
+    RunStepIntegration(input, 0, 0.075, 0.925, records, nullptr);
+    return records;
+}
+
+KTools::List<IntegrationData> KELCore::IntegrateHistoryCopy()
+{
+    KeepCrackGrowth();
+    CrackGrowth work(GetCrackGrowth());
+    GrowthParams& growth = GrowthParamsToChange();
+    if (growth.load_step_map == nullptr) growth.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));
+    return IntegrateWorkingCopy(work, growth);
 }
 
 }  // namespace KCore

@@ -676,10 +676,4 @@ void KELCore::InsertMultParamFlaw(const List<FlawGeometry*>& flaws, const List<F
 // The reads of the flaw insertion front: what the core holds, as it holds it.
 const FlawGeometry* KELCore::CurrentFlaw() const { return flawGeometry.get(); }
 
-const Msh3D::MeshParams& KELCore::MeshingParameters() const { return meshParams; }
-
-const TemplateParams* KELCore::StoredTemplates() const { return templateParams.get(); }
-
-const EdgeExtractParams& KELCore::EdgeParams() const { return edgeExtractParams; }
-
 }  // namespace KCore

@@ -1,7 +1,7 @@
 #pragma once
-// KCore::AnalysisFront, the analyses of the core object: opening a model from its mesh, reading
-// results, running the analysis code and saving the cracked mesh and database, the options of
-// each analysis code, the load-step map, the SIF history and the submodels. A caller that runs
+// KCore::AnalysisFront, the analyses of the core object: reading results, running the analysis
+// code, the options of each analysis code, the load-step map, the SIF history and the submodels.
+// Opening and saving a model are the model's (ModelFront). A caller that runs
 // them includes this header alone and reaches the operations through AnalysisFrontOf(core).
 #include "core/app/state/core_flags.hpp"
 #include "core/app/state/front_types.hpp"
@@ -14,27 +14,6 @@ class KELCore;
 /// (KELCore) implements every one of them.
 class AnalysisFront {
 public:
-    /// Starts a new analysis from the FE model in `holder`, which the core takes (the holder is
-    /// left empty) as the current model, named `name` with code `modelType`, and keeps a copy
-    /// of as the uncracked model; `retainedNodes` become the retained nodes. The model is then
-    /// set up as one read from a mesh file (OpenMeshModel): point queries, load-step list and the
-    /// boundary reconstruction (codes 1024 and 8192 from the surface elements). Recorded first,
-    /// without the model. An empty holder or a model without elements raises 144, a failed
-    /// reconstruction 147; any failure leaves the core reset (model state 0).
-    virtual void OpenMeshMemModel(std::unique_ptr<KTools::FemModel>& holder, const KTools::String& name, int modelType,
-                                  const KTools::List<int>& retainedNodes) = 0;
-    /// Starts a new analysis from the uncracked mesh `fileName` of code `modelType` (or a copy
-    /// of `model` when given), as a submodel of `globalName` (or a copy of `globalModel`) when
-    /// that is not empty. The retained nodes are `retainedNodes`, else the IntList block of the
-    /// regular file `retainedNodesFile`. A mesh that lacks nodes its elements name, has no
-    /// materials or an elastic constant missing raises FileReadError with `fileName`; a file
-    /// that does not open BadFilename, a code without a wrapper 141, no elements 144, a surface
-    /// reconstruction failure 147. Any failure leaves the core reset (model state 0).
-    virtual void OpenMeshModel(int modelType, const KTools::String& fileName, const KTools::String& globalName,
-                               const KTools::List<KTools::FileName>& extraFiles,
-                               const KTools::List<int>& retainedNodes, const KTools::String& retainedNodesFile,
-                               bool retainOldFronts, KTools::FemModel* model, KTools::FemModel* globalModel,
-                               bool retainAutoCutSurf, bool buildGeometry, bool checkInputMesh) = 0;
     /// Replaces the results by those the model type's wrapper reads from `fileName` (none
     /// without a wrapper; RSLT_FILE then unchanged). A failed read leaves no results and raises
     /// FileReadError; a file that does not open BadFilename.
@@ -44,34 +23,6 @@ public:
     /// over the uncracked model with them. The analysis metadata takes the model type when it
     /// has none. Recorded first, without the results. Answers true.
     virtual bool ReadMemResponse(std::unique_ptr<KTools::FemResults>& holder) = 0;
-    /// Saves the database file `fileName` naming the mesh, results and global files and the
-    /// analysis code, and the cracked mesh in that code's format to `meshFileName`. Both files go
-    /// through the atomic writer and are put in place only when both were written whole: a file
-    /// that cannot be written raises BadFilename with its name and leaves both old files as they
-    /// were; a code without a wrapper raises 141. Without SIF computation parameters read or set,
-    /// default ones are derived from the model and results. The database names `rsltFileName`
-    /// only when the core's results were read from a file (ResultsReadPrint) that is readable and
-    /// of the same format (its extension): the bytes read are copied there (when it is another
-    /// file) and put in place with the other two (CommitDatabaseWith); otherwise it names no
-    /// results file, so that it opens without them. A results file that no longer holds what was
-    /// read raises kResultsOfAnotherSave and saves nothing. The database records the fingerprints
-    /// of its mesh, its results and its own text. An interrupted run's last good case kept aside
-    /// under these names is removed: this save is newer. The core's analysis metadata stays; the
-    /// model is marked saved. `flags` are recorded only.
-    virtual void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
-                              const KTools::String& rsltFileName, const KTools::String& globalFileName,
-                              int analysisCode, const KTools::List<AnalysisFlags>& flags) = 0;
-    /// Writes the cracked mesh in the format of `modelType` to `fileName` through the atomic
-    /// writer, merged into its global model when the analysis names one and `flags` lacks code
-    /// 18 (kNoMerge). A code without a wrapper, or one that joins no merged model, raises 141;
-    /// a file that cannot be written or a global model that does not open BadFilename. The
-    /// core's models do not change.
-    virtual void SaveMeshModel(const KTools::String& fileName, int modelType,
-                               const KTools::List<AnalysisFlags>& flags) = 0;
-    /// Makes the current model a copy of the uncracked one before a new flaw goes into a cracked
-    /// model: clears kStateFlawPatches, rebuilds the surface reconstruction and drops the
-    /// crack-front ids. Without an uncracked model raises ExceptionBase 144 and changes nothing.
-    virtual void RestoreOriginalModel() = 0;
     /// Cuts a submodel out of the model handed over (taken over, `*model` set to null) or read
     /// from `origFileName` with the wrapper of `modelType`: the elements inside the ranges
     /// given (values 7, 8, 9 of `flags`), else those listed in `elemFileName`, else those of
@@ -137,17 +88,6 @@ public:
     virtual void SifHistory(const KTools::List<SifHistFlags>& flags, const SifHistParams& params,
                             const KTools::String& growthDataFile, const KTools::List<KTools::String>& sifFiles,
                             void* interactive) = 0;
-    /// Reads a crack-growth history file into a new history that takes the place of the core's;
-    /// a file that does not open or does not read raises BadFilename and the old history stays.
-    virtual void ReadFullGrowthHist(const KTools::String& fileName) = 0;
-    /// Reads a growth parameters file into new parameters that take the place of the core's and
-    /// sets kStateGrowthParams; a file that does not open raises BadFilename, one that does not
-    /// read FileReadError, and the old parameters stay.
-    virtual void ReadGrowthParams(const KTools::String& fileName) = 0;
-    /// Writes the core's growth parameters (the GROWTH_PARAMS block) to `fileName` through the
-    /// atomic writer; BadFilename when it cannot be written, the old file kept. Without growth
-    /// parameters: a warning and 208, nothing written.
-    virtual void SaveGrowthParams(const KTools::String& fileName) = 0;
 
 protected:
     AnalysisFront() = default;

@@ -1,7 +1,7 @@
 #pragma once
 // KCore::FractureFront, the fracture computations of the core object: SIF, J, COD and the
-// electrostatic energy release rate along the crack fronts, the SIF computation parameters, the
-// front queries and the computations that failed on the way. A caller that computes them
+// electrostatic energy release rate along the crack fronts (the commands and the computation over
+// a given model a growth step runs), the SIF computation parameters, the front queries and the computations that failed on the way. A caller that computes them
 // includes this header alone and reaches the operations through FractureFrontOf(core).
 #include "core/app/state/core_flags.hpp"
 #include "core/app/state/front_types.hpp"
@@ -47,6 +47,15 @@ public:
     /// so that Exit reports "ERROR_STATUS"; a refusal still raises, a failed computation
     /// returns normally. kStateSifParams stays as it was after a failure.
     virtual void ComputeSif(const SifCompParams& params, bool raiseErrors) = 0;
+    /// The fracture parameters of every template front of `feModel` into the last crack step
+    /// (a history and a first step made when missing, the load-step map rebuilt and attached to
+    /// it); `jOnly`: J by element rings. Without template fronts only a warning. Initial
+    /// stresses and strains come from the files `sif` names or from the results. A front with
+    /// the M-integral and a circumferential count of the wrong parity raises 155, a front's
+    /// missing data 156, 152 or 157, any other refusal 158. On success the step's SIF option
+    /// word is written, `sif` becomes the stored SIF parameters and kStateSifParams is set.
+    virtual void RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
+                                   bool jOnly) = 0;
     /// The SIF computation parameters in force: a copy of the stored ones (default ones when
     /// none are stored) brought in line with the model: the mid-side displacement correlation is
     /// on for contact or pressure terms and follows the analysis metadata's not-quarter-point

@@ -1,7 +1,7 @@
 #pragma once
 // KCore::GrowthFront, crack growth of the core object: automatic growth, the single growth
-// steps, the growth history, parameters, variables and status and the state queries a growth
-// step reads. A caller that runs growth includes this header alone and reaches the operations
+// steps, the growth history, parameters (set, read from and saved to a file), variables and
+// status, the life integrations and the state queries a growth step reads. A caller that runs growth includes this header alone and reaches the operations
 // through GrowthFrontOf(core).
 #include "core/app/state/core_flags.hpp"
 #include "core/app/state/front_types.hpp"
@@ -18,15 +18,6 @@ using IntegrationResults = GrowthState::IntegrationResults;
 /// (KELCore) implements every one of them.
 class GrowthFront {
 public:
-    /// The fracture parameters of every template front of `feModel` into the last crack step
-    /// (a history and a first step made when missing, the load-step map rebuilt and attached to
-    /// it); `jOnly`: J by element rings. Without template fronts only a warning. Initial
-    /// stresses and strains come from the files `sif` names or from the results. A front with
-    /// the M-integral and a circumferential count of the wrong parity raises 155, a front's
-    /// missing data 156, 152 or 157, any other refusal 158. On success the step's SIF option
-    /// word is written, `sif` becomes the stored SIF parameters and kStateSifParams is set.
-    virtual void RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
-                                   bool jOnly) = 0;
     /// Results that carry elastic-plastic J data (type 53 of the element group).
     virtual bool HasElasticPlasticJData() const = 0;
     // State queries that tell the GUI and the model readers what a growth or analysis step may
@@ -94,6 +85,9 @@ public:
     /// Keeps an empty growth history when the core has none; a kept one stays as it is, so a
     /// reader that holds it after this call follows its later changes.
     virtual void KeepCrackGrowth() = 0;
+    /// Reads a crack-growth history file into a new history that takes the place of the core's;
+    /// a file that does not open or does not read raises BadFilename and the old history stays.
+    virtual void ReadFullGrowthHist(const KTools::String& fileName) = 0;
     /// The growth history for change, kept (empty) first when the core has none: the road of the
     /// growth wizards and of the history editor, which fill the history themselves.
     virtual CrackGrowth& CrackGrowthForChange() = 0;
@@ -101,6 +95,22 @@ public:
     virtual const KTools::List<FitFrontParams::FitData>& GetFitDataList() const = 0;
     /// The growth parameters the core keeps, or default ones.
     virtual const GrowthParams& GetGrowthParams() const = 0;
+    /// Replaces the growth parameters by a copy of `params` (taking their FE units) or, with
+    /// `file`, by the GROWTH_PARAMS block read from it (BadFilename when it does not open; the
+    /// reader's exceptions pass through, the stored parameters kept). The parameters' load-step
+    /// map becomes the core's; without one they get a copy of the core's map, built from the
+    /// model and results when there is none, and no map when there is nothing to build it
+    /// from. Sets kStateGrowthParams and stores a copy of `variables`.
+    virtual void SetGrowthParams(const GrowthParams* params, const GrowthVariables& variables,
+                                 const KTools::String* file) = 0;
+    /// Reads a growth parameters file into new parameters that take the place of the core's and
+    /// sets kStateGrowthParams; a file that does not open raises BadFilename, one that does not
+    /// read FileReadError, and the old parameters stay.
+    virtual void ReadGrowthParams(const KTools::String& fileName) = 0;
+    /// Writes the core's growth parameters (the GROWTH_PARAMS block) to `fileName` through the
+    /// atomic writer; BadFilename when it cannot be written, the old file kept. Without growth
+    /// parameters: a warning and 208, nothing written.
+    virtual void SaveGrowthParams(const KTools::String& fileName) = 0;
     /// Keeps default growth parameters when the core has none; kept ones stay as they are.
     virtual void KeepGrowthParams() = 0;
     /// The growth variables the core keeps, or default ones.
@@ -129,6 +139,11 @@ public:
     /// Integrates one growth step over the load schedule from crack step `step` (negative: the
     /// last but one) and keeps the results and the growth status; 208 without a growth history.
     virtual void IntegrateStep(int step) = 0;
+    /// The life integration (IntegrateWorkingCopy) of a copy of the growth history with the
+    /// core's growth parameters; the core keeps the history and the growth parameters made for it
+    /// when it had none, and growth parameters without a load-step map keep a copy of the
+    /// history's map of crack step 0. What the integrator throws passes.
+    virtual KTools::List<IntegrationData> IntegrateHistoryCopy() = 0;
     /// A growth run that stopped part way: the growth-run and unsaved bits are set, since the
     /// model may be part way through a step and the last step database must be reread.
     virtual void MarkGrowthRunFailed() = 0;

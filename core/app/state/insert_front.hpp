@@ -1,7 +1,8 @@
 #pragma once
 // KCore::InsertFront, flaw insertion of the core object: the insertion commands, the current
-// flaw, the meshing and template parameters, the crack-front templates of the model, the
-// surface reconstruction of the uncracked model and the retained nodes. A caller that inserts
+// flaw, the meshing, template and edge-extraction parameters (read and set), the crack-front
+// templates of the model, the surface reconstruction of the uncracked model and the retained
+// nodes. A caller that inserts
 // flaws includes this header alone and reaches the operations through InsertFrontOf(core).
 #include "core/app/state/core_flags.hpp"
 #include "core/app/state/front_types.hpp"
@@ -123,11 +124,16 @@ public:
     virtual void SetFlawGeometry(const FlawGeometry& flaw) = 0;
     /// The meshing parameters flaw insertion and growth remeshing use.
     virtual const Msh3D::MeshParams& MeshingParameters() const = 0;
+    /// Replaces the meshing parameters by `params`; recorded with only the fields that differ
+    /// from the defaults the settings give, and not at all when none differs.
+    virtual void SetMeshingParameters(const Msh3D::MeshParams& params) = 0;
     /// The meshing parameters become their defaults with the settings' meshing sections over
     /// them, as the model reset leaves them.
     virtual void ReloadMeshingParameters() = 0;
     /// The template parameters the core keeps, or default ones.
     virtual const TemplateParams& GetTemplateParams() const = 0;
+    /// The stored template parameters become a copy of `params`; not recorded.
+    virtual void SetTemplateDefaults(const TemplateParams& params) = 0;
     /// Keeps default template parameters when the core has none; a kept record stays as it is.
     virtual void KeepDefaultTemplates() = 0;
     virtual const TemplateParams* StoredTemplates() const = 0;
@@ -140,6 +146,12 @@ public:
     virtual void GetTemplateFrontData(const KTools::FemModel& model,
                                       KTools::List<TemplateNodes::FrontData>& fronts) = 0;
     virtual const EdgeExtractParams& EdgeParams() const = 0;
+    /// Replaces the edge-extraction parameters by the seven values and, with a current model,
+    /// rebuilds its surface reconstruction with them; without a model they are only stored.
+    virtual void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets,
+                                   const KTools::List<KTools::Vec3D>& retainLines,
+                                   const KTools::List<bool>& infiniteExtent,
+                                   const KTools::List<double>& tolerances) = 0;
 
 protected:
     InsertFront() = default;

@@ -1,8 +1,9 @@
 #pragma once
-// KCore::ModelFront, the files and the model of the core object: opening (from a database
-// file), naming, saving (its database file) and closing a model, the original and current models
-// with their results and surface reconstructions, the model state word and the analysis metadata,
-// and the result tables and files the core writes (core/app/files). A caller that works on the
+// KCore::ModelFront, the files and the model of the core object: opening a model (from its deck
+// or mesh file, from memory, or from a database file), naming, saving (the database, the cracked
+// mesh), restoring the uncracked model and closing it, the original and current models with their
+// results and surface reconstructions, the model state word and the analysis metadata, and the
+// result tables and files the core writes (core/app/files). A caller that works on the
 // model or writes its files includes this header alone and reaches the operations through
 // ModelFrontOf(core).
 #include "core/app/state/core_flags.hpp"
@@ -18,6 +19,27 @@ class ModelFront {
 public:
     /// Records itself and resets the core to its state without a model (ResetState).
     virtual void CloseModel() = 0;
+    /// Starts a new analysis from the uncracked mesh `fileName` of code `modelType` (or a copy
+    /// of `model` when given), as a submodel of `globalName` (or a copy of `globalModel`) when
+    /// that is not empty. The retained nodes are `retainedNodes`, else the IntList block of the
+    /// regular file `retainedNodesFile`. A mesh that lacks nodes its elements name, has no
+    /// materials or an elastic constant missing raises FileReadError with `fileName`; a file
+    /// that does not open BadFilename, a code without a wrapper 141, no elements 144, a surface
+    /// reconstruction failure 147. Any failure leaves the core reset (model state 0).
+    virtual void OpenMeshModel(int modelType, const KTools::String& fileName, const KTools::String& globalName,
+                               const KTools::List<KTools::FileName>& extraFiles,
+                               const KTools::List<int>& retainedNodes, const KTools::String& retainedNodesFile,
+                               bool retainOldFronts, KTools::FemModel* model, KTools::FemModel* globalModel,
+                               bool retainAutoCutSurf, bool buildGeometry, bool checkInputMesh) = 0;
+    /// Starts a new analysis from the FE model in `holder`, which the core takes (the holder is
+    /// left empty) as the current model, named `name` with code `modelType`, and keeps a copy
+    /// of as the uncracked model; `retainedNodes` become the retained nodes. The model is then
+    /// set up as one read from a mesh file (OpenMeshModel): point queries, load-step list and the
+    /// boundary reconstruction (codes 1024 and 8192 from the surface elements). Recorded first,
+    /// without the model. An empty holder or a model without elements raises 144, a failed
+    /// reconstruction 147; any failure leaves the core reset (model state 0).
+    virtual void OpenMeshMemModel(std::unique_ptr<KTools::FemModel>& holder, const KTools::String& name, int modelType,
+                                  const KTools::List<int>& retainedNodes) = 0;
     /// The current model for reading: its lookups fill their caches on a const model too.
     virtual const KTools::FemModel* CurrentModel() const = 0;
     virtual const KTools::FemResults* CurrentResults() const = 0;
@@ -58,6 +80,34 @@ public:
     virtual void OpenFdbModel(const KTools::String& fileName, const KTools::String& origMeshFile,
                               const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                               const KTools::String& respFile, const KTools::String& globalFile) = 0;
+    /// Saves the database file `fileName` naming the mesh, results and global files and the
+    /// analysis code, and the cracked mesh in that code's format to `meshFileName`. Both files go
+    /// through the atomic writer and are put in place only when both were written whole: a file
+    /// that cannot be written raises BadFilename with its name and leaves both old files as they
+    /// were; a code without a wrapper raises 141. Without SIF computation parameters read or set,
+    /// default ones are derived from the model and results. The database names `rsltFileName`
+    /// only when the core's results were read from a file (ResultsReadPrint) that is readable and
+    /// of the same format (its extension): the bytes read are copied there (when it is another
+    /// file) and put in place with the other two (CommitDatabaseWith); otherwise it names no
+    /// results file, so that it opens without them. A results file that no longer holds what was
+    /// read raises kResultsOfAnotherSave and saves nothing. The database records the fingerprints
+    /// of its mesh, its results and its own text. An interrupted run's last good case kept aside
+    /// under these names is removed: this save is newer. The core's analysis metadata stays; the
+    /// model is marked saved. `flags` are recorded only.
+    virtual void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
+                              const KTools::String& rsltFileName, const KTools::String& globalFileName,
+                              int analysisCode, const KTools::List<AnalysisFlags>& flags) = 0;
+    /// Writes the cracked mesh in the format of `modelType` to `fileName` through the atomic
+    /// writer, merged into its global model when the analysis names one and `flags` lacks code
+    /// 18 (kNoMerge). A code without a wrapper, or one that joins no merged model, raises 141;
+    /// a file that cannot be written or a global model that does not open BadFilename. The
+    /// core's models do not change.
+    virtual void SaveMeshModel(const KTools::String& fileName, int modelType,
+                               const KTools::List<AnalysisFlags>& flags) = 0;
+    /// Makes the current model a copy of the uncracked one before a new flaw goes into a cracked
+    /// model: clears kStateFlawPatches, rebuilds the surface reconstruction and drops the
+    /// crack-front ids. Without an uncracked model raises ExceptionBase 144 and changes nothing.
+    virtual void RestoreOriginalModel() = 0;
     virtual const GeomRecon* OrigGeomRecon() const = 0;
     virtual const KTools::FemModel* OrigModel() const = 0;
     /// The rest of the global model a submodel analysis merges into; null without one.
@@ -185,11 +235,6 @@ public:
     /// export with ZIDODI; 195 without a path (unless the export runs with ALL_NODES).
     virtual void WriteSifHistory(const KTools::String& fileName, int frontId,
                                  const KTools::List<WriteSifHistFlags>& flags, const KTools::String& geometryName) = 0;
-    /// The life integration (IntegrateWorkingCopy) of a copy of the growth history with the
-    /// core's growth parameters; the core keeps the history and the growth parameters made for it
-    /// when it had none, and growth parameters without a load-step map keep a copy of the
-    /// history's map of crack step 0. What the integrator throws passes.
-    virtual KTools::List<IntegrationData> IntegrateHistoryCopy() = 0;
     /// The growth quantities of one load event along a front (GetGrowthDataTable); 192 and 208
     /// as WriteFatigueData.
     virtual void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options,

@@ -1,7 +1,6 @@
 #pragma once
 // KCore::SettingsFront, the session settings of the core object: the FE and display units, the
-// working directory, the meshing, template, edge and growth parameters the settings commands
-// set, the registered configuration variables, the command recorder and the session and script
+// working directory, the no-crack regions, the registered configuration variables, the command recorder and the session and script
 // records, the status file, the build texts and the exit. A caller that reads or sets them
 // includes this header alone and reaches the operations through SettingsFrontOf(core).
 #include "core/app/state/core_flags.hpp"
@@ -15,27 +14,8 @@ class KELCore;
 /// (KELCore) implements every one of them.
 class SettingsFront {
 public:
-    /// Replaces the meshing parameters by `params`; recorded with only the fields that differ
-    /// from the defaults the settings give, and not at all when none differs.
-    virtual void SetMeshingParameters(const Msh3D::MeshParams& params) = 0;
-    /// The stored template parameters become a copy of `params`; not recorded.
-    virtual void SetTemplateDefaults(const TemplateParams& params) = 0;
-    /// Replaces the edge-extraction parameters by the seven values and, with a current model,
-    /// rebuilds its surface reconstruction with them; without a model they are only stored.
-    virtual void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets,
-                                   const KTools::List<KTools::Vec3D>& retainLines,
-                                   const KTools::List<bool>& infiniteExtent,
-                                   const KTools::List<double>& tolerances) = 0;
     /// The no-crack (trim) regions become `regions`, in order; answers their number.
     virtual int SetTrimRegions(const KTools::List<int>& regions) = 0;
-    /// Replaces the growth parameters by a copy of `params` (taking their FE units) or, with
-    /// `file`, by the GROWTH_PARAMS block read from it (BadFilename when it does not open; the
-    /// reader's exceptions pass through, the stored parameters kept). The parameters' load-step
-    /// map becomes the core's; without one they get a copy of the core's map, built from the
-    /// model and results when there is none, and no map when there is nothing to build it
-    /// from. Sets kStateGrowthParams and stores a copy of `variables`.
-    virtual void SetGrowthParams(const GrowthParams* params, const GrowthVariables& variables,
-                                 const KTools::String* file) = 0;
     virtual const KTools::String& BuildDate() const = 0;
     virtual const KTools::String& BuildNumber() const = 0;
     /// The build number and date texts the creator of the core gives it.

@@ -13,7 +13,6 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/settings_front.hpp"
-#include "core/app/state/analysis_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/base/command_set.hpp"
@@ -129,7 +128,7 @@ Kui::KuiStateToken* CmdImportFile::Execute()
         // A deck in the working directory goes by its name, as the session record names it.
         const KTools::String deck =
             KelLogic::NameInFolder(record.fileName, KCore::SettingsFrontOf(*app->core).WorkingDirectory());
-        KCore::AnalysisFrontOf(*app->core)
+        KCore::ModelFrontOf(*app->core)
             .OpenMeshModel(record.fileType, deck, record.globalName, record.extraFiles, KTools::List<int>(),
                            retainedFile, false, record.model.get(), record.globalModel.get(), record.retainCutSurf,
                            true, false);
@@ -191,7 +190,7 @@ bool CmdSaveAsFile::SaveFdb()
 
     bool saved = true;
     try {
-        KCore::AnalysisFrontOf(core).SaveFdbModel(fileName, mesh, results, global, code,
+        KCore::ModelFrontOf(core).SaveFdbModel(fileName, mesh, results, global, code,
                                                KTools::List<KCore::AnalysisFlags>());
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
@@ -227,7 +226,7 @@ Kui::KuiStateToken* CmdExportFile::Execute()
     if (!wizard.Run()) return nullptr;
     wizard.GetResult(record);
     try {
-        KCore::AnalysisFrontOf(core).SaveMeshModel(record.fileName, record.fileType, MeshExport::SaveFlags(record));
+        KCore::ModelFrontOf(core).SaveMeshModel(record.fileName, record.fileType, MeshExport::SaveFlags(record));
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
     }

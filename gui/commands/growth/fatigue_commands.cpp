@@ -191,7 +191,7 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
 
     // The units are kept as the wizard hands them back.
     wizard.GetGrowthParams(params);
-    KCore::SettingsFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
+    KCore::GrowthFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
     KelCmd::OfferToSaveGrowthParams(app, params);
     return nullptr;
 }
@@ -271,7 +271,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
                  "The crack growth parameters were modified in the dialog.\nUse the modified parameters for future "
                  "crack growth?")) {
         GrowthParams params(*dialog->Params());
-        KCore::SettingsFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
+        KCore::GrowthFrontOf(core).SetGrowthParams(&params, GrowthVariables(), nullptr);
     }
     if (!dialog->paramsSaved &&
         AskYesNo(app, "Growth Parameters", "Save the modified parameters to a file for\nuse with a future model?"))

@@ -9,7 +9,6 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/fracture_front.hpp"
-#include "core/app/state/settings_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
@@ -132,10 +131,10 @@ void GrowOneStep(KelvaneObject* app)
                           "Cracks without templates no longer supported.", FX::MBOX_OK_CANCEL);
         return;
     }
-    KCore::SettingsFrontOf(*core).SetMeshingParameters(stepMesh);
-    KCore::SettingsFrontOf(*core).SetTemplateDefaults(stepTemplates);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(stepMesh);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
     KelCmd::StoreGrowthModelUnits(*core, units);
-    KCore::SettingsFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+    KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
 
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("do_file", true));
 
@@ -148,7 +147,7 @@ void GrowOneStep(KelvaneObject* app)
         [&] {
             if (!radiiReduced) return;
             for (int i = 0; i < stepTemplates.radii.Count(); ++i) stepTemplates.radii[i] *= 2.0;
-            KCore::SettingsFrontOf(*core).SetTemplateDefaults(stepTemplates);
+            KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
         });
 }
 

@@ -10,7 +10,6 @@
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/fracture_front.hpp"
-#include "core/app/state/settings_front.hpp"
 #include "display/display_object.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/surface/grow_merge_data.hpp"
@@ -114,13 +113,13 @@ void GrowAndMerge(KelvaneObject* app)
     Msh3D::MeshParams stepMesh;
     stepMesh.LoadSettings();
     wizard.GetResults(stepKind, distStep, cyclesStep, stepFits, stepMesh, stepTemplates, factors);
-    KCore::SettingsFrontOf(*core).SetMeshingParameters(stepMesh);
-    KCore::SettingsFrontOf(*core).SetTemplateDefaults(stepTemplates);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(stepMesh);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(stepTemplates);
     variables.dist_step = distStep;
     variables.cycles_step = cyclesStep;
     variables.front_mult = factors;
     params.extension_type = stepKind == 1 ? GrowthParams::ExtensionType::CYCLES : GrowthParams::ExtensionType::DIST;
-    KCore::SettingsFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+    KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
 
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("do_file", true));
     KelCmd::RunGrowthStep(*app, {"Growing/merging the cracks ...", true}, [&](KCore::KELCoreStatusHandler* status) {
@@ -170,7 +169,7 @@ void ReadGrowth(KelvaneObject* app)
         return;
     }
 
-    KCore::SettingsFrontOf(*core).SetMeshingParameters(wizard.GetMeshParams());
+    KCore::InsertFrontOf(*core).SetMeshingParameters(wizard.GetMeshParams());
     const KTools::List<FitFrontParams::FitData> fits = wizard.GetFitParams();
     const TemplateParams templates = wizard.GetTemplateParams();
     if (!templates.use_templates) {
@@ -178,7 +177,7 @@ void ReadGrowth(KelvaneObject* app)
                           "Cracks without templates no longer supported.", FX::MBOX_OK_CANCEL);
         return;
     }
-    KCore::SettingsFrontOf(*core).SetTemplateDefaults(templates);
+    KCore::InsertFrontOf(*core).SetTemplateDefaults(templates);
     const KTools::String flawFile = KelCmd::AskFlawFile(window, wizard.GetBool("read_do_file", true));
     KTools::Dict<int, KTools::String> frontFiles;
     wizard.GetFrontFiles(frontFiles);

@@ -120,7 +120,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         UiPrompter::Current().Message(MessageKind::Warning, window, KTools::Translate(kNoLifeTitle),
                                       FX::FXString(KelCmd::NoLifeScheduleWarning().CStr()),
                                       FX::MBOX_YES_NO) != KELMessageBox::ID_CLICKED_YES) {
-        if (changed) KCore::SettingsFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+        if (changed) KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
         return;
     }
 
@@ -163,7 +163,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     }
 
     // 6. The meshing parameters stay with the core even when a later wizard is cancelled.
-    KCore::SettingsFrontOf(*core).SetMeshingParameters(mesh);
+    KCore::InsertFrontOf(*core).SetMeshingParameters(mesh);
 
     // 7. The growth plan: constant steps of the chosen extension.
     GrowthPlan plan;
@@ -203,7 +203,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     const KTools::String base = KelCmd::WizardBaseName(wizard);
     startStep = wizard.GetInt("current_step");
     const KTools::String checkName = KelCmd::GrowthStepName(base, startStep);
-    if (changed) KCore::SettingsFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
+    if (changed) KCore::GrowthFrontOf(*core).SetGrowthParams(&params, variables, nullptr);
     if (!app->workingDirSet) app->SetWorkingDirectory(KCore::ModelFrontOf(*core).OrigModelName().DirName());
     window->SetStatusText(KTools::Translate("Running crack growth analysis ..."));
 

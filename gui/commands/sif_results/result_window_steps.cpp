@@ -3,7 +3,6 @@
 #include "core/app/exception_messages.hpp"
 #include "records/base/file_read_error.hpp"
 #include "core/app/state/analysis_front.hpp"
-#include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/state/fracture_front.hpp"

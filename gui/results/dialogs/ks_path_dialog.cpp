@@ -1,6 +1,5 @@
 #include "gui/results/dialogs/ks_path_dialog.hpp"
 
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/app/file_output_table.hpp"
-#include "core/app/state/analysis_front.hpp"
 #include "core/app/state/model_front.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
