@@ -657,7 +657,9 @@ TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtThe
     const Row rows[] = {{"20,6,4", "1.5", "0.25", true},
                         {"8,6,0", "2", "0.25", true},
                         {"23,0,7", "1", "0.25", false},
-                        {"23,3,7", "1", "0.25", false}};
+                        {"23,3,7", "1", "0.25", false},
+                        {"23,6,7", "1", "0.25", false},
+                        {"23,6,7", "1.5", "0.2", false}};
     const fs::path root = Folder("lug_h1");
     const Tube plate = KelTest::MeshTet10WithGmsh("gmsh/plate_hole_h1.geo", root.string());
     ASSERT_GT(plate.tets.size(), 1000u) << "gmsh is not installed, or made no plate";

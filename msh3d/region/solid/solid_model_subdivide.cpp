@@ -2,6 +2,7 @@
 // parameter-domain triangulation, neighbouring sub-triangles sharing the points of their common
 // side.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -22,14 +23,29 @@ using KTools::Vec3D;
 
 namespace {
 
-// Above this corner distortion the patch is built from its boundary alone: sampling a badly
-// shaped thirds patch would carry its distortion into the interior.
+// Above this corner distortion the patch's sides come from its boundary alone (and on a flat
+// face its centre too): sampling a badly shaped thirds patch would carry its distortion into
+// the interior.
 constexpr double kDirectDistortion = 25.0;
 
 // The control-point nodes of a cubic Bezier triangle, in control-point order.
 constexpr double kNodes[10][2] = {{0, 1},         {0, 2.0 / 3},     {1.0 / 3, 2.0 / 3}, {0, 1.0 / 3},
                                   {1.0 / 3, 1.0 / 3}, {2.0 / 3, 1.0 / 3}, {0, 0},         {1.0 / 3, 0},
                                   {2.0 / 3, 0},   {1, 0}};
+
+// Whether every control point of the patch lies in the plane of its corners: a flat face, on
+// which a piece built from its boundary lies in the face whatever its shape.
+bool IsFlat(const CubicBezSurf& surface)
+{
+    const Vec3D& a = surface.ControlPoint(0);
+    const Vec3D normal = (surface.ControlPoint(6) - a).Cross(surface.ControlPoint(9) - a);
+    const double size = std::max((surface.ControlPoint(6) - a).Length(), (surface.ControlPoint(9) - a).Length());
+    if (!(normal.Length() > 0.0)) return false;
+    const Vec3D unit = normal.Normalized();
+    for (int k = 0; k < 10; ++k)
+        if (std::fabs(unit.Dot(surface.ControlPoint(k) - a)) > 1e-9 * size) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -45,6 +61,7 @@ bool SplitFaceIntoTriangles(const SolidModel& source, bool checkFolds, int /*sou
     surfaces.reserve(static_cast<std::size_t>(count));
     std::vector<List<int>> pieceIds;
     pieceIds.reserve(static_cast<std::size_t>(count));
+    const bool curved = !IsFlat(geometry.surface);
     for (const KTools::UTriple<int>& triangle : geometry.triangles) {
         const int corners[3] = {triangle.first, triangle.second, triangle.third};
         const List<int> ids = {geometry.vertexIds[corners[0]], geometry.vertexIds[corners[1]],
@@ -63,9 +80,8 @@ bool SplitFaceIntoTriangles(const SolidModel& source, bool checkFolds, int /*sou
         if (checkFolds && record.IsFolded()) return false;
 
         CubicBezSurf surface;
-        if (record.Distortion() > kDirectDistortion) {
-            surface = CubicBezSurf(0, record.points, 0);
-        } else {
+        const int placed = geometry.params.Count();
+        if (record.Distortion() <= kDirectDistortion) {
             const CubicBezSurf thirds = CubicBezSurf::FromEdgeThirds(record);
             Vec3D samples[10];
             for (int k = 0; k < 10; ++k) samples[k] = thirds.Evaluate(kNodes[k][0], kNodes[k][1]);
@@ -74,6 +90,23 @@ bool SplitFaceIntoTriangles(const SolidModel& source, bool checkFolds, int /*sou
             Vec3D nearest = samples[4];
             if (geometry.surface.ClosestPoint(samples[4], uv, nearest, true)) samples[4] = nearest;
             surface = CubicBezSurf(1, samples, 1);
+        } else if (curved && corners[0] < placed && corners[1] < placed && corners[2] < placed) {
+            // A badly shaped piece of a curved face is mostly a sliver (an old edge cut a hair's
+            // breadth from the rim it runs along). Its boundary alone misses the face at the
+            // centre by the cubic part of its long sides, more than the sliver is wide: the patch
+            // stood on edge, and its sides met the face's next piece as at a crease, which cut
+            // the sliver off as a face of its own. The face's nearest point to that centre lies
+            // off across the sliver; the face at the middle of the piece's corners, in the face's
+            // own parameters, is the centre of the face's own part over the piece.
+            const CubicBezSurf boundary(0, record.points, 0);
+            Vec3D samples[10];
+            for (int k = 0; k < 10; ++k) samples[k] = boundary.Evaluate(kNodes[k][0], kNodes[k][1]);
+            const Vec2D middle =
+                (geometry.params[corners[0]] + geometry.params[corners[1]] + geometry.params[corners[2]]) * (1.0 / 3);
+            samples[4] = geometry.surface.Evaluate(middle.x, middle.y);
+            surface = CubicBezSurf(1, samples, 1);
+        } else {
+            surface = CubicBezSurf(0, record.points, 0);
         }
         surfaces.push_back(std::move(surface));
         pieceIds.push_back(ids);

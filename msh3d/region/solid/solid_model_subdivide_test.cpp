@@ -1,8 +1,10 @@
 // Face subdivision of a flat trimmed face: every piece is the linear map of its triangle, so its
-// corners, side thirds and centre are known by hand.
+// corners, side thirds and centre are known by hand. On a bore's curved face, a sliver along
+// the face's side lies on the face: its normal is the face's.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "msh3d/region/solid/solid_model.hpp"
@@ -13,6 +15,7 @@ namespace {
 using KTools::Dict;
 using KTools::List;
 using KTools::UPair;
+using KTools::Vec2D;
 using KTools::Vec3D;
 
 // The unit square 1-2-3-4 in z = 0 as one trimmed face on a flat Bezier triangle that covers it,
@@ -115,6 +118,69 @@ TEST(SplitFaceIntoTriangles, FoldedSecondPieceAddsNothingWhenChecked)
                                        nextFaceId, target));
     EXPECT_EQ(nextFaceId, 12);
     EXPECT_EQ(target.faces.Count(), 2);
+}
+
+
+// A piece of a bore of radius 3 about the y axis (the face's corners and normals on it, 20 and
+// 40 degrees round and 2 along) holds one sliver of its parameter domain: from the corner (0, 0)
+// along the side v = 0 to u = 0.9, and back from a point `width` off that side. Its sides' points
+// lie on the face at the thirds of its sides in the domain, as the cut faces' curves give them.
+// The piece's normal, at the middles of its long sides and at its centre, is the face's normal
+// at the nearest point of the face within a degree; a patch built from the sides alone tilts
+// across the narrowest sliver by 15 degrees (by 68 on a sliver along a lug's bore rim, which cut
+// it off as a face of its own that the surface mesher could not fill).
+TEST(SplitFaceIntoTriangles, ASliverOnACurvedFaceFollowsTheFacesNormal)
+{
+    const auto onBore = [](double degrees, double y) {
+        const double t = degrees * std::numbers::pi / 180.0;
+        return Vec3D(3.0 * std::cos(t), y, 3.0 * std::sin(t));
+    };
+    const auto radial = [](const Vec3D& p) { return Vec3D(p.x, 0.0, p.z).Normalized(); };
+    for (const double width : {0.001, 0.01, 0.05}) {
+        SCOPED_TRACE(width);
+        const Vec3D corners[3] = {onBore(20.0, 2.0), onBore(0.0, 0.0), onBore(40.0, 0.0)};
+        const Vec3D normals[3] = {radial(corners[0]), radial(corners[1]), radial(corners[2])};
+        TrimmedFace geometry;
+        geometry.surface = KTools::CubicBezSurf(corners, normals);
+        const Vec2D params[3] = {Vec2D(0.0, 0.0), Vec2D(0.9, 0.0), Vec2D(0.9, width)};
+        SolidModel source;
+        for (int i = 0; i < 3; ++i)
+            source.vertices.Insert(i + 1, SolidModel::Vertex{geometry.surface.Evaluate(params[i].x, params[i].y), 0});
+        geometry.vertexIds = List<int>{1, 2, 3};
+        for (const Vec2D& at : params) geometry.params.Append(at);
+        geometry.triangles.Append(KTools::UTriple<int>{0, 1, 2});
+        Dict<UPair<int>, SolidModel::SidePoints> sidePoints;
+        for (const UPair<int> side : {UPair<int>{0, 1}, UPair<int>{1, 2}, UPair<int>{0, 2}}) {
+            const Vec2D& a = params[side.first];
+            const Vec2D& b = params[side.second];
+            SolidModel::SidePoints thirds;
+            for (int k = 0; k < 2; ++k) {
+                const Vec2D at = a + (b - a) * ((k + 1) / 3.0);
+                thirds.points[k] = geometry.surface.Evaluate(at.x, at.y);
+            }
+            sidePoints.Insert(side, thirds);
+        }
+        SolidModel::Face face;
+        face.regionA = 0;
+        SolidModel target;
+        int nextFaceId = 1;
+        ASSERT_TRUE(SplitFaceIntoTriangles(source, true, 1, face, geometry, sidePoints, nextFaceId, target));
+        const TrimmedFace* piece = target.FindFaceGeometry(1);
+        ASSERT_NE(piece, nullptr);
+        // The piece's corners 1, 2, 3 at (0, 1), (0, 0), (1, 0): the long sides 1-2 and 3-1,
+        // and the centre.
+        for (const Vec2D& uv : {Vec2D(0.0, 0.5), Vec2D(0.5, 0.5), Vec2D(1.0 / 3, 1.0 / 3)}) {
+            SCOPED_TRACE(uv.x + 10.0 * uv.y);
+            const KTools::CubicBezSurf::Derivs d = piece->surface.Derivatives(uv.x, uv.y);
+            const Vec3D normal = d.su.Cross(d.sv).Normalized();
+            const Vec3D point = piece->surface.Evaluate(uv.x, uv.y);
+            Vec2D near(0.9, 0.5 * width);
+            Vec3D foot;
+            ASSERT_TRUE(geometry.surface.ClosestPoint(point, near, foot, true));
+            const Vec3D faceNormal = geometry.surface.Normal(near.x, near.y).Normalized();
+            EXPECT_GT(std::fabs(normal.Dot(faceNormal)), std::cos(std::numbers::pi / 180.0));
+        }
+    }
 }
 
 }  // namespace
