@@ -5,6 +5,7 @@
 // hole: pinned by a distributing coupling, pressed on the whole hole, or pressed on the hole's
 // quarter facing +x alone as a pin's bearing in a lug. Header only; the mesh reading needs
 // kel_testsupport_gmsh.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -125,7 +126,10 @@ inline std::string PlateHoleDeck(const Tet10Mesh& plate, HoleLoad load, double p
     deck << "*HEADING\nplate with a hole\n*NODE\n";
     const auto place = [&](const KTools::Vec3D& p) { return number(p.x) + ", " + number(p.y) + ", " + number(p.z); };
     for (const auto& [id, p] : plate.nodes) deck << id << ", " << place(p) << '\n';
-    deck << "99999, " << place(KTools::Vec3D(kPlateHoleX, 0.5 * kPlateThickness, kPlateHoleZ)) << '\n';
+    // The pin's node takes 99999, or on a mesh that has so many nodes the id after its last: no
+    // node of the mesh's may share it.
+    const int pin = std::max(99999, plate.nodes.empty() ? 1 : plate.nodes.rbegin()->first + 1);
+    deck << pin << ", " << place(KTools::Vec3D(kPlateHoleX, 0.5 * kPlateThickness, kPlateHoleZ)) << '\n';
     deck << "*ELEMENT, TYPE=C3D10, ELSET=EALL\n";
     for (size_t e = 0; e < plate.tets.size(); ++e) {
         deck << e + 1;
@@ -135,7 +139,7 @@ inline std::string PlateHoleDeck(const Tet10Mesh& plate, HoleLoad load, double p
     deck << "*NSET, NSET=HELD\n";
     for (const auto& [id, p] : plate.nodes)
         if (std::fabs(p.x) < 1e-9) deck << id << '\n';
-    deck << "*NSET, NSET=PIN\n99999\n";
+    deck << "*NSET, NSET=PIN\n" << pin << '\n';
     // An element surface of the faces, one element set per face label.
     const auto surface = [&](const std::string& name, const std::vector<std::pair<int, int>>& faces) {
         std::string lines = "*SURFACE, TYPE=ELEMENT, NAME=" + name + '\n';
