@@ -2,6 +2,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "ktools/base/c_numbers.hpp"
@@ -187,8 +188,32 @@ void ReadNode(AbaqusModelReader& reader)
     const bool numbered = reader.structureLevel == AbaqusModelReader::kAssemblyLevel;
     List<int> ids;  // the block's ids: for the model (unless numbered) and for its set
     std::vector<KTools::Vec3D> positions;
+    std::vector<int> lines;  // the deck line of each of the block's nodes, in blockFile
+    const String blockFile = files.Current().FileName();
+    // A node given again takes its later place, as the analysis codes read it; a deck that does so
+    // by mistake has two nodes where it meant one, so each such node is said, by the line that
+    // moved it. A block of ascending ids into an empty table cannot hold one.
+    auto warnRedefined = [&] {
+        const int n = ids.Count();
+        bool fresh = model.nodes.Count() == 0 && model.refNodes.Count() == 0;
+        for (int i = 1; i < n && fresh; ++i) fresh = ids[i - 1] < ids[i];
+        if (fresh) return;
+        std::unordered_set<int> seen;
+        int again = 0;
+        for (int i = 0; i < n; ++i) {
+            const int id = ids[i];
+            if (!seen.insert(id).second || model.nodes.Contains(id) || model.refNodes.Contains(id)) {
+                if (++again <= 3)
+                    AbaqusModelReader::Warn("*NODE: node %d is given again in %s, line %d; its later place is kept", id,
+                                            blockFile.CStr(), lines[static_cast<size_t>(i)]);
+            }
+        }
+        if (again > 3) AbaqusModelReader::Warn("*NODE: %d more nodes given again in the block", again - 3);
+    };
     auto addBlock = [&] {
-        if (!numbered) model.AddNodes(ids.begin(), positions.data(), static_cast<int>(positions.size()), 0);
+        if (numbered) return;
+        warnRedefined();
+        model.AddNodes(ids.begin(), positions.data(), static_cast<int>(positions.size()), 0);
     };
     try {
         while (!files.AtEnd() && files.Current().LineText()[0] != '*') {
@@ -227,6 +252,7 @@ void ReadNode(AbaqusModelReader& reader)
             } else {
                 ids.Append(written);
                 positions.emplace_back(p[0], p[1], p[2]);
+                lines.push_back(files.Current().LineNumber());
             }
             files.NextLine();
             if (files.Fields().empty()) break;
@@ -239,6 +265,7 @@ void ReadNode(AbaqusModelReader& reader)
     }
     addBlock();
     std::vector<KTools::Vec3D>().swap(positions);  // let go before the set's table is built
+    std::vector<int>().swap(lines);
     if (!setName.IsEmpty()) model.GetOrAddNodeSet(setName)->AddIds(ids, false);
     files.PushBackLine();
 }

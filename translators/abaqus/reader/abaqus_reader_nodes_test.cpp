@@ -176,6 +176,43 @@ TEST(AbaqusReadNode, LocalSystemMovesTheFollowingNodes)
     ExpectNode(model, 4, -3, 2, 1);
 }
 
+// A node given again takes its later place, as the analysis codes read it, and each such node
+// is said by the deck line that moved it; nodes given once, in any order or block, are not.
+TEST(AbaqusReadNode, ANodeGivenAgainKeepsItsLaterPlaceAndIsSaid)
+{
+    struct Case {
+        const char* what;
+        const char* nodes;
+        int id;          // the node given again, 0 for none
+        double x;        // its x as read
+        const char* said;  // "line <n>" of the later definition, or ""
+    };
+    const Case cases[] = {
+        {"ascending, once each", "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 2, 0, 0\n", 0, 0.0, ""},
+        {"out of order, once each", "*NODE\n3, 2, 0, 0\n1, 0, 0, 0\n2, 1, 0, 0\n", 0, 0.0, ""},
+        {"two blocks, once each", "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n*NODE\n3, 2, 0, 0\n", 0, 0.0, ""},
+        {"again in the same block", "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n2, 7, 0, 0\n", 2, 7.0, "line 4"},
+        {"again in a later block", "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n*NODE, NSET=PIN\n2, 9, 0, 0\n", 2, 9.0,
+         "line 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KelTest::LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(Read(model, "abaqus_nodes_again", c.nodes));
+        const int said = log.WarningsContaining("is given again");
+        if (c.id == 0) {
+            EXPECT_EQ(said, 0) << log.Text();
+            continue;
+        }
+        EXPECT_EQ(said, 1) << log.Text();
+        EXPECT_NE(log.Text().find("node " + std::to_string(c.id) + " is given again in"), std::string::npos)
+            << log.Text();
+        EXPECT_NE(log.Text().find(std::string(c.said) + "; its later place is kept"), std::string::npos) << log.Text();
+        ExpectNode(model, c.id, c.x, 0, 0);
+    }
+}
+
 TEST(AbaqusReadNset, ListsRangesAndMembers)
 {
     FemModel model;
