@@ -52,10 +52,7 @@ void SifCompParamsMixin::Apply(const KclCommand& command, const KCore::KELCore& 
     SifCompParams& r = record;
     const char* keyword = P::SifCompTable()[P::kDoPressTerms].keyword;
     if (command.Given(keyword) || !KCore::GrowthFrontOf(core).HasCrackFaceTraction()) return;
-    // As do_press_terms=true given: the terms, and the mid-side correction they take.
-    r.do_press_terms = true;
-    r.have_press_data = true;
-    r.correct_mid_side = true;
+    r.TakePressureTerms();
 }
 
 void SifCompParamsMixin::Echo(std::ostream& out) const

@@ -53,6 +53,16 @@ public:
     /// KTools::FileIterator::NumValuesExc.
     void Read(KTools::FileIterator& it);
 
+    /// Takes the crack-face pressure terms with what they need beside them, the pressure data and
+    /// the mid-side correction: as do_press_terms=true given, and what every road does by default
+    /// for a model whose crack faces carry tractions.
+    void TakePressureTerms()
+    {
+        do_press_terms = true;
+        have_press_data = true;
+        correct_mid_side = true;
+    }
+
     int sif_method = M_INTEGRAL;
     bool correct_mid_side = false;       ///< mid-side node correction; not stored
     bool do_therm_terms = false;

@@ -21,11 +21,21 @@
 //     10 % of the two-point Paris integration at the step's measured depth along the bore. A step
 //     is charged its cycles at the K of its start, so at 0.5 mm on a 2 mm crack the steps
 //     themselves take the life past that band: the same steps on the fit's own K give 20 % more
-//     than its integration (12 % at 0.3 mm, where the front's K lies a little above the fit's).
+//     than its integration (12 % at 0.3 mm, where the front's K lies a little above the fit's);
+//   - the embedded penny a0 = 2.5 mm at the centre of a 50 mm cube, pulled by 100 MPa in load
+//     step 1 with p = 100 MPa on its faces (CrackTractConst) in load step 2, its templates those
+//     of the pressure-terms road (0.5 mm, six elements round the front, none longer along it than
+//     the radius: at twice that length K stands 1 % high), grown one Paris step of 0.3 mm under a
+//     cycle whose maximum is the sum of both steps (the load schedule's two cases): the growth's
+//     K at the start within 1 % of the penny's 2 (sigma + p) sqrt(a0 / pi), and the step's cycles
+//     within 3 % of the closed-form life at that K to the step's measured mean radius. A growth
+//     that left the faces' load out of K would start 21 % low and take 42 % more cycles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +45,7 @@
 #include <vector>
 
 #include "testsupport/fem/gmsh_msh.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 #include "testsupport/run_program.hpp"
 
 #include "testsupport/standins/standins.hpp"
@@ -227,6 +238,114 @@ TEST(GrownCracks, CornerCrackAtABoreGrowsThreeStepsWithTheHoleCornerIntegration)
                                                              << ", reference " << ref.cycles;
         }
     }
+}
+
+// The penny with its faces pressed: the cube, the crack, the face pressure and its load step.
+constexpr double kPressedHalf = 25.0, kPressedA0 = 2.5, kFacePressure = 100.0;
+
+// The record: the penny inserted, the pressure put on its faces in load step 2 and solved with the
+// crack-face tractions, K by ComputeSif's defaults, one Paris step under the cycle of both load
+// steps together (0 to the sum of their K), then the SIF tables, the growth's K of the start and
+// the cycles.
+std::string PressedPennyRecord()
+{
+    std::ostringstream r;
+    r.imbue(std::locale::classic());
+    r << "OpenMeshModel(model_type=ABAQUS, file_name='uncracked.inp')\n"
+      << "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[" << kPressedA0 << ", " << kPressedA0
+      << "], translation=[0, 0, 0], temp_radius=0.5, num_circ=6, max_aspect_ratio=1)\n"
+      << "CrackTractConst(index=0, pressure=" << kFacePressure << ", load_case=2)\n"
+      << "RunAnalysis(model_type=ABAQUS, file_name='cracked.inp', flags=[CFACE_TRACT], "
+         "command='\"abaqus\" job=cracked cpus=2 -interactive -analysis')\n"
+      << "ComputeSif()\n"
+      << "SetGrowthParams(growth_type=SUBCRITICAL, load_schedule_data=[\"VERSION: 2\", \"SCHEDULE (\", "
+         "\"REPEAT_COUNT: 1\", \"NUM_CHILDREN: 1\", \"SIMPLE_CYCLIC (\", \"REPEAT_COUNT: FOREVER\", \"R: 0\", "
+         "\"KMAX:\", \"NUM_STEPS: 2\", \"1 FINAL 1 1 0\", \"2 FINAL 1 1 0\", \")\", \")\"], "
+         "fcg_model_flags=[PARIS], fcg_model_props=["
+      << KelVerify::kGrowthC << ", " << KelVerify::kGrowthM << ", 0, 100000], median_step=0.3)\n"
+      << "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='grown.inp', num_steps=1, temp_radius=0.5, "
+         "num_circ=6, max_aspect_ratio=1, flags=[CFACE_TRACT], "
+         "command='\"abaqus\" job=grown_STEP_000 cpus=2 -interactive -analysis')\n";
+    for (int s = 0; s <= 1; ++s)
+        r << "WriteSif(file_name='sif_" << s << ".csv', crack_step=" << s << ", flags=[COMMA, KI, KII, KIII, CRD])\n";
+    r << "WriteGrowthData(file_name='kmax_0.csv', event=1, crack_step=0, flags=[COMMA, KMAX, KMIN])\n"
+      << "WriteFatigueData(file_name='cycles.csv', flags=[COMMA, CYCLES, STEPS])\n";
+    return r.str();
+}
+
+std::string FileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The numbers of column `name` of a comma table, from the rows after the line that names it.
+std::vector<double> CommaColumn(const std::filesystem::path& file, const std::string& name)
+{
+    std::vector<double> values;
+    std::istringstream in(FileText(file));
+    int column = -1;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) {
+            const std::size_t from = cell.find_first_not_of(" \t\r"), to = cell.find_last_not_of(" \t\r");
+            cells.push_back(from == std::string::npos ? "" : cell.substr(from, to - from + 1));
+        }
+        if (column < 0) {
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                if (cells[i] == name) column = static_cast<int>(i);
+            continue;
+        }
+        if (static_cast<int>(cells.size()) <= column) continue;
+        char* end = nullptr;
+        const double value = std::strtod(cells[static_cast<std::size_t>(column)].c_str(), &end);
+        if (end != cells[static_cast<std::size_t>(column)].c_str() && *end == '\0') values.push_back(value);
+    }
+    return values;
+}
+
+TEST(GrownCracks, PennyUnderRemoteAndFaceLoadFollowsTheClosedFormLifeOfTheirSum)
+{
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
+    const std::string dir = KelTest::TempDir("grown_pressed_penny");
+    const GrowthRun run = KelVerify::RunGrowthRecord(
+        KEL_KELVANE_EXE, KelTest::StandinPath("abaqus"), dir,
+        [&] {
+            KelTest::TensionBox box;
+            box.lo = KTools::Vec3D(-kPressedHalf, -kPressedHalf, -kPressedHalf);
+            box.hi = KTools::Vec3D(kPressedHalf, kPressedHalf, kPressedHalf);
+            box.sigma = kSigma;
+            const std::string path = (std::filesystem::path(dir) / "uncracked.inp").string();
+            std::ofstream(path, std::ios::binary) << KelTest::TensionBoxDeckHex20(box, 10, 10, 10);
+            return path;
+        },
+        PressedPennyRecord(), 1);
+    ASSERT_EQ(run.error, "") << run.log;
+    ASSERT_EQ(run.steps.size(), 2u);
+    const double load = kSigma + kFacePressure;
+    EXPECT_NEAR(KelVerify::FrontMeanRadius(run.steps[0]), kPressedA0, 0.01);
+    // The growth's K at every point of the start: the maximum of the cycle, both load steps.
+    const std::vector<double> kmax = CommaColumn(std::filesystem::path(dir) / "kmax_0.csv", "Kmax_I");
+    ASSERT_EQ(kmax.size(), run.steps[0].front.size()) << FileText(std::filesystem::path(dir) / "kmax_0.csv");
+    const double closedForm = 2.0 * load * std::sqrt(kPressedA0 / std::acos(-1.0));
+    double worst = 0.0;
+    for (std::size_t i = 0; i < kmax.size(); ++i) {
+        EXPECT_NEAR(kmax[i], closedForm, 0.01 * closedForm) << "point " << i;
+        if (std::fabs(kmax[i] / closedForm - 1.0) > std::fabs(worst)) worst = kmax[i] / closedForm - 1.0;
+    }
+    const double a = KelVerify::FrontMeanRadius(run.steps[1]);
+    EXPECT_GT(a, kPressedA0);
+    EXPECT_LT(KelVerify::FrontRadiusSpread(run.steps[1]), 0.01) << "mean radius " << a;
+    const double life = KelTest::PennyParisCycles(load, kPressedA0, a, KelVerify::kGrowthC, KelVerify::kGrowthM);
+    EXPECT_NEAR(run.steps[1].cycles / life, 1.0, 0.03) << "cycles " << run.steps[1].cycles << ", closed form " << life
+                                                        << " at the mean radius " << a;
+    std::printf("pressed penny: K at the start worst %+.2f %% of %.2f; grown to a mean radius %.4f in %.6g cycles, the "
+                "closed form %.6g (%+.2f %%); %.0f s\n",
+                100.0 * worst, closedForm, a, run.steps[1].cycles, life, 100.0 * (run.steps[1].cycles / life - 1.0),
+                run.seconds);
 }
 
 TEST(GrownCracks, SurfaceCrackFollowsTheTwoPointParisIntegrationWithNewmanRaju)

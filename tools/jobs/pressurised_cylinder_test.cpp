@@ -7,6 +7,9 @@
 // held by its symmetry planes and between walls at both ends (plane strain), is in Lame's state:
 // the bore's hoop stress away from the penny is held to Lame's as the uncracked deck's own solve
 // gives it, and K_I all round the front to the weight function of the penny in Lame's hoop field.
+// The bore's pressure is also put on the crack's faces, as a user gives it (CrackTractConst, in a
+// load step of its own, solved with the crack-face tractions in the same solve): K_I of that step,
+// by ComputeSif's defaults, is held to the same weight function on the uniform pressure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +209,8 @@ KelVerify::JobCase CylinderJob(const std::string& dir, const Mesh& mesh, const s
     const double rotation[9] = {kS, 0, kS, kS, 0, -kS, 0, 1, 0};
     std::copy(rotation, rotation + 9, job.rotation);
     job.processors = 2;
+    // The bore's pressure on the crack's faces too, in load step 2.
+    job.facePressures = {{kPressure, 2}};
     return job;
 }
 
@@ -379,7 +384,7 @@ double Hoop(const KTools::ColTensor& t, const Vec3D& p)
 }
 
 // The lowest and highest hoop stress over Lame's at the bore nodes of a solved model farther
-// than `clear` from `centre` (the crack's), and their count.
+// than `clear` from `centre` (the crack's), and their count, in load step 1 (the bore's pressure).
 struct Band {
     double lo = 1e300, hi = -1e300;
     int nodes = 0;
@@ -387,7 +392,7 @@ struct Band {
 Band BoreBand(const FemModel& model, const KTools::FemResults& results, const Vec3D& centre, double clear)
 {
     Band band;
-    const KTools::ResultsId step = results.StepKey(KTools::ResultsId{results.LastLoadStep(), -1});
+    const KTools::ResultsId step = results.StepKey(KTools::ResultsId{1, -1});
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
         if (std::fabs(std::hypot(p.x, p.y) - kInner) > 1e-6 || (p - centre).Length() < clear) continue;
@@ -493,20 +498,29 @@ TEST(PressurisedCylinder, TheWrittenDeckKeepsTheCurvedFacesTheBoreLamesHoopStres
         // bore may well undercut but must not exceed.
         EXPECT_LE(Farthest(cracked), Farthest(own));
 
+        // K_I of load step 1 (the bore's pressure) in Lame's hoop field, of load step 2 (the same
+        // pressure on the crack's faces) under the uniform pressure, each all round the front.
         ASSERT_GT(run.front.size(), 20u);
-        double worst = 0.0;
-        for (const KelVerify::ProgramFrontValue& f : run.front) {
-            const Vec3D d = f.position - run.job.centre;
-            const double s = d.Dot(Vec3D(kS, kS, 0.0)), t = d.z;
-            const double reference = WeightFunctionKI(hoopOnCrack, kA, std::atan2(t, s));
+        const std::vector<Vec3D> bore = KelVerify::LoadStepKs(run, 1), faces = KelVerify::LoadStepKs(run, 2);
+        ASSERT_EQ(bore.size(), run.front.size());
+        ASSERT_EQ(faces.size(), run.front.size());
+        double worst = 0.0, worstFaces = 0.0;
+        for (std::size_t i = 0; i < run.front.size(); ++i) {
+            const Vec3D d = run.front[i].position - run.job.centre;
+            const double s = d.Dot(Vec3D(kS, kS, 0.0)), t = d.z, phi = std::atan2(t, s);
             SCOPED_TRACE(::testing::Message() << "front point at s = " << s << ", t = " << t);
-            EXPECT_NEAR(f.kiM, reference, 0.01 * reference);
-            if (std::fabs(f.kiM / reference - 1.0) > std::fabs(worst)) worst = f.kiM / reference - 1.0;
+            const double reference = WeightFunctionKI(hoopOnCrack, kA, phi);
+            EXPECT_NEAR(bore[i].x, reference, 0.01 * reference);
+            if (std::fabs(bore[i].x / reference - 1.0) > std::fabs(worst)) worst = bore[i].x / reference - 1.0;
+            const double uniform = WeightFunctionKI([](double, double) { return kPressure; }, kA, phi);
+            EXPECT_NEAR(faces[i].x, uniform, 0.01 * uniform) << "with the pressure on the crack's faces";
+            if (std::fabs(faces[i].x / uniform - 1.0) > std::fabs(worstFaces)) worstFaces = faces[i].x / uniform - 1.0;
         }
         std::printf("%s: bore hoop stress over Lame's %+.2f..%+.2f %% uncracked, %+.2f..%+.2f %% cracked (%d nodes 6 mm "
-                    "and more from the penny); K_I worst %+.2f %% of the weight function's\n",
+                    "and more from the penny); K_I worst %+.2f %% of the weight function's, with the pressure on the "
+                    "crack's faces %+.2f %%\n",
                     k.name, 100.0 * own.lo, 100.0 * own.hi, 100.0 * cracked.lo, 100.0 * cracked.hi, cracked.nodes,
-                    100.0 * worst);
+                    100.0 * worst, 100.0 * worstFaces);
     }
 }
 

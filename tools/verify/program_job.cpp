@@ -15,6 +15,7 @@
 #include "core/app/state/growth_front.hpp"
 #include "core/app/state/insert_front.hpp"
 #include "core/app/state/model_front.hpp"
+#include "core/app/state/tractions_front.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "flaws/shapes/flaw_geometry.hpp"
@@ -25,6 +26,7 @@
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/tractions/crack_traction.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"
@@ -175,6 +177,14 @@ void RunOnProgram(ProgramRun& run)
 
     Stage("InsertParamFlaw", run, [&] { InsertCase(*run.core, job); });
 
+    if (!job.facePressures.empty())
+        Stage("CrackTractConst", run, [&] {
+            for (std::size_t i = 0; i < job.facePressures.size(); ++i)
+                KCore::TractionsFrontOf(*run.core).CrackTractConst(static_cast<int>(i), job.facePressures[i].pressure,
+                                                                   job.facePressures[i].loadCase, CftTemperature(),
+                                                                   KTools::String());
+        });
+
     Stage("RunAnalysis", run, [&] {
         // The analysis code as the user configured it, the options the run command gives
         // without keywords of its own.
@@ -192,6 +202,7 @@ void RunOnProgram(ProgramRun& run)
             options.executable = KTools::String(fs::absolute(code).string().c_str());
         options.num_procs = SolveThreads(job);
         options.file_only = !run.solve;
+        options.crack_face_tractions = !job.facePressures.empty();
         options.merge_tol = -1.0;
         options.connection_type = 0;  // MERGE: the cut surface's nodes shared
         options.global_model = globalDeck.c_str();
@@ -210,7 +221,8 @@ void RunOnProgram(ProgramRun& run)
     if (!run.solve) return;
     Stage("ComputeSif", run, [&] {
         // Displacement correlation first, so that the core is left with the values of a
-        // ComputeSif without keywords, the M-integral's.
+        // ComputeSif without keywords, the M-integral's. Without keywords the command takes the
+        // crack-face pressure terms when the faces carry tractions.
         SifCompParams byDc;
         byDc.sif_method = SifCompParams::DISP_CORR;
         fracture.ComputeSif(byDc, true);
@@ -218,6 +230,7 @@ void RunOnProgram(ProgramRun& run)
         for (const FrontPoint* p : LastStepPoints(*run.core)) dc.push_back(Last(p->Ks, KTools::Vec3D()));
         SifCompParams byM;
         byM.sif_method = SifCompParams::M_INTEGRAL;
+        if (KCore::GrowthFrontOf(*run.core).HasCrackFaceTraction()) byM.TakePressureTerms();
         fracture.ComputeSif(byM, true);
         const std::vector<const FrontPoint*> points = LastStepPoints(*run.core);
         if (points.size() != dc.size())

@@ -57,6 +57,15 @@ struct JobCase {
     double kinkAngle = 0.0;
     /// Node ids of the uncracked deck the remesh keeps, as the retained-nodes list of OpenMeshModel.
     std::vector<int> retainedNodes;
+    /// A constant pressure on the crack faces in a load step of its own.
+    struct FacePressure {
+        double pressure = 0.0;
+        int loadCase = 2;
+    };
+    /// The crack-face pressures, given after the insertion as CrackTractConst gives them (each
+    /// the traction of its place in the list); with any, the analysis writes the crack-face
+    /// tractions (RunAnalysis's CFACE_TRACT).
+    std::vector<FacePressure> facePressures;
 };
 
 /// A stage of the program's road that failed: `stage` is its name.
@@ -106,7 +115,9 @@ struct ProgramRun {
 
 /// The stages of the road in order, each named by its command: "Submodeler" (only for a
 /// crop-insert-merge case), "OpenMeshModel", "SetEdgeParameters" (only for a case with a kink
-/// angle), "InsertParamFlaw", "RunAnalysis", "ComputeSif". The analysis code is the
+/// angle), "InsertParamFlaw", "CrackTractConst" (only for a case with crack-face pressures),
+/// "RunAnalysis", "ComputeSif". ComputeSif takes what the command without keywords takes: the
+/// crack-face pressure terms when the faces carry tractions. The analysis code is the
 /// "executable" of the settings section "kel_abaqus" as the user configured it; the case's
 /// files go into its output folder. The program's code wrappers are installed first
 /// (KCore::InstallCodeWrappers), as the program does at its start.

@@ -154,10 +154,7 @@ SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
         if (KCore::ModelFrontOf(core).HasTemperatures()) params.do_therm_terms = true;
     }
     if (params.do_therm_terms && hasRefTemp) params.ref_temp = refTemp;
-    if (!params.do_press_terms) {
-        params.do_press_terms = KCore::GrowthFrontOf(core).HasCrackFaceTraction();
-        params.have_press_data = params.do_press_terms;
-    }
+    if (!params.do_press_terms && KCore::GrowthFrontOf(core).HasCrackFaceTraction()) params.TakePressureTerms();
     if (!params.do_crack_face_contact) {
         params.do_crack_face_contact = KCore::GrowthFrontOf(core).HasCrackFaceContact();
         params.have_contact_data = params.do_crack_face_contact;
