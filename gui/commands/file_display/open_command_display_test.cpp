@@ -55,6 +55,7 @@ public:
             const auto start = std::chrono::steady_clock::now();
             while (cancelPressed && !KTools::CancelRequested() &&
                    std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+                // fixed wait: a poll's pause; the loop ends when the cancel is seen
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             throw KTools::WorkCancelled();
         }
