@@ -19,6 +19,7 @@
 #include "kcl/language/kcl_parser.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/param_doc.hpp"
+#include "python/pykel/command_forms.hpp"
 #include "testsupport/kcl/logged_playback.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/reference_page_rows.hpp"
@@ -139,6 +140,11 @@ TEST(WordKeywords, EveryWordKeywordShowsItsWordsAndRefusesAMisspeltOneAtItsParam
     const auto check = [&](const KclCommandTable& table, bool onPage) {
         table.VisitInStorageOrder([&](const KTools::String& name, const std::unique_ptr<KclCommand>& command) {
             const std::string method = Block(stub, std::string("    def ") + name.CStr() + "(", "    def ");
+            // A method no call from a script can run is not in the stub at all.
+            if (!onPage && !KELMod::ScriptCanCall(command.get())) {
+                EXPECT_TRUE(method.empty()) << name.CStr() << " is offered in the stub";
+                return;
+            }
             for (const KclParamDesc* desc : KclParamDoc::Keywords(*command)) {
                 if (desc->words == nullptr) continue;
                 SCOPED_TRACE(std::string(name.CStr()) + " " + desc->name.CStr());
