@@ -18,10 +18,11 @@
 //     inserted front within the fit's 5 %; grown three steps of the median extension 0.5 mm (the
 //     steps whose remesh stopped before the growth retried a step) and 0.3 mm, each step deeper
 //     along the bore and no failed step's file left; at 0.3 mm the cycles from the start within
-//     10 % of the two-point Paris integration at the step's measured depth along the bore. A step
-//     is charged its cycles at the K of its start, so at 0.5 mm on a 2 mm crack the steps
-//     themselves take the life past that band: the same steps on the fit's own K give 20 % more
-//     than its integration (12 % at 0.3 mm, where the front's K lies a little above the fit's);
+//     10 % of the two-point Paris integration at the step's measured depth along the bore. At
+//     0.5 mm the first step takes the depth along the bore from 2 to 3 mm, and the grown fronts
+//     leave the quarter ellipse that the fit describes (K at the bore's end 20 % under the fit's
+//     after one step): the cycles after two and three steps lie 15 % and 11 % above the
+//     integration there, so only the steps, not their cycles, are held at that extension;
 //   - the embedded penny a0 = 2.5 mm at the centre of a 50 mm cube, pulled by 100 MPa in load
 //     step 1 with p = 100 MPa on its faces (CrackTractConst) in load step 2, its templates those
 //     of the pressure-terms road (0.5 mm, six elements round the front, none longer along it than
