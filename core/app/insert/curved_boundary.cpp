@@ -970,13 +970,30 @@ CurvedBoundaryFit FitOnFaces(const FemModel& uncracked, const OldSurface& surfac
     Dict<int, UPair<int>> endsOf;
     for (auto it = midsides.Begin(); it.Valid(); it.Next()) endsOf.Insert(it.Value(), it.Key());
 
+    // The mid-side nodes of the edges that end at a crack's front: the quarter points of the
+    // crack-tip elements. Where a front ends on a curved face, each of them put on the face by its
+    // own foot moves by the facet's sag there, not by its edge's share of its ends' moves; off
+    // its edge's quarter point by a part of the sag, it turns the element's Jacobian negative next
+    // to the front. They follow their ends (step 2), so the tip elements keep their shape.
+    Dict<int, int> frontNodes;
+    {
+        List<List<int>> fronts;
+        cracked.GetFrontNodeLists(fronts);
+        for (const List<int>& front : fronts)
+            for (const int id : front) frontNodes.Insert(id, 0);
+    }
+    const auto atFront = [&](int n) {
+        const UPair<int>* ends = endsOf.Lookup(n);
+        return ends != nullptr && (frontNodes.Contains(ends->first) || frontNodes.Contains(ends->second));
+    };
+
     // 1. Every new boundary node onto the old surface: a node on a crease of the new boundary (a
     // rim) onto the nearest old crease's own curve, any other onto the old face its foot lies on.
     Dict<int, Vec3D> moves;
     const double creaseCos = std::cos(creaseDegrees * kPi / 180.0);
     for (const BoundaryNode& entry : BoundaryNodes(cracked, newFaces, creaseCos)) {
         const int n = entry.id;
-        if (!isNew(n)) continue;
+        if (atFront(n) || !isNew(n)) continue;
         const Vec3D p = *placed.Lookup(n);
         Vec3D onCrease;
         if (entry.crease && surface.NearestCrease(p, entry.faceNormals, onCrease)) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/app/insert/curved_boundary.hpp"
@@ -21,6 +22,7 @@
 #include "ktools/fem/edit/completed_midsides.hpp"
 #include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "testsupport/fem/structured_block.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -324,6 +326,62 @@ TEST(CurvedBoundary, AThinLayerUnderACurvedFaceTakesItsInnerCornersAlong)
         EXPECT_GT(was.y, 0.5 * Chord(was.x) - 1e-9);
     }
     EXPECT_GT(movedInside, 0);
+}
+
+// A crack's front ending on the curved top: the block divided again with its front the line
+// x = 4, z = 2 from the top down (a grid line, its nodes in a front's node set) and the mid-side
+// nodes of the edges from the front at their quarter points, as a crack-tip template's are. The
+// top's nodes go onto the parabola; each quarter point by its own foot would move by the sag
+// there, not by its edge's share of its ends' moves, and fold the tip's elements next to the
+// front. The fit keeps every node off the facets, no element folds, and each quarter point
+// stands at the quarter of its edge as its ends now stand.
+TEST(CurvedBoundary, AFrontEndingOnTheCurvedFaceKeepsItsQuarterPointsAndGoesOntoTheFace)
+{
+    const FemModel uncracked = Uncracked();
+    FemModel before = Remeshed(5, {0.0, 0.5, 1.0}, 2);
+    const auto onFront = [&](int n) {
+        const Vec3D& p = before.nodes.Lookup(n)->position;
+        return std::abs(p.x - 4.0) < 1e-12 && std::abs(p.z - 2.0) < 1e-12;
+    };
+    KTools::Dict<KTools::UPair<int>, int> midsides;
+    before.BuildEdgeMidsideMap(midsides);
+    FemModel::IdSet* front = before.GetOrAddNodeSet(KTools::String(FemModel::kFrontNodesPrefix) + "1");
+    ASSERT_NE(front, nullptr);
+    for (auto it = before.nodes.Begin(); it.Valid(); it.Next())
+        if (onFront(it.Key())) front->AddId(it.Key());
+    // The quarter points: (tip, other end) of each of their edges.
+    std::vector<std::tuple<int, int, int>> quarters;
+    for (auto it = midsides.Begin(); it.Valid(); it.Next()) {
+        const int a = it.Key().first, b = it.Key().second;
+        if (onFront(a) == onFront(b)) continue;
+        const int tip = onFront(a) ? a : b, other = onFront(a) ? b : a;
+        const Vec3D t = before.nodes.Lookup(tip)->position, o = before.nodes.Lookup(other)->position;
+        before.nodes.Lookup(it.Value())->position = t + (o - t) * 0.25;
+        quarters.emplace_back(it.Value(), tip, other);
+    }
+    ASSERT_EQ(quarters.size(), 12u);   // four round each of the front's three corners
+    ASSERT_EQ(KCore::FindFoldedElements(before).Count(), 0);
+
+    FemModel cracked = before;
+    const KCore::CurvedBoundaryFit fit = KCore::FitCurvedBoundary(uncracked, cracked);
+    EXPECT_EQ(fit.kept, 0);
+    EXPECT_EQ(fit.offSurface, 0);
+    EXPECT_EQ(KCore::FindFoldedElements(cracked).Count(), 0);
+    int topCorners = 0;
+    for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& was = before.nodes.Lookup(it.Key())->position;
+        if (std::abs(was.y - Chord(was.x)) > 1e-9 || was.x == 0.0 || was.x == kL) continue;
+        bool quarter = false;
+        for (const auto& [m, tip, other] : quarters) quarter = quarter || m == it.Key();
+        if (quarter) continue;
+        EXPECT_NEAR(it.Value().position.y, Parabola(it.Value().position.x), 1e-9) << "node " << it.Key();
+        ++topCorners;
+    }
+    EXPECT_GT(topCorners, 0);
+    for (const auto& [m, tip, other] : quarters) {
+        const Vec3D t = cracked.nodes.Lookup(tip)->position, o = cracked.nodes.Lookup(other)->position;
+        EXPECT_LT((cracked.nodes.Lookup(m)->position - (t + (o - t) * 0.25)).Length(), 1e-12) << "quarter point " << m;
+    }
 }
 
 // The lines the insertion hands its status handler: the user's log (a batch run's playback log).
