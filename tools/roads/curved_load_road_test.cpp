@@ -545,10 +545,11 @@ TEST(CurvedLoadRoad, EveryNewNodeOfASmallHoleNearTheCrackLiesOnItsCircleAndNoEle
 // of elements of 1 (its hole's rim 19 edges round) a half penny from the face y = 6 whose mouth
 // lies 4 mm from the hole, and one 10 mm along x from there; on the plate of 2, a penny of 1
 // centred on the hole's face half way through the plate, 160 degrees round it from +x, with
-// templates of 0.15 (its front within 1 mm of both rims); on the plates of 1.5 and 0.7 (the rim
-// about 13 and 27 edges round; the finer one has more nodes than the pin's usual id) all three,
-// with templates from 0.15 to 0.25. The remesh keeps the outline of all the surface's faces,
-// and the rim, an edge of the plate's shape, as a line of its own without holding its nodes.
+// templates of 0.15 and 0.25 (its front within 1 mm of both rims); on the plates of 1.5 and 0.7
+// (the rim about 13 and 27 edges round; the finer one has more nodes than the pin's usual id)
+// all three, with templates from 0.15 to 0.25. The remesh keeps the outline of all the
+// surface's faces, and the rim, an edge of the plate's shape, as a line of its own without
+// holding its nodes.
 // The plate of 1 with a pressure on the hole in place of the pin takes the first crack too, and
 // a quarter penny at the hole's corner with the face y = 6 (in the plane z = 7, at +x), whose
 // mouth runs down the pressed hole: a slit, no edge of the loaded faces. Each goes in, no
@@ -579,7 +580,9 @@ TEST(CurvedLoadRoad, APlatePinnedThroughItsHoleTakesCracksAtTheHoleAndAwayFromIt
           {"30,6,0", "2", "0.25", true},
           {"20,6,0", "2", "0.25", false},
           {"23,6,7", "1", "0.2", false}}},
-        {"gmsh/plate_hole_h2.geo", "pinned_h2", {{midBore.c_str(), "1", "0.15", true}}},
+        {"gmsh/plate_hole_h2.geo",
+         "pinned_h2",
+         {{midBore.c_str(), "1", "0.15", true}, {midBore.c_str(), "1", "0.25", true}}},
         {"gmsh/plate_hole_h15.geo",
          "pinned_h15",
          {{"20,6,0", "2", "0.2", true}, {"30,6,0", "2", "0.2", true}, {midBore.c_str(), "1", "0.2", true}}},
@@ -667,6 +670,7 @@ TEST(CurvedLoadRoad, ALugWithABearingPressureOnAQuarterOfItsHoleTakesCracksAtThe
                         {"23,0,7", "1", "0.25", false},
                         {"23,3,7", "1", "0.25", false},
                         {"23,6,7", "1", "0.25", false},
+                        {"23,6,7", "1", "0.3", false},
                         {"23,6,7", "1.5", "0.2", false}};
     const fs::path root = Folder("lug_h1");
     const Tube plate = KelTest::MeshTet10WithGmsh("gmsh/plate_hole_h1.geo", root.string());
