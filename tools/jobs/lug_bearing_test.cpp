@@ -186,9 +186,12 @@ TEST(LugBearing, TheReactionBalancesTheBearingAndKIsThatOfTheBearingsNodesRetain
         for (const KelVerify::ProgramFrontValue& f : run.front) {
             EXPECT_GT(f.kiM, 0.0) << "at " << Point(f.position);
             // On the quarter circle of the crack's radius round its centre (its nodes a fraction of
-            // a percent inside it), in the plane x = 20.
+            // a percent inside it), in the plane x = 20: the front's end on the hole goes onto the
+            // hole's old quadratic faces, which leave the true circle by some parts in 10^4 of its
+            // radius and are not symmetric about the plane, and takes its neighbours along by a
+            // few parts in 10^5 of a millimetre (4.5e-5 at the first point).
             EXPECT_NEAR((f.position - run.job.centre).Length(), kA, 0.01 * kA) << Point(f.position);
-            EXPECT_NEAR(f.position.x, KelTest::kPlateHoleX, 1e-6) << Point(f.position);
+            EXPECT_NEAR(f.position.x, KelTest::kPlateHoleX, 1e-4) << Point(f.position);
         }
         fronts.push_back(run.front);
     }
