@@ -94,6 +94,14 @@ std::unique_ptr<CodeWrapper> CodeWrapper::Create(int model_type)
     return g_factory ? g_factory(model_type) : nullptr;
 }
 
+std::unique_ptr<CodeWrapper> WrapperFor(int modelType, const KTools::String& detail)
+{
+    constexpr int kUnsupportedModelType = 141;  // "Unsupported model type (%s)"
+    std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
+    if (!wrapper) throw ExceptionBase(kUnsupportedModelType, detail);
+    return wrapper;
+}
+
 void CodeWrapper::TransferLoadSteps(KTools::FemModel* global_model, KTools::FemModel* local_model)
 {
     if (!global_model || !local_model) return;

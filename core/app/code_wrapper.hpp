@@ -411,4 +411,8 @@ void RefuseWritingThroughLink(const KTools::String& file);
 /// "run_STEP_007".
 KTools::String NumberFileName(const KTools::String& path, int n, const KTools::String& tag);
 
+/// The wrapper of a model-type code, as CodeWrapper::Create makes it; error 141 naming `detail`
+/// (the file it was for) for a code without one.
+std::unique_ptr<CodeWrapper> WrapperFor(int modelType, const KTools::String& detail);
+
 }  // namespace KCore

@@ -438,6 +438,12 @@ void OpenInputFile(std::ifstream& in, const KTools::String& fileName)
     if (!in.is_open()) throw BadFilename(fileName, errno);
 }
 
+void CheckOpens(const KTools::String& fileName)
+{
+    std::ifstream in;
+    OpenInputFile(in, fileName);
+}
+
 // ----- Named changes of the held state -----
 
 void KELCore::ClearLastStepFrontResults()

@@ -57,17 +57,7 @@ constexpr int kFrontFitBits = CrackFront::kFitParams;
 // Database versions above this one must name their submodel's node map.
 constexpr double kLastVersionWithoutNodeMap = 8.0;
 
-// One named stopwatch of the process timers, stopped however the scope ends.
-class ScopedTimer {
-public:
-    ScopedTimer(const char* name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
-    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
-    ScopedTimer(const ScopedTimer&) = delete;
-    ScopedTimer& operator=(const ScopedTimer&) = delete;
-
-private:
-    int token_;
-};
+using KTools::ScopedTimer;
 
 // Opens a regular file only: a pipe or a folder would block or read as empty.
 bool OpenRegular(std::ifstream& in, const String& name)

@@ -12,4 +12,8 @@ namespace KCore {
 /// writer; the error carries the system's reason (no such file, a folder, no permission).
 void OpenInputFile(std::ifstream& in, const KTools::String& fileName);
 
+/// Opens `fileName` as OpenInputFile does and closes it again, for a reader that opens by name:
+/// the same refusals, before the reader starts.
+void CheckOpens(const KTools::String& fileName);
+
 }  // namespace KCore

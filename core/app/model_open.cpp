@@ -56,25 +56,8 @@ constexpr int kAllMeshChecks = 31;
 constexpr int kSurfaceModelA = 1024;
 constexpr int kSurfaceModelB = 8192;
 
-// One named stopwatch of the process timers, stopped however the scope ends; the open's stages
-// sit one level below the open itself.
-class ScopedTimer {
-public:
-    explicit ScopedTimer(const char* name, int level = 0) : token_(KTools::Timers::Instance().Start(name, level)) {}
-    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
-    ScopedTimer(const ScopedTimer&) = delete;
-    ScopedTimer& operator=(const ScopedTimer&) = delete;
+using KTools::ScopedTimer;
 
-private:
-    int token_;
-};
-
-// Opens the file as a regular file and closes it again: the readers below open by name.
-void CheckOpens(const String& fileName)
-{
-    std::ifstream in;
-    OpenInputFile(in, fileName);
-}
 
 }  // namespace
 

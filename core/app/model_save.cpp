@@ -71,25 +71,8 @@ List<String> FlagNames(const List<KELCore::AnalysisFlags>& flags)
     return names;
 }
 
-// One named stopwatch of the process timers at level 0, stopped however the scope ends.
-class ScopedTimer {
-public:
-    explicit ScopedTimer(const char* name) : token_(KTools::Timers::Instance().Start(name, 0)) {}
-    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
-    ScopedTimer(const ScopedTimer&) = delete;
-    ScopedTimer& operator=(const ScopedTimer&) = delete;
+using KTools::ScopedTimer;
 
-private:
-    int token_;
-};
-
-// The wrapper of a model-type code; 141 naming `detail` for a code without one.
-std::unique_ptr<CodeWrapper> WrapperFor(int modelType, const String& detail)
-{
-    std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
-    if (!wrapper) throw ExceptionBase(kUnsupportedModelType, detail);
-    return wrapper;
-}
 
 // Puts a written save in its place; BadFilename with the name when the text did not reach the
 // disk whole (the old file then stays).

@@ -58,4 +58,16 @@ private:
     Clock clock_;
 };
 
+/// A stopwatch of the process-wide list that runs while its scope lasts, exceptions included.
+class ScopedTimer {
+public:
+    explicit ScopedTimer(const String& name, int level = 0) : token_(Timers::Instance().Start(name, level)) {}
+    ~ScopedTimer() { Timers::Instance().Stop(token_); }
+    ScopedTimer(const ScopedTimer&) = delete;
+    ScopedTimer& operator=(const ScopedTimer&) = delete;
+
+private:
+    int token_;
+};
+
 }  // namespace KTools

@@ -41,32 +41,14 @@ using KTools::String;
 namespace {
 
 // Codes of the core's exception message table raised here.
-constexpr int kUnsupportedModelType = 141;
 constexpr int kNoMeshData = 144;
 
 // The call the run makes of the wrapper: an analysis of its own (the automatic growth driver
 // passes 2).
 constexpr int kCommandRunKind = 1;
 
-// One named stopwatch of the process timers at level 0, stopped however the scope ends.
-class ScopedTimer {
-public:
-    explicit ScopedTimer(const char* name) : token_(KTools::Timers::Instance().Start(name, 0)) {}
-    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
-    ScopedTimer(const ScopedTimer&) = delete;
-    ScopedTimer& operator=(const ScopedTimer&) = delete;
+using KTools::ScopedTimer;
 
-private:
-    int token_;
-};
-
-// The wrapper of a model-type code; 141 naming `detail` for a code without one.
-std::unique_ptr<CodeWrapper> WrapperFor(int modelType, const String& detail)
-{
-    std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
-    if (!wrapper) throw ExceptionBase(kUnsupportedModelType, detail);
-    return wrapper;
-}
 
 }  // namespace
 

@@ -100,16 +100,7 @@ void NotingFailures(bool raiseErrors, const Compute& compute, const Note& note)
     }
 }
 
-class ScopedTimer {
-public:
-    ScopedTimer(const String& name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
-    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
-    ScopedTimer(const ScopedTimer&) = delete;
-    ScopedTimer& operator=(const ScopedTimer&) = delete;
-
-private:
-    int token_;
-};
+using KTools::ScopedTimer;
 
 void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
 

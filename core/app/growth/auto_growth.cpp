@@ -61,17 +61,7 @@ void Warn(const char* text, const String& name = String())
     KTools::Logger::Instance().Warning("%s", message.c_str());
 }
 
-// A timer of the process-wide list, stopped when it goes out of scope (an exception included).
-class ScopedTimer {
-public:
-    ScopedTimer(const String& name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
-    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
-    ScopedTimer(const ScopedTimer&) = delete;
-    ScopedTimer& operator=(const ScopedTimer&) = delete;
-
-private:
-    int token_;
-};
+using KTools::ScopedTimer;
 
 // Subcritical growth over load steps that carry an external stress distribution: each becomes
 // a crack-face traction of its own load step and an "External Dist CFT" entry of the analysis

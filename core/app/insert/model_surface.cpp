@@ -25,17 +25,7 @@ constexpr int kAnsysCode = 2;
 constexpr int kSierraCode = 16;
 constexpr int kNoMeshData = 144;  // "No mesh data available for operation (%s)"
 
-// One named stopwatch of the process timers, stopped however the scope ends.
-class ScopedTimer {
-public:
-    ScopedTimer(const char* name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
-    ~ScopedTimer() { KTools::Timers::Instance().Stop(token_); }
-    ScopedTimer(const ScopedTimer&) = delete;
-    ScopedTimer& operator=(const ScopedTimer&) = delete;
-
-private:
-    int token_;
-};
+using KTools::ScopedTimer;
 
 // A reconstruction filled from the model with the edge-extraction settings, not yet
 // reconstructed.
