@@ -170,16 +170,18 @@ struct TwoPointGrowth {
     double cycles = 0.0;
 };
 
-inline TwoPointGrowth NewmanRajuTwoPointParis(double S, double a0, double c0, double a, double t, double b,
-                                              double C, double m)
+/// The two-point Paris growth of a crack whose K at its two points `kAt(depth, length, Ka, Kc)`
+/// gives (false where the equation does not hold): the depth a is the independent variable,
+/// dc/da = (K_c / K_a)^m and dN/da = 1 / (C K_a^m), by the classical fourth-order Runge-Kutta rule
+/// in 4000 equal steps from a0, c0 at cycle 0 to `a`; NaN for both when the path leaves the range.
+template <class KAt>
+TwoPointGrowth TwoPointParis(const KAt& kAt, double a0, double c0, double a, double C, double m)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double halfPi = 0.5 * std::acos(-1.0);
     // (dc/da, dN/da) at (a, c).
-    auto rates = [&](double depth, double half, double& dc, double& dN) {
-        if (!(depth / half <= 1.0) || !(depth / t < 1.0)) return false;
-        const double Ka = NewmanRajuSurfaceKI(S, depth, half, t, b, halfPi);
-        const double Kc = NewmanRajuSurfaceKI(S, depth, half, t, b, 0.0);
+    auto rates = [&](double depth, double length, double& dc, double& dN) {
+        double Ka = 0.0, Kc = 0.0;
+        if (!kAt(depth, length, Ka, Kc) || !(Ka > 0.0) || !(Kc > 0.0)) return false;
         dc = std::pow(Kc / Ka, m);
         dN = 1.0 / (C * std::pow(Ka, m));
         return true;
@@ -199,6 +201,19 @@ inline TwoPointGrowth NewmanRajuTwoPointParis(double S, double a0, double c0, do
     return {c, N};
 }
 
+inline TwoPointGrowth NewmanRajuTwoPointParis(double S, double a0, double c0, double a, double t, double b,
+                                              double C, double m)
+{
+    const double halfPi = 0.5 * std::acos(-1.0);
+    const auto kAt = [&](double depth, double half, double& Ka, double& Kc) {
+        if (!(depth / half <= 1.0) || !(depth / t < 1.0)) return false;
+        Ka = NewmanRajuSurfaceKI(S, depth, half, t, b, halfPi);
+        Kc = NewmanRajuSurfaceKI(S, depth, half, t, b, 0.0);
+        return true;
+    };
+    return TwoPointParis(kAt, a0, c0, a, C, m);
+}
+
 /// The single corner crack at a hole (NewmanRajuHoleCornerKI) grown the same way from a0, c0: the
 /// depth a along the bore driven by dK on the bore (phi = pi / 2), the length c along the face by
 /// dK on the face (phi = 0); the length and the cycles at which the depth reaches `a`, NaN for
@@ -206,29 +221,13 @@ inline TwoPointGrowth NewmanRajuTwoPointParis(double S, double a0, double c0, do
 inline TwoPointGrowth NewmanRajuHoleCornerTwoPointParis(double S, double a0, double c0, double a, double t, double rh,
                                                         double b, double C, double m)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     const double halfPi = 0.5 * std::acos(-1.0);
-    auto rates = [&](double depth, double length, double& dc, double& dN) {
-        const double Ka = NewmanRajuHoleCornerKI(S, depth, length, t, rh, b, halfPi);
-        const double Kc = NewmanRajuHoleCornerKI(S, depth, length, t, rh, b, 0.0);
-        if (!(Ka > 0.0) || !(Kc > 0.0)) return false;
-        dc = std::pow(Kc / Ka, m);
-        dN = 1.0 / (C * std::pow(Ka, m));
+    const auto kAt = [&](double depth, double length, double& Ka, double& Kc) {
+        Ka = NewmanRajuHoleCornerKI(S, depth, length, t, rh, b, halfPi);
+        Kc = NewmanRajuHoleCornerKI(S, depth, length, t, rh, b, 0.0);
         return true;
     };
-    const int steps = 4000;
-    const double h = (a - a0) / steps;
-    double x = a0, c = c0, N = 0.0;
-    for (int i = 0; i < steps; ++i) {
-        double c1, n1, c2, n2, c3, n3, c4, n4;
-        if (!rates(x, c, c1, n1) || !rates(x + 0.5 * h, c + 0.5 * h * c1, c2, n2) ||
-            !rates(x + 0.5 * h, c + 0.5 * h * c2, c3, n3) || !rates(x + h, c + h * c3, c4, n4))
-            return {nan, nan};
-        c += h / 6.0 * (c1 + 2.0 * c2 + 2.0 * c3 + c4);
-        N += h / 6.0 * (n1 + 2.0 * n2 + 2.0 * n3 + n4);
-        x += h;
-    }
-    return {c, N};
+    return TwoPointParis(kAt, a0, c0, a, C, m);
 }
 
 /// The cycles an embedded penny crack takes to grow from radius a0 to a under constant-amplitude
